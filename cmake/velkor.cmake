@@ -1,0 +1,58 @@
+# Build helpers shared by the three components: test executables and embedded files.
+
+# Every tests/NAME_test.cpp becomes its own executable whose tests are named "NAME.Suite.Case",
+# so `ctest -R NAME` selects them.
+function(velkor_add_tests dir)
+  set(libs ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  foreach(src ${test_sources})
+    get_filename_component(exe ${src} NAME_WE)
+    string(REGEX REPLACE "_test$" "" prefix ${exe})
+    add_executable(${exe} ${src})
+    target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest GTest::gtest_main)
+    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_compile_definitions(${exe} PRIVATE
+      VELKOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELKOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
+      PROPERTIES TIMEOUT 600)
+  endforeach()
+endfunction()
+
+# Embeds FILE into TARGET at build time. The bytes are reachable through the generated header
+# <embed/NAME.h> as `std::string_view embedded_NAME()`, NUL-terminated one byte past the end.
+function(velkor_embed target name file)
+  get_filename_component(abs ${file} ABSOLUTE)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/embed)
+  set(asm ${dir}/${name}.S)
+  file(WRITE ${asm}.in
+"  .section .rodata.velkor_${name},\"a\",@progbits
+  .balign 16
+  .global velkor_embed_${name}_begin
+velkor_embed_${name}_begin:
+  .incbin \"${abs}\"
+  .global velkor_embed_${name}_end
+velkor_embed_${name}_end:
+  .byte 0
+  .section .note.GNU-stack,\"\",@progbits
+")
+  configure_file(${asm}.in ${asm} COPYONLY)
+  file(WRITE ${dir}/embed/${name}.h.in
+"#pragma once
+#include <string_view>
+std::string_view embedded_${name}();
+")
+  configure_file(${dir}/embed/${name}.h.in ${dir}/embed/${name}.h COPYONLY)
+  file(WRITE ${dir}/${name}.cpp.in
+"#include <cstddef>
+#include <string_view>
+extern \"C\" const char velkor_embed_${name}_begin[];
+extern \"C\" const char velkor_embed_${name}_end[];
+std::string_view embedded_${name}() {
+  return {velkor_embed_${name}_begin, static_cast<std::size_t>(velkor_embed_${name}_end - velkor_embed_${name}_begin)};
+}
+")
+  configure_file(${dir}/${name}.cpp.in ${dir}/${name}.cpp COPYONLY)
+  set_source_files_properties(${asm} PROPERTIES OBJECT_DEPENDS ${abs})
+  target_sources(${target} PRIVATE ${asm} ${dir}/${name}.cpp)
+  target_include_directories(${target} PUBLIC ${dir})
+endfunction()

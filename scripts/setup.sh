@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Shared set-up of run.sh and test.sh: installs the Debian packages the build, the program and
+# the tests need (only those missing), then configures and builds into build/.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(build-essential cmake pkg-config libgtest-dev libbenchmark-dev libimgui-dev libstb-dev
+  libglfw3-dev libgl-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 librsvg2-dev libpango1.0-dev
+  libcairo2-dev libfontconfig-dev libpng-dev libicu-dev libpcre2-dev libgmp-dev libmpfr-dev ffmpeg
+  espeak-ng sox libxml2-utils librsvg2-bin python3 python3-sympy fonts-dejavu-core
+  fonts-dejavu-extra fonts-liberation2 fonts-noto-mono)
+
+install_missing_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_tree() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
