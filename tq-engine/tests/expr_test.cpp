@@ -68,20 +68,20 @@ TEST(ExprRead, FirstKeyDecidesTheNodeKind) {
       {R"({"^": [{"s": "x"}, {"n": 3.0}]})", 8, 0},
       {R"({"^": [{"n": 100.0}, {"s": "x"}, {"s": "y"}]})", 8, 0},  // the last two count
       {R"({"f": "exp", "a": [{"n": 0.0}], "extra": 1})", 1, 0},
-      {R"({"f": "LambertW", "a": [{"n": 0.0}, {"n": -1}]})", kInf, 0},  // branch −1: see below
   };
   for (const Case& c : cases) {
     ExprReadResult r = read_expr_node(json_of(c.json));
     ASSERT_TRUE(r.ok()) << c.json << ": " << r.error;
     EvalResult v = eval_expr(*r.node, values);
-    if (std::string_view(c.json).find("LambertW") != std::string_view::npos) {
-      // Branch −1 at 0 is refused, which shows the branch was read.
-      EXPECT_EQ(v.error, "the lower branch of LambertW is real only for -1/e <= x < 0");
-      continue;
-    }
     ASSERT_TRUE(v.ok()) << c.json << ": " << v.error;
     expect_value(*v.value, c.re, c.im, 0, c.json);
   }
+  // The second LambertW argument picks the branch and is never evaluated.
+  const ExprNode lower = node(R"({"f": "LambertW", "a": [{"n": -0.1}, {"n": -1}]})");
+  EXPECT_EQ(std::get<ExprCall>(lower.v).function, ExprFunction::LambertWMinus1);
+  EXPECT_EQ(eval_expr(lower, {}).value->re, -3.577152063957297);
+  const ExprNode principal = node(R"({"f": "LambertW", "a": [{"n": -0.1}, {"n": 0.0}]})");
+  EXPECT_EQ(std::get<ExprCall>(principal.v).function, ExprFunction::LambertW0);
 }
 
 TEST(ExprRead, RefusesMalformedNodesWithTheirMessage) {
