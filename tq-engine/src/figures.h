@@ -123,6 +123,9 @@ std::string label_words(std::string_view text);
 std::string computed_phrase(std::string_view label);
 std::string input_label(const std::vector<OutputEntry>& outputs, const FollowedKey& key);
 std::string output_label_or_name(const std::vector<OutputEntry>& outputs, std::string_view name);
+// The axis title of a swept quantity: its phrase capitalised, then " ({unit})" unless the unit is
+// empty or "1".
+std::string candidate_axis_title(std::string_view phrase, std::string_view unit);
 std::vector<std::string> choice_value_texts(
     const std::vector<std::pair<std::string, std::optional<double>>>& choices);
 

@@ -108,6 +108,12 @@ std::string output_label_or_name(const std::vector<OutputEntry>& outputs, std::s
   return std::string(name);
 }
 
+std::string candidate_axis_title(std::string_view phrase, std::string_view unit) {
+  std::string out = shorten_text(caption_words(phrase), 52);
+  if (!unit.empty() && unit != "1") out += " (" + std::string(unit) + ")";
+  return out;
+}
+
 std::vector<std::string> choice_value_texts(
     const std::vector<std::pair<std::string, std::optional<double>>>& choices) {
   std::vector<std::string> out;

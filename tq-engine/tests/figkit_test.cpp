@@ -294,6 +294,11 @@ TEST(FiguresLabels, LabelsOfResults) {
   EXPECT_EQ(output_label_or_name(outputs, "Re"), "Re");
   EXPECT_EQ(output_label_or_name(outputs, "nope"), "nope");
 
+  EXPECT_EQ(candidate_axis_title("pipe diameter", "m"), "Pipe diameter (m)");
+  EXPECT_EQ(candidate_axis_title("Reynolds number", "1"), "Reynolds number");
+  EXPECT_EQ(candidate_axis_title("", "K"), " (K)");
+  EXPECT_EQ(candidate_axis_title(std::string(60, 'a'), ""), "A" + std::string(48, 'a') + "...");
+
   EXPECT_EQ(choice_value_texts({{"parallel", 12.3456}, {"counter", std::nullopt}}),
             (std::vector<std::string>{"parallel: 12.35", "counter: no answer"}));
 }
