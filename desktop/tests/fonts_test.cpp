@@ -199,6 +199,35 @@ TEST_F(GuiFonts, TextStylesAndSizesPickTheirBakedFonts) {
   for (auto [asked, baked] : math) EXPECT_EQ(gui_font(FontFamily::math, asked)->FontSize, baked) << asked;
 }
 
+TEST_F(GuiFonts, AFrameLaysOutTextInEveryFamily) {
+  // No renderer is needed: the frame's draw list shows which glyphs were placed.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(800, 600);
+  io.DeltaTime = 1.0f / 60;
+  const char* text = "Δp=½ρv² ∫₀ᴸ";
+  const int quads = static_cast<int>(code_points(text).size());
+  // A new window is hidden in its first frame while it measures itself.
+  for (int frame = 0; frame < 2; ++frame) {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 600));
+    ImGui::Begin("fonts");
+    for (FontFamily family : all_font_families) {
+      ImDrawList* list = ImGui::GetWindowDrawList();
+      int before = list->VtxBuffer.Size;
+      ImGui::PushFont(gui_font(family, 14.5f));
+      ImGui::TextUnformatted(text);
+      ImGui::PopFont();
+      // One quad per glyph; ᴸ is in no face and draws the replacement glyph.
+      if (frame == 1) {
+        EXPECT_EQ(list->VtxBuffer.Size - before, 4 * quads) << font_family_name(family);
+      }
+    }
+    ImGui::End();
+    ImGui::Render();
+  }
+}
+
 TEST(GuiFontsUninstalled, NoFontIsFoundAndNoContextIsLeftCurrent) {
   ImGuiContext* other = ImGui::CreateContext();
   EXPECT_EQ(gui_font(FontFamily::math, 21), nullptr);  // only the toolkit's own font is there
