@@ -49,6 +49,7 @@ class GuiFonts : public ::testing::Test {
     context_ = ImGui::CreateContext();
     install_fonts(context_);
     ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().IniFilename = nullptr;  // the test frames must leave no settings file behind
     int w = 0, h = 0;
     ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels_, &w, &h);
     width_ = w;
