@@ -174,3 +174,60 @@ TEST(PyPrinting, MatchSpansCountCharacters) {
   PyValue absent = new_py_match({std::nullopt}, {}, S("abc"));
   EXPECT_EQ(py_repr(absent), "<re.Match object; span=(0, 0), match=''>");
 }
+
+namespace {
+
+// A stand-in for a kind whose operations live in its own file: it records what reached it.
+struct FakeMpf : DelegatedBox {
+  double x;
+  mutable std::vector<std::string>* log;
+  FakeMpf(double x, std::vector<std::string>* log) : x(x), log(log) {}
+  std::string repr() const override { return "mpf('" + format_py_float(x) + "')"; }
+  bool truthy() const override { return x != 0.0; }
+  PyResult<double> to_float() const override { return x; }
+  std::optional<PyResult<PyValue>> binary_op(const PyValue& a, const PyValue& b, PyBinaryOp op) const override {
+    log->push_back(std::string(py_op_text(op)));
+    if (a.is(PyKind::Complex) || b.is(PyKind::Complex)) return std::nullopt;
+    return PyResult<PyValue>(PyValue::from_float(x));
+  }
+  Ordering compare(const PyValue&, const PyValue&) const override {
+    log->push_back("compare");
+    return std::isnan(x) ? Ordering::Unordered : Ordering::Less;
+  }
+  bool equals(const PyValue&, const PyValue&) const override {
+    log->push_back("equals");
+    return true;
+  }
+  std::optional<PyResult<PyValue>> negate() const override { return PyResult<PyValue>(PyValue::from_float(-x)); }
+  std::optional<PyResult<PyValue>> absolute() const override { return std::nullopt; }
+  json::Value to_json() const override { return json::Value::from_f64(x); }
+};
+
+}  // namespace
+
+TEST(PyValueModel, KindsWithTheirOwnFilesAreReachedThroughTheirBox) {
+  std::vector<std::string> log;
+  PyValue m = PyValue::adopt(PyKind::Mpf, new FakeMpf(0.5, &log));
+  PyValue nan_m = PyValue::adopt(PyKind::Mpf, new FakeMpf(NAN, &log));
+  const std::uint64_t before = work_meter().counter;
+
+  EXPECT_EQ(py_repr(L({m})), "[mpf('0.5')]");
+  EXPECT_TRUE(py_truthy(m));
+  EXPECT_EQ(show(py_add(S("no table takes this"), m)), "0.5");
+  EXPECT_EQ(show(py_pow(m, I(2))), "0.5");
+  // With a complex operand the box declines, and the generic complex rule applies.
+  EXPECT_EQ(show(py_mul(m, C(0, 2))), "1j");
+  EXPECT_EQ(work_meter().counter - before, 2u);  // "+" and "*" count, "**" does not
+
+  EXPECT_EQ(show(py_to_float(m)), "0.5");
+  EXPECT_EQ(show(py_neg(m)), "-0.5");
+  EXPECT_EQ(show(py_abs(m)), "Type: unsupported operand for abs");
+  EXPECT_FALSE(py_values_equal(S("x"), m));  // a str is only ever equal to a str
+  EXPECT_TRUE(py_values_equal(I(1), m));
+  EXPECT_EQ(show(py_lt(I(1), m)), "True");
+  EXPECT_EQ(show(py_lt(I(1), nan_m)), "False");
+  EXPECT_TRUE(py_compare(I(1), m).ok());
+  EXPECT_EQ(show_error(py_compare(I(1), nan_m).error()), "Unsupported: nan or not a number");
+  EXPECT_EQ(json::write(py_to_json(m)), "0.5");
+  EXPECT_EQ(log, (std::vector<std::string>{"+", "**", "*", "equals", "compare", "compare", "compare", "compare"}));
+}
