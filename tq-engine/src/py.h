@@ -192,7 +192,7 @@ struct PyPair {
 };
 
 // The run-time borrow flag of a list, dict or set: free, a count of readers, or one writer.
-// A conflicting borrow is a defect of the caller and ends the computation (PyBorrowConflict).
+// A conflicting borrow is a defect of the caller and ends the computation (PyDefect).
 class BorrowFlag {
  public:
   void acquire_shared();
@@ -205,11 +205,12 @@ class BorrowFlag {
   std::int32_t state_ = 0;  // > 0 readers, -1 a writer
 };
 
-// Thrown on a borrow conflict or a value of the wrong kind handed to a kind's accessor: defects
-// of the caller, never results.
-struct PyBorrowConflict : std::logic_error {
+// The abnormal end of a computation: a borrow conflict, or a value of the wrong kind handed to a
+// kind's accessor. These are defects of the caller, never results, so they are not PyErrors.
+struct PyDefect : std::logic_error {
   using std::logic_error::logic_error;
 };
+[[noreturn]] void py_defect(const std::string& what);
 
 struct BigIntBox : PyBox {
   BigInt value;

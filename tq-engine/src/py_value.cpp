@@ -67,10 +67,12 @@ std::string_view py_op_text(PyBinaryOp op) {
 namespace {
 
 [[noreturn]] void wrong_kind(const char* wanted, const PyValue& v) {
-  throw PyBorrowConflict(std::string("expected a ") + wanted + " value, got " + std::string(py_type_name(v.kind())));
+  py_defect(std::string("expected a ") + wanted + " value, got " + std::string(py_type_name(v.kind())));
 }
 
 }  // namespace
+
+void py_defect(const std::string& what) { throw PyDefect(what); }
 
 PyValue PyValue::from_bool(bool b) {
   PyValue v = with_kind(PyKind::Bool);
@@ -102,7 +104,7 @@ PyValue PyValue::adopt(PyKind kind, PyBox* box) {
   if (!v.is_boxed()) {
     v.kind_ = PyKind::None;
     delete box;
-    throw PyBorrowConflict("a box adopted for an inline kind");
+    py_defect("a box adopted for an inline kind");
   }
   return v;
 }
@@ -135,12 +137,12 @@ void PyValue::release() noexcept {
 }
 
 void BorrowFlag::acquire_shared() {
-  if (state_ < 0) throw PyBorrowConflict("read of a container that is being changed");
+  if (state_ < 0) py_defect("read of a container that is being changed");
   ++state_;
 }
 
 void BorrowFlag::acquire_unique() {
-  if (state_ != 0) throw PyBorrowConflict("change of a container that is in use");
+  if (state_ != 0) py_defect("change of a container that is in use");
   state_ = -1;
 }
 

@@ -67,18 +67,18 @@ TEST(PyValueModel, BorrowConflictsAreDefectsNotResults) {
   PyValue list = L({I(1)});
   {
     auto writer = write_items(list);
-    EXPECT_THROW(py_repr(list), PyBorrowConflict);
-    EXPECT_THROW(write_items(list), PyBorrowConflict);
+    EXPECT_THROW(py_repr(list), PyDefect);
+    EXPECT_THROW(write_items(list), PyDefect);
   }
   {
     auto reader = read_items(list);
     auto second_reader = read_items(list);
-    EXPECT_THROW(write_items(list), PyBorrowConflict);
+    EXPECT_THROW(write_items(list), PyDefect);
   }
   EXPECT_EQ(py_repr(list), "[1]");
   PyValue d = D({});
   auto reader = read_pairs(d);
-  EXPECT_THROW(write_pairs(d), PyBorrowConflict);
+  EXPECT_THROW(write_pairs(d), PyDefect);
 }
 
 TEST(PyPrinting, FloatRepr) {
