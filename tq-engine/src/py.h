@@ -150,7 +150,10 @@ class PyValue {
 
   PyKind kind() const { return kind_; }
   bool is(PyKind k) const { return kind_ == k; }
-  bool is_boxed() const;
+  // Kinds 3 and 6 to 17 hold a box.
+  bool is_boxed() const {
+    return kind_ == PyKind::BigInt || (kind_ >= PyKind::Fraction && kind_ <= PyKind::Mpf);
+  }
 
   // Payload readers; each is only for its own kind.
   bool bool_value() const { return flag_; }

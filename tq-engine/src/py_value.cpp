@@ -109,18 +109,6 @@ PyValue PyValue::adopt(PyKind kind, PyBox* box) {
   return v;
 }
 
-bool PyValue::is_boxed() const {
-  switch (kind_) {
-    case PyKind::None:
-    case PyKind::Bool:
-    case PyKind::Int:
-    case PyKind::Float:
-    case PyKind::Complex:
-    case PyKind::Absent: return false;
-    default: return true;
-  }
-}
-
 void PyValue::swap(PyValue& o) noexcept {
   std::swap(kind_, o.kind_);
   std::swap(flag_, o.flag_);
