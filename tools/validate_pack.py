@@ -365,7 +365,7 @@ def check_worked_example(report, relation, authored, kinds):
 
 # [5] What figures and capability pages expect ------------------------------------------------------
 
-def check_expectations(report, by_key):
+def check_expectations(report, by_key, kinds):
     for key, names in expect.FIGURE_READS.items():
         relation = by_key.get(key)
         if report.check(relation is not None, key, "figure key is not a relation"):
@@ -388,6 +388,9 @@ def check_expectations(report, by_key):
                      "only g has a default")
     for key, name in expect.EMPTY_DESCRIPTIONS:
         report.check(by_key[key]["symbols"][name]["desc"] == "", key, "%s has no description" % name)
+    for key, name, unit in expect.SYMBOL_UNITS:
+        kind = kinds.get(by_key[key]["symbols"][name]["kind"], {})
+        report.check(kind.get("unit") == unit, key, "%s must be in %r" % (name, unit))
 
 
 # [6] The whole document -----------------------------------------------------------------------------
@@ -426,7 +429,7 @@ def validate(pack_path):
             report.check(authored[key]["examples"] == relation["examples"], key,
                          "examples differ from the authored ones")
     if len(by_key) == len(relations):
-        check_expectations(report, by_key)
+        check_expectations(report, by_key, kinds)
     return report
 
 
