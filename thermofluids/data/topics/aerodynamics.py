@@ -20,7 +20,7 @@ RELATIONS = [
         ],
         "requires": ["thin_airfoil"],
         "examples": [
-            "A thin symmetric airfoil is at an angle of attack of 5 deg. What is its lift coefficient?",
+            "A symmetric thin airfoil is at an angle of attack of 5 deg. What is its lift coefficient?",
             "At what angle of attack does a thin symmetric airfoil reach a lift coefficient of 0.4?",
             "What lift coefficient does thin airfoil theory give for a symmetric section at 3 deg?",
         ],

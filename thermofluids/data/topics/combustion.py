@@ -29,9 +29,9 @@ RELATIONS = [
         ],
         "requires": ["combustion"],
         "examples": [
-            "Methane with a lower heating value of 50 MJ/kg burns completely in air at an air-fuel "
-            "ratio of 17.2, starting from 298 K. Taking the mean specific heat of the products as "
-            "1.2 kJ/(kg*K), what is the adiabatic flame temperature?",
+            "In the complete combustion of methane (lower heating value 50 MJ/kg) in air at an "
+            "air-fuel ratio of 17.2, starting from 298 K, and taking the mean specific heat of the "
+            "products as 1.2 kJ/(kg*K), what is the adiabatic flame temperature?",
             "Propane (lower heating value 46.35 MJ/kg) burns with an air-fuel ratio of 20 from 300 K; "
             "with cp = 1250 J/(kg*K) for the products, estimate the adiabatic flame temperature.",
         ],

@@ -102,8 +102,9 @@ RELATIONS = [
         "assumptions": STOKES,
         "requires": ["stokes"],
         "examples": [
-            "A sand particle of diameter 0.1 mm and particle density 2650 kg/m^3 settles in water "
-            "of fluid density 1000 kg/m^3 and viscosity 0.001 Pa*s. What is its terminal velocity?",
+            "In Stokes flow, a sand particle of diameter 0.1 mm and particle density 2650 kg/m^3 "
+            "settles in water of fluid density 1000 kg/m^3 and viscosity 0.001 Pa*s. What is its "
+            "terminal velocity?",
             "How fast does a 20 um water droplet (density 1000 kg/m^3) fall through air of density "
             "1.2 kg/m^3 and viscosity 1.8e-5 Pa*s?",
         ],

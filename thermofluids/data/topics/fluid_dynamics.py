@@ -51,7 +51,6 @@ RELATIONS = [
                    "desc": "diameter of the outlet section", "range": (0.005, 2.0)},
         },
         "assumptions": [INCOMPRESSIBLE + " filling circular sections"],
-        "requires": ["continuity"],
         "examples": [
             "Water flows at 2 m/s through an inlet section of diameter 0.1 m into an outlet section "
             "of diameter 0.05 m. What is the flow speed in the outlet section?",

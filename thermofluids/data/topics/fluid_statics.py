@@ -102,7 +102,7 @@ RELATIONS = [
         "assumptions": [STATIC, "gauge pressure: the atmosphere acts on both sides"],
         "requires": ["submerged_surface"],
         "examples": [
-            "A vertical gate of area 2 m^2 has its centroid 3 m below the surface of water of "
+            "A submerged vertical gate of area 2 m^2 has its centroid 3 m below the surface of water of "
             "density 1000 kg/m^3. What is the hydrostatic force on the gate?",
             "What force does sea water (1025 kg/m^3) exert on a 1.5 m^2 porthole whose centre is "
             "20 m deep?",

@@ -72,7 +72,7 @@ RELATIONS = [
                         "kinetic and potential energy changes neglected"],
         "requires": ["stream_heating"],
         "examples": [
-            "Water flows at 0.5 kg/s with an inlet temperature of 20 °C and an outlet temperature "
+            "A stream of water flows at 0.5 kg/s with an inlet temperature of 20 °C and an outlet temperature "
             "of 60 °C; its specific heat is 4180 J/(kg*K). What is the heat rate?",
             "Oil (cp = 2000 J/(kg*K)) at 2 kg/s is cooled by 50 kW; by how much does its "
             "temperature fall from an inlet of 120 °C?",

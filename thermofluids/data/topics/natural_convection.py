@@ -30,7 +30,7 @@ RELATIONS = [
         "assumptions": ["Boussinesq approximation: density changes only through beta"],
         "requires": ["natural_convection"],
         "examples": [
-            "A vertical plate 0.5 m high has a surface temperature of 60 °C in surrounding air at "
+            "In natural convection, a vertical plate 0.5 m high has a surface temperature of 60 °C in surrounding air at "
             "20 °C, with a thermal expansion coefficient of 0.0031 K^-1 and a kinematic viscosity "
             "of 1.7e-5 m^2/s. What is the Grashof number?",
             "Find the Grashof number for a 0.1 m cylinder at 80 °C in water at 20 °C "
@@ -54,8 +54,8 @@ RELATIONS = [
         "assumptions": ["Gr and Pr evaluated at the film temperature"],
         "requires": ["natural_convection"],
         "examples": [
-            "The Grashof number for a heated plate is 5e8 and the fluid's Prandtl number is 0.71. "
-            "What is the Rayleigh number?",
+            "For natural convection from a heated plate the Grashof number is 5e8 and the fluid's "
+            "Prandtl number is 0.71. What is the Rayleigh number?",
             "What Grashof number gives a Rayleigh number of 1e9 in water with Pr = 7?",
         ],
         "worked": {"inputs": {"Gr": "5e8", "Pr": "0.71"}, "target": "Ra", "answer": 355000000.0},

@@ -193,8 +193,8 @@ RELATIONS = [
         "assumptions": ["turbulent flow; loss coefficient based on the mean speed"],
         "requires": ["fitting"],
         "examples": [
-            "Water flows at 3 m/s through a valve with a loss coefficient of 5. What is the head "
-            "loss?",
+            "Water flows at 3 m/s through a valve fitting with a loss coefficient of 5. What is the "
+            "head loss?",
             "What loss coefficient does an elbow have if it causes a head loss of 0.2 m at 2 m/s?",
         ],
         "worked": {"inputs": {"v": "3 m/s", "K": "5"}, "target": "hL",

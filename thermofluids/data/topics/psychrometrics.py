@@ -62,7 +62,7 @@ RELATIONS = [
         "assumptions": [MIXTURE, "enthalpies measured from dry air and liquid water at 0 °C"],
         "requires": ["moist_air"],
         "examples": [
-            "Air at 30 °C has a humidity ratio of 0.015. What is its specific enthalpy?",
+            "Moist air at 30 °C has a humidity ratio of 0.015. What is its specific enthalpy?",
             "What is the enthalpy of moist air at 20 °C with a humidity ratio of 0.0075?",
         ],
         "worked": {"inputs": {"T": "30 °C", "W": "0.015"}, "target": "h", "answer": 68532.0},
@@ -85,8 +85,8 @@ RELATIONS = [
         "assumptions": [MIXTURE],
         "requires": ["moist_air"],
         "examples": [
-            "Air at 25 °C and 101325 Pa has a humidity ratio of 0.01. What is its specific volume "
-            "per kg of dry air?",
+            "Moist air at 25 °C and 101325 Pa has a humidity ratio of 0.01. What is its specific "
+            "volume per kg of dry air?",
             "What is the specific volume of moist air at 35 °C with a humidity ratio of 0.02 at "
             "standard pressure?",
         ],

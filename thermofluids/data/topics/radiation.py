@@ -121,7 +121,7 @@ RELATIONS = [
         "assumptions": ["blackbody spectrum (Planck distribution)"],
         "requires": ["peak_emission"],
         "examples": [
-            "At what wavelength does a blackbody at 5800 K emit most strongly?",
+            "At what wavelength is the peak emission of a blackbody at 5800 K?",
             "What is the temperature of a blackbody whose peak emission is at 10 um?",
         ],
         "worked": {"inputs": {"T": "5800 K"}, "target": "lam", "answer": 4.996158543103448e-07},

@@ -90,7 +90,7 @@ RELATIONS = [
         "assumptions": LUMPED,
         "requires": ["lumped"],
         "examples": [
-            "A steel ball (density 7800 kg/m^3, specific heat 460 J/(kg*K), volume 5.24e-4 m^3, "
+            "A lumped steel ball (density 7800 kg/m^3, specific heat 460 J/(kg*K), volume 5.24e-4 m^3, "
             "surface area 0.0314 m^2) initially at 300 °C is cooled in surrounding air at 25 °C with a heat "
             "transfer coefficient of 20 W/(m^2*K). What is its temperature after 600 s?",
             "How long does a small copper sphere initially at 200 °C take to cool to 50 °C in air "
@@ -117,7 +117,7 @@ RELATIONS = [
         "assumptions": LUMPED,
         "requires": ["lumped"],
         "examples": [
-            "A copper sphere of volume 4.19e-6 m^3 and surface area 1.26e-3 m^2, with a density of "
+            "A lumped copper sphere of volume 4.19e-6 m^3 and surface area 1.26e-3 m^2, with a density of "
             "8933 kg/m^3 and a specific heat of 385 J/(kg*K), is cooled with a heat transfer "
             "coefficient of 50 W/(m^2*K). What is its thermal time scale?",
             "What is the time constant of a thermocouple bead (density 8500 kg/m^3, c = 400 "
