@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -76,7 +75,7 @@ ConstantCacheCell& cache_cell() {
 class CacheBorrow {
  public:
   CacheBorrow() : cell_(cache_cell()) {
-    if (cell_.borrowed) std::abort();
+    if (cell_.borrowed) py_defect("the constant cache is already in use");
     if (!cell_.cache) cell_.cache.emplace();
     cell_.borrowed = true;
   }
@@ -244,5 +243,91 @@ std::variant<double, BigFloat> mpf_result(BigFloat x) {
   }
   return x;
 }
+
+// [6] Values of kind mpf ------------------------------------------------------------------------
+
+namespace {
+
+struct MpfBox final : DelegatedBox {
+  explicit MpfBox(BigFloat v) : value(std::move(v)) {}
+  BigFloat value;
+
+  std::string repr() const override { return "mpf('" + format_py_float(mpf_to_f64(value)) + "')"; }
+  bool truthy() const override { return !mpfr_zero_p(value.get()); }
+  PyResult<double> to_float() const override { return mpf_to_f64(value); }
+  std::optional<PyResult<PyValue>> binary_op(const PyValue& a, const PyValue& b,
+                                             PyBinaryOp op) const override {
+    return mpf_binary_op(a, b, py_op_text(op));
+  }
+  Ordering compare(const PyValue& a, const PyValue& b) const override { return mpf_compare(a, b); }
+  bool equals(const PyValue& a, const PyValue& b) const override {
+    return mpf_compare(a, b) == Ordering::Equal;
+  }
+  std::optional<PyResult<PyValue>> negate() const override {
+    BigFloat flipped = value;
+    mpfr_neg(flipped.get(), flipped.get(), MPFR_RNDN);
+    return PyResult<PyValue>(new_py_mpf(std::move(flipped)));
+  }
+  std::optional<PyResult<PyValue>> absolute() const override {
+    BigFloat magnitude = value;
+    mpfr_abs(magnitude.get(), magnitude.get(), MPFR_RNDN);
+    return PyResult<PyValue>(new_py_mpf(std::move(magnitude)));
+  }
+  json::Value to_json() const override { return py_to_json(PyValue::from_float(mpf_to_f64(value))); }
+};
+
+}  // namespace
+
+const BigFloat& py_mpf(const PyValue& v) {
+  if (!v.is(PyKind::Mpf)) py_defect("an mpf was expected");
+  return v.box_as<MpfBox>().value;
+}
+
+std::optional<BigFloat> mpf_from_value(const PyValue& v) {
+  std::uint64_t q = mpf_conversion_precision();
+  switch (v.kind()) {
+    case PyKind::Bool: return mpf_from_i64(v.bool_value() ? 1 : 0, q);
+    case PyKind::Int: return mpf_from_i64(v.int_value(), q);
+    case PyKind::Float: return mpf_from_f64(v.float_value(), q);
+    case PyKind::BigInt: return mpf_from_mpz(py_big_int(v).get());
+    case PyKind::Fraction: return mpf_from_mpq(py_fraction(v).get());
+    case PyKind::Mpf: return py_mpf(v);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<PyResult<PyValue>> mpf_binary_op(const PyValue& a, const PyValue& b, std::string_view op) {
+  if (!a.is(PyKind::Mpf) && !b.is(PyKind::Mpf)) return std::nullopt;
+  if (a.is(PyKind::Complex) || b.is(PyKind::Complex)) return std::nullopt;
+  std::optional<BigFloat> x = mpf_from_value(a);
+  std::optional<BigFloat> y = mpf_from_value(b);
+  MpfOp mop{};
+  if (!x || !y || !mpf_op_from_text(op, mop)) {
+    return PyResult<PyValue>(PyError::type("unsupported operand type(s) for " + std::string(op)));
+  }
+  std::variant<BigFloat, MpfFailure> r = mpf_arith(*x, *y, mop);
+  if (auto* failure = std::get_if<MpfFailure>(&r)) {
+    if (*failure == MpfFailure::ZeroDivision) return PyResult<PyValue>(PyError::zero_division());
+    return PyResult<PyValue>(PyError::unsupported("a complex power (mpc) of a negative mpf"));
+  }
+  return PyResult<PyValue>(new_py_mpf(std::move(std::get<BigFloat>(r))));
+}
+
+Ordering mpf_compare(const PyValue& a, const PyValue& b) {
+  std::optional<BigFloat> x = mpf_from_value(a);
+  std::optional<BigFloat> y = mpf_from_value(b);
+  if (!x || !y) return Ordering::Unordered;
+  int o = mpf_order(*x, *y);
+  if (o == kMpfUnordered) return Ordering::Unordered;
+  return o < 0 ? Ordering::Less : o > 0 ? Ordering::Greater : Ordering::Equal;
+}
+
+PyValue new_py_mpf(BigFloat x) {
+  std::variant<double, BigFloat> r = mpf_result(std::move(x));
+  if (auto* d = std::get_if<double>(&r)) return PyValue::from_float(*d);
+  return box_py_mpf(std::move(std::get<BigFloat>(r)));
+}
+
+PyValue box_py_mpf(BigFloat x) { return PyValue::adopt(PyKind::Mpf, new MpfBox(std::move(x))); }
 
 }  // namespace tq

@@ -7,8 +7,11 @@
 #include <mpfr.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <variant>
+
+#include "py.h"
 
 namespace tq {
 
@@ -78,5 +81,27 @@ double mpf_to_f64(const BigFloat& x);
 // What an mpf result becomes for the caller: at a context precision of 53 bits or less the
 // nearest double, otherwise the number rounded to the context precision.
 std::variant<double, BigFloat> mpf_result(BigFloat x);
+
+// [5] Values of kind mpf ------------------------------------------------------------------------
+
+// The number an mpf value holds.
+const BigFloat& py_mpf(const PyValue& v);
+
+// bool, int, big int, float, Fraction and mpf as a big float (at the conversion precision; an
+// mpf keeps its own); nothing for any other kind.
+std::optional<BigFloat> mpf_from_value(const PyValue& v);
+
+// Takes a pair with an mpf and no complex operand: the result of "+", "-", "*", "/" or "**" as
+// a value or an error. Nothing when the pair is not for this kind.
+std::optional<PyResult<PyValue>> mpf_binary_op(const PyValue& a, const PyValue& b, std::string_view op);
+
+// Numeric order of two values read as big floats; Unordered when either does not convert or is
+// NaN.
+Ordering mpf_compare(const PyValue& a, const PyValue& b);
+
+// A float at the initial precision, else an mpf rounded to the context precision.
+PyValue new_py_mpf(BigFloat x);
+// An mpf value holding x as it is, whatever the context precision.
+PyValue box_py_mpf(BigFloat x);
 
 }  // namespace tq

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "py.h"
+
 namespace tq {
 
 // Exact ratio, always in lowest terms with a positive denominator.
@@ -153,5 +155,24 @@ Rational sym_degree(const SymExpr& x);
 bool term_order(const SymExpr& a, const SymExpr& b);
 void sort_terms(std::vector<const SymExpr*>& terms);
 void factor_texts(const std::vector<SymExpr>& factors, std::vector<std::string>& out);
+
+// [6] Values of kinds Expr and Poly (pysym_value.cpp) ----------------------------------------------
+
+PyValue new_py_sym(SymExpr x);
+PyValue new_py_poly(Poly p);
+// The payloads; each only for its own kind.
+const SymExpr& py_sym(const PyValue& v);
+const Poly& py_poly(const PyValue& v);
+
+// bool, int, big int, finite float, Fraction and Expr values as an expression; nothing else.
+std::optional<SymExpr> to_sym_expr(const PyValue& v);
+// As to_sym_expr, and a Poly as its expression; Type "cannot use {} as an expression" otherwise.
+PyResult<SymExpr> value_to_sym(const PyValue& v);
+// A value as a polynomial over gen; a Poly keeps its own generator and coefficients.
+std::optional<Poly> to_poly_form(const SymName& gen, const PyValue& v);
+
+// The arithmetic of pairs with an Expr or a Poly operand ("+", "-", "*", "/", "**"); nothing
+// when neither operand is of those kinds.
+std::optional<PyResult<PyValue>> sym_binary_op(const PyValue& a, const PyValue& b, std::string_view op);
 
 }  // namespace tq

@@ -1,7 +1,5 @@
 // Numeric value of a symbolic expression as a double, for conversions of symbolic values to
 // floats: every failure (unknown symbol, domain, non-finite value) fails the whole evaluation.
-#include <mpfr.h>
-
 #include <cmath>
 #include <limits>
 
@@ -10,20 +8,9 @@
 namespace tq {
 
 double rational_to_f64(const Rational& q) {
-  // Narrowing MPFR's exponent range to the double's lets subnormals round once, not twice.
-  mpfr_exp_t saved_emin = mpfr_get_emin();
-  mpfr_exp_t saved_emax = mpfr_get_emax();
-  mpfr_set_emin(-1073);
-  mpfr_set_emax(1024);
-  mpfr_t t;
-  mpfr_init2(t, 53);
-  int inexact = mpfr_set_q(t, q.get_mpq_t(), MPFR_RNDN);
-  mpfr_subnormalize(t, inexact, MPFR_RNDN);
-  double d = mpfr_get_d(t, MPFR_RNDN);
-  mpfr_clear(t);
-  mpfr_set_emin(saved_emin);
-  mpfr_set_emax(saved_emax);
-  return d;
+  ExactRatio r;
+  mpq_set(r.get(), q.get_mpq_t());
+  return fraction_to_f64(r);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <thread>
 
+#include "json.h"
+#include "py_test_util.h"
 #include "pympf.h"
 
 using namespace tq;
@@ -175,5 +177,87 @@ TEST(MpfContext, ConstantCacheIsMadeOnFirstNeedPerThread) {
     EXPECT_FALSE(mpf_constant_cache_ready());
     (void)parse_mpf_decimal("12", 64);
     EXPECT_TRUE(mpf_constant_cache_ready());
+  }).join();
+}
+
+// [Values] mpf values inside the runtime's operators and protocols -------------------------------
+
+namespace {
+
+using tq::test::C;
+using tq::test::Frac;
+using tq::test::I;
+using tq::test::show;
+PyValue Num(double v) { return PyValue::from_float(v); }
+
+// An mpf value at the given precision, made directly.
+PyValue M(double v, std::uint64_t precision = 53) { return box_py_mpf(mpf_from_f64(v, precision)); }
+
+std::string typed(const PyResult<PyValue>& r) {
+  if (!r.ok()) return show(r);
+  return std::string(py_type_name(r.value().kind())) + " " + py_repr(r.value());
+}
+
+}  // namespace
+
+TEST(MpfValue, OperatorsAtTheInitialPrecisionGiveFloats) {
+  EXPECT_EQ(typed(py_add(M(1), I(1))), "float 2.0");
+  EXPECT_EQ(typed(py_mul(Frac("1", "3"), M(3))), "float 1.0");
+  EXPECT_EQ(typed(py_add(M(1), tq::test::S("a"))), "Type: unsupported operand type(s) for +");
+  EXPECT_EQ(typed(py_pow(M(1), tq::test::L({}))), "Type: unsupported operand type(s) for **");
+  EXPECT_EQ(typed(py_truediv(M(1), I(0))), "ZeroDivision");
+  EXPECT_EQ(typed(py_truediv(M(1), Num(0.0))), "ZeroDivision");
+  EXPECT_EQ(typed(py_truediv(M(1), Num(HUGE_VAL))), "float 0.0");
+  EXPECT_EQ(typed(py_pow(M(2), I(-2))), "float 0.25");
+  EXPECT_EQ(typed(py_pow(M(0), I(-1))), "ZeroDivision");
+  EXPECT_EQ(typed(py_pow(M(-8), Frac("1", "3"))), "Unsupported: a complex power (mpc) of a negative mpf");
+  EXPECT_EQ(typed(py_pow(M(-8), I(3))), "float -512.0");
+  EXPECT_EQ(typed(py_pow(I(2), M(10))), "float 1024.0");
+  EXPECT_FALSE(mpf_binary_op(M(1), C(1, 1), "+").has_value());
+  EXPECT_FALSE(mpf_binary_op(I(1), I(1), "+").has_value());
+  // A big int is read at 64 bits, so an mpf comparison with it is exact only to 64 bits.
+  PyValue near_1e23 = tq::test::Big("99999999999999991611393");
+  EXPECT_TRUE(py_values_equal(M(1e23), near_1e23));
+  EXPECT_FALSE(py_values_equal(Num(1e23), near_1e23));
+}
+
+TEST(MpfValue, ProtocolsOfTheKind) {
+  EXPECT_EQ(py_repr(M(0.5, 200)), "mpf('0.5')");
+  EXPECT_EQ(py_repr(box_py_mpf(parse_mpf_decimal("1" + std::string(40, '0'), 300))), "mpf('1e+40')");
+  EXPECT_EQ(py_str(M(-0.0)), "mpf('0.0')");
+  EXPECT_FALSE(py_truthy(M(0)));
+  EXPECT_FALSE(py_truthy(M(-0.0)));
+  EXPECT_TRUE(py_truthy(M(NAN)));
+
+  EXPECT_EQ(py_compare(M(1), I(2)).value(), Ordering::Less);
+  EXPECT_EQ(py_compare(Frac("1", "3"), M(1.0 / 3)).value(), Ordering::Greater);
+  EXPECT_EQ(tq::test::show_error(py_compare(M(NAN), I(1)).error()), "Unsupported: nan or not a number");
+  EXPECT_EQ(tq::test::show_error(py_compare(M(1), tq::test::S("a")).error()), "Unsupported: nan or not a number");
+  EXPECT_TRUE(py_values_equal(M(1), I(1)));
+  EXPECT_TRUE(py_values_equal(Num(0.5), M(0.5, 300)));
+  EXPECT_FALSE(py_values_equal(M(NAN), M(NAN)));
+  EXPECT_FALSE(py_values_equal(M(1), tq::test::S("1")));
+
+  EXPECT_EQ(typed(py_neg(M(2))), "float -2.0");
+  EXPECT_EQ(typed(py_abs(M(-HUGE_VAL))), "float inf");
+  EXPECT_EQ(show(py_to_float(M(0.25, 100))), "0.25");
+  EXPECT_EQ(json::write(py_to_json(M(0.5, 100))), "0.5");
+  EXPECT_EQ(json::write(py_to_json(M(NAN))), "null");
+}
+
+TEST(MpfValue, AbovePrecisionFiftyThreeResultsStayMpf) {
+  std::thread([] {
+    set_mpf_precision(80);
+    PyResult<PyValue> third = py_truediv(M(1, 80), I(3));
+    ASSERT_TRUE(third.ok());
+    ASSERT_TRUE(third.value().is(PyKind::Mpf));
+    EXPECT_EQ(py_mpf(third.value()).precision(), 80u);
+    EXPECT_EQ(py_repr(third.value()), "mpf('0.3333333333333333')");
+    PyResult<PyValue> neg = py_neg(third.value());
+    EXPECT_TRUE(neg.value().is(PyKind::Mpf));
+    EXPECT_EQ(py_compare(neg.value(), third.value()).value(), Ordering::Less);
+    // An mpf of higher precision is rounded down to the context's by negation.
+    PyResult<PyValue> rounded = py_neg(M(0.1, 200));
+    EXPECT_EQ(py_mpf(rounded.value()).precision(), 80u);
   }).join();
 }

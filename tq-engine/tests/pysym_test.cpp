@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "json.h"
+#include "py_test_util.h"
 #include "pysym.h"
 
 using namespace tq;
@@ -453,4 +455,142 @@ TEST(SymPrint, Polynomials) {
   EXPECT_EQ(print_poly(P({Rational(-1, 2), Rational(0), Rational(-1)}, "t")),
             "Poly(-t**2 - 1/2, t, domain='QQ')");
   EXPECT_TRUE(sym_equal(poly_to_sym(P({Rational(0), Rational(1)})), x));
+}
+
+// [Values] Expr and Poly values inside the runtime's operators ------------------------------------
+
+namespace {
+
+using tq::test::B;
+using tq::test::Big;
+using tq::test::C;
+using tq::test::D;
+using tq::test::F;
+using tq::test::Frac;
+using tq::test::I;
+using tq::test::L;
+using tq::test::show;
+using tq::test::show_error;
+using tq::test::T;
+PyValue Str(const char* s) { return tq::test::S(s); }
+PyValue None() { return tq::test::N(); }
+
+PyValue X() { return new_py_sym(x); }
+PyValue PolyX(std::vector<Rational> c, const char* gen = "x") { return new_py_poly(P(std::move(c), gen)); }
+const std::vector<Rational> kOnePlusX{Rational(1), Rational(1)};
+
+std::string op_result(const PyValue& a, const char* op, const PyValue& b) {
+  std::string o = op;
+  PyResult<PyValue> r = o == "+" ? py_add(a, b)
+                        : o == "-" ? py_sub(a, b)
+                        : o == "*" ? py_mul(a, b)
+                        : o == "/" ? py_truediv(a, b)
+                                   : py_pow(a, b);
+  if (!r.ok()) return show_error(r.error());
+  return std::string(py_type_name(r.value().kind())) + " " + py_repr(r.value());
+}
+
+}  // namespace
+
+TEST(SymValue, BinaryOperators) {
+  PyValue zero_expr = new_py_sym(N(0));
+  struct Op { PyValue a; const char* op; PyValue b; const char* expected; };
+  const Op cases[] = {
+      {X(), "/", I(0), "Expr zoo"},
+      {zero_expr, "/", I(0), "Expr zoo"},
+      {X(), "/", F(0.0), "Expr zoo"},
+      {X(), "/", X(), "Expr 1"},
+      {X(), "+", Str("a"), "Type: unsupported operand for +"},
+      {L({}), "*", X(), "Type: unsupported operand for *"},
+      {X(), "-", F(NAN), "Type: unsupported operand for -"},
+      {X(), "*", F(0.5), "Expr x/2"},
+      {X(), "+", B(true), "Expr x + 1"},
+      {I(2), "**", X(), "Expr 2**x"},
+      {X(), "**", Frac("1", "2"), "Expr sqrt(x)"},
+      {X(), "-", Big("100000000000000000000"), "Expr x - 100000000000000000000"},
+      {PolyX(kOnePlusX), "**", I(2), "Poly Poly(x**2 + 2*x + 1, x, domain='QQ')"},
+      {PolyX(kOnePlusX), "**", I(513), "Expr (x + 1)**513"},
+      {PolyX(kOnePlusX), "**", I(-1), "Expr 1/(x + 1)"},
+      {PolyX(kOnePlusX), "**", Frac("1", "2"), "Expr sqrt(x + 1)"},
+      {PolyX(kOnePlusX), "**", PolyX({Rational(2)}), "Expr (x + 1)**2"},
+      {PolyX(kOnePlusX), "+", I(3), "Poly Poly(x + 4, x, domain='QQ')"},
+      {PolyX(kOnePlusX), "-", I(3), "Poly Poly(x - 2, x, domain='QQ')"},
+      {PolyX(kOnePlusX), "*", I(3), "Poly Poly(3*x + 3, x, domain='QQ')"},
+      {PolyX(kOnePlusX), "*", X(), "Poly Poly(x**2 + x, x, domain='QQ')"},
+      {I(3), "-", PolyX(kOnePlusX, "t"), "Poly Poly(-t + 2, t, domain='QQ')"},
+      {PolyX(kOnePlusX), "/", I(0), "Expr zoo"},
+      {PolyX(kOnePlusX), "/", I(2), "Expr x/2 + 1/2"},
+      {PolyX(kOnePlusX), "+", Str("a"), "Type: cannot use str as an expression"},
+      {C(1, 1), "*", PolyX(kOnePlusX), "Type: cannot use complex as an expression"},
+      {PolyX(kOnePlusX), "+", new_py_sym(x * x), "Poly Poly(x**2 + x + 1, x, domain='QQ')"},
+      // An expression that is not a polynomial in the generator leaves the polynomial form.
+      {PolyX(kOnePlusX), "*", new_py_sym(y), "Expr y*(x + 1)"},
+      // Different generators are combined entry by entry under the left one's.
+      {PolyX(kOnePlusX), "+", PolyX({Rational(0), Rational(2)}, "y"), "Poly Poly(3*x + 1, x, domain='QQ')"},
+  };
+  for (const Op& c : cases) {
+    EXPECT_EQ(op_result(c.a, c.op, c.b), c.expected) << py_repr(c.a) << " " << c.op << " " << py_repr(c.b);
+  }
+  for (const PyValue& v : std::vector<PyValue>{I(1), F(1.5), Str("a"), L({})}) {
+    EXPECT_FALSE(sym_binary_op(v, v, "+").has_value());
+  }
+  // Operands are left as they were.
+  PyValue p = PolyX(kOnePlusX);
+  (void)py_mul(p, p);
+  EXPECT_EQ(py_repr(p), "Poly(x + 1, x, domain='QQ')");
+}
+
+TEST(SymValue, ProtocolsOfTheKinds) {
+  EXPECT_FALSE(py_truthy(new_py_sym(N(0))));
+  EXPECT_TRUE(py_truthy(new_py_sym(N(0) * x + sym_zoo())));
+  EXPECT_FALSE(py_truthy(PolyX({})));
+  EXPECT_TRUE(py_truthy(PolyX({Rational(0), Rational(1)})));
+
+  EXPECT_EQ(py_repr(PolyX({})), "Poly(0, x, domain='QQ')");
+  EXPECT_EQ(py_str(new_py_sym(x / N(2))), "x/2");
+  EXPECT_EQ(py_repr(L({X(), new_py_sym(N(1, 2))})), "[x, 1/2]");
+
+  EXPECT_TRUE(py_values_equal(new_py_sym(N(1, 2)), F(0.5)));
+  EXPECT_TRUE(py_values_equal(I(2), new_py_sym(N(2))));
+  EXPECT_TRUE(py_values_equal(new_py_sym(x + y), new_py_sym(y + x)));
+  EXPECT_FALSE(py_values_equal(X(), Str("x")));
+  EXPECT_TRUE(py_values_equal(PolyX(kOnePlusX), PolyX(kOnePlusX)));
+  EXPECT_FALSE(py_values_equal(PolyX(kOnePlusX), PolyX(kOnePlusX, "t")));
+  EXPECT_FALSE(py_values_equal(PolyX({Rational(2)}), I(2)));
+
+  EXPECT_EQ(show(py_to_float(new_py_sym(pw(N(2), N(1, 2))))), "1.4142135623730951");
+  EXPECT_EQ(show(py_to_float(X())), "Type: Cannot convert expression to float");
+  EXPECT_EQ(py_compare(new_py_sym(sym_pi()), I(3)).value(), Ordering::Greater);
+  EXPECT_EQ(show(py_neg(X())), "-x");
+  EXPECT_EQ(show(py_neg(PolyX({Rational(0), Rational(2)}))), "Poly(-2*x, x, domain='QQ')");
+  EXPECT_EQ(show(py_abs(X())), "Type: unsupported operand for abs");
+
+  EXPECT_EQ(json::write(py_to_json(new_py_sym(sym_pi() / N(2)))), "1.5707963267948966");
+  EXPECT_EQ(json::write(py_to_json(new_py_sym(x + N(1)))), "\"x + 1\"");
+  EXPECT_EQ(json::write(py_to_json(new_py_sym(sym_zoo()))), "\"zoo\"");
+  EXPECT_EQ(json::write(py_to_json(PolyX(kOnePlusX))), "\"x + 1\"");
+}
+
+TEST(SymValue, Conversions) {
+  EXPECT_EQ(print_sym_expr(*to_sym_expr(F(0.1))), "3602879701896397/36028797018963968");
+  EXPECT_FALSE(to_sym_expr(F(HUGE_VAL)).has_value());
+  EXPECT_FALSE(to_sym_expr(PolyX({})).has_value());
+  EXPECT_EQ(print_sym_expr(*to_sym_expr(Big("-18446744073709551616"))), "-18446744073709551616");
+  EXPECT_EQ(print_sym_expr(value_to_sym(PolyX(kOnePlusX)).value()), "x + 1");
+  struct Bad { PyValue v; const char* name; };
+  const Bad bad[] = {{None(), "NoneType"}, {F(NAN), "float"}, {C(0, 1), "complex"},
+                     {T({}), "tuple"}, {D({}), "dict"}};
+  for (const Bad& b : bad) {
+    EXPECT_EQ(show_error(value_to_sym(b.v).error()),
+              std::string("Type: cannot use ") + b.name + " as an expression");
+  }
+
+  SymName gen = std::make_shared<const std::string>("x");
+  EXPECT_EQ(coeffs_text(to_poly_form(gen, I(3))->coeffs), "[3]");
+  EXPECT_EQ(coeffs_text(to_poly_form(gen, I(0))->coeffs), "[]");
+  EXPECT_EQ(coeffs_text(to_poly_form(gen, F(0.5))->coeffs), "[1/2]");
+  EXPECT_FALSE(to_poly_form(gen, F(NAN)).has_value());
+  std::optional<Poly> other = to_poly_form(gen, PolyX(kOnePlusX, "t"));
+  EXPECT_EQ(*other->gen, "t");
+  EXPECT_EQ(coeffs_text(other->coeffs), "[1, 1]");
 }
