@@ -73,6 +73,8 @@ bool is_plain_number(const Chars& s, std::size_t begin, std::size_t end) {
   return digit && parse_decimal(to_utf8(s, begin, end)).has_value();
 }
 
+constexpr std::size_t kListPieceLimit = 2000;
+
 // "(1, 2, 3)" as one Group with canonical text; nothing unless every piece is a plain number.
 std::optional<Token> number_list_at(const Chars& s, std::size_t k, std::size_t& next) {
   std::size_t close = k + 1;
@@ -85,7 +87,7 @@ std::optional<Token> number_list_at(const Chars& s, std::size_t k, std::size_t& 
     const auto [b, e] = trim_range(s, start, m);
     if (!is_plain_number(s, b, e)) return std::nullopt;
     pieces.push_back(to_utf8(s, b, e));
-    if (pieces.size() > kQuestionCharLimit) return std::nullopt;
+    if (pieces.size() > kListPieceLimit) return std::nullopt;
     start = m + 1;
   }
   if (pieces.size() < 2) return std::nullopt;
