@@ -80,10 +80,9 @@ QueryGroup vocabulary_candidates(std::span<const std::string> vocabulary, std::s
       continue;
     }
     if (!near) continue;
-    const std::size_t vn = std::min(char_count(v), kEditChars);
-    const std::size_t gap = vn > wn ? vn - wn : wn - vn;
-    if (gap > d) continue;
-    first_chars(v, kEditChars, v40);
+    const std::size_t counted = std::min(char_count(v), kEditChars);
+    if ((counted > wn ? counted - wn : wn - counted) > d) continue;
+    const std::size_t vn = first_chars(v, kEditChars, v40);
     const std::optional<std::size_t> dist = bounded_distance(w40, wn, v40, vn, d);
     if (dist) out.push_back({v, *dist < 2 ? 0.65f : 0.5f});
   }
