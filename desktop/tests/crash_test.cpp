@@ -21,13 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One data folder for the whole test process, set before anything resolves it.
-const testing::TempDir& process_data() {
-  static testing::TempDir dir;
-  return dir;
-}
-const bool isolated = [] { return ::setenv("LOCALAPPDATA", process_data().path().c_str(), 1) == 0; }();
-
 const std::string kTime = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC)";
 
 std::string hex(std::uintptr_t v) {
@@ -55,12 +48,8 @@ int recurse(int depth) {
 
 class CrashReports : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(isolated);
-    fs::create_directories(folder());
-    for (const auto& entry : fs::directory_iterator(folder())) fs::remove_all(entry.path());
-  }
-  static fs::path folder() { return process_data().path() / "VELKOR"; }
+  void SetUp() override { testing::clean_data_folder(); }
+  static fs::path folder() { return testing::isolated_data_folder(); }
   static std::string only_report() {
     const auto files = testing::files_starting_with(folder(), "crash-");
     EXPECT_EQ(files.size(), 1u);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,23 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The data folder of this test process: LOCALAPPDATA points into a temporary folder, set on the
+// first call, which must come before anything resolves the data folder (it is fixed on first use).
+inline std::filesystem::path isolated_data_folder() {
+  static TempDir root;
+  static const bool set = ::setenv("LOCALAPPDATA", root.path().c_str(), 1) == 0;
+  (void)set;
+  return root.path() / "VELKOR";
+}
+
+// Empties the isolated data folder (it stays, since the resolved folder is kept).
+inline std::filesystem::path clean_data_folder() {
+  const std::filesystem::path folder = isolated_data_folder();
+  std::filesystem::create_directories(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+  return folder;
+}
+
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -48,6 +66,15 @@ inline std::string read_file(const std::filesystem::path& path) {
 
 inline void write_file(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The log's messages, without their time stamps.
+inline std::vector<std::string> log_messages(const std::filesystem::path& folder) {
+  std::vector<std::string> messages;
+  std::istringstream in(read_file(folder / "velkor.log"));
+  const std::regex stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC )");
+  for (std::string line; std::getline(in, line);) messages.push_back(std::regex_replace(line, stamp, ""));
+  return messages;
 }
 
 // The files of a folder whose names start with prefix.
