@@ -1,0 +1,97 @@
+// The regular-expression module of the value runtime: Python-syntax patterns translated for the
+// pattern engine, compiled once per thread and cached, and applied with Python's split and
+// fullmatch semantics. Matching runs under explicit match and depth limits.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct pcre2_real_code_8;
+
+namespace tq {
+
+// A failure of the module. Flags: bits the module does not offer (`text` holds them in decimal).
+// Engine: a refused pattern or a failed match (`text` holds the description).
+struct ReError {
+  enum class Kind : std::uint8_t { Flags, Engine };
+  Kind kind = Kind::Engine;
+  std::string text;
+};
+
+template <class T>
+using ReResult = std::variant<T, ReError>;
+
+// Python's flag bits that patterns may carry.
+inline constexpr std::int64_t kReIgnoreCase = 2;
+inline constexpr std::int64_t kReMultiline = 8;
+inline constexpr std::int64_t kReDotAll = 16;
+inline constexpr std::int64_t kReVerbose = 64;
+
+// Limits on one engine match call; reaching one is an Engine failure, never a hang.
+inline constexpr std::uint32_t kReMatchLimit = 1'000'000;
+inline constexpr std::uint32_t kReDepthLimit = 100'000;
+
+struct PcreCodeFree {
+  void operator()(pcre2_real_code_8* code) const;
+};
+using PcreCode = std::unique_ptr<pcre2_real_code_8, PcreCodeFree>;
+
+enum class ReForm : std::uint8_t { Plain, Match, Full, End };
+
+// One compiled Python pattern. Immutable once built; shared through the per-thread cache.
+struct CompiledPattern {
+  std::array<PcreCode, 4> forms;  // indexed by ReForm
+  std::string pattern;            // as written, in Python syntax
+  std::vector<std::pair<std::string, std::int64_t>> named_groups;  // in group order
+  std::int64_t flags = 0;
+  std::int64_t group_count = 0;  // capture groups, not counting group 0
+};
+
+struct ByteSpan {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  bool operator==(const ByteSpan&) const = default;
+};
+
+// Group 0 first; an absent entry is a group that did not take part.
+using GroupSpans = std::vector<std::optional<ByteSpan>>;
+
+// "(?ims x)"-style group for the allowed flag bits, or an Flags failure for any other bit.
+ReResult<std::string> re_flag_group(std::int64_t flags);
+
+// The pattern rewritten from Python's syntax into the engine's, or an Engine failure for a
+// pattern that ends in a lone backslash.
+ReResult<std::string> translate_py_pattern(std::string_view pattern, bool multiline);
+
+// Compiles through the calling thread's cache: a second call with the same text and flags
+// returns the same pattern without compiling.
+ReResult<std::shared_ptr<const CompiledPattern>> compile_pattern(std::string_view pattern,
+                                                                 std::int64_t flags);
+
+// Number of patterns in the calling thread's cache.
+std::size_t pattern_cache_size();
+
+// The leftmost match of one form at or after `start`; with `not_empty_at_start` an empty match
+// at `start` itself does not count (how successive matches move past an empty one).
+ReResult<std::optional<GroupSpans>> re_search(const CompiledPattern& p, ReForm form, std::string_view text,
+                                              std::size_t start, bool not_empty_at_start = false);
+
+// Python's split without a limit: the pieces between matches, each match's groups 1..n between
+// them (absent when a group did not take part), and the rest of the text last.
+ReResult<std::vector<std::optional<ByteSpan>>> re_split_spans(const CompiledPattern& p, std::string_view text);
+
+// A match of the whole text, or none.
+ReResult<std::optional<GroupSpans>> re_fullmatch_spans(const CompiledPattern& p, std::string_view text);
+
+// The code-point position of a byte offset: the bytes before it that are not UTF-8 continuation bytes.
+std::size_t code_point_offset(std::string_view text, std::size_t byte_offset);
+
+}  // namespace tq
