@@ -3,9 +3,27 @@
 
 #include <vector>
 
+#include "json.h"
+#include "units.h"
+
 namespace tq::probe {
 
 namespace {
+
+std::string probe_unit(std::span<const std::string_view> args) {
+  const UnitResult r = parse_unit_expr(args[0]);
+  json::Object o;
+  if (!r.ok()) {
+    o.insert("error", json::Value(r.error));
+    return json::write(json::Value(std::move(o)));
+  }
+  o.insert("factor", json::Value::from_f64(r.unit->factor));
+  o.insert("offset", json::Value::from_f64(r.unit->offset));
+  json::Array dims;
+  for (const Ratio& e : r.unit->dims) dims.emplace_back(format_ratio(e));
+  o.insert("dim", json::Value(std::move(dims)));
+  return json::write(json::Value(std::move(o)));
+}
 
 std::string usage() {
   std::string text = "usage: tq-probe <command> [arguments]\ncommands:\n";
@@ -25,7 +43,9 @@ std::string usage() {
 
 std::span<const ProbeCommand> probe_commands() {
   // {name, arguments, min, max, run}; each part of the engine adds its subcommand here.
-  static const std::vector<ProbeCommand> commands = {};
+  static const std::vector<ProbeCommand> commands = {
+      {"unit", "'<unit text>'", 1, 1, probe_unit},
+  };
   return commands;
 }
 
