@@ -1,6 +1,6 @@
 // The math module: double kernels with Python's domain rules, gamma and lgamma by a Lanczos
 // approximation with reflection (so results match Python's own to the last bit, not the C
-// library's), and logarithms of integers beyond the double range.
+// library's), logarithms of integers beyond the double range, and the module on runtime values.
 #include "pymath.h"
 
 #include <mpfr.h>
@@ -275,6 +275,57 @@ MathResult big_int_log(std::string_view name, mpz_srcptr n) {
   if (name == "log") per_bit = std::log(2.0);
   else if (name == "log10") per_bit = kLog10Of2;
   return float_result(log_by_name(name, m) + static_cast<double>(c) * per_bit);
+}
+
+// [6] The module on runtime values
+
+PyValue float_to_py_int(double y) {
+  if (std::fabs(y) < 9.2e18) return PyValue::from_int(static_cast<std::int64_t>(y));
+  BigInt n;
+  mpz_set_d(n.get(), y);  // exact: y is integral
+  return shrink_big_int(std::move(n));
+}
+
+namespace {
+
+bool is_rounding(std::string_view name) { return name == "floor" || name == "ceil" || name == "trunc"; }
+bool is_logarithm(std::string_view name) { return name == "log" || name == "log2" || name == "log10"; }
+
+PyResult<PyValue> to_py(const MathResult& r, std::string_view name) {
+  switch (r.kind) {
+    case Kind::Float: return PyValue::from_float(r.value);
+    case Kind::Bool: return PyValue::from_bool(r.value != 0.0);
+    case Kind::Integral: return float_to_py_int(r.value);
+    case Kind::DomainError: return PyError::value("math domain error");
+    case Kind::NanToInteger: return PyError::value("cannot convert float NaN to integer");
+    case Kind::Overflow: return PyError::overflow();
+    case Kind::UnknownName: break;
+  }
+  return PyError::unsupported("math." + std::string(name));
+}
+
+// floor, ceil or trunc of n/d, exact whatever the size.
+PyValue round_fraction(std::string_view name, const ExactRatio& q) {
+  BigInt r;
+  if (name == "floor") mpz_fdiv_q(r.get(), q.num(), q.den());
+  else if (name == "ceil") mpz_cdiv_q(r.get(), q.num(), q.den());
+  else mpz_tdiv_q(r.get(), q.num(), q.den());
+  return shrink_big_int(std::move(r));
+}
+
+}  // namespace
+
+PyResult<PyValue> call_py_math(std::string_view name, const PyValue& x) {
+  if (x.is(PyKind::BigInt)) {
+    if (is_rounding(name)) return x;
+    if (is_logarithm(name) && big_int_beyond_double(py_big_int(x).get()))
+      return to_py(big_int_log(name, py_big_int(x).get()), name);
+  }
+  if (x.is(PyKind::Fraction) && is_rounding(name)) return round_fraction(name, py_fraction(x));
+  PyResult<double> v = py_to_float(x);
+  if (!v.ok()) return std::move(v).error();
+  if (x.is(PyKind::Int) && is_rounding(name)) return x;
+  return to_py(float_math(name, v.value()), name);
 }
 
 }  // namespace tq

@@ -1,6 +1,6 @@
 // The math module of the value runtime: Python's math functions of one argument, with Python's
 // domain and overflow rules. The kernels work on doubles (and on big integers for the logarithms)
-// and report failures as plain kinds that the value layer turns into errors.
+// and report failures as plain kinds; `call_py_math` applies them to runtime values.
 #pragma once
 
 #include <gmp.h>
@@ -8,7 +8,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "py.h"
+
 namespace tq {
+
+// math.<name>(x) for one of the 32 names the module answers. The argument is only read.
+PyResult<PyValue> call_py_math(std::string_view name, const PyValue& x);
+
+// An int with the value of an integral finite double, or a big int beyond the 64-bit range.
+PyValue float_to_py_int(double y);
 
 // What one math function made of a double.
 struct MathResult {

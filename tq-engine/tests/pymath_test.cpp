@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "pymath.h"
+#include "py_test_util.h"
 
 using namespace tq;
 using Kind = MathResult::Kind;
@@ -168,4 +169,69 @@ TEST(PyMathBigInt, LogarithmsBeyondTheDoubleRange) {
   EXPECT_FALSE(big_int_beyond_double(n));
   mpz_clear(step);
   mpz_clear(n);
+}
+
+// Kinds in and out: exact integers from rounding, huge integers in logarithms, and the order of
+// the checks (a bad argument before an unknown name).
+
+TEST(PyMathValues, ResultsAndErrorsByKind) {
+  using namespace tq::test;
+  struct ValueCase {
+    const char* name;
+    PyValue arg;
+    const char* shown;
+  };
+  const ValueCase cases[] = {
+      {"floor", F(2.5), "2"},
+      {"ceil", F(2.5), "3"},
+      {"trunc", F(-2.5), "-2"},
+      {"floor", F(1e20), "100000000000000000000"},
+      {"floor", F(9.2e18), "9200000000000000000"},
+      {"ceil", F(-9.3e18), "-9300000000000000000"},
+      {"floor", F(std::nan("")), "Value: cannot convert float NaN to integer"},
+      {"floor", F(kInf), "Overflow"},
+      {"floor", Frac("-7", "2"), "-4"},
+      {"ceil", Frac("-7", "2"), "-3"},
+      {"trunc", Frac("-7", "2"), "-3"},
+      {"floor", Frac("100000000000000000000001", "10"), "10000000000000000000000"},
+      {"floor", B(true), "1"},
+      {"floor", I(-5), "-5"},
+      {"floor", Pow2(70), "1180591620717411303424"},
+      {"sqrt", F(-0.0), "-0.0"},
+      {"sqrt", I(-1), "Value: math domain error"},
+      {"sqrt", Pow2(1024), "Overflow"},
+      {"log", I(0), "Value: math domain error"},
+      {"log", Big("-" + std::string("1") + std::string(400, '0')), "Value: math domain error"},
+      {"log", Big("1" + std::string(400, '0')), "921.0340371976182"},
+      {"log10", Big("1" + std::string(400, '0')), "400.0"},
+      {"log2", Pow2(2000), "2000.0"},
+      {"log2", Pow2(70), "70.0"},
+      {"log", Frac("1", "3"), "-1.0986122886681098"},
+      {"exp", F(710.0), "Overflow"},
+      {"isfinite", F(1e308), "True"},
+      {"isinf", F(-kInf), "True"},
+      {"isnan", I(1), "False"},
+      {"radians", F(180.0), "3.141592653589793"},
+      {"gamma", I(5), "24.0"},
+      {"hypot", F(3.0), "Unsupported: math.hypot"},
+      {"hypot", S("a"), "Type: a number is required"},
+      {"sqrt", C(1.0, 0.0), "Type: a number is required"},
+      {"floor", N(), "Type: a number is required"},
+  };
+  for (const ValueCase& c : cases)
+    EXPECT_EQ(show(call_py_math(c.name, c.arg)), c.shown) << c.name << " " << py_repr(c.arg);
+}
+
+TEST(PyMathValues, IntegersComeBackAsThemselves) {
+  using namespace tq::test;
+  const PyValue big = Pow2(80);
+  const std::size_t shares = big.share_count();
+  PyResult<PyValue> r = call_py_math("floor", big);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(&r.value().box(), &big.box());
+  EXPECT_EQ(big.share_count(), shares + 1);
+  EXPECT_TRUE(call_py_math("ceil", I(7)).value().is(PyKind::Int));
+  EXPECT_TRUE(call_py_math("floor", B(true)).value().is(PyKind::Int));
+  EXPECT_TRUE(float_to_py_int(-9223372036854775808.0).is(PyKind::Int));
+  EXPECT_TRUE(float_to_py_int(9223372036854775808.0).is(PyKind::BigInt));
 }

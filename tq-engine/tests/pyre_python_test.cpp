@@ -22,7 +22,8 @@ const std::vector<PatternCase>& patterns() {
   static const std::vector<PatternCase> list = {
       // What input coercion compiles for edge lists.
       {"[;,]\\s*", 0},
-      {"\\s*([^\\s\\-\u2013]+)\\s*[-\u2013]\\s*([^\\s\\-\u2013]+)(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*",
+      {"\\s*([^\\s\\-\u2013]+)\\s*[-\u2013]\\s*([^\\s\\-\u2013]+)"
+       "(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*",
        0},
       {"\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*", 0},
       // Where Python's syntax and the engine's part ways.
@@ -67,9 +68,12 @@ std::string random_text(std::mt19937_64& rng) {
 std::string edge_text(std::mt19937_64& rng) {
   const std::vector<std::string> names = {"A", "B", "node1", "\u00e9t\u00e9", "x-y", "7"};
   const std::vector<std::string> dashes = {"-", "\u2013", " - ", " ", "  ", "\t"};
-  const std::vector<std::string> weights = {"", " 4", " 2.5", " -1e-3", " \u22122", " +.5", " 1.2.3", " w", " 3 9"};
+  const std::vector<std::string> weights = {"",      " 4",     " 2.5", " -1e-3", " \u22122",
+                                            " +.5", " 1.2.3", " w",   " 3 9"};
   const std::vector<std::string> separators = {", ", ",", ";", "; ", " , "};
-  auto pick = [&](const std::vector<std::string>& v) { return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)]; };
+  auto pick = [&](const std::vector<std::string>& v) {
+    return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
+  };
   std::string s = pick({"", " ", "\t"});
   for (int n = std::uniform_int_distribution<int>(1, 3)(rng); n > 0; --n) {
     s += pick(names) + pick(dashes) + pick(names) + pick(weights);
@@ -108,7 +112,7 @@ std::string our_split(const CompiledPattern& p, std::string_view t) {
   std::string out;
   for (const auto& piece : std::get<std::vector<std::optional<ByteSpan>>>(r)) {
     if (!out.empty()) out += ' ';
-    out += piece ? hex(t.substr(piece->start, piece->end - piece->start)) : "N";
+    out += piece ? hex(t.substr(piece->first, piece->second - piece->first)) : "N";
   }
   return out;
 }
@@ -118,10 +122,10 @@ std::string our_fullmatch(const CompiledPattern& p, std::string_view t) {
   if (auto* e = std::get_if<ReError>(&r)) return "error " + e->text;
   const auto& m = std::get<std::optional<GroupSpans>>(r);
   if (!m) return "N";
-  std::string out = std::to_string(code_point_offset(t, (*m)[0]->start)) + "," +
-                    std::to_string(code_point_offset(t, (*m)[0]->end));
+  std::string out = std::to_string(code_point_offset(t, (*m)[0]->first)) + "," +
+                    std::to_string(code_point_offset(t, (*m)[0]->second));
   for (std::size_t g = 1; g < m->size(); ++g)
-    out += " " + ((*m)[g] ? hex(t.substr((*m)[g]->start, (*m)[g]->end - (*m)[g]->start)) : "N");
+    out += " " + ((*m)[g] ? hex(t.substr((*m)[g]->first, (*m)[g]->second - (*m)[g]->first)) : "N");
   return out;
 }
 
@@ -149,9 +153,9 @@ TEST(PyRePython, SplitAndFullmatchAgreeWithPython) {
   int mismatches = 0;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
-    auto compiled = compile_pattern(c.pattern->pattern, c.pattern->flags);
-    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const CompiledPattern>>(compiled)) << c.pattern->pattern;
-    const CompiledPattern& p = *std::get<std::shared_ptr<const CompiledPattern>>(compiled);
+    PyResult<PyValue> compiled = compile_py_pattern(c.pattern->pattern, c.pattern->flags);
+    ASSERT_TRUE(compiled.ok()) << c.pattern->pattern;
+    const CompiledPattern& p = py_compiled_pattern(compiled.value());
     const std::string split = our_split(p, c.text), full = our_fullmatch(p, c.text);
     const std::string& want_split = run->lines[2 * i];
     const std::string& want_full = run->lines[2 * i + 1];

@@ -5,28 +5,28 @@
 #include <string>
 #include <thread>
 
+#include "py_test_util.h"
 #include "pyre.h"
 
 using namespace tq;
+using namespace tq::test;
 
 namespace {
 
-std::shared_ptr<const CompiledPattern> compiled(std::string_view pattern, std::int64_t flags = 0) {
-  auto r = compile_pattern(pattern, flags);
-  if (auto* e = std::get_if<ReError>(&r)) ADD_FAILURE() << pattern << ": " << e->text;
-  return std::get<std::shared_ptr<const CompiledPattern>>(r);
+PyValue compiled(std::string_view pattern, std::int64_t flags = 0) {
+  PyResult<PyValue> r = compile_py_pattern(pattern, flags);
+  if (!r.ok()) ADD_FAILURE() << pattern << ": " << show_error(r.error());
+  return r.ok() ? r.value() : PyValue::none();
 }
 
-// The split pieces as texts, "None" for a group that did not take part.
-std::vector<std::string> split(std::string_view pattern, std::string_view text) {
-  auto r = re_split_spans(*compiled(pattern), text);
-  std::vector<std::string> out;
-  for (const auto& piece : std::get<std::vector<std::optional<ByteSpan>>>(r))
-    out.push_back(piece ? std::string(text.substr(piece->start, piece->end - piece->start)) : "None");
-  return out;
+// The repr of the split list.
+std::string split(std::string_view pattern, std::string_view text) {
+  return show(py_re_split(py_compiled_pattern(compiled(pattern)), text));
 }
 
-using Pieces = std::vector<std::string>;
+std::optional<GroupSpans> fullmatch_spans(std::string_view pattern, std::string_view text) {
+  return std::get<std::optional<GroupSpans>>(re_fullmatch_spans(py_compiled_pattern(compiled(pattern)), text));
+}
 
 }  // namespace
 
@@ -82,75 +82,103 @@ TEST(PyReFlags, AllowedBitsBecomeAnInlineGroup) {
 
 TEST(PyReCompile, CachesPerThreadAndOnlySuccesses) {
   const std::size_t before = pattern_cache_size();
-  auto a = compiled("(?P<x>a)(b)?(?P<w>c)");
-  auto b = compiled("(?P<x>a)(b)?(?P<w>c)");
-  EXPECT_EQ(a.get(), b.get());
-  EXPECT_NE(a.get(), compiled("(?P<x>a)(b)?(?P<w>c)", kReIgnoreCase).get());
-  EXPECT_EQ(a->group_count, 3);
-  using Names = std::vector<std::pair<std::string, std::int64_t>>;
-  EXPECT_EQ(a->named_groups, (Names{{"x", 1}, {"w", 3}}));
-  EXPECT_EQ(a->pattern, "(?P<x>a)(b)?(?P<w>c)");
-  for (auto [pattern, flags] : {std::pair{"a\\", 0}, {"(a", 0}, {"a", 1}}) {
-    auto r = compile_pattern(pattern, flags);
-    EXPECT_TRUE(std::holds_alternative<ReError>(r)) << pattern;
-  }
-  EXPECT_EQ(std::get<ReError>(compile_pattern("(a", 0)).kind, ReError::Kind::Engine);
-  EXPECT_FALSE(std::get<ReError>(compile_pattern("(a", 0)).text.empty());
+  PyValue a = compiled("(?P<x>a)(b)?(?P<w>c)");
+  const std::size_t shares = a.share_count();
+  PyValue b = compiled("(?P<x>a)(b)?(?P<w>c)");
+  EXPECT_EQ(&a.box(), &b.box());
+  EXPECT_EQ(a.share_count(), shares + 1);
+  EXPECT_NE(&a.box(), &compiled("(?P<x>a)(b)?(?P<w>c)", kReIgnoreCase).box());
+  EXPECT_EQ(py_repr(a), "re.compile('(?P<x>a)(b)?(?P<w>c)')");
+  const CompiledPattern& p = py_compiled_pattern(a);
+  EXPECT_EQ(p.group_count, 3u);
+  using Names = std::vector<std::pair<std::string, std::size_t>>;
+  EXPECT_EQ(p.named_groups, (Names{{"x", 1}, {"w", 3}}));
+  EXPECT_EQ(p.flags, 0);
+
+  struct Bad { const char* pattern; std::int64_t flags; const char* shown; };
+  const Bad bad[] = {
+      {"a\\", 0, "Other: re.error: bad escape (end of pattern)"},
+      {"a", 1, "Unsupported: re flags 1"},
+      {"a", 32, "Unsupported: re flags 32"},
+      {"(a", 0, "Other: re.error: missing closing parenthesis"},
+  };
+  for (const Bad& c : bad) EXPECT_EQ(show(compile_py_pattern(c.pattern, c.flags)), c.shown) << c.pattern;
   EXPECT_EQ(pattern_cache_size(), before + 2);
 
-  const CompiledPattern* mine = a.get();
+  const PyBox* mine = &a.box();
   std::thread other([&] {
     EXPECT_EQ(pattern_cache_size(), 0u);
-    EXPECT_NE(compiled("(?P<x>a)(b)?(?P<w>c)").get(), mine);
+    EXPECT_NE(&compiled("(?P<x>a)(b)?(?P<w>c)").box(), mine);
   });
   other.join();
 }
 
 TEST(PyReSplit, PiecesAndGroups) {
-  EXPECT_EQ(split("[;,]\\s*", "A-B 4, B-C 2"), (Pieces{"A-B 4", "B-C 2"}));
-  EXPECT_EQ(split("[;,]\\s*", "A-B 4"), (Pieces{"A-B 4"}));
-  EXPECT_EQ(split("[;,]\\s*", "a,b,"), (Pieces{"a", "b", ""}));
-  EXPECT_EQ(split("[;,]\\s*", ""), (Pieces{""}));
-  EXPECT_EQ(split("(a)|b", "xaybz"), (Pieces{"x", "a", "y", "None", "z"}));
-  EXPECT_EQ(split("\\d$", "a1\n"), (Pieces{"a", "\n"}));
-  EXPECT_EQ(split("\\d\\Z", "a1\n"), (Pieces{"a1\n"}));
-  EXPECT_EQ(split("x{,3}y", "axxybxxxxyc"), (Pieces{"a", "bx", "c"}));
-  EXPECT_EQ(split("x{a}", "1x{a}2xa3"), (Pieces{"1", "2xa3"}));
-  EXPECT_EQ(split("[]a]", "1]2a3"), (Pieces{"1", "2", "3"}));
-  EXPECT_EQ(split("[a[b]", "1[2b3a4"), (Pieces{"1", "2", "3", "4"}));
-  // Empty matches move on one character at a time, as Python's split does.
-  EXPECT_EQ(split("x*", "axbc"), (Pieces{"", "a", "", "b", "c", ""}));
-  EXPECT_EQ(split("\\b", "\xC3\xA9t\xC3\xA9 a"), (Pieces{"", "\xC3\xA9t\xC3\xA9", " ", "a", ""}));
+  struct Case { const char* pattern; std::string_view text; const char* shown; };
+  const Case cases[] = {
+      {"[;,]\\s*", "A-B 4, B-C 2", "['A-B 4', 'B-C 2']"},
+      {"[;,]\\s*", "A-B 4", "['A-B 4']"},
+      {"[;,]\\s*", "a,b,", "['a', 'b', '']"},
+      {"[;,]\\s*", "", "['']"},
+      {"(a)|b", "xaybz", "['x', 'a', 'y', None, 'z']"},
+      {"\\d$", "a1\n", "['a', '\\n']"},
+      {"\\d\\Z", "a1\n", "['a1\\n']"},
+      {"x{,3}y", "axxybxxxxyc", "['a', 'bx', 'c']"},
+      {"x{a}", "1x{a}2xa3", "['1', '2xa3']"},
+      {"[]a]", "1]2a3", "['1', '2', '3']"},
+      {"[a[b]", "1[2b3a4", "['1', '2', '3', '4']"},
+      // Empty matches move on one character at a time, as Python's split does.
+      {"x*", "axbc", "['', 'a', '', 'b', 'c', '']"},
+      {"\\b", "\xC3\xA9t\xC3\xA9 a", "['', '\xC3\xA9t\xC3\xA9', ' ', 'a', '']"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split(c.pattern, c.text), c.shown) << c.pattern;
 }
 
-TEST(PyReFullmatch, WholeTextWithGroups) {
-  auto p = compiled("\\s*(\\S+)\\s+(\\S+)(?:\\s+(\\d+))?\\s*");
-  auto m = std::get<std::optional<GroupSpans>>(re_fullmatch_spans(*p, " A B "));
-  ASSERT_TRUE(m.has_value());
-  EXPECT_EQ(*m, (GroupSpans{ByteSpan{0, 5}, ByteSpan{1, 2}, ByteSpan{3, 4}, std::nullopt}));
-  EXPECT_FALSE(std::get<std::optional<GroupSpans>>(re_fullmatch_spans(*p, "A B C D")).has_value());
+TEST(PyReFullmatch, MatchValuesPrintAndSubscriptLikePython) {
+  const PyValue p = compiled("\\s*(\\S+)\\s+(\\S+)(?:\\s+(\\d+))?\\s*");
+  const PyValue text = S(" A B ");
+  PyResult<PyValue> m = py_re_fullmatch(py_compiled_pattern(p), text);
+  ASSERT_TRUE(m.ok());
+  EXPECT_EQ(py_repr(m.value()), "<re.Match object; span=(0, 5), match=' A B '>");
+  EXPECT_EQ(py_repr(py_match_groups(m.value())), "('A', 'B', None)");
+  EXPECT_EQ(&m.value().box_as<MatchBox>().subject.box(), &text.box());  // shared, not copied
+  EXPECT_EQ(show(py_re_fullmatch(py_compiled_pattern(p), S("A B C D"))), "None");
+  EXPECT_EQ(show(py_re_fullmatch(py_compiled_pattern(compiled("a")), S("\xC3"))).rfind("Other: re.error: ", 0), 0u);
+
+  // Spans count characters, not bytes.
+  PyResult<PyValue> accented = py_re_fullmatch(py_compiled_pattern(compiled("\xC3\xA9.")), S("\xC3\xA9" "a"));
+  EXPECT_EQ(show(accented), "<re.Match object; span=(0, 2), match='\xC3\xA9" "a'>");
+  EXPECT_EQ(py_repr(py_match_groups(accented.value())), "()");
+
+  // Group 1, named x, did not take part; group 2 matched 'b'.
+  PyResult<PyValue> named = py_re_fullmatch(py_compiled_pattern(compiled("(?P<x>a)?(b)")), S("b"));
+  ASSERT_TRUE(named.ok());
+  struct Item { PyValue key; const char* shown; };
+  const Item items[] = {{S("x"), "None"}, {I(1), "None"}, {I(2), "'b'"}, {I(0), "'b'"},
+                        {I(3), "Index"},  {I(-1), "Index"}, {B(true), "Index"}, {S("y"), "Index"}};
+  for (const Item& it : items) EXPECT_EQ(show(py_getitem(named.value(), it.key)), it.shown) << py_repr(it.key);
+}
+
+TEST(PyReFullmatch, WholeTextOrNothing) {
   // Alternation backtracks until the whole text is taken.
-  auto alt = std::get<std::optional<GroupSpans>>(re_fullmatch_spans(*compiled("a|ab"), "ab"));
+  auto alt = fullmatch_spans("a|ab", "ab");
   ASSERT_TRUE(alt.has_value());
   EXPECT_EQ((*alt)[0], (ByteSpan{0, 2}));
   // "$" before a final newline still needs the newline matched by the pattern.
-  EXPECT_FALSE(std::get<std::optional<GroupSpans>>(re_fullmatch_spans(*compiled("a$"), "a\n")).has_value());
+  EXPECT_FALSE(fullmatch_spans("a$", "a\n").has_value());
+  EXPECT_TRUE(fullmatch_spans("a\\s$", "a\n").has_value());
 }
 
 TEST(PyReMatching, FailuresOfTheEngineAreErrors) {
   // Catastrophic backtracking stops at the match limit instead of running for ages.
-  auto p = compiled("(a+)+$");
-  auto r = re_split_spans(*p, std::string(40, 'a') + "b");
-  ASSERT_TRUE(std::holds_alternative<ReError>(r));
-  EXPECT_EQ(std::get<ReError>(r).kind, ReError::Kind::Engine);
-  EXPECT_NE(std::get<ReError>(r).text.find("limit"), std::string::npos) << std::get<ReError>(r).text;
-  // Text that is not UTF-8 is refused, not read past.
-  auto bad = re_fullmatch_spans(*compiled("a"), "\xC3");
-  EXPECT_TRUE(std::holds_alternative<ReError>(bad));
+  PyResult<PyValue> r = py_re_split(py_compiled_pattern(compiled("(a+)+$")), std::string(40, 'a') + "b");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind, PyErrorKind::Other);
+  EXPECT_EQ(r.error().message, "re.error: match limit exceeded");
   // A long text with many separators splits within the limits.
   std::string long_text;
   for (int i = 0; i < 20000; ++i) long_text += "A-B 4, ";
-  auto pieces = re_split_spans(*compiled("[;,]\\s*"), long_text);
+  auto pieces = re_split_spans(py_compiled_pattern(compiled("[;,]\\s*")), long_text);
   ASSERT_TRUE(std::holds_alternative<std::vector<std::optional<ByteSpan>>>(pieces));
   EXPECT_EQ(std::get<std::vector<std::optional<ByteSpan>>>(pieces).size(), 20001u);
 }
