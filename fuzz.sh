@@ -18,7 +18,7 @@ for bin in build-fuzz/bin/*_fuzz; do
   corpus=build-fuzz/corpus/$name        # grows across runs, never committed
   kept=fuzz/regressions/$name
   mkdir -p "$corpus" "$kept"
-  options=(-max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=8192
+  options=(-max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-1}" -rss_limit_mb=2048 -max_len=8192
            -print_final_stats=1 -artifact_prefix="$kept/")
   [ -f "fuzz/$name.dict" ] && options+=(-dict="fuzz/$name.dict")
   before=$(ls "$kept" | wc -l)

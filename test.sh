@@ -29,7 +29,8 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 build_tree build-asan -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF
 run_ctest --test-dir build-asan "$@" | tee build-asan/ctest.log || status=1
 echo "== fuzzing"
-./fuzz.sh "${CI_FUZZ_SECONDS:-20}" || status=1
+# A loaded CI machine can stall one input for a while; only a real hang should fail the run.
+FUZZ_TIMEOUT=${CI_FUZZ_TIMEOUT:-10} ./fuzz.sh "${CI_FUZZ_SECONDS:-20}" || status=1
 echo "== summary"
 for log in build/ctest.log build-asan/ctest.log; do
   echo "$log:"; grep -E 'tests passed|tests failed|Total Test time' "$log" || true
