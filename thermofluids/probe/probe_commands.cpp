@@ -3,8 +3,10 @@
 
 #include <vector>
 
+#include "engine.h"
 #include "json.h"
 #include "pack_data.h"
+#include "subject.h"
 #include "units.h"
 
 namespace tq::probe {
@@ -43,6 +45,27 @@ std::string probe_pack_stats(std::span<const std::string_view>) {
   return json::write(json::Value(std::move(o)));
 }
 
+// The built-in pack without the subject's hooks: relations solve, native procedures answer
+// INTERNAL_ERROR until the subject model registers its hooks. Nothing when the pack does not load.
+const SubjectModel* probe_model(std::string& error) {
+  static PackResult loaded = load_pack();
+  static const std::optional<SubjectModel> model =
+      loaded.ok() ? std::optional<SubjectModel>(SubjectModel{std::move(*loaded.pack), nullptr, nullptr}) : std::nullopt;
+  if (!model) error = loaded.error;
+  return model ? &*model : nullptr;
+}
+
+std::string probe_solve(std::span<const std::string_view> args) {
+  std::string error;
+  const SubjectModel* model = probe_model(error);
+  if (!model) {
+    json::Object o;
+    o.insert("error", json::Value(error));
+    return json::write(json::Value(std::move(o)));
+  }
+  return solve_json(*model, args[0]);
+}
+
 std::string usage() {
   std::string text = "usage: tq-probe <command> [arguments]\ncommands:\n";
   for (const ProbeCommand& c : probe_commands()) {
@@ -64,6 +87,7 @@ std::span<const ProbeCommand> probe_commands() {
   static const std::vector<ProbeCommand> commands = {
       {"unit", "'<unit text>'", 1, 1, probe_unit},
       {"pack-stats", "", 0, 0, probe_pack_stats},
+      {"solve", "'<request JSON>'", 1, 1, probe_solve},
   };
   return commands;
 }

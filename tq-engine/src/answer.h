@@ -15,8 +15,11 @@ inline constexpr std::string_view kInternalErrorMessage =
     "Internal error: this is a defect in the engine, not a property of your question. Please "
     "report it with the question.";
 
+// An INTERNAL_ERROR answer always carries kInternalErrorMessage, so a failed check reads as a
+// defect to report, not as a property of the question.
 inline constexpr std::string_view kFailedCheckMessage =
-    "I computed a value but it did not pass the checks, so I am not showing it.";
+    "I computed a value but it did not pass the checks, so I am not showing it. Internal error: this is a defect "
+    "in the engine, not a property of your question. Please report it with the question.";
 
 struct SiValue {
   std::string name;
