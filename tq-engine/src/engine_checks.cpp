@@ -10,6 +10,7 @@
 
 #include <mpfr.h>
 
+#include "lib.h"
 #include "sigfig.h"
 
 namespace tq {
@@ -74,11 +75,7 @@ std::string kind_unit(const Pack& pack, std::string_view kind) {
 }
 
 std::string symbol_label(const RelationSymbol& symbol) {
-  if (!symbol.desc.empty()) return symbol.desc;
-  std::string out = symbol.kind;
-  for (char& c : out)
-    if (c == '_') c = ' ';
-  return out;
+  return symbol.desc.empty() ? underscores_as_blanks(symbol.kind) : symbol.desc;
 }
 
 // ---------------------------------------------------------------------------------------------

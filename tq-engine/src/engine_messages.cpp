@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "lib.h"
 #include "panic.h"
 #include "sigfig.h"
 
@@ -16,13 +17,6 @@ std::string sign_rule_words(std::string_view sign) {
   if (sign == "positive") return "greater than zero";
   if (sign == "nonnegative") return "zero or more";
   return "valid";
-}
-
-// floor(L) with no decimals: "-320", "412".
-std::string power_text(double L) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.0f", std::floor(L));
-  return buffer;
 }
 
 constexpr std::string_view kCheckEachValue = "These inputs cannot all hold at once: check each value and its unit.";
@@ -65,7 +59,7 @@ std::string message_for(const Subject& s, const SolutionCheck::SeveralValues& c,
 }
 
 std::string message_for(const Subject& s, const SolutionCheck::OutOfRange& c, const ShownTexts&) {
-  const std::string at = "with these inputs, " + s.named() + " comes out at about 1e" + power_text(c.log10_magnitude) +
+  const std::string at = "with these inputs, " + s.named() + " comes out at about 1e" + power_of_ten_text(c.log10_magnitude) +
                          s.suffix();
   if (c.log10_magnitude < 0)
     return at + ", smaller than the smallest number this program can represent (about 1e-308): it is effectively zero.";
@@ -80,7 +74,7 @@ std::string message_for(const Subject& s, const SolutionCheck::NoDigits&, const 
 
 std::string message_for(const Subject& s, const SolutionCheck::ImpossibleSign& c, const ShownTexts&) {
   return "with these inputs, " + s.named() + " would come out at about " + (c.sign < 0 ? "-" : "") + "1e" +
-         power_text(c.log10_magnitude) + s.suffix() + ", which is impossible: it must be " + s.rule + ". " +
+         power_of_ten_text(c.log10_magnitude) + s.suffix() + ", which is impossible: it must be " + s.rule + ". " +
          std::string(kCheckEachValue);
 }
 
@@ -180,11 +174,16 @@ std::vector<std::string> needed_symbol_texts(const std::vector<std::string>& nee
 }
 
 std::vector<std::string> underscores_to_blanks(const std::vector<std::string>& texts) {
-  std::vector<std::string> out = texts;
-  for (std::string& t : out)
-    for (char& c : t)
-      if (c == '_') c = ' ';
+  std::vector<std::string> out;
+  out.reserve(texts.size());
+  for (const std::string& t : texts) out.push_back(underscores_as_blanks(t));
   return out;
+}
+
+std::string power_of_ten_text(double L) {
+  char buffer[512];  // %.0f of any double fits
+  std::snprintf(buffer, sizeof buffer, "%.0f", std::floor(L));
+  return buffer;
 }
 
 }  // namespace tq

@@ -39,4 +39,7 @@ std::vector<std::string> needed_symbol_texts(const std::vector<std::string>& nee
 
 std::vector<std::string> underscores_to_blanks(const std::vector<std::string>& texts);
 
+// The exponent of "about 1e{}": floor(L) with no decimals, "-320", "412".
+std::string power_of_ten_text(double L);
+
 }  // namespace tq

@@ -8,22 +8,15 @@
 
 #include "coerce.h"
 #include "engine.h"
+#include "engine_messages.h"
 #include "lib.h"
 #include "text.h"
-#include "units.h"
 
 namespace tq {
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::string replace_char(std::string_view s, char from, char to) {
-  std::string out(s);
-  for (char& c : out)
-    if (c == from) c = to;
-  return out;
-}
 
 // ---------------------------------------------------------------------------------------------
 // [1] Plain numbers
@@ -116,14 +109,9 @@ std::optional<Answer> read_number_input(const Pack& pack, const ProcedureInput& 
     call.set_number(input.symbol, *number);
     return std::nullopt;
   }
-  const std::optional<Quantity> q = read_input_quantity(value, kind->unit);
-  if (!q) return cannot_read_answer(value, *kind, name);
-  const UnitResult unit = parse_unit_expr(q->unit);
-  if (!unit.ok()) return cannot_read_answer(value, *kind, name);
-  if (unit.unit->dims != kind->dim)
-    return invalid(name + " is a " + replace_char(kind->name, '_', ' ') + ": its unit must be like " + kind->unit +
-                   ", not '" + q->unit + "'.");
-  call.set_number(input.symbol, q->value * unit.unit->factor + (kind->difference ? 0.0 : unit.unit->offset));
+  std::variant<KindQuantity, Answer> read = read_kind_quantity(value, *kind, name);
+  if (Answer* refusal = std::get_if<Answer>(&read)) return std::move(*refusal);
+  call.set_number(input.symbol, std::get<KindQuantity>(read).si);
   return std::nullopt;
 }
 
@@ -232,10 +220,8 @@ Answer run_expressions(const SubjectModel& model, const Procedure& p, ProcedureC
     if (std::fabs(re) < std::numeric_limits<double>::min()) {
       const std::optional<double> L = log10_magnitude(*o.expr, call.numbers);
       if (L && std::isfinite(*L) && *L < -307) {
-        char power[512];
-        std::snprintf(power, sizeof power, "%.0f", std::floor(*L));
         return invalid_input_answer(p, call.pairs(),
-                                    "with these inputs, " + o.symbol + " comes out at about 1e" + power +
+                                    "with these inputs, " + o.symbol + " comes out at about 1e" + power_of_ten_text(*L) +
                                         ", smaller than the smallest number this program can represent (about "
                                         "1e-308): it is effectively zero");
       }

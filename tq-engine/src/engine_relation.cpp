@@ -113,7 +113,7 @@ std::string describe_symbols(const Relation& relation, const Pack& pack) {
   parts.reserve(relation.symbols.size());
   for (const RelationSymbol& s : relation.symbols) {
     const std::string role = s.role == "plain" ? std::string() : "/" + s.role;
-    parts.push_back(s.name + " (" + replace_char(s.kind, '_', ' ') + role + ", " + kind_unit(pack, s.kind) + ")");
+    parts.push_back(s.name + " (" + underscores_as_blanks(s.kind) + role + ", " + kind_unit(pack, s.kind) + ")");
   }
   return join(parts, ", ");
 }
@@ -126,15 +126,10 @@ std::optional<Answer> read_relation_input(const Relation& relation, const Pack& 
     return error_answer("INVALID_INPUT", "'" + name + "' is not an input of " + std::string(key) +
                                              ". It takes: " + describe_symbols(relation, pack) + ".");
   const QuantityKind& kind = kind_of(pack, *find_symbol(relation, *symbol));
-  const std::optional<Quantity> q = read_input_quantity(value, kind.unit);
-  if (!q) return cannot_read_answer(value, kind, name);
-  const UnitResult unit = parse_unit_expr(q->unit);
-  if (!unit.ok()) return cannot_read_answer(value, kind, name);
-  if (unit.unit->dims != kind.dim)
-    return error_answer("INVALID_INPUT", name + " is a " + replace_char(kind.name, '_', ' ') +
-                                             ": its unit must be like " + kind.unit + ", not '" + q->unit + "'.");
-  const double si = q->value * unit.unit->factor + (kind.difference ? 0.0 : unit.unit->offset);
-  known.set(*symbol, si, std::string(text::trim(format_significant(q->value, 6) + " " + q->unit)));
+  std::variant<KindQuantity, Answer> read = read_kind_quantity(value, kind, name);
+  if (Answer* refusal = std::get_if<Answer>(&read)) return std::move(*refusal);
+  const KindQuantity& q = std::get<KindQuantity>(read);
+  known.set(*symbol, q.si, std::string(text::trim(format_significant(q.as_read.value, 6) + " " + q.as_read.unit)));
   return std::nullopt;
 }
 

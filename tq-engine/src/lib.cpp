@@ -8,6 +8,7 @@
 #include "panic.h"
 #include "py.h"
 #include "text.h"
+#include "units.h"
 
 namespace tq {
 
@@ -83,6 +84,26 @@ std::optional<Quantity> read_input_quantity(const InputValue& value, std::string
   return Quantity{*number, std::string(unit.empty() ? default_unit : unit)};
 }
 
+std::variant<KindQuantity, Answer> read_kind_quantity(const InputValue& value, const QuantityKind& kind,
+                                                      std::string_view input_name) {
+  std::optional<Quantity> q = read_input_quantity(value, kind.unit);
+  if (!q) return cannot_read_answer(value, kind, input_name);
+  const UnitResult unit = parse_unit_expr(q->unit);
+  if (!unit.ok()) return cannot_read_answer(value, kind, input_name);
+  if (unit.unit->dims != kind.dim)
+    return error_answer("INVALID_INPUT", std::string(input_name) + " is a " + underscores_as_blanks(kind.name) +
+                                             ": its unit must be like " + kind.unit + ", not '" + q->unit + "'.");
+  const double si = q->value * unit.unit->factor + (kind.difference ? 0.0 : unit.unit->offset);
+  return KindQuantity{si, std::move(*q)};
+}
+
+std::string underscores_as_blanks(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '_') c = ' ';
+  return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // [2] Answers from records
 
@@ -93,20 +114,9 @@ Answer invalid_input_answer(const Procedure& procedure, std::vector<SiValue> pai
   return a;
 }
 
-namespace {
-
-std::string with_blanks(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c == '_') c = ' ';
-  return out;
-}
-
-}  // namespace
-
 Answer cannot_read_answer(const InputValue& value, const QuantityKind& kind, std::string_view input_name) {
   return error_answer("INVALID_INPUT", "cannot read " + std::string(input_name) + "=" + input_repr(value) +
-                                           ": give a number and a unit of " + with_blanks(kind.name) +
+                                           ": give a number and a unit of " + underscores_as_blanks(kind.name) +
                                            " (e.g. '3 " + kind.unit + "').");
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "answer.h"
@@ -29,6 +30,19 @@ struct Quantity {
 
 // "3kg", " .5 m", "1e5Pa", or a bare number in default_unit; nothing for "kg", "." or a list.
 std::optional<Quantity> read_input_quantity(const InputValue& value, std::string_view default_unit);
+
+struct KindQuantity {
+  double si = 0;
+  Quantity as_read;
+};
+
+// A given value as a quantity of the kind, in SI (offsets only for kinds that are not
+// differences), or the refusal that names the input: unreadable, or a unit of another dimension.
+std::variant<KindQuantity, Answer> read_kind_quantity(const InputValue& value, const QuantityKind& kind,
+                                                      std::string_view input_name);
+
+// "dynamic_viscosity" as "dynamic viscosity".
+std::string underscores_as_blanks(std::string_view text);
 
 // [2] Answers from records -----------------------------------------------------------------
 
