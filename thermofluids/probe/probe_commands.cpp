@@ -68,6 +68,7 @@ std::string probe_solve(std::span<const std::string_view> args) {
   const SubjectModel* model = probe_model(error);
   if (!model) return error_line(error);
   return solve_json(*model, args[0]);
+}
 
 std::string probe_search(std::span<const std::string_view> args) {
   std::string error;
