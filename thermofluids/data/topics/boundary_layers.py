@@ -43,7 +43,7 @@ RELATIONS = [
         "name": "Displacement thickness of a laminar boundary layer (Blasius)",
         "equation": "ds = 1.7208*x/sqrt(Rex)",
         "symbols": {
-            "ds": {"kind": "thickness", "sign": "positive",
+            "ds": {"kind": "thickness", "show": "δ^*", "sign": "positive",
                    "desc": "displacement thickness of the boundary layer"},
             "x": dict(DISTANCE),
             "Rex": dict(LOCAL_REYNOLDS),
@@ -65,7 +65,7 @@ RELATIONS = [
         "name": "Local skin-friction coefficient of a laminar flat plate (Blasius)",
         "equation": "cfx = 0.664/sqrt(Rex)",
         "symbols": {
-            "cfx": {"kind": "skin_friction_coefficient", "sign": "positive",
+            "cfx": {"kind": "skin_friction_coefficient", "show": "c_f,x", "sign": "positive",
                     "desc": "local skin-friction coefficient at x"},
             "Rex": dict(LOCAL_REYNOLDS),
         },
@@ -85,7 +85,7 @@ RELATIONS = [
         "name": "Momentum thickness of a laminar boundary layer (Blasius)",
         "equation": "th = 0.664*x/sqrt(Rex)",
         "symbols": {
-            "th": {"kind": "thickness", "sign": "positive",
+            "th": {"kind": "thickness", "show": "θ", "sign": "positive",
                    "desc": "momentum thickness of the boundary layer"},
             "x": dict(DISTANCE),
             "Rex": dict(LOCAL_REYNOLDS),

@@ -52,7 +52,7 @@ RELATIONS = [
         "name": "Entropy change of an incompressible substance",
         "equation": "ds = c*ln(T2/T1)",
         "symbols": {
-            "ds": {"kind": "specific_entropy", "sign": "any", "desc": "specific entropy change"},
+            "ds": {"kind": "specific_entropy", "show": "Δs", "sign": "any", "desc": "specific entropy change"},
             "c": {"kind": "specific_heat_capacity", "sign": "positive",
                   "desc": "specific heat of the substance", "range": (100.0, 5000.0)},
             "T1": dict(STATE_1_TEMPERATURE),
@@ -99,7 +99,7 @@ RELATIONS = [
         "name": "Entropy change of an ideal gas",
         "equation": "ds = cp*ln(T2/T1) - R*ln(P2/P1)",
         "symbols": {
-            "ds": {"kind": "specific_entropy", "sign": "any", "desc": "specific entropy change"},
+            "ds": {"kind": "specific_entropy", "show": "Δs", "sign": "any", "desc": "specific entropy change"},
             "cp": dict(AIR_CP),
             "R": dict(AIR_GAS_CONSTANT),
             "T1": dict(STATE_1_TEMPERATURE),
