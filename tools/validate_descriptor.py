@@ -313,8 +313,11 @@ def check_conditions(report, where, record, authored_conditions, names, specs, r
         if not report.check(len(segments) == len(formulas), where, "condition %d: formulas differ" % index):
             continue
         for segment, formula in zip(segments, formulas):
+            # Conditions may name quantities the relation does not have (Re of a sphere, L/D).
+            extra = [n for n in re.findall(r"[A-Za-z_]\w*", formula)
+                     if n not in names and n not in mathtree.FUNCTIONS and n != "pi"]
             check_tree_says(report, "%s condition %d" % (where, index), ["g", segment], formula,
-                            names, specs, rng)
+                            list(names) + sorted(set(extra)), specs, rng)
 
 
 # [2] Records ----------------------------------------------------------------------------------------

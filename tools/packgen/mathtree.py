@@ -564,5 +564,6 @@ def condition(text, specs):
                 children.append(["t", part])
             continue
         plain.append(_readable(eq_pieces(part, specs)))
-        children += TreeWriter(specs).nodes(parse(part))
+        # Conditions run inside prose, so their quotients stay on the line.
+        children += TreeWriter(specs).nodes(parse(part), inline=True)
     return "".join(plain), ["g", children]
