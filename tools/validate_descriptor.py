@@ -151,8 +151,8 @@ class Linearizer:
             elif kind == "r" and child[1] == "Δ":
                 text = self.name(self.symbol_key(children[index + 1], "Δ"))
                 index += 1
-            elif kind == "r" and child[1] == "ln":
-                text = "log" + self.node(children[index + 1])
+            elif kind == "r" and child[1] in ("ln", "tanh"):
+                text = {"ln": "log", "tanh": "tanh"}[child[1]] + self.node(children[index + 1])
                 index += 1
             elif kind == "_" and child[1] == ["r", "log"]:
                 text = "log10" + self.node(children[index + 1])
@@ -192,7 +192,7 @@ class Linearizer:
 def sympy_of(text, placeholders):
     local = {name: sp.Symbol(name, positive=True) for name in placeholders}
     local.update({"log10": lambda x: sp.log(x) / sp.log(10), "sqrt": sp.sqrt, "log": sp.log,
-                  "exp": sp.exp, "pi": sp.pi, "E": sp.E, "ln": sp.log})
+                  "exp": sp.exp, "pi": sp.pi, "E": sp.E, "ln": sp.log, "tanh": sp.tanh})
     return sp.sympify(text.replace("^", "**"), locals=local)
 
 
@@ -375,9 +375,10 @@ def check_procedure(report, key, record, procedure, page, kinds, rng):
         report.check(unit == "", key, "example units of a procedure are SI and empty")
         report.check(value in choices if choices else NUMBER.fullmatch(value) is not None, key,
                      "example value %r of %s" % (value, name))
-    names = list(page.get("symbols", {})) or sorted(set(re.findall(r"[A-Za-z_]\w*", page["equation"])))
-    names = [n for n in names if n not in mathtree.FUNCTIONS and n != "pi"]
     specs = page.get("symbols", {})
+    written = re.findall(r"[A-Za-z_]\w*", page["equation"])
+    names = list(specs) + sorted({n for n in written if n not in specs})
+    names = [n for n in names if n not in mathtree.FUNCTIONS and n != "pi"]
     check_tree_says(report, key + ".math", record["math"], page["equation"], names, specs, rng)
     check_eq_says(report, key + ".eq", record["eq"], page["equation"], names, specs, rng)
     check_conditions(report, key, record, page["conditions"], names, specs, rng)

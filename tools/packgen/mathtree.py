@@ -95,7 +95,7 @@ def display_of(name, specs):
 TOKEN = re.compile(r"\s*(?:(?P<num>(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)|(?P<name>[A-Za-z_][A-Za-z0-9_]*)"
                    r"|(?P<op><=|>=|\*\*|[-+*/^(),<>=≤≥]))")
 RELATIONS = {"=": "=", "<": "<", ">": ">", "<=": "≤", ">=": "≥", "≤": "≤", "≥": "≥"}
-FUNCTIONS = ("sqrt", "ln", "log10", "exp")
+FUNCTIONS = ("sqrt", "ln", "log10", "exp", "tanh")
 
 
 class ParseError(ValueError):
@@ -384,8 +384,8 @@ class TreeWriter:
             return [["q", ["g", self.nodes(argument)]]]
         if function == "exp":
             return [["^", ["r", "e"], ["g", self.nodes(argument, inline=True)]]]
-        if function == "ln":
-            return [["r", "ln"], self.paren(self.nodes(argument))]
+        if function in ("ln", "tanh"):
+            return [["r", function], self.paren(self.nodes(argument))]
         if function == "log10":
             return [["_", ["r", "log"], ["g", [["n", "10"]]]], self.paren(self.nodes(argument))]
         raise ValueError(function)
