@@ -16,6 +16,10 @@
 
 #include "json.h"
 
+namespace tq {
+struct Pack;
+}
+
 namespace velkor {
 
 // Lets the maps be searched with a string_view.
@@ -90,6 +94,7 @@ std::string equation_plain_text(const std::vector<EquationPiece>& eq);
 
 struct ModelEntry {
   std::string_view id;
+  const tq::Pack& (*pack)();         // the model's knowledge pack, loaded once per process
   std::string_view (*descriptor)();  // the descriptor document built into the program
 };
 
