@@ -238,3 +238,15 @@ TEST(ComplexRoots, WithoutASweepAndWithTheUnitCircle) {
   EXPECT_EQ(count(unread->body, "<circle class=\"tqp-m\""), 0u);
   EXPECT_FALSE(complex_figure(roots_data({out("z", R"({"re": 1})"), out("w", "2")}), cap.sampler(), nullptr));
 }
+
+TEST(ComplexRoots, ReadingAndWritingComplexValues) {
+  using generic_fixture::json_of;
+  auto parts = [](std::string_view j) { return complex_input_parts(json_of(j)); };
+  EXPECT_EQ(parts("2")->re, 2);
+  EXPECT_EQ(parts(R"({"re": 1, "im": -0.5})")->im, -0.5);
+  for (std::string_view bad : {R"({"re": 1})", R"({"re": "1", "im": 2})", R"({"re": 1e999, "im": 0})", "\"2\"", "[1, 2]"})
+    EXPECT_FALSE(parts(bad)) << bad;
+  EXPECT_EQ(complex_text({1, 0}), "1");
+  EXPECT_EQ(complex_text({1, -2}), "1 - 2i");
+  EXPECT_EQ(complex_text({0, 3}), "0 + 3i");
+}

@@ -170,3 +170,18 @@ TEST(VectorsFigure, LabelsStayInsideOnTheRight) {
   EXPECT_EQ(attr(labels[0], "x"), svg_num(tip - 7));
   EXPECT_EQ(attr(labels[1], "text-anchor"), "start");
 }
+
+TEST(PointsFigure, OffsetReadAsANumberWithAUnit) {
+  struct Case {
+    std::string text;
+    std::optional<std::pair<double, std::string>> read;
+  };
+  const std::vector<Case> cases = {
+      {"2.5 kg", std::pair(2.5, std::string("kg"))},   {"\u22123 m", std::pair(-3.0, std::string("m"))},
+      {"1e3 Pa", std::pair(1000.0, std::string("Pa"))}, {"1e", std::pair(1.0, std::string("e"))},
+      {" +7 ", std::pair(7.0, std::string())},          {"3 + 4", std::nullopt},
+      {"2*x", std::nullopt},                            {"kg", std::nullopt},
+      {".", std::nullopt},                              {"inf", std::nullopt},
+      {"1.2.3", std::nullopt},                          {"1e999", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(read_number_and_unit(c.text), c.read) << c.text;
+}
