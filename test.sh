@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Extra arguments go to ctest.
-# With CI=true it then runs the suite again in the sanitizer build and fuzzes every target briefly.
+# With VELKOR_CI_SANITIZE=true it then runs the suite again in the sanitizer build and fuzzes
+# every target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -18,7 +19,7 @@ run_ctest() {
 }
 
 build_tree build
-if [ "${CI:-}" != "true" ]; then
+if [ "${VELKOR_CI_SANITIZE:-}" != "true" ]; then
   run_ctest --test-dir build "$@"
   exit
 fi
