@@ -1,0 +1,52 @@
+// The program's entry: the argument list, the run mode it selects, the version line and usage
+// text, and the preparation of a window run.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "launch.h"
+#include "options.h"
+
+namespace velkor {
+
+struct ShowVersion {};
+struct ShowHelp {};
+struct RunSelftest {};
+struct RunCourse {
+  std::string file;
+  std::string out;
+  bool headless = false;
+  std::vector<std::string> only;
+};
+struct WindowRun {};
+using RunMode = std::variant<ShowVersion, ShowHelp, RunSelftest, RunCourse, WindowRun>;
+
+// A run that ends before any window: the exit code and the message for standard error.
+struct RunEnd {
+  int code;
+  std::string message;
+};
+
+// argv without the program path. An argument that is not UTF-8 is a panic.
+Args arguments_from_argv(int argc, char** argv);
+
+RunMode decide_run_mode(const Args& args);
+// The launch options of a window run, or how the run ends early (an unreadable script, a run
+// mode that this build does not offer).
+std::variant<LaunchOptions, RunEnd> prepare_window_run(const Args& args);
+
+std::string version_line();
+std::string usage_text();
+
+// Every run mode to its exit code.
+int run_program(const Args& args);
+
+// Runs body and ends the process with its code, or with 101 when a panic reaches here. Output is
+// flushed; threads still running are not waited for.
+[[noreturn]] void finish_main(const std::function<int()>& body);
+[[noreturn]] void run_main(int argc, char** argv);
+
+}  // namespace velkor

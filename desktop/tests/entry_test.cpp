@@ -1,0 +1,131 @@
+// The run mode chosen by the entry, the preparation of a window run, and the program itself as a
+// child process: version line, usage text, exit codes.
+#include "entry.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace velkor {
+namespace {
+
+using testing::program_path;
+using testing::run_child;
+using testing::TempDir;
+
+TEST(RunMode, FixedOrderOfTests) {
+  EXPECT_TRUE(std::holds_alternative<ShowVersion>(decide_run_mode({"--help", "--version"})));
+  EXPECT_TRUE(std::holds_alternative<ShowVersion>(decide_run_mode({"--ask", "-V"})));
+  EXPECT_TRUE(std::holds_alternative<ShowHelp>(decide_run_mode({"--selftest", "-h"})));
+  EXPECT_TRUE(std::holds_alternative<RunSelftest>(decide_run_mode({"--course", "c.json", "--selftest"})));
+  EXPECT_TRUE(std::holds_alternative<WindowRun>(decide_run_mode({"--out", "o", "--course"})));
+  EXPECT_TRUE(std::holds_alternative<WindowRun>(decide_run_mode({})));
+}
+
+TEST(RunMode, CourseTakesItsLessonsAndFolder) {
+  const RunMode plain = decide_run_mode({"--course", "c.json", "--only", "a", "--only", "b", "--only"});
+  const auto& course = std::get<RunCourse>(plain);
+  EXPECT_EQ(course.file, "c.json");
+  EXPECT_EQ(course.out, "course");
+  EXPECT_FALSE(course.headless);
+  EXPECT_EQ(course.only, (std::vector<std::string>{"a", "b"}));
+
+  const auto other = std::get<RunCourse>(decide_run_mode({"--headless", "--out", "o", "--course", "k.json"}));
+  EXPECT_EQ(other.out, "o");
+  EXPECT_TRUE(other.headless);
+  EXPECT_TRUE(other.only.empty());
+}
+
+TEST(WindowRunPreparation, WindowOptions) {
+  const auto prepared = prepare_window_run({"--size", "800 X 600", "--theme", "light", "--scale", "4", "--renderer",
+                                            "vk", "--open", "thermofluids/lmtd", "--ask", "-V", "--enlarge", "0"});
+  const auto& o = std::get<LaunchOptions>(prepared);
+  EXPECT_EQ(o.size, (std::pair{800.f, 600.f}));
+  EXPECT_EQ(o.theme, "light");
+  EXPECT_EQ(o.scale, 4.f);
+  EXPECT_EQ(o.renderer, "vk");
+  EXPECT_EQ(o.open, "thermofluids/lmtd");
+  EXPECT_EQ(o.ask, "-V");
+  EXPECT_EQ(o.enlarge, 0u);
+  EXPECT_TRUE(std::holds_alternative<NoPlan>(o.plan));
+
+  const auto invalid = std::get<LaunchOptions>(prepare_window_run({"--size", "800", "--scale", "5", "--enlarge", "-1"}));
+  EXPECT_EQ(invalid.size, std::nullopt);
+  EXPECT_EQ(invalid.scale, std::nullopt);
+  EXPECT_EQ(invalid.enlarge, std::nullopt);
+  EXPECT_EQ(invalid.theme, std::nullopt);
+}
+
+TEST(WindowRunPreparation, PlanOrder) {
+  // The script wins over a typed command and is read first.
+  const auto script = std::get<RunEnd>(prepare_window_run({"--do", "x", "--script", "/nonexistent/s.json"}));
+  EXPECT_EQ(script.code, 2);
+  EXPECT_EQ(script.message, "could not read the script /nonexistent/s.json: No such file or directory");
+
+  const auto control = std::get<LaunchOptions>(prepare_window_run({"--do", "x", "--screenshot", "p.png", "--control"}));
+  EXPECT_EQ(control.plan, LaunchPlan(ControlRun{"."}));
+  const auto control_out = std::get<LaunchOptions>(prepare_window_run({"--control", "--out", "o"}));
+  EXPECT_EQ(control_out.plan, LaunchPlan(ControlRun{"o"}));
+  EXPECT_EQ(clone_launch_plan(control_out.plan), control_out.plan);
+
+  // Runs that need the automation end with code 2 until it exists.
+  EXPECT_EQ(std::get<RunEnd>(prepare_window_run({"--screenshot", "p.png", "--do", "x"})).message,
+            "do runs are not available yet");
+  EXPECT_EQ(std::get<RunEnd>(prepare_window_run({"--screenshot", "p.png"})).code, 2);
+  TempDir dir;
+  testing::write_file(dir.path() / "s.json", "[]");
+  const auto readable = std::get<RunEnd>(prepare_window_run({"--script", (dir.path() / "s.json").string()}));
+  EXPECT_EQ(readable.code, 2);
+  EXPECT_EQ(readable.message, "script runs are not available yet");
+}
+
+TEST(Program, VersionLineAndUsageText) {
+  const auto version = run_child(program_path(), {"--help", "--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "VELKOR 1.5.0 (model thermofluids)\n");
+  EXPECT_EQ(version.err, "");
+
+  const auto help = run_child(program_path(), {"-h"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out,
+            "usage: velkor-thermofluids [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] "
+            "[--size WxH] [--renderer dx12|vulkan|gl|glow] [--screenshot file.png [--enlarge N]]\n"
+            "       velkor-thermofluids --script tour.json [--out <folder>] [--headless] [--record video.mp4 "
+            "[--fps N] [--frames]]\n"
+            "       velkor-thermofluids --do \"open the BJT and set R1 to 120 ohm\" [--plan] "
+            "[--open <model>/<capability>] [--headless]\n"
+            "       velkor-thermofluids --control [--out <folder>] [--headless]\n"
+            "       velkor-thermofluids --course course.json --out <folder> [--headless] [--only <lesson id>]\n"
+            "       velkor-thermofluids --selftest | --version\n");
+}
+
+TEST(Program, ExitCodesOfEarlyEnds) {
+  TempDir data;
+  const std::map<std::string, std::optional<std::string>> env{{"LOCALAPPDATA", data.path().string()}};
+
+  const auto script = run_child(program_path(), {"--script", "/nonexistent"}, env);
+  EXPECT_EQ(script.exit_code, 2);
+  EXPECT_EQ(script.err, "could not read the script /nonexistent: No such file or directory\n");
+  EXPECT_EQ(script.out, "");
+
+  // Not UTF-8: fatal before the crash handlers exist, so no report.
+  const auto bad = run_child(program_path(), {"--ask", "caf\xe9"}, env);
+  EXPECT_EQ(bad.exit_code, 101);
+  EXPECT_NE(bad.err.find("not valid Unicode"), std::string::npos) << bad.err;
+  EXPECT_TRUE(testing::files_starting_with(data.path() / "VELKOR", "crash-").empty());
+}
+
+TEST(Program, WindowThatCannotOpenEndsWithOne) {
+  TempDir data;
+  const auto run = run_child(program_path(), {"--renderer", "dx12"},
+                             {{"LOCALAPPDATA", data.path().string()}, {"DISPLAY", std::nullopt},
+                              {"WAYLAND_DISPLAY", std::nullopt}});
+  EXPECT_EQ(run.exit_code, 1);
+  ASSERT_TRUE(run.err.starts_with("VELKOR could not open its window: ")) << run.err;
+  const std::string reason = run.err.substr(std::string("VELKOR could not open its window: ").size());
+  const std::string log = testing::read_file(data.path() / "VELKOR" / "velkor.log");
+  EXPECT_NE(log.find(" UTC the window could not open: " + reason), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace velkor

@@ -1,0 +1,138 @@
+# Compressible flow: Mach number, speed of sound, stagnation states and the normal shock.
+# The "_air" relations carry the ratio of specific heats of air (1.4) in their constants.
+
+TOPIC = "Compressible flow"
+FAMILY = "compressible_flow"
+
+from constants import AIR_GAMMA, AIR_GAS_CONSTANT
+
+AIR_RELATION = "air as an ideal gas with constant specific heats, gamma = 1.4"
+
+RELATIONS = [
+    {
+        "key": "stagnation_pressure_air",
+        "name": "Stagnation pressure of air from the Mach number",
+        "equation": "P0 = P*(1 + 0.2*M^2)^3.5",
+        "symbols": {
+            "P0": {"kind": "pressure", "role": "stagnation", "sign": "positive",
+                   "desc": "stagnation (total) pressure"},
+            "P": {"kind": "pressure", "role": "static", "sign": "positive",
+                  "desc": "static pressure of the flow", "range": (2.0e4, 5.0e5)},
+            "M": {"kind": "mach_number", "sign": "nonnegative", "desc": "Mach number of the flow",
+                  "range": (0.05, 3.0)},
+        },
+        "assumptions": [AIR_RELATION, "isentropic deceleration of the flow to rest"],
+        "excludes": ["non_air"],
+        "examples": [
+            "Air flows at Mach 0.8 with a static pressure of 100 kPa. What is the stagnation pressure?",
+            "What total pressure does a pitot tube read in air moving at Mach 2 where the static "
+            "pressure is 30 kPa?",
+        ],
+        "worked": {"inputs": {"M": "0.8", "P": "100 kPa"}, "target": "P0",
+                   "answer": 152434.00095586485},
+    },
+    {
+        "key": "mach_number",
+        "name": "Mach number",
+        "equation": "M = v/a",
+        "symbols": {
+            "M": {"kind": "mach_number", "sign": "nonnegative", "desc": "Mach number"},
+            "v": {"kind": "speed", "sign": "nonnegative", "desc": "flow or flight speed",
+                  "range": (1.0, 2000.0)},
+            "a": {"kind": "speed", "role": "sound", "sign": "positive", "desc": "speed of sound",
+                  "range": (250.0, 1300.0)},
+        },
+        "assumptions": ["the speed of sound is that of the gas at the local static temperature"],
+        "examples": [
+            "An aircraft has a flight speed of 250 m/s where the speed of sound is 300 m/s. What is its "
+            "Mach number?",
+            "How fast is a jet moving if its Mach number is 0.85 and the speed of sound is 295 m/s?",
+        ],
+        "worked": {"inputs": {"v": "250 m/s", "a": "300 m/s"}, "target": "M",
+                   "answer": 0.8333333333333334},
+    },
+    {
+        "key": "normal_shock_mach_air",
+        "name": "Mach number behind a normal shock in air",
+        "equation": "M2 = sqrt((M1^2 + 5)/(7*M1^2 - 1))",
+        "symbols": {
+            "M2": {"kind": "mach_number", "role": "downstream", "sign": "positive",
+                   "desc": "Mach number downstream of the shock"},
+            "M1": {"kind": "mach_number", "role": "upstream", "sign": "positive",
+                   "desc": "Mach number upstream of the shock", "range": (1.02, 6.0)},
+        },
+        "assumptions": [AIR_RELATION, "steady adiabatic flow through a normal shock",
+                        "supersonic flow ahead of the shock (M1 > 1)"],
+        "requires": ["shock"],
+        "excludes": ["non_air"],
+        "examples": [
+            "A normal shock stands in air flowing at Mach 2. What is the Mach number behind the shock?",
+            "What upstream Mach number gives a Mach number of 0.6 behind a normal shock in air?",
+        ],
+        "worked": {"inputs": {"M1": "2"}, "target": "M2", "answer": 0.5773502691896258},
+    },
+    {
+        "key": "speed_of_sound_ideal_gas",
+        "name": "Speed of sound in an ideal gas",
+        "equation": "a = sqrt(gamma*R*T)",
+        "symbols": {
+            "a": {"kind": "speed", "role": "sound", "sign": "positive", "desc": "speed of sound"},
+            "gamma": dict(AIR_GAMMA),
+            "R": dict(AIR_GAS_CONSTANT),
+            "T": {"kind": "temperature", "sign": "positive",
+                  "desc": "absolute temperature of the gas", "range": (150.0, 2500.0)},
+        },
+        "assumptions": ["ideal gas"],
+        "examples": [
+            "What is the speed of sound in air at 300 K?",
+            "Find the speed of sound in helium (gamma 1.667, R = 2077 J/(kg*K)) at 20 °C.",
+        ],
+        "worked": {"inputs": {"T": "300 K"}, "target": "a", "answer": 347.18870949384285},
+    },
+    {
+        "key": "stagnation_temperature_mach",
+        "name": "Stagnation temperature from the Mach number",
+        "equation": "T0 = T*(1 + (gamma - 1)/2*M^2)",
+        "symbols": {
+            "T0": {"kind": "temperature", "role": "stagnation", "sign": "positive",
+                   "desc": "stagnation (total) temperature"},
+            "T": {"kind": "temperature", "role": "static", "sign": "positive",
+                  "desc": "static temperature of the flow", "range": (150.0, 1500.0)},
+            "M": {"kind": "mach_number", "sign": "nonnegative", "desc": "Mach number of the flow",
+                  "range": (0.05, 5.0)},
+            "gamma": dict(AIR_GAMMA),
+        },
+        "assumptions": ["ideal gas with constant specific heats",
+                        "adiabatic deceleration of the flow to rest"],
+        "examples": [
+            "Air at a static temperature of 250 K flows at Mach 2. What is its stagnation temperature?",
+            "What is the total temperature of air moving at Mach 0.9 with a static temperature of "
+            "-50 °C?",
+        ],
+        "worked": {"inputs": {"T": "250 K", "M": "2"}, "target": "T0", "answer": 450.0},
+    },
+    {
+        "key": "normal_shock_pressure_air",
+        "name": "Static pressure behind a normal shock in air",
+        "equation": "P2 = P1*(7*M1^2 - 1)/6",
+        "symbols": {
+            "P2": {"kind": "pressure", "role": "downstream", "sign": "positive",
+                   "desc": "static pressure downstream of the shock"},
+            "P1": {"kind": "pressure", "role": "upstream", "sign": "positive",
+                   "desc": "static pressure upstream of the shock", "range": (1.0e4, 3.0e5)},
+            "M1": {"kind": "mach_number", "role": "upstream", "sign": "positive",
+                   "desc": "Mach number upstream of the shock", "range": (1.02, 6.0)},
+        },
+        "assumptions": [AIR_RELATION, "steady adiabatic flow through a normal shock",
+                        "supersonic flow ahead of the shock (M1 > 1)"],
+        "requires": ["shock"],
+        "excludes": ["non_air"],
+        "examples": [
+            "Air at 50 kPa meets a normal shock at Mach 2.5. What is the static pressure behind the "
+            "shock?",
+            "Behind a normal shock in air the pressure is 450 kPa; ahead of it the Mach number is 3. "
+            "What was the upstream pressure?",
+        ],
+        "worked": {"inputs": {"P1": "50 kPa", "M1": "2.5"}, "target": "P2", "answer": 356250.0},
+    },
+]

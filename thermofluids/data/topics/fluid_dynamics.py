@@ -1,0 +1,99 @@
+# Fluid dynamics: Bernoulli's equation, continuity, dynamic pressure and draining tanks.
+
+TOPIC = "Fluid dynamics"
+FAMILY = "fluid_dynamics"
+
+from constants import GRAVITY
+
+INCOMPRESSIBLE = "steady incompressible flow"
+
+RELATIONS = [
+    {
+        "key": "bernoulli_horizontal",
+        "name": "Bernoulli's equation along a horizontal streamline",
+        "equation": "P2 = P1 + 0.5*rho*(v1^2 - v2^2)",
+        "symbols": {
+            "P2": {"kind": "pressure", "role": "downstream", "sign": "any",
+                   "desc": "pressure at the second point"},
+            "P1": {"kind": "pressure", "role": "upstream", "sign": "any",
+                   "desc": "pressure at the first point", "range": (1.0e5, 1.0e6)},
+            "rho": {"kind": "density", "sign": "positive", "desc": "density of the fluid",
+                    "range": (500.0, 1500.0)},
+            "v1": {"kind": "speed", "role": "upstream", "sign": "nonnegative",
+                   "desc": "flow speed at the first point", "range": (0.1, 10.0)},
+            "v2": {"kind": "speed", "role": "downstream", "sign": "nonnegative",
+                   "desc": "flow speed at the second point", "range": (0.1, 10.0)},
+        },
+        "assumptions": [INCOMPRESSIBLE + " without friction along a streamline",
+                        "both points at the same height"],
+        "examples": [
+            "Water of density 1000 kg/m^3 flows along a horizontal pipe. At the first point the "
+            "pressure is 200 kPa and the flow speed 2 m/s; at the second point the flow speed is "
+            "5 m/s. What is the pressure at the second point?",
+            "In a horizontal venturi the pressure drops from 150 kPa to 120 kPa between inlet and "
+            "throat; with water entering at 3 m/s, how fast does it move in the throat?",
+        ],
+        "worked": {"inputs": {"rho": "1000 kg/m^3", "P1": "200 kPa", "v1": "2 m/s", "v2": "5 m/s"},
+                   "target": "P2", "answer": 189500.0},
+    },
+    {
+        "key": "continuity_speed",
+        "name": "Flow speed after a change of pipe diameter (continuity)",
+        "equation": "v2 = v1*(D1/D2)^2",
+        "symbols": {
+            "v2": {"kind": "speed", "role": "outlet", "sign": "positive",
+                   "desc": "mean flow speed in the outlet section"},
+            "v1": {"kind": "speed", "role": "inlet", "sign": "positive",
+                   "desc": "mean flow speed in the inlet section", "range": (0.05, 20.0)},
+            "D1": {"kind": "diameter", "role": "inlet", "sign": "positive",
+                   "desc": "diameter of the inlet section", "range": (0.005, 2.0)},
+            "D2": {"kind": "diameter", "role": "outlet", "sign": "positive",
+                   "desc": "diameter of the outlet section", "range": (0.005, 2.0)},
+        },
+        "assumptions": [INCOMPRESSIBLE + " filling circular sections"],
+        "examples": [
+            "Water flows at 2 m/s through an inlet section of diameter 0.1 m into an outlet section "
+            "of diameter 0.05 m. What is the flow speed in the outlet section?",
+            "What outlet diameter slows a flow from 4 m/s in a 50 mm pipe down to 1 m/s?",
+        ],
+        "worked": {"inputs": {"v1": "2 m/s", "D1": "0.1 m", "D2": "0.05 m"}, "target": "v2",
+                   "answer": 8.0},
+    },
+    {
+        "key": "dynamic_pressure",
+        "name": "Dynamic pressure of a flow",
+        "equation": "q = 0.5*rho*v^2",
+        "symbols": {
+            "q": {"kind": "pressure", "role": "dynamic", "sign": "positive",
+                  "desc": "dynamic pressure"},
+            "rho": {"kind": "density", "sign": "positive", "desc": "density of the fluid",
+                    "range": (0.1, 1500.0)},
+            "v": {"kind": "speed", "sign": "positive", "desc": "flow speed", "range": (0.1, 300.0)},
+        },
+        "assumptions": ["incompressible flow (Mach number below about 0.3 for gases)"],
+        "examples": [
+            "Air of density 1.2 kg/m^3 moves at 20 m/s. What is the dynamic pressure?",
+            "At what speed does air of density 1.225 kg/m^3 have a dynamic pressure of 1 kPa?",
+        ],
+        "worked": {"inputs": {"rho": "1.2 kg/m^3", "v": "20 m/s"}, "target": "q", "answer": 240.0},
+    },
+    {
+        "key": "torricelli_efflux",
+        "name": "Efflux speed from a tank (Torricelli)",
+        "equation": "v = sqrt(2*g*h)",
+        "symbols": {
+            "v": {"kind": "speed", "sign": "positive", "desc": "speed of the jet leaving the opening"},
+            "g": dict(GRAVITY),
+            "h": {"kind": "height", "sign": "positive",
+                  "desc": "height of the free surface above the opening", "range": (0.01, 100.0)},
+        },
+        "assumptions": ["large open tank: the free surface falls slowly",
+                        "frictionless flow, jet and free surface at the same pressure"],
+        "examples": [
+            "Water drains from a tank through a small opening 3 m below the free surface. What is "
+            "the speed of the jet?",
+            "How high above an orifice must the water level be for the jet to leave at 10 m/s?",
+        ],
+        "worked": {"inputs": {"h": "3 m"}, "target": "v", "answer": 7.6707170460133645},
+    },
+]

@@ -1,0 +1,135 @@
+# Heat exchangers: effectiveness-NTU relations and stream heat balances. (The general
+# effectiveness-NTU exchanger and the LMTD are procedures.)
+
+TOPIC = "Heat exchangers"
+FAMILY = "heat_exchangers"
+
+EFFECTIVENESS = {"kind": "heat_exchanger_effectiveness", "sign": "positive",
+                 "desc": "effectiveness of the heat exchanger"}
+NTU = {"kind": "number_of_transfer_units", "sign": "positive", "desc": "number of transfer units",
+       "range": (0.05, 6.0)}
+MIN_CAPACITY_RATE = {"kind": "heat_capacity_rate", "sign": "positive",
+                     "desc": "smaller of the two heat capacity rates (m cp)",
+                     "range": (10.0, 1.0e5)}
+
+RELATIONS = [
+    {
+        "key": "effectiveness_phase_change",
+        "name": "Effectiveness of a heat exchanger with one stream changing phase",
+        "equation": "eps = 1 - exp(-NTU)",
+        "symbols": {
+            "eps": dict(EFFECTIVENESS),
+            "NTU": dict(NTU),
+        },
+        "assumptions": ["one stream boils or condenses at constant temperature, so the capacity "
+                        "ratio is zero", "any flow arrangement"],
+        "requires": ["phase_change"],
+        "examples": [
+            "Steam condenses on one side of a heat exchanger, so the capacity ratio is zero. What "
+            "is the effectiveness at an NTU of 2?",
+            "What NTU does a boiler need for an effectiveness of 0.9 when one stream evaporates?",
+        ],
+        "worked": {"inputs": {"NTU": "2"}, "target": "eps", "answer": 0.8646647167633873},
+    },
+    {
+        "key": "effectiveness_parallel_flow",
+        "name": "Effectiveness of a parallel-flow heat exchanger",
+        "equation": "eps = (1 - exp(-N*(1 + Cr)))/(1 + Cr)",
+        "symbols": {
+            "eps": dict(EFFECTIVENESS),
+            "N": dict(NTU),
+            "Cr": {"kind": "capacity_ratio", "sign": "nonnegative",
+                   "desc": "heat capacity rate ratio Cmin/Cmax", "range": (0.0, 1.0)},
+        },
+        "assumptions": ["parallel flow (both streams enter at the same end)",
+                        "constant properties and overall heat transfer coefficient"],
+        "requires": ["parallel_flow"],
+        "examples": [
+            "A parallel-flow heat exchanger has an NTU of 1.5 and a capacity ratio of 0.5. What is "
+            "its effectiveness?",
+            "What NTU gives a parallel-flow exchanger with capacity ratio 0.8 an effectiveness of "
+            "0.45?",
+        ],
+        "worked": {"inputs": {"N": "1.5", "Cr": "0.5"}, "target": "eps",
+                   "answer": 0.5964005169587571},
+    },
+    {
+        "key": "sensible_heat_rate",
+        "name": "Sensible heat rate of a flowing stream",
+        "equation": "Q = m*cp*(T2 - T1)",
+        "symbols": {
+            "Q": {"kind": "heat_rate", "sign": "any", "desc": "heat rate added to the stream"},
+            "m": {"kind": "mass_flow_rate", "sign": "positive", "desc": "mass flow rate of the stream",
+                  "range": (0.001, 100.0)},
+            "cp": {"kind": "specific_heat_capacity", "sign": "positive",
+                   "desc": "specific heat of the fluid", "range": (500.0, 5000.0)},
+            "T1": {"kind": "temperature", "role": "inlet", "sign": "positive",
+                   "desc": "inlet temperature of the stream", "range": (250.0, 600.0)},
+            "T2": {"kind": "temperature", "role": "outlet", "sign": "positive",
+                   "desc": "outlet temperature of the stream", "range": (250.0, 600.0)},
+        },
+        "assumptions": ["steady flow, no phase change, constant specific heat",
+                        "kinetic and potential energy changes neglected"],
+        "requires": ["stream_heating"],
+        "examples": [
+            "A stream of water flows at 0.5 kg/s with an inlet temperature of 20 °C and an outlet temperature "
+            "of 60 °C; its specific heat is 4180 J/(kg*K). What is the heat rate?",
+            "Oil (cp = 2000 J/(kg*K)) at 2 kg/s is cooled by 50 kW; by how much does its "
+            "temperature fall from an inlet of 120 °C?",
+        ],
+        "worked": {"inputs": {"m": "0.5 kg/s", "T1": "20 °C", "T2": "60 °C",
+                              "cp": "4180 J/(kg*K)"},
+                   "target": "Q", "answer": 83600.0},
+    },
+    {
+        "key": "heat_rate_effectiveness",
+        "name": "Heat rate of a heat exchanger from its effectiveness",
+        "equation": "Q = eps*Cmin*(Th_in - Tc_in)",
+        "symbols": {
+            "Q": {"kind": "heat_rate", "sign": "positive", "desc": "heat transfer rate"},
+            "eps": dict(EFFECTIVENESS, range=(0.05, 1.0)),
+            "Cmin": dict(MIN_CAPACITY_RATE),
+            "Th_in": {"kind": "temperature", "role": "hot", "sign": "positive",
+                      "desc": "inlet temperature of the hot fluid", "range": (350.0, 800.0)},
+            "Tc_in": {"kind": "temperature", "role": "cold", "sign": "positive",
+                      "desc": "inlet temperature of the cold fluid", "range": (250.0, 340.0)},
+        },
+        "assumptions": ["the hot fluid enters hotter than the cold fluid",
+                        "no heat lost to the surroundings"],
+        "requires": ["heat_exchanger"],
+        "examples": [
+            "A heat exchanger with an effectiveness of 0.7 has a minimum heat capacity rate of "
+            "2000 W/K; the hot fluid enters at 150 °C and the cold fluid at 30 °C. What is the heat "
+            "transfer rate?",
+            "What effectiveness lets an exchanger with Cmin = 500 W/K transfer 20 kW between streams "
+            "entering at 90 °C and 15 °C?",
+        ],
+        "worked": {"inputs": {"eps": "0.7", "Cmin": "2000 W/K", "Th_in": "150 °C",
+                              "Tc_in": "30 °C"},
+                   "target": "Q", "answer": 168000.0},
+    },
+    {
+        "key": "ntu_definition",
+        "name": "Number of transfer units of a heat exchanger",
+        "equation": "NTU = U*A/Cmin",
+        "symbols": {
+            "NTU": {"kind": "number_of_transfer_units", "sign": "positive",
+                    "desc": "number of transfer units"},
+            "U": {"kind": "overall_heat_transfer_coefficient", "sign": "positive",
+                  "desc": "overall heat transfer coefficient", "range": (5.0, 5000.0)},
+            "A": {"kind": "area", "sign": "positive", "desc": "heat transfer area",
+                  "range": (0.01, 500.0)},
+            "Cmin": dict(MIN_CAPACITY_RATE),
+        },
+        "assumptions": ["uniform overall heat transfer coefficient over the area"],
+        "requires": ["heat_exchanger"],
+        "examples": [
+            "A heat exchanger has an overall heat transfer coefficient of 500 W/(m^2*K), an area of "
+            "10 m^2 and a minimum heat capacity rate of 2500 W/K. What is its NTU?",
+            "What heat transfer area gives an exchanger NTU = 3 with U = 250 W/(m^2*K) and "
+            "Cmin = 1200 W/K?",
+        ],
+        "worked": {"inputs": {"U": "500 W/(m^2*K)", "A": "10 m^2", "Cmin": "2500 W/K"},
+                   "target": "NTU", "answer": 2.0},
+    },
+]

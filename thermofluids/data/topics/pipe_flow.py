@@ -1,0 +1,273 @@
+# Pipe flow: Reynolds number, friction factors, head loss and laminar flow rate. (The Colebrook
+# friction factor is a procedure.) Friction factors are Darcy factors, four times the Fanning one.
+
+TOPIC = "Pipe flow"
+FAMILY = "pipe_flow"
+
+from constants import GRAVITY
+
+DARCY = {"kind": "darcy_friction_factor", "sign": "positive", "desc": "Darcy friction factor"}
+PIPE_REYNOLDS = {"kind": "reynolds_number", "sign": "positive",
+                 "desc": "Reynolds number based on the pipe diameter"}
+DIAMETER = {"kind": "diameter", "sign": "positive", "desc": "inside diameter of the pipe",
+            "range": (0.005, 2.0)}
+PIPE_LENGTH = {"kind": "length", "sign": "positive", "desc": "length of the pipe",
+               "range": (0.1, 5000.0)}
+MEAN_SPEED = {"kind": "speed", "sign": "nonnegative", "desc": "mean flow speed in the pipe",
+              "range": (0.01, 20.0)}
+VISCOSITY = {"kind": "dynamic_viscosity", "sign": "positive", "desc": "dynamic viscosity of the fluid",
+             "range": (1.0e-5, 2.0)}
+ROUGHNESS = {"kind": "roughness", "sign": "nonnegative", "desc": "absolute roughness of the pipe wall",
+             "range": (1.0e-6, 1.0e-3)}
+DARCY_FLOW = ["fully developed flow in a straight round pipe", "Darcy (not Fanning) friction factor"]
+TURBULENT_ROUGH = "turbulent flow (Re above about 4000), 1e-6 < roughness/diameter < 0.05"
+
+RELATIONS = [
+    {
+        "key": "blasius_friction_factor",
+        "name": "Blasius friction factor for turbulent flow in a smooth pipe",
+        "equation": "f = 0.3164/Re^0.25",
+        "symbols": {
+            "f": dict(DARCY),
+            "Re": dict(PIPE_REYNOLDS, range=(4.0e3, 1.0e5)),
+        },
+        "assumptions": ["turbulent flow in a hydraulically smooth pipe, 4000 < Re < 1e5"] + DARCY_FLOW[1:],
+        "requires": ["smooth_pipe"],
+        "excludes": ["laminar", "fanning"],
+        "examples": [
+            "What is the Darcy friction factor for turbulent flow in a smooth pipe at a Reynolds "
+            "number of 50000?",
+            "At what Reynolds number does the Blasius formula give a friction factor of 0.025 in a "
+            "smooth pipe?",
+        ],
+        "worked": {"inputs": {"Re": "50000"}, "target": "f", "answer": 0.021158943249453995},
+    },
+    {
+        "key": "laminar_friction_factor",
+        "name": "Friction factor for laminar pipe flow",
+        "equation": "f = 64/Re",
+        "symbols": {
+            "f": dict(DARCY),
+            "Re": dict(PIPE_REYNOLDS, range=(1.0, 2300.0)),
+        },
+        "assumptions": ["laminar flow (Re below about 2300)"] + DARCY_FLOW,
+        "requires": ["laminar"],
+        "excludes": ["turbulent", "fanning"],
+        "examples": [
+            "What is the Darcy friction factor for laminar flow in a pipe at a Reynolds number of "
+            "1200?",
+            "At what Reynolds number is the laminar friction factor 0.04?",
+        ],
+        "worked": {"inputs": {"Re": "1200"}, "target": "f", "answer": 0.05333333333333334},
+    },
+    {
+        "key": "darcy_weisbach_head_loss",
+        "name": "Head loss in a pipe (Darcy-Weisbach)",
+        "equation": "hL = f*(L/D)*v^2/(2*g)",
+        "symbols": {
+            "hL": {"kind": "head", "sign": "positive", "desc": "head loss due to pipe friction"},
+            "f": dict(DARCY, range=(0.008, 0.1)),
+            "L": dict(PIPE_LENGTH),
+            "D": dict(DIAMETER),
+            "v": dict(MEAN_SPEED, sign="positive"),
+            "g": dict(GRAVITY),
+        },
+        "assumptions": DARCY_FLOW,
+        "excludes": ["fanning"],
+        "examples": [
+            "Water flows at 2 m/s through a pipe 100 m long and 0.1 m in diameter with a Darcy "
+            "friction factor of 0.02. What is the head loss?",
+            "What friction factor gives a head loss of 5 m over 200 m of 0.15 m pipe at 1.5 m/s?",
+        ],
+        "worked": {"inputs": {"v": "2 m/s", "L": "100 m", "D": "0.1 m", "f": "0.02"},
+                   "target": "hL", "answer": 4.078864851911713},
+    },
+    {
+        "key": "darcy_weisbach_pressure_drop",
+        "name": "Pressure drop in a pipe (Darcy-Weisbach)",
+        "equation": "dP = f*(L/D)*rho*v^2/2",
+        "symbols": {
+            "dP": {"kind": "pressure_drop", "sign": "positive",
+                   "desc": "pressure drop due to pipe friction"},
+            "f": dict(DARCY, range=(0.008, 0.1)),
+            "L": dict(PIPE_LENGTH),
+            "D": dict(DIAMETER),
+            "rho": {"kind": "density", "sign": "positive", "desc": "density of the fluid",
+                    "range": (0.5, 1500.0)},
+            "v": dict(MEAN_SPEED, sign="positive"),
+        },
+        "assumptions": DARCY_FLOW,
+        "excludes": ["fanning"],
+        "examples": [
+            "Water of density 1000 kg/m^3 flows at 2 m/s through a pipe 50 m long and 0.05 m in "
+            "diameter with a Darcy friction factor of 0.025. What is the pressure drop?",
+            "What flow speed gives a 20 kPa pressure drop over 30 m of 25 mm pipe with f = 0.03 for "
+            "water of density 998 kg/m^3?",
+        ],
+        "worked": {"inputs": {"rho": "1000 kg/m^3", "v": "2 m/s", "L": "50 m", "D": "0.05 m",
+                              "f": "0.025"},
+                   "target": "dP", "answer": 50000.0},
+    },
+    {
+        "key": "haaland_friction_factor",
+        "name": "Haaland friction factor for turbulent pipe flow",
+        "equation": "f = (-1.8*log10((eps/(3.7*D))^1.11 + 6.9/Re))^(-2)",
+        # The square above would also admit a positive logarithm; the relation itself is the
+        # physical branch 1/sqrt(f) = -1.8 log10(...).
+        "residual": "1/sqrt(f) + 1.8*log10((eps/(3.7*D))^1.11 + 6.9/Re)",
+        "symbols": {
+            "f": dict(DARCY),
+            "eps": dict(ROUGHNESS),
+            "D": dict(DIAMETER, range=(0.02, 2.0)),
+            "Re": dict(PIPE_REYNOLDS, range=(4.0e3, 1.0e8)),
+        },
+        "assumptions": [TURBULENT_ROUGH, "explicit approximation of the Colebrook equation "
+                        "(within about 2 %)"] + DARCY_FLOW[1:],
+        "requires": ["haaland"],
+        "excludes": ["laminar", "fanning"],
+        "examples": [
+            "Water flows at a Reynolds number of 100000 in a pipe of diameter 0.1 m with a roughness "
+            "of 0.05 mm. What is the Darcy friction factor from the Haaland equation?",
+            "Use the Haaland formula to find the friction factor at Re = 1e6 in a 0.3 m pipe with "
+            "0.26 mm roughness.",
+        ],
+        "worked": {"inputs": {"Re": "100000", "D": "0.1 m", "eps": "0.05 mm"}, "target": "f",
+                   "answer": 0.02006662108299719},
+    },
+    {
+        "key": "hagen_poiseuille",
+        "name": "Laminar flow rate in a pipe (Hagen-Poiseuille)",
+        "equation": "Q = pi*D^4*dP/(128*mu*L)",
+        "symbols": {
+            "Q": {"kind": "volume_flow_rate", "sign": "positive", "desc": "volume flow rate"},
+            "D": dict(DIAMETER, range=(1.0e-4, 0.1)),
+            "dP": {"kind": "pressure_drop", "sign": "positive",
+                   "desc": "pressure drop along the pipe", "range": (1.0, 1.0e6)},
+            "mu": dict(VISCOSITY),
+            "L": dict(PIPE_LENGTH),
+        },
+        "assumptions": ["steady, fully developed laminar flow of a Newtonian fluid in a straight "
+                        "round pipe (Re below about 2300)"],
+        "requires": ["laminar"],
+        "excludes": ["turbulent"],
+        "examples": [
+            "Oil of viscosity 0.1 Pa*s flows in laminar flow through a pipe 10 m long and 0.02 m in "
+            "diameter under a pressure drop of 50 kPa. What is the volume flow rate?",
+            "What pressure drop drives 1e-6 m^3/s of water (viscosity 0.001 Pa*s) in laminar flow "
+            "through a 1 mm tube 0.5 m long?",
+        ],
+        "worked": {"inputs": {"mu": "0.1 Pa*s", "L": "10 m", "D": "0.02 m", "dP": "50 kPa"},
+                   "target": "Q", "answer": 0.00019634954084936205},
+    },
+    {
+        "key": "kinematic_viscosity",
+        "name": "Kinematic viscosity",
+        "equation": "nu = mu/rho",
+        "symbols": {
+            "nu": {"kind": "kinematic_viscosity", "sign": "positive", "desc": "kinematic viscosity"},
+            "mu": dict(VISCOSITY, range=(1.0e-6, 10.0)),
+            "rho": {"kind": "density", "sign": "positive", "desc": "density of the fluid",
+                    "range": (0.05, 14000.0)},
+        },
+        "assumptions": ["Newtonian fluid; both properties at the same temperature"],
+        "examples": [
+            "Water has a dynamic viscosity of 0.001 Pa*s and a density of 1000 kg/m^3. What is its "
+            "kinematic viscosity?",
+            "What is the dynamic viscosity of an oil with kinematic viscosity 1e-4 m^2/s and "
+            "density 880 kg/m^3?",
+        ],
+        "worked": {"inputs": {"mu": "0.001 Pa*s", "rho": "1000 kg/m^3"}, "target": "nu",
+                   "answer": 1e-06},
+    },
+    {
+        "key": "minor_loss_head",
+        "name": "Minor head loss in a fitting",
+        "equation": "hL = K*v^2/(2*g)",
+        "symbols": {
+            "hL": {"kind": "head", "sign": "positive", "desc": "head loss in the fitting"},
+            "K": {"kind": "loss_coefficient", "sign": "positive",
+                  "desc": "loss coefficient of the fitting", "range": (0.05, 20.0)},
+            "v": dict(MEAN_SPEED, sign="positive", desc="mean flow speed through the fitting"),
+            "g": dict(GRAVITY),
+        },
+        "assumptions": ["turbulent flow; loss coefficient based on the mean speed"],
+        "requires": ["fitting"],
+        "examples": [
+            "Water flows at 3 m/s through a valve fitting with a loss coefficient of 5. What is the "
+            "head loss?",
+            "What loss coefficient does an elbow have if it causes a head loss of 0.2 m at 2 m/s?",
+        ],
+        "worked": {"inputs": {"v": "3 m/s", "K": "5"}, "target": "hL",
+                   "answer": 2.294361479200339},
+    },
+    {
+        "key": "reynolds_number",
+        "name": "Reynolds number",
+        "equation": "Re = rho*v*D/mu",
+        "symbols": {
+            "Re": {"kind": "reynolds_number", "sign": "positive", "desc": "Reynolds number"},
+            "rho": {"kind": "density", "sign": "positive", "desc": "density of the fluid",
+                    "range": (0.05, 14000.0)},
+            "v": dict(MEAN_SPEED, sign="positive", desc="flow speed"),
+            "D": dict(DIAMETER, desc="pipe diameter or characteristic length"),
+            "mu": dict(VISCOSITY),
+        },
+        "assumptions": ["Newtonian fluid; in a pipe, laminar below about 2300 and turbulent above "
+                        "about 4000"],
+        "examples": [
+            "Water of density 1000 kg/m^3 and viscosity 0.001 Pa*s flows at 2 m/s in a pipe of "
+            "diameter 0.05 m. What is the Reynolds number?",
+            "At what speed does oil (density 900 kg/m^3, viscosity 0.05 Pa*s) reach Re = 2300 in a "
+            "0.1 m pipe?",
+        ],
+        "worked": {"inputs": {"rho": "1000 kg/m^3", "mu": "0.001 Pa*s", "v": "2 m/s",
+                              "D": "0.05 m"},
+                   "target": "Re", "answer": 100000.0},
+    },
+    {
+        "key": "reynolds_number_kinematic",
+        "name": "Reynolds number from the kinematic viscosity",
+        "equation": "Re = v*D/nu",
+        "symbols": {
+            "Re": {"kind": "reynolds_number", "sign": "positive", "desc": "Reynolds number"},
+            "v": dict(MEAN_SPEED, sign="positive", desc="flow speed"),
+            "D": dict(DIAMETER, desc="pipe diameter or characteristic length"),
+            "nu": {"kind": "kinematic_viscosity", "sign": "positive",
+                   "desc": "kinematic viscosity of the fluid", "range": (1.0e-7, 1.0e-3)},
+        },
+        "assumptions": ["Newtonian fluid"],
+        "examples": [
+            "Air with a kinematic viscosity of 1.5e-5 m^2/s flows at 10 m/s in a duct of diameter "
+            "0.3 m. What is the Reynolds number?",
+            "What diameter gives Re = 10000 for water (nu = 1e-6 m^2/s) at 0.5 m/s?",
+        ],
+        "worked": {"inputs": {"nu": "1.5e-5 m^2/s", "v": "10 m/s", "D": "0.3 m"}, "target": "Re",
+                   "answer": 200000.0},
+    },
+    {
+        "key": "swamee_jain_friction_factor",
+        "name": "Swamee-Jain friction factor for turbulent pipe flow",
+        "equation": "f = 0.25/(log10(eps/(3.7*D) + 5.74/Re^0.9))^2",
+        # As for Haaland: the relation is the branch with a negative logarithm.
+        "residual": "1/sqrt(f) + 2*log10(eps/(3.7*D) + 5.74/Re^0.9)",
+        "symbols": {
+            "f": dict(DARCY),
+            "eps": dict(ROUGHNESS),
+            "D": dict(DIAMETER, range=(0.02, 2.0)),
+            "Re": dict(PIPE_REYNOLDS, range=(5.0e3, 1.0e8)),
+        },
+        "assumptions": ["turbulent flow, 5000 < Re < 1e8 and 1e-6 < roughness/diameter < 0.01",
+                        "explicit approximation of the Colebrook equation (within about 1 %)"]
+                       + DARCY_FLOW[1:],
+        "requires": ["swamee_jain"],
+        "excludes": ["laminar", "fanning"],
+        "examples": [
+            "Water flows at a Reynolds number of 200000 in a pipe of diameter 0.2 m with a roughness "
+            "of 0.045 mm. What is the Darcy friction factor from the Swamee-Jain equation?",
+            "Find the Swamee-Jain friction factor for Re = 5e5 in a 0.1 m pipe with 0.15 mm "
+            "roughness.",
+        ],
+        "worked": {"inputs": {"Re": "200000", "D": "0.2 m", "eps": "0.045 mm"}, "target": "f",
+                   "answer": 0.0173028441383644},
+    },
+]

@@ -1,0 +1,129 @@
+# Radiation: blackbody emission, grey-surface exchange and Wien's law.
+
+TOPIC = "Radiation"
+FAMILY = "radiation"
+
+from constants import STEFAN_BOLTZMANN, WIEN_CONSTANT
+
+SURFACE_TEMPERATURE = {"kind": "temperature", "role": "surface", "sign": "positive",
+                       "desc": "temperature of the surface", "range": (250.0, 2000.0)}
+SURROUNDINGS = {"kind": "temperature", "role": "surroundings", "sign": "positive",
+                "desc": "temperature of the surroundings", "range": (200.0, 1000.0)}
+EMISSIVITY = {"kind": "emissivity", "sign": "positive", "desc": "emissivity of the surface",
+              "range": (0.02, 1.0)}
+GREY_SMALL = ["grey, diffuse surface", "small surface enclosed by large isothermal surroundings"]
+
+RELATIONS = [
+    {
+        "key": "blackbody_emissive_power",
+        "name": "Emissive power of a blackbody (Stefan-Boltzmann law)",
+        "equation": "Eb = sigma*T^4",
+        "symbols": {
+            "Eb": {"kind": "heat_flux", "sign": "positive", "desc": "blackbody emissive power"},
+            "sigma": dict(STEFAN_BOLTZMANN),
+            "T": {"kind": "temperature", "sign": "positive",
+                  "desc": "absolute temperature of the surface", "range": (50.0, 6000.0)},
+        },
+        "assumptions": ["ideal blackbody emitter"],
+        "requires": ["blackbody"],
+        "examples": [
+            "What is the emissive power of a blackbody at 1000 K?",
+            "At what temperature does a blackbody emit 1 MW/m^2?",
+        ],
+        "worked": {"inputs": {"T": "1000 K"}, "target": "Eb", "answer": 56703.74419},
+    },
+    {
+        "key": "radiation_heat_transfer_coefficient",
+        "name": "Radiation heat transfer coefficient",
+        "equation": "hr = eps*sigma*(Ts^2 + Tsur^2)*(Ts + Tsur)",
+        "symbols": {
+            "hr": {"kind": "heat_transfer_coefficient", "sign": "positive",
+                   "desc": "radiation heat transfer coefficient"},
+            "eps": dict(EMISSIVITY),
+            "sigma": dict(STEFAN_BOLTZMANN),
+            "Ts": dict(SURFACE_TEMPERATURE),
+            "Tsur": dict(SURROUNDINGS),
+        },
+        "assumptions": GREY_SMALL + ["linearised exchange q = hr A (Ts - Tsur)"],
+        "requires": ["radiation"],
+        "examples": [
+            "A surface with an emissivity of 0.8 at 400 K faces surroundings at 300 K. What is the "
+            "radiation heat transfer coefficient?",
+            "What radiation heat transfer coefficient does a black surface at 600 K have in "
+            "surroundings at 290 K?",
+        ],
+        "worked": {"inputs": {"eps": "0.8", "Ts": "400 K", "Tsur": "300 K"}, "target": "hr",
+                   "answer": 7.9385241866000005},
+    },
+    {
+        "key": "radiation_parallel_plates",
+        "name": "Net radiation between two large parallel plates",
+        "equation": "qf = sigma*(T1^4 - T2^4)/(1/e1 + 1/e2 - 1)",
+        "symbols": {
+            "qf": {"kind": "heat_flux", "sign": "any",
+                   "desc": "net radiation heat flux from the first plate to the second"},
+            "sigma": dict(STEFAN_BOLTZMANN),
+            "T1": {"kind": "temperature", "sign": "positive", "desc": "temperature of the first plate",
+                   "range": (250.0, 1500.0)},
+            "T2": {"kind": "temperature", "sign": "positive", "desc": "temperature of the second plate",
+                   "range": (250.0, 1500.0)},
+            "e1": {"kind": "emissivity", "sign": "positive", "desc": "emissivity of the first plate",
+                   "range": (0.05, 1.0)},
+            "e2": {"kind": "emissivity", "sign": "positive", "desc": "emissivity of the second plate",
+                   "range": (0.05, 1.0)},
+        },
+        "assumptions": ["large parallel grey, diffuse plates: each sees only the other",
+                        "non-participating medium between them"],
+        "requires": ["parallel_plates"],
+        "examples": [
+            "Two large parallel plates face each other: the first plate is at 800 K with an "
+            "emissivity of 0.8 and the second plate at 500 K with an emissivity of 0.6. What is the "
+            "net radiation heat flux between them?",
+            "What is the net radiation flux between two parallel black plates at 600 K and 300 K?",
+        ],
+        "worked": {"inputs": {"T1": "800 K", "e1": "0.8", "T2": "500 K", "e2": "0.6"},
+                   "target": "qf", "answer": 10268.80153479078},
+    },
+    {
+        "key": "radiation_net_exchange",
+        "name": "Net radiation from a small surface to large surroundings",
+        "equation": "q = eps*sigma*A*(Ts^4 - Tsur^4)",
+        "symbols": {
+            "q": {"kind": "heat_rate", "sign": "any", "desc": "net radiation heat rate from the surface"},
+            "eps": dict(EMISSIVITY),
+            "sigma": dict(STEFAN_BOLTZMANN),
+            "A": {"kind": "area", "sign": "positive", "desc": "area of the surface",
+                  "range": (1.0e-4, 100.0)},
+            "Ts": dict(SURFACE_TEMPERATURE),
+            "Tsur": dict(SURROUNDINGS),
+        },
+        "assumptions": GREY_SMALL,
+        "requires": ["radiation"],
+        "examples": [
+            "A small surface of area 0.5 m^2 and emissivity 0.9 at 500 K sits in large surroundings "
+            "at 300 K. What is the net radiation heat rate from it?",
+            "What surface temperature makes a 0.2 m^2 black plate radiate a net 1 kW to surroundings "
+            "at 300 K?",
+        ],
+        "worked": {"inputs": {"A": "0.5 m^2", "eps": "0.9", "Ts": "500 K", "Tsur": "300 K"},
+                   "target": "q", "answer": 1388.1076577712},
+    },
+    {
+        "key": "wien_displacement",
+        "name": "Wavelength of peak blackbody emission (Wien's law)",
+        "equation": "lam = b/T",
+        "symbols": {
+            "lam": {"kind": "wavelength", "sign": "positive", "desc": "wavelength of peak emission"},
+            "b": dict(WIEN_CONSTANT),
+            "T": {"kind": "temperature", "sign": "positive",
+                  "desc": "absolute temperature of the blackbody", "range": (50.0, 30000.0)},
+        },
+        "assumptions": ["blackbody spectrum (Planck distribution)"],
+        "requires": ["peak_emission"],
+        "examples": [
+            "At what wavelength is the peak emission of a blackbody at 5800 K?",
+            "What is the temperature of a blackbody whose peak emission is at 10 um?",
+        ],
+        "worked": {"inputs": {"T": "5800 K"}, "target": "lam", "answer": 4.996158543103448e-07},
+    },
+]

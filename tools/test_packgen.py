@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+# Tests of the pack tooling itself: the validator is only as trustworthy as its unit reader, its
+# expression evaluator and the generator's solving and rewriting, so each is checked on cases
+# whose answers are known.
+import math
+import os
+import sys
+import unittest
+from fractions import Fraction as F
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import sympy as sp  # noqa: E402
+
+from packgen import algebra, nodes, units  # noqa: E402
+
+
+def dims(**exponents):
+    order = ("mass", "length", "time", "current", "temperature", "amount", "luminous", "angle")
+    return tuple(F(exponents.get(name, 0)) for name in order)
+
+
+class UnitReader(unittest.TestCase):
+    def test_units_read_to_factor_offset_and_dimension(self):
+        cases = [
+            ("kPa", 1000.0, 0.0, dims(mass=1, length=-1, time=-2)),
+            ("km/h", 1000 / 3600, 0.0, dims(length=1, time=-1)),
+            ("kg\u00b7m\u00b2/s\u00b2", 1.0, 0.0, dims(mass=1, length=2, time=-2)),
+            ("J/(kg*K)", 1.0, 0.0, dims(length=2, time=-2, temperature=-1)),
+            ("W/(m^2*K^4)", 1.0, 0.0, dims(mass=1, time=-3, temperature=-4)),
+            ("m^(1/2)", 1.0, 0.0, dims(length=F(1, 2))),
+            ("m^0.5", 1.0, 0.0, dims(length=F(1, 2))),
+            ("\u00b5m", 1e-6, 0.0, dims(length=1)),
+            ("degC", 1.0, 273.15, dims(temperature=1)),
+            ("(\u00b0C)", 1.0, 273.15, dims(temperature=1)),
+            ("rpm", 0.10471975511965977, 0.0, dims(time=-1, angle=1)),
+            ("1/K", 1.0, 0.0, dims(temperature=-1)),
+            ("K^-1", 1.0, 0.0, dims(temperature=-1)),
+            ("cm^3", 1.0000000000000002e-06, 0.0, dims(length=3)),
+            ("m/s*s", 1.0, 0.0, dims(length=1)),
+            ("mg", 1e-6, 0.0, dims(mass=1)),
+            ("kL", 1.0, 0.0, dims(length=3)),
+            ("1", 1.0, 0.0, dims()),
+        ]
+        for text, factor, offset, expected in cases:
+            with self.subTest(text=text):
+                unit = units.parse_unit_expr(text)
+                self.assertEqual(unit.factor, factor)
+                self.assertEqual(unit.offset, offset)
+                self.assertEqual(unit.dims, expected)
+
+    def test_refusals_carry_the_engine_messages(self):
+        cases = [
+            ("", "empty or oversized unit"),
+            ("m" * 61, "empty or oversized unit"),
+            ("m2", "not a unit: m2"),
+            ("N m", "not a unit: N m"),
+            ("10/s", "not a unit: 10/s"),
+            ("m^2^3", "not a unit: m^2^3"),
+            ("m^(1.5)", "not a unit: m^(1.5)"),
+            ("kCal", "unknown unit: kCal"),
+            ("degF", "unknown unit: degF"),
+            ("J/(kg K)", "unbalanced parenthesis"),
+            ("degC/s", "an offset unit cannot be combined with another unit"),
+            ("degC^2", "an offset unit cannot be raised to a power"),
+        ]
+        for text, message in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(units.UnitError) as caught:
+                    units.parse_unit_expr(text)
+                self.assertEqual(str(caught.exception), message)
+
+    def test_ratio_texts(self):
+        cases = {"-1/2": F(-1, 2), "1/-2": F(-1, 2), "0.25": F(1, 4), ".5": F(1, 2), " 7 ": F(7),
+                 "-1.5": F(-3, 2), "3/0": None, "+": None, "1.2.3": None}
+        for text, expected in cases.items():
+            with self.subTest(text=text):
+                self.assertEqual(units.parse_ratio_text(text), expected)
+
+
+def num(x):
+    return {"n": float(x)}
+
+
+class Evaluator(unittest.TestCase):
+    def test_engine_arithmetic(self):
+        x = {"s": "x"}
+        cases = [
+            ({"^": [num(-8), {"q": [1, 3]}]}, {}, complex(1.0000000000000002, 1.7320508075688772)),
+            ({"^": [num(8), {"q": [-1, 3]}]}, {}, complex(0.5, 0.0)),
+            ({"^": [num(-4), {"q": [1, 2]}]}, {}, complex(1.2246467991473532e-16, 2.0)),
+            ({"^": [num(0), num(-1)]}, {}, complex(math.inf, 0.0)),
+            ({"f": "log", "a": [{"^": [num(10), num(400)]}]}, {}, complex(400 * math.log(10), 0.0)),
+            ({"f": "log1p", "a": [x]}, {"x": 1e-20}, complex(1e-20, 0.0)),
+            ({"f": "expm1", "a": [x]}, {"x": 1e-20}, complex(1e-20, 0.0)),
+            ({"f": "LambertW", "a": [num(1)]}, {}, complex(0.5671432904097838, 0.0)),
+            ({"f": "LambertW", "a": [num(-0.1), num(-1)]}, {}, complex(-3.577152063957297, 0.0)),
+        ]
+        for node, values, expected in cases:
+            with self.subTest(node=node):
+                value = nodes.evaluate(node, values)
+                self.assertAlmostEqual(value.real, expected.real, delta=1e-15 * max(1, abs(expected.real)))
+                self.assertAlmostEqual(value.imag, expected.imag, delta=1e-15 * max(1, abs(expected.imag)))
+
+    def test_failures(self):
+        with self.assertRaisesRegex(nodes.EvalError, "no value for y"):
+            nodes.evaluate({"*": [num(0), {"s": "y"}]}, {})
+        with self.assertRaisesRegex(nodes.EvalError, "LambertW below"):
+            nodes.evaluate({"f": "LambertW", "a": [num(-0.5)]}, {})
+
+
+class Solving(unittest.TestCase):
+    def setUp(self):
+        self.symbols = algebra.make_symbols({"v": {"sign": "any"}, "w": {"sign": "positive"},
+                                             "a": {"sign": "positive"}, "b": {"sign": "any"}})
+
+    def parse(self, text):
+        return algebra.parse(text, self.symbols)
+
+    def test_even_powers_give_both_roots_unless_the_base_is_nonnegative(self):
+        self.assertEqual(len(algebra.isolate(self.parse("v^2 - a"), self.symbols["v"])), 2)
+        self.assertEqual(algebra.isolate(self.parse("w^2 - a"), self.symbols["w"]), [sp.sqrt(self.symbols["a"])])
+
+    def test_repeated_target_falls_back_to_the_solver(self):
+        self.assertIsNone(algebra.isolate(self.parse("b + b*a - 1"), self.symbols["b"]))
+        self.assertEqual(algebra.solve_for(self.parse("b + b*a - 1"), self.symbols["b"]),
+                         [1 / (self.symbols["a"] + 1)])
+
+    def test_stable_rewrites_keep_the_value(self):
+        for text, function in (("log(1 - a)", "log1p"), ("1 - exp(-a)", "expm1"),
+                               ("b + exp(a) - 1", "expm1")):
+            with self.subTest(text=text):
+                raw = self.parse(text)
+                node = algebra.to_node(algebra.stabilise(raw))
+                self.assertIn('"f": "%s"' % function, str(node).replace("'", '"'))
+                values = {"a": 1e-3 if "log" in text else 0.3, "b": 2.0}
+                expected = float(raw.subs({self.symbols[k]: v for k, v in values.items()}))
+                self.assertAlmostEqual(nodes.evaluate(node, values).real, expected, delta=1e-15)
+
+    def test_decimal_constants_stay_exact(self):
+        node = algebra.to_node(self.parse("0.664*a^(1/3)"))
+        self.assertIn({"n": 0.664}, node["*"])
+        self.assertIn({"^": [{"s": "a"}, {"q": [1, 3]}]}, node["*"])
+
+
+if __name__ == "__main__":
+    unittest.main()
