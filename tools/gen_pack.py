@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Generates the knowledge pack of the thermofluids model from its authored source in
-# thermofluids/data: kinds, then every relation solved for each of its symbols with sympy.
+# thermofluids/data: kinds, every relation solved for each of its symbols with sympy, and the
+# records of the procedures that the subject computes natively.
 #
 #   tools/gen_pack.py              write thermofluids/data/generated/pack.json
 #   tools/gen_pack.py --out FILE   write FILE instead
@@ -14,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from packgen import build, source, writer  # noqa: E402
+from packgen import build, procedures, source, writer  # noqa: E402
 
 
 def kind_record(spec):
@@ -36,7 +37,8 @@ def generate(jobs):
         "kinds": kinds,
         "labels": source.load_optional("labels", "LABELS", {}),
         "model": source.MODEL,
-        "procedures": source.load_optional("procedures", "PROCEDURES", []),
+        "procedures": [procedures.build_procedure(p)
+                       for p in source.load_optional("procedures", "PROCEDURES", [])],
         "relations": relations,
         "skipped": [],
         "terms": source.load_optional("terms", "TERMS", {}),

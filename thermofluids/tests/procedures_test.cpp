@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <vector>
+
+#include "json.h"
 
 #include "procedure_values.h"
 #include "procedures_support.h"
@@ -66,6 +70,48 @@ TEST(Procedures, EveryProcedureComputesItsWorkedExample) {
       EXPECT_EQ(out.values[i].second.to_f64(), c.expected[i].second) << c.expected[i].first;
     }
     EXPECT_LE(out.residual, 1e-9);
+  }
+}
+
+// The call written in a procedure record: solve('key', a=1, b='text').
+NativeInputs example_inputs(std::string_view call) {
+  NativeInputs given;
+  const std::size_t open = call.find("', ");
+  if (open == std::string_view::npos) return given;
+  std::string_view rest = call.substr(open + 3, call.size() - open - 4);
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(", ");
+    const std::string_view argument = rest.substr(0, comma);
+    const std::size_t equals = argument.find('=');
+    const std::string name(argument.substr(0, equals));
+    const std::string value(argument.substr(equals + 1));
+    if (value.front() == '\'') given.insert_or_assign(name, text(value.substr(1, value.size() - 2)));
+    else given.insert_or_assign(name, num(std::stod(value)));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+  }
+  return given;
+}
+
+TEST(Procedures, EveryProcedureRecordOfThePackMatchesItsProcedure) {
+  std::ifstream file(VELKOR_SOURCE_DIR "/thermofluids/data/generated/pack.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  const json::ParseResult pack = json::parse(text.str());
+  ASSERT_TRUE(pack.ok()) << pack.error.message;
+  const json::Array* records = pack.value->get("procedures")->as_array();
+  ASSERT_NE(records, nullptr);
+  EXPECT_EQ(records->size(), 13u);
+  for (const json::Value& record : *records) {
+    const std::string key = *record.get("key")->as_string();
+    SCOPED_TRACE(key);
+    const NativeInputs given = example_inputs(*record.get("structured_example")->as_string());
+    EXPECT_EQ(given.size(), record.get("inputs")->as_array()->size());
+    const NativeOutcome o = run_native_procedure(key, given);
+    std::string declared;
+    for (const json::Value& output : *record.get("outputs")->as_array())
+      declared += (declared.empty() ? "" : ",") + *output.get("symbol")->as_string();
+    EXPECT_EQ(output_symbols(o), declared);
+    EXPECT_LE(outputs(o).residual, 1e-9);
   }
 }
 
