@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "pymath_stub.h"
+#include "pymath.h"
 
 namespace tq::procedure_values {
 
