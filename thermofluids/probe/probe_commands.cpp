@@ -54,7 +54,7 @@ std::string probe_native(std::span<const std::string_view> args) {
     o.insert("error", json::Value(parsed.ok() ? std::string("the inputs must be a JSON object") : parsed.error.message));
     return json::write(json::Value(std::move(o)));
   }
-  NativeInputs inputs;
+  CoercedInputs inputs;
   for (const json::Member& m : given->members) {
     std::optional<CoercedInput> input = probe_input(m.value);
     if (!input) {
@@ -64,13 +64,13 @@ std::string probe_native(std::span<const std::string_view> args) {
     inputs.insert_or_assign(m.key, std::move(*input));
   }
   const NativeOutcome outcome = run_native_procedure(args[0], inputs);
-  if (const auto* refused = std::get_if<NativeOutcome::Refused>(&outcome.state)) {
+  if (const auto* refused = std::get_if<NativeOutcome::Refused>(&outcome.v)) {
     o.insert("outcome", json::Value("refused"));
     o.insert("message", json::Value(refused->message));
-  } else if (const auto* outputs = std::get_if<NativeOutcome::Outputs>(&outcome.state)) {
+  } else if (const auto* outputs = std::get_if<NativeOutcome::Outputs>(&outcome.v)) {
     o.insert("outcome", json::Value("outputs"));
     json::Object values;
-    for (const auto& [symbol, value] : outputs->values) values.insert(symbol, value);
+    for (const auto& [symbol, value] : outputs->outputs) values.insert(symbol, value);
     o.insert("outputs", json::Value(std::move(values)));
     o.insert("residual", json::Value::from_f64(outputs->residual));
   } else {

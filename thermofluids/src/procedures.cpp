@@ -71,7 +71,7 @@ std::string quote_diagnostic(std::string_view text) {
 // [2] The table of procedures -------------------------------------------------------------------------
 
 using Body = PyResult<PyValue> (*)(std::span<const PyValue> args);
-using Check = NativeOutcome (*)(PyResult<PyValue> result, const NativeInputs& inputs);
+using Check = NativeOutcome (*)(PyResult<PyValue> result, const CoercedInputs& inputs);
 
 struct NativeProcedure {
   std::string_view key;
@@ -87,43 +87,43 @@ PyResult<PyValue> saturation_vapour_pressure_outputs(std::span<const PyValue> a)
   return str_dict({{"p_sat", p_sat}});
 }
 
-NativeOutcome check_lmtd(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_lmtd(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, lmtd_residual);
 }
-NativeOutcome check_equivalence_ratio(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_equivalence_ratio(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, equivalence_ratio_residual);
 }
-NativeOutcome check_gnielinski_nusselt(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_gnielinski_nusselt(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, gnielinski_nusselt_residual);
 }
-NativeOutcome check_pin_fin_efficiency(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_pin_fin_efficiency(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, pin_fin_efficiency_residual);
 }
-NativeOutcome check_hx_effectiveness_ntu(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_hx_effectiveness_ntu(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, hx_effectiveness_ntu_residual);
 }
-NativeOutcome check_wet_bulb_temperature(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_wet_bulb_temperature(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, wet_bulb_temperature_residual);
 }
-NativeOutcome check_dew_point_temperature(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_dew_point_temperature(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, dew_point_temperature_residual);
 }
-NativeOutcome check_colebrook_friction_factor(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_colebrook_friction_factor(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, colebrook_friction_factor_residual);
 }
-NativeOutcome check_saturation_vapour_pressure(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_saturation_vapour_pressure(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, saturation_vapour_pressure_residual);
 }
-NativeOutcome check_churchill_bernstein_cylinder(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_churchill_bernstein_cylinder(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, churchill_bernstein_cylinder_residual);
 }
-NativeOutcome check_churchill_chu_vertical_plate(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_churchill_chu_vertical_plate(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, churchill_chu_vertical_plate_residual);
 }
-NativeOutcome check_stoichiometric_air_fuel_ratio(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_stoichiometric_air_fuel_ratio(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, stoichiometric_air_fuel_ratio_residual);
 }
-NativeOutcome check_humidity_ratio_from_relative_humidity(PyResult<PyValue> r, const NativeInputs& in) {
+NativeOutcome check_humidity_ratio_from_relative_humidity(PyResult<PyValue> r, const CoercedInputs& in) {
   return check_procedure_result(std::move(r), in, humidity_ratio_from_relative_humidity_residual);
 }
 
@@ -175,12 +175,12 @@ const NativeProcedure* find_native_procedure(std::string_view key) {
   return nullptr;
 }
 
-const CoercedInput* find_input(const NativeInputs& inputs, std::string_view symbol) {
+const CoercedInput* find_input(const CoercedInputs& inputs, std::string_view symbol) {
   const auto it = inputs.find(std::string(symbol));
   return it == inputs.end() ? nullptr : &it->second;
 }
 
-PyValue inputs_dict(const NativeInputs& inputs) {
+PyValue inputs_dict(const CoercedInputs& inputs) {
   std::vector<PyPair> pairs;
   pairs.reserve(inputs.size());
   for (const auto& [symbol, value] : inputs) pairs.push_back({new_py_str(symbol), input_to_py(value)});
@@ -220,7 +220,7 @@ std::string residual_text(double residual) {
   return text;
 }
 
-NativeOutcome check_procedure_result(PyResult<PyValue> result, const NativeInputs& inputs, ResidualFn residual) {
+NativeOutcome check_procedure_result(PyResult<PyValue> result, const CoercedInputs& inputs, ResidualFn residual) {
   if (!result.ok()) {
     const PyError& error = result.error();
     if (error.kind == PyErrorKind::Value) return {NativeOutcome::Refused{error.message}};
@@ -243,7 +243,7 @@ NativeOutcome check_procedure_result(PyResult<PyValue> result, const NativeInput
   return {NativeOutcome::Outputs{std::move(list), measured}};
 }
 
-NativeOutcome run_native_procedure(std::string_view key, const NativeInputs& inputs) {
+NativeOutcome run_native_procedure(std::string_view key, const CoercedInputs& inputs) {
   const NativeProcedure* procedure = find_native_procedure(key);
   if (procedure == nullptr) return {NativeOutcome::NotHandled{}};
   std::vector<PyValue> args;

@@ -14,12 +14,12 @@ namespace tq {
 using ResidualFn = PyResult<PyValue> (*)(const PyValue& inputs, const PyValue& outputs);
 
 // The hook stored in the subject model. Never throws; keeps nothing between calls.
-NativeOutcome run_native_procedure(std::string_view key, const NativeInputs& inputs);
+NativeOutcome run_native_procedure(std::string_view key, const CoercedInputs& inputs);
 
 // The one result check: a Value error refuses, any other error or a result that is not a dict is
 // not handled, and a dict passes with its outputs and the residual (NaN when that cannot be
 // computed). Writes diagnostics on standard error while TQ_DEBUG is set.
-NativeOutcome check_procedure_result(PyResult<PyValue> result, const NativeInputs& inputs,
+NativeOutcome check_procedure_result(PyResult<PyValue> result, const CoercedInputs& inputs,
                                      ResidualFn residual);
 
 // The diagnostic form of an error: its kind name, with the message quoted for kinds that carry one.

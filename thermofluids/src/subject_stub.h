@@ -1,7 +1,8 @@
 // Stand-in for the solve core's subject model types until they are part of the engine.
 #pragma once
+#include <functional>
+#include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -10,16 +11,16 @@
 #include "json.h"
 
 namespace tq {
+using CoercedInputs = std::map<std::string, CoercedInput, std::less<>>;
 struct NativeOutcome {
   struct NotHandled {};
   struct Refused {
     std::string message;
   };
   struct Outputs {
-    std::vector<std::pair<std::string, json::Value>> values;
-    double residual;
+    std::vector<std::pair<std::string, json::Value>> outputs;
+    double residual = 0;
   };
-  std::variant<NotHandled, Refused, Outputs> state;
+  std::variant<NotHandled, Refused, Outputs> v;
 };
-using NativeInputs = std::unordered_map<std::string, CoercedInput>;
 }  // namespace tq

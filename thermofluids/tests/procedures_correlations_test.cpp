@@ -136,7 +136,7 @@ TEST(ProceduresCorrelations, PinFin) {
 TEST(ProceduresCorrelations, ExampleResidualsAreAtRoundingLevel) {
   const struct {
     const char* key;
-    NativeInputs given;
+    CoercedInputs given;
   } cases[] = {
       {"pin_fin_efficiency", inputs({{"h", num(50)}, {"k", num(200)}, {"D", num(0.005)}, {"L", num(0.05)}})},
       {"gnielinski_nusselt", inputs({{"Re", num(5e6)}, {"Pr", num(2000)}, {"f", num(0.01)}})},

@@ -98,7 +98,7 @@ TEST(ProceduresPsychrometrics, DewPoint) {
 }
 
 TEST(ProceduresPsychrometrics, AirTooDryForTheBracketComesOutAtTheDryBulbWithALargeResidual) {
-  const NativeInputs dry = inputs({{"T", num(298.15)}, {"RH", num(1e-7)}, {"P", num(101325)}});
+  const CoercedInputs dry = inputs({{"T", num(298.15)}, {"RH", num(1e-7)}, {"P", num(101325)}});
   const NativeOutcome dew = run_native_procedure("dew_point_temperature", dry);
   EXPECT_EQ(output(dew, "T_dew"), 298.15);
   EXPECT_NEAR(outputs(dew).residual, 1e7, 1.0);

@@ -17,30 +17,30 @@ namespace tq::test {
 inline CoercedInput num(double v) { return {CoercedInput::Number{v}}; }
 inline CoercedInput text(std::string v) { return {CoercedInput::Text{std::move(v)}}; }
 
-inline NativeInputs inputs(std::initializer_list<std::pair<std::string, CoercedInput>> entries) {
-  NativeInputs map;
+inline CoercedInputs inputs(std::initializer_list<std::pair<std::string, CoercedInput>> entries) {
+  CoercedInputs map;
   for (const auto& [symbol, value] : entries) map.insert_or_assign(symbol, value);
   return map;
 }
 
-inline bool not_handled(const NativeOutcome& o) { return std::holds_alternative<NativeOutcome::NotHandled>(o.state); }
+inline bool not_handled(const NativeOutcome& o) { return std::holds_alternative<NativeOutcome::NotHandled>(o.v); }
 
 // The refusal's message, or a marker that tells what the outcome was instead.
 inline std::string refusal(const NativeOutcome& o) {
-  if (const auto* r = std::get_if<NativeOutcome::Refused>(&o.state)) return r->message;
+  if (const auto* r = std::get_if<NativeOutcome::Refused>(&o.v)) return r->message;
   return not_handled(o) ? "<not handled>" : "<outputs>";
 }
 
 inline const NativeOutcome::Outputs& outputs(const NativeOutcome& o) {
   static const NativeOutcome::Outputs none{{}, -1.0};
-  const auto* out = std::get_if<NativeOutcome::Outputs>(&o.state);
+  const auto* out = std::get_if<NativeOutcome::Outputs>(&o.v);
   EXPECT_NE(out, nullptr) << "refusal: " << refusal(o);
   return out ? *out : none;
 }
 
 // An output as a double; NaN when it is missing or not a number.
 inline double output(const NativeOutcome& o, std::string_view symbol) {
-  for (const auto& [name, value] : outputs(o).values)
+  for (const auto& [name, value] : outputs(o).outputs)
     if (name == symbol) return value.to_f64().value_or(std::nan(""));
   ADD_FAILURE() << "no output " << symbol;
   return std::nan("");
@@ -48,7 +48,7 @@ inline double output(const NativeOutcome& o, std::string_view symbol) {
 
 inline std::string output_symbols(const NativeOutcome& o) {
   std::string list;
-  for (const auto& [name, value] : outputs(o).values) list += (list.empty() ? "" : ",") + name;
+  for (const auto& [name, value] : outputs(o).outputs) list += (list.empty() ? "" : ",") + name;
   return list;
 }
 

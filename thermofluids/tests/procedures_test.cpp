@@ -21,7 +21,7 @@ using procedure_values::str_dict;
 
 struct Worked {
   const char* key;
-  NativeInputs given;
+  CoercedInputs given;
   std::vector<std::pair<const char*, double>> expected;  // in the order the outputs come
 };
 
@@ -64,18 +64,18 @@ TEST(Procedures, EveryProcedureComputesItsWorkedExample) {
     SCOPED_TRACE(c.key);
     const NativeOutcome o = run_native_procedure(c.key, c.given);
     const NativeOutcome::Outputs& out = outputs(o);
-    ASSERT_EQ(out.values.size(), c.expected.size());
+    ASSERT_EQ(out.outputs.size(), c.expected.size());
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
-      EXPECT_EQ(out.values[i].first, c.expected[i].first);
-      EXPECT_EQ(out.values[i].second.to_f64(), c.expected[i].second) << c.expected[i].first;
+      EXPECT_EQ(out.outputs[i].first, c.expected[i].first);
+      EXPECT_EQ(out.outputs[i].second.to_f64(), c.expected[i].second) << c.expected[i].first;
     }
     EXPECT_LE(out.residual, 1e-9);
   }
 }
 
 // The call written in a procedure record: solve('key', a=1, b='text').
-NativeInputs example_inputs(std::string_view call) {
-  NativeInputs given;
+CoercedInputs example_inputs(std::string_view call) {
+  CoercedInputs given;
   const std::size_t open = call.find("', ");
   if (open == std::string_view::npos) return given;
   std::string_view rest = call.substr(open + 3, call.size() - open - 4);
@@ -104,7 +104,7 @@ TEST(Procedures, EveryProcedureRecordOfThePackMatchesItsProcedure) {
   for (const json::Value& record : *records) {
     const std::string key = *record.get("key")->as_string();
     SCOPED_TRACE(key);
-    const NativeInputs given = example_inputs(*record.get("structured_example")->as_string());
+    const CoercedInputs given = example_inputs(*record.get("structured_example")->as_string());
     EXPECT_EQ(given.size(), record.get("inputs")->as_array()->size());
     const NativeOutcome o = run_native_procedure(key, given);
     std::string declared;
@@ -116,16 +116,16 @@ TEST(Procedures, EveryProcedureRecordOfThePackMatchesItsProcedure) {
 }
 
 TEST(Procedures, OnlyTheExactKeyIsHandled) {
-  const NativeInputs given = inputs({{"T", num(298.15)}});
+  const CoercedInputs given = inputs({{"T", num(298.15)}});
   EXPECT_FALSE(not_handled(run_native_procedure("saturation_vapour_pressure", given)));
   for (const char* key : {"Saturation_vapour_pressure", "saturation_vapour_pressure ", "saturation_vapour", "", "p_sat"})
     EXPECT_TRUE(not_handled(run_native_procedure(key, given))) << key;
 }
 
 TEST(Procedures, AMissingInputIsNotHandledWhicheverItIs) {
-  const NativeInputs full = inputs({{"T", num(303.15)}, {"RH", num(0.4)}, {"P", num(101325)}});
+  const CoercedInputs full = inputs({{"T", num(303.15)}, {"RH", num(0.4)}, {"P", num(101325)}});
   for (const char* missing : {"T", "RH", "P"}) {
-    NativeInputs given = full;
+    CoercedInputs given = full;
     given.erase(missing);
     given.insert_or_assign("t", num(303.15));  // case matters
     EXPECT_TRUE(not_handled(run_native_procedure("wet_bulb_temperature", given))) << missing;
@@ -151,7 +151,7 @@ TEST(Procedures, AnInputOfTheWrongKindIsAnInternalError) {
 }
 
 TEST(Procedures, AWorkLimitStopsAProcedurePartWay) {
-  const NativeInputs given = inputs({{"T", num(303.15)}, {"RH", num(0.4)}, {"P", num(101325)}});
+  const CoercedInputs given = inputs({{"T", num(303.15)}, {"RH", num(0.4)}, {"P", num(101325)}});
   const MeterLimit limit(100);
   EXPECT_TRUE(not_handled(run_native_procedure("wet_bulb_temperature", given)));
   EXPECT_TRUE(work_meter().tripped);
@@ -172,7 +172,7 @@ struct Checked {
   std::string diagnostics;
 };
 
-Checked check(PyResult<PyValue> result, ResidualFn residual, const NativeInputs& given = {}) {
+Checked check(PyResult<PyValue> result, ResidualFn residual, const CoercedInputs& given = {}) {
   testing::internal::CaptureStderr();
   NativeOutcome o = check_procedure_result(std::move(result), given, residual);
   return {std::move(o), testing::internal::GetCapturedStderr()};
@@ -224,11 +224,11 @@ TEST(ProcedureCheck, OutputsKeepTheirOrderAndNonFiniteValuesBecomeNull) {
                                     {"r", PyValue::from_float(0.0)}}),
                           residual_from_outputs);
   const NativeOutcome::Outputs& out = outputs(r.outcome);
-  ASSERT_EQ(out.values.size(), 4u);
-  EXPECT_EQ(out.values[0].first, "z");
-  EXPECT_TRUE(out.values[0].second.is_null());
-  EXPECT_TRUE(out.values[1].second.is_null());
-  EXPECT_EQ(out.values[2].second, json::Value::from_i64(7));
+  ASSERT_EQ(out.outputs.size(), 4u);
+  EXPECT_EQ(out.outputs[0].first, "z");
+  EXPECT_TRUE(out.outputs[0].second.is_null());
+  EXPECT_TRUE(out.outputs[1].second.is_null());
+  EXPECT_EQ(out.outputs[2].second, json::Value::from_i64(7));
   EXPECT_EQ(out.residual, 0.0);
   EXPECT_EQ(r.diagnostics, "");
 }
