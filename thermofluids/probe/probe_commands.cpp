@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "json.h"
+#include "pack_data.h"
 #include "procedures.h"
 #include "units.h"
 
@@ -79,6 +80,23 @@ std::string probe_native(std::span<const std::string_view> args) {
   return json::write(json::Value(std::move(o)));
 }
 
+// Counts of the built-in pack, or the loader's message when it does not load.
+std::string probe_pack_stats(std::span<const std::string_view>) {
+  const PackResult r = load_pack();
+  json::Object o;
+  if (!r.ok()) {
+    o.insert("error", json::Value(r.error));
+    return json::write(json::Value(std::move(o)));
+  }
+  const auto count = [](std::size_t n) { return json::Value::from_i64(static_cast<std::int64_t>(n)); };
+  o.insert("kinds", count(r.pack->kinds.size()));
+  o.insert("relations", count(r.pack->relations.size()));
+  o.insert("procedures", count(r.pack->procedures.size()));
+  o.insert("labels", count(r.pack->labels.size()));
+  o.insert("documented_questions", count(r.pack->forms.size()));
+  return json::write(json::Value(std::move(o)));
+}
+
 std::string usage() {
   std::string text = "usage: tq-probe <command> [arguments]\ncommands:\n";
   for (const ProbeCommand& c : probe_commands()) {
@@ -100,6 +118,7 @@ std::span<const ProbeCommand> probe_commands() {
   static const std::vector<ProbeCommand> commands = {
       {"unit", "'<unit text>'", 1, 1, probe_unit},
       {"native", "<key> '<inputs JSON>'", 2, 2, probe_native},
+      {"pack-stats", "", 0, 0, probe_pack_stats},
   };
   return commands;
 }
