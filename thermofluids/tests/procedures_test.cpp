@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <vector>
 
-#include "json.h"
+#include "pack_data.h"
 
 #include "procedure_values.h"
 #include "procedures_support.h"
@@ -93,23 +91,17 @@ CoercedInputs example_inputs(std::string_view call) {
 }
 
 TEST(Procedures, EveryProcedureRecordOfThePackMatchesItsProcedure) {
-  std::ifstream file(VELKOR_SOURCE_DIR "/thermofluids/data/generated/pack.json");
-  std::stringstream text;
-  text << file.rdbuf();
-  const json::ParseResult pack = json::parse(text.str());
-  ASSERT_TRUE(pack.ok()) << pack.error.message;
-  const json::Array* records = pack.value->get("procedures")->as_array();
-  ASSERT_NE(records, nullptr);
-  EXPECT_EQ(records->size(), 13u);
-  for (const json::Value& record : *records) {
-    const std::string key = *record.get("key")->as_string();
-    SCOPED_TRACE(key);
-    const CoercedInputs given = example_inputs(*record.get("structured_example")->as_string());
-    EXPECT_EQ(given.size(), record.get("inputs")->as_array()->size());
-    const NativeOutcome o = run_native_procedure(key, given);
+  const PackResult pack = load_pack();
+  ASSERT_TRUE(pack.ok()) << pack.error;
+  EXPECT_EQ(pack.pack->procedures.size(), 13u);
+  for (const Procedure& record : pack.pack->procedures) {
+    SCOPED_TRACE(record.key);
+    EXPECT_TRUE(record.native);
+    const CoercedInputs given = example_inputs(record.structured_example);
+    EXPECT_EQ(given.size(), record.inputs.size());
+    const NativeOutcome o = run_native_procedure(record.key, given);
     std::string declared;
-    for (const json::Value& output : *record.get("outputs")->as_array())
-      declared += (declared.empty() ? "" : ",") + *output.get("symbol")->as_string();
+    for (const ProcedureOutput& output : record.outputs) declared += (declared.empty() ? "" : ",") + output.symbol;
     EXPECT_EQ(output_symbols(o), declared);
     EXPECT_LE(outputs(o).residual, 1e-9);
   }
