@@ -112,6 +112,8 @@ TEST(ProceduresPsychrometrics, WetBulb) {
   const PyResult<PyValue> saturated = compute_wet_bulb_temperature(fv(303.15), iv(1), fv(101325));
   EXPECT_EQ(field(saturated, "T_wb"), 303.15);
   EXPECT_EQ(field(saturated, "W"), 0.027202568037933923);
+  // A dew point at the bottom of the range puts the bracket's lower end out of it.
+  EXPECT_EQ(message(compute_wet_bulb_temperature(fv(173.15), fv(0.5), fv(101325))), kTemperatureRange);
   // The pressure is tested through the humidity ratio, before any bisection.
   EXPECT_EQ(steps_of([] { EXPECT_EQ(message(compute_wet_bulb_temperature(fv(303.15), fv(0.5), fv(2000))), kPressure); }),
             18u);
