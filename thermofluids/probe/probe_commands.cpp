@@ -1,13 +1,18 @@
 // tq-probe's argument handling and its table of subcommands.
 #include "probe_commands.h"
 
+#include <charconv>
 #include <optional>
 #include <variant>
 #include <vector>
 
+#include "ask_search.h"
+#include "engine.h"
 #include "json.h"
 #include "pack_data.h"
+#include "panic.h"
 #include "procedures.h"
+#include "subject_model.h"
 #include "units.h"
 
 namespace tq::probe {
@@ -97,6 +102,41 @@ std::string probe_pack_stats(std::span<const std::string_view>) {
   return json::write(json::Value(std::move(o)));
 }
 
+std::string error_line(std::string message) {
+  json::Object o;
+  o.insert("error", json::Value(std::move(message)));
+  return json::write(json::Value(std::move(o)));
+}
+
+// The process's subject model; nothing, with the fatal error's text, when the pack does not load.
+const SubjectModel* probe_model(std::string& error) {
+  try {
+    return &subject_model();
+  } catch (const Panic& fatal) {
+    error = fatal.what();
+    return nullptr;
+  }
+}
+
+std::string probe_solve(std::span<const std::string_view> args) {
+  std::string error;
+  const SubjectModel* model = probe_model(error);
+  if (!model) return error_line(error);
+  return solve_json(*model, args[0]);
+}
+
+std::string probe_search(std::span<const std::string_view> args) {
+  std::string error;
+  const SubjectModel* model = probe_model(error);
+  if (!model) return error_line("the built-in pack does not load: " + error);
+  const std::string_view limit_text = args[1];
+  std::size_t limit = 0;
+  const auto [end, ec] = std::from_chars(limit_text.data(), limit_text.data() + limit_text.size(), limit);
+  if (ec != std::errc() || end != limit_text.data() + limit_text.size())
+    return error_line("the limit is not a whole number: " + std::string(limit_text));
+  return search_capabilities(model->pack, args[0], limit);
+}
+
 std::string usage() {
   std::string text = "usage: tq-probe <command> [arguments]\ncommands:\n";
   for (const ProbeCommand& c : probe_commands()) {
@@ -119,6 +159,8 @@ std::span<const ProbeCommand> probe_commands() {
       {"unit", "'<unit text>'", 1, 1, probe_unit},
       {"native", "<key> '<inputs JSON>'", 2, 2, probe_native},
       {"pack-stats", "", 0, 0, probe_pack_stats},
+      {"search", "'<text>' <limit>", 2, 2, probe_search},
+      {"solve", "'<request JSON>'", 1, 1, probe_solve},
   };
   return commands;
 }

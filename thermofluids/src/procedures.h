@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "py.h"
-#include "subject_stub.h"
+#include "subject.h"
 
 namespace tq {
 
