@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Generates the knowledge pack of the thermofluids model from its authored source in
-# thermofluids/data: kinds, then every relation solved for each of its symbols with sympy; then
-# the model descriptor and the topic index from the pack and the authored page content.
+# thermofluids/data: kinds, every relation solved for each of its symbols with sympy, and the
+# records of the procedures that the subject computes natively; then the model descriptor and the
+# topic index from the pack and the authored page content.
 #
 #   tools/gen_pack.py              write pack.json, descriptor.json and topic_index.json in
 #                                  thermofluids/data/generated
@@ -16,7 +17,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from packgen import build, pages, source, writer  # noqa: E402
+from packgen import build, pages, procedures, source, writer  # noqa: E402
 
 
 def kind_record(spec):
@@ -38,7 +39,8 @@ def generate(jobs):
         "kinds": kinds,
         "labels": source.load_optional("labels", "LABELS", {}),
         "model": source.MODEL,
-        "procedures": source.load_optional("procedures", "PROCEDURES", []),
+        "procedures": [procedures.build_procedure(p)
+                       for p in source.load_optional("procedures", "PROCEDURES", [])],
         "relations": relations,
         "skipped": [],
         "terms": source.load_optional("terms", "TERMS", {}),

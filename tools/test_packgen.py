@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sympy as sp  # noqa: E402
 
-from packgen import algebra, mathtree, nodes, units  # noqa: E402
+from packgen import algebra, mathtree, nodes, procedures, units  # noqa: E402
 import validate_descriptor as vd  # noqa: E402
 
 
@@ -205,6 +205,24 @@ class TypesetForms(unittest.TestCase):
 
 def json_copy(value):
     return json.loads(json.dumps(value))
+
+
+class ProcedureRecords(unittest.TestCase):
+    def test_records_are_native_with_required_typed_inputs_and_a_call_example(self):
+        record = procedures.build_procedure({
+            "key": "k", "name": "N", "topic": "t", "method": "m", "primary": "Nu",
+            "inputs": [{"symbol": "Ra", "kind": "rayleigh_number", "meaning": "a", "min": 0, "max": 1e13},
+                       {"symbol": "fuel", "kind": "number", "meaning": "b", "choices": ["methane"]}],
+            "outputs": [{"symbol": "Nu", "kind": "nusselt_number", "meaning": "c"}],
+            "assumptions": [], "keywords": [], "questions": ["q1", "q2"],
+            "example": {"fuel": "methane", "Ra": 1e9},
+        })
+        self.assertTrue(record["native"])
+        self.assertEqual(record["structured_example"], "solve('k', Ra=1e+09, fuel='methane')")
+        self.assertEqual([i["type"] for i in record["inputs"]], ["number", "choice"])
+        self.assertTrue(all(i["required"] for i in record["inputs"]))
+        self.assertIsNone(record["outputs"][0]["expr"])
+        self.assertEqual(record["templates"], ["q1"])
 
 
 if __name__ == "__main__":

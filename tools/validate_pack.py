@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Checks the content of the generated knowledge pack: kinds and their units, relation records,
 # dimensions, every solved form against its relation at random valid states, the worked examples,
-# and what the subject figures and capability pages expect of the symbols.
+# what the subject figures and capability pages expect of the symbols, and the procedures' records.
 #
 #   tools/validate_pack.py [PACK]    (default: thermofluids/data/generated/pack.json)
 # Exit status 0 when every check passes; otherwise each failure is printed and the status is 1.
@@ -393,7 +393,54 @@ def check_expectations(report, by_key, kinds):
         report.check(kind.get("unit") == unit, key, "%s must be in %r" % (name, unit))
 
 
-# [6] The whole document -----------------------------------------------------------------------------
+# [6] Procedures ------------------------------------------------------------------------------------
+
+def check_procedure(report, procedure, kinds):
+    key = procedure["key"]
+    report.check(procedure["native"] is True, key, "a procedure of the model is computed natively")
+    inputs = procedure["inputs"]
+    symbols = [i["symbol"] for i in inputs]
+    report.check(len(set(symbols)) == len(symbols), key, "input symbols repeat")
+    for entry in inputs:
+        where = "%s input %s" % (key, entry["symbol"])
+        report.check(entry["required"] is True, where, "every input of a native procedure is required")
+        if entry["type"] == "choice":
+            report.check(entry["kind"] == "number" and entry["choices"], where, "a choice has kind number and choices")
+        else:
+            report.check(entry["type"] == "number" and entry["kind"] in kinds, where, "unknown kind %r" % entry["kind"])
+        if "min" in entry and "max" in entry:
+            report.check(entry["min"] < entry["max"], where, "empty range")
+    outputs = [o["symbol"] for o in procedure["outputs"]]
+    report.check(procedure["primary"] in outputs, key, "primary %r is not an output" % procedure["primary"])
+    for output in procedure["outputs"]:
+        report.check(output["kind"] in kinds and output["expr"] is None, key,
+                     "output %s needs a known kind and no expression" % output["symbol"])
+    report.check(procedure["templates"] == procedure["questions"][:1], key, "the template is the first question")
+    example = re.fullmatch(r"solve\('(\w+)'((?:, \w+=[^,]+)*)\)", procedure["structured_example"])
+    if not report.check(example and example.group(1) == key, key, "the structured example is not a call of it"):
+        return
+    given = dict(a.split("=", 1) for a in example.group(2)[2:].split(", ")) if example.group(2) else {}
+    report.check(list(given) == symbols, key, "the example gives %s, the inputs are %s" % (list(given), symbols))
+    for entry in inputs:
+        value = given.get(entry["symbol"], "")
+        if entry["type"] == "choice":
+            report.check(value.strip("'") in entry["choices"], key, "example %s=%s is not a choice" % (entry["symbol"], value))
+            continue
+        number = float(value)
+        report.check(entry.get("min", -math.inf) <= number <= entry.get("max", math.inf), key,
+                     "example %s=%s is outside its range" % (entry["symbol"], value))
+
+
+def check_procedures(report, procedures, kinds):
+    keys = [p["key"] for p in procedures]
+    report.check(sorted(keys) == sorted(expect.PROCEDURE_KEYS), "document",
+                 "procedure keys differ from the model's: missing %s, extra %s"
+                 % (sorted(set(expect.PROCEDURE_KEYS) - set(keys)), sorted(set(keys) - set(expect.PROCEDURE_KEYS))))
+    for procedure in procedures:
+        check_procedure(report, procedure, kinds)
+
+
+# [7] The whole document -----------------------------------------------------------------------------
 
 def validate(pack_path):
     report = Report()
@@ -430,6 +477,7 @@ def validate(pack_path):
                          "examples differ from the authored ones")
     if len(by_key) == len(relations):
         check_expectations(report, by_key, kinds)
+    check_procedures(report, pack["procedures"], kinds)
     return report
 
 

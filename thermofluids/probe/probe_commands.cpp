@@ -2,13 +2,17 @@
 #include "probe_commands.h"
 
 #include <charconv>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "ask_search.h"
 #include "engine.h"
 #include "json.h"
 #include "pack_data.h"
-#include "subject.h"
+#include "panic.h"
+#include "procedures.h"
+#include "subject_model.h"
 #include "units.h"
 
 namespace tq::probe {
@@ -27,6 +31,57 @@ std::string probe_unit(std::span<const std::string_view> args) {
   json::Array dims;
   for (const Ratio& e : r.unit->dims) dims.emplace_back(format_ratio(e));
   o.insert("dim", json::Value(std::move(dims)));
+  return json::write(json::Value(std::move(o)));
+}
+
+// Inputs as the solve core hands them over: numbers (SI), texts, booleans and number lists.
+std::optional<CoercedInput> probe_input(const json::Value& v) {
+  if (std::optional<double> d = v.to_f64()) return CoercedInput{CoercedInput::Number{*d}};
+  if (const std::string* s = v.as_string()) return CoercedInput{CoercedInput::Text{*s}};
+  if (const bool* b = v.as_bool()) return CoercedInput{CoercedInput::Boolean{*b}};
+  if (const json::Array* a = v.as_array()) {
+    CoercedInput::Vector vector;
+    for (const json::Value& e : *a) {
+      const std::optional<double> d = e.to_f64();
+      if (!d) return std::nullopt;
+      vector.values.push_back(*d);
+    }
+    return CoercedInput{std::move(vector)};
+  }
+  return std::nullopt;
+}
+
+// The hook's outcome for one procedure key and an object of inputs.
+std::string probe_native(std::span<const std::string_view> args) {
+  json::Object o;
+  const json::ParseResult parsed = json::parse(args[1]);
+  const json::Object* given = parsed.ok() ? parsed.value->as_object() : nullptr;
+  if (given == nullptr) {
+    o.insert("error", json::Value(parsed.ok() ? std::string("the inputs must be a JSON object") : parsed.error.message));
+    return json::write(json::Value(std::move(o)));
+  }
+  CoercedInputs inputs;
+  for (const json::Member& m : given->members) {
+    std::optional<CoercedInput> input = probe_input(m.value);
+    if (!input) {
+      o.insert("error", json::Value("input " + m.key + " is not a number, text, boolean or list of numbers"));
+      return json::write(json::Value(std::move(o)));
+    }
+    inputs.insert_or_assign(m.key, std::move(*input));
+  }
+  const NativeOutcome outcome = run_native_procedure(args[0], inputs);
+  if (const auto* refused = std::get_if<NativeOutcome::Refused>(&outcome.v)) {
+    o.insert("outcome", json::Value("refused"));
+    o.insert("message", json::Value(refused->message));
+  } else if (const auto* outputs = std::get_if<NativeOutcome::Outputs>(&outcome.v)) {
+    o.insert("outcome", json::Value("outputs"));
+    json::Object values;
+    for (const auto& [symbol, value] : outputs->outputs) values.insert(symbol, value);
+    o.insert("outputs", json::Value(std::move(values)));
+    o.insert("residual", json::Value::from_f64(outputs->residual));
+  } else {
+    o.insert("outcome", json::Value("not_handled"));
+  }
   return json::write(json::Value(std::move(o)));
 }
 
@@ -53,14 +108,14 @@ std::string error_line(std::string message) {
   return json::write(json::Value(std::move(o)));
 }
 
-// The built-in pack without the subject's hooks: relations solve, native procedures answer
-// INTERNAL_ERROR until the subject model registers its hooks. Nothing when the pack does not load.
+// The process's subject model; nothing, with the fatal error's text, when the pack does not load.
 const SubjectModel* probe_model(std::string& error) {
-  static PackResult loaded = load_pack();
-  static const std::optional<SubjectModel> model =
-      loaded.ok() ? std::optional<SubjectModel>(SubjectModel{std::move(*loaded.pack), nullptr, nullptr}) : std::nullopt;
-  if (!model) error = loaded.error;
-  return model ? &*model : nullptr;
+  try {
+    return &subject_model();
+  } catch (const Panic& fatal) {
+    error = fatal.what();
+    return nullptr;
+  }
 }
 
 std::string probe_solve(std::span<const std::string_view> args) {
@@ -102,6 +157,7 @@ std::span<const ProbeCommand> probe_commands() {
   // {name, arguments, min, max, run}; each part of the engine adds its subcommand here.
   static const std::vector<ProbeCommand> commands = {
       {"unit", "'<unit text>'", 1, 1, probe_unit},
+      {"native", "<key> '<inputs JSON>'", 2, 2, probe_native},
       {"pack-stats", "", 0, 0, probe_pack_stats},
       {"search", "'<text>' <limit>", 2, 2, probe_search},
       {"solve", "'<request JSON>'", 1, 1, probe_solve},

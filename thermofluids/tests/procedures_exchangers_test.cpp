@@ -1,0 +1,128 @@
+// Heat-exchanger procedures: LMTD and effectiveness-NTU rating, their arrangements, guards in
+// order, and residuals of results fed back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "procedure_bodies.h"
+#include "procedure_values.h"
+#include "procedures_support.h"
+
+namespace tq {
+namespace {
+
+using namespace test;
+using procedure_values::fv;
+using procedure_values::str_dict;
+
+constexpr const char* kDirection = "the hot stream must cool and the cold stream must warm";
+constexpr const char* kCrossing = "each terminal temperature difference must be positive (the streams' temperatures cross)";
+constexpr const char* kRates = "heat capacity rates and UA must be positive";
+constexpr const char* kInlets = "the hot inlet must be hotter than the cold inlet";
+
+NativeOutcome lmtd(double Th_in, double Th_out, double Tc_in, double Tc_out, const char* arrangement) {
+  return run_native_procedure("lmtd", inputs({{"Th_in", num(Th_in)},
+                                               {"Th_out", num(Th_out)},
+                                               {"Tc_in", num(Tc_in)},
+                                               {"Tc_out", num(Tc_out)},
+                                               {"arrangement", text(arrangement)}}));
+}
+
+NativeOutcome rating(double C_hot, double C_cold, double UA, double Th_in, double Tc_in, const char* arrangement) {
+  return run_native_procedure("hx_effectiveness_ntu", inputs({{"C_hot", num(C_hot)},
+                                                               {"C_cold", num(C_cold)},
+                                                               {"UA", num(UA)},
+                                                               {"Th_in", num(Th_in)},
+                                                               {"Tc_in", num(Tc_in)},
+                                                               {"arrangement", text(arrangement)}}));
+}
+
+TEST(ProceduresExchangers, LogMeanTemperatureDifferenceByArrangement) {
+  const NativeOutcome parallel = lmtd(423.15, 363.15, 303.15, 343.15, "parallel");
+  EXPECT_EQ(output(parallel, "lmtd"), 55.81106265512473);  // 100 / ln 6
+  EXPECT_EQ(output(parallel, "dT1"), 120.0);
+  EXPECT_EQ(output(parallel, "dT2"), 20.0);
+  // Any text other than exactly "counterflow" is parallel flow.
+  EXPECT_EQ(output(lmtd(423.15, 363.15, 303.15, 343.15, "Counterflow"), "lmtd"), 55.81106265512473);
+  // A hot stream that neither cools nor warms is accepted: 50 / ln 2.
+  const NativeOutcome level = lmtd(400, 400, 300, 350, "counterflow");
+  EXPECT_EQ(output(level, "lmtd"), 72.13475204444818);
+  EXPECT_LE(outputs(level).residual, 1e-9);
+}
+
+TEST(ProceduresExchangers, EqualTerminalDifferencesGiveThemselvesWithoutALogarithm) {
+  const NativeOutcome balanced = lmtd(423.15, 363.15, 303.15, 363.15, "counterflow");
+  EXPECT_EQ(output(balanced, "lmtd"), output(balanced, "dT1"));
+  EXPECT_EQ(output(balanced, "dT1"), 423.15 - 363.15);
+  EXPECT_EQ(outputs(balanced).residual, 0.0);
+  const PyValue dT = fv(60.0);
+  const PyResult<PyValue> same = log_mean_temperature_difference(dT, fv(60.0 * (1 + 5e-13)));
+  ASSERT_TRUE(same.ok());
+  EXPECT_EQ(same.value().float_value(), 60.0);
+}
+
+TEST(ProceduresExchangers, LmtdRefusalsInOrder) {
+  EXPECT_EQ(refusal(lmtd(423.15, 333.15, 303.15, 343.15, "parallel")), kCrossing);
+  EXPECT_EQ(refusal(lmtd(343.15, 363.15, 303.15, 343.15, "counterflow")), kDirection);
+  EXPECT_EQ(refusal(lmtd(423.15, 363.15, 343.15, 303.15, "counterflow")), kDirection);
+  // Broken both ways and crossing: the direction is reported.
+  EXPECT_EQ(refusal(lmtd(300, 400, 350, 250, "parallel")), kDirection);
+  EXPECT_EQ(refusal(lmtd(400, 350, 300, 350, "parallel")), kCrossing);  // dT2 exactly 0
+}
+
+TEST(ProceduresExchangers, LmtdResidualMeasuresEachOutput) {
+  const PyValue given = str_dict({{"Th_in", fv(423.15)},
+                                  {"Th_out", fv(363.15)},
+                                  {"Tc_in", fv(303.15)},
+                                  {"Tc_out", fv(343.15)},
+                                  {"arrangement", new_py_str(std::string_view("counterflow"))}});
+  const auto residual = [&](double lm, double dT1, double dT2) {
+    const PyResult<PyValue> r = lmtd_residual(given, str_dict({{"lmtd", fv(lm)}, {"dT1", fv(dT1)}, {"dT2", fv(dT2)}}));
+    return r.ok() ? r.value().float_value() : -1.0;
+  };
+  EXPECT_FALSE(lmtd_residual(given, str_dict({{"lmtd", fv(1.0)}})).ok());
+  EXPECT_LE(residual(69.52118993564416, 80.0, 60.0), 1e-15);
+  EXPECT_NEAR(residual(70.0, 80.0, 60.0), std::fabs(70.0 * std::log(80.0 / 60.0) - 20.0) / 20.0, 1e-15);
+}
+
+TEST(ProceduresExchangers, EffectivenessNtuByArrangement) {
+  const NativeOutcome parallel = rating(2000, 4000, 3000, 423.15, 303.15, "parallel");
+  EXPECT_EQ(output_symbols(parallel), "Q,Th_out,Tc_out,effectiveness,NTU");
+  EXPECT_EQ(output(parallel, "effectiveness"), 0.5964005169587571);
+  EXPECT_EQ(output(parallel, "Q"), 143136.1240701017);
+  EXPECT_EQ(output(parallel, "Th_out"), 351.58193796494913);
+  EXPECT_EQ(output(parallel, "Tc_out"), 338.9340310175254);
+  EXPECT_LE(outputs(parallel).residual, 1e-9);
+
+  // Exchanging the rates keeps the rating and moves the other outlet more.
+  const NativeOutcome swapped = rating(4000, 2000, 3000, 423.15, 303.15, "counterflow");
+  EXPECT_EQ(output(swapped, "Q"), 165788.4979795);
+  EXPECT_EQ(output(swapped, "Th_out"), 381.70287550512495);
+  EXPECT_EQ(output(swapped, "Tc_out"), 386.04424898975);
+  EXPECT_EQ(output(swapped, "NTU"), 1.5);
+}
+
+TEST(ProceduresExchangers, EqualCapacityRates) {
+  const NativeOutcome counter = rating(1000, 1000, 1000, 400, 300, "counterflow");
+  EXPECT_EQ(output(counter, "effectiveness"), 0.5);  // NTU / (1 + NTU)
+  EXPECT_EQ(output(counter, "Th_out"), 350.0);
+  EXPECT_EQ(outputs(counter).residual, 0.0);
+  EXPECT_EQ(output(rating(1000, 1000, 1000, 400, 300, "parallel"), "effectiveness"), 0.43233235838169365);
+  EXPECT_EQ(output(rating(1000, 1000, 1000, 400, 300, "Counterflow"), "effectiveness"), 0.43233235838169365);
+}
+
+TEST(ProceduresExchangers, RatingGuardsInOrder) {
+  EXPECT_EQ(refusal(rating(2000, 4000, 3000, 293.15, 303.15, "counterflow")), kInlets);
+  EXPECT_EQ(refusal(rating(2000, 4000, 3000, 303.15, 303.15, "counterflow")), kInlets);
+  EXPECT_EQ(refusal(rating(2000, 4000, 0, 423.15, 303.15, "counterflow")), kRates);
+  EXPECT_EQ(refusal(rating(-1, 4000, 3000, 423.15, 303.15, "counterflow")), kRates);
+  EXPECT_EQ(refusal(rating(2000, 0, 3000, 293.15, 303.15, "parallel")), kRates);
+}
+
+TEST(ProceduresExchangers, VeryLargeNtuApproachesTheLimitsOfEachArrangement) {
+  EXPECT_EQ(output(rating(2000, 4000, 1e9, 423.15, 303.15, "counterflow"), "effectiveness"), 1.0);
+  EXPECT_DOUBLE_EQ(output(rating(2000, 4000, 1e9, 423.15, 303.15, "parallel"), "effectiveness"), 1.0 / 1.5);
+}
+
+}  // namespace
+}  // namespace tq
