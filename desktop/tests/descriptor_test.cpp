@@ -20,24 +20,26 @@ TEST(DescriptorBuiltIn, ModelAndCounts) {
   EXPECT_EQ(d.dist, "thermofluids-velkor");
   EXPECT_EQ(d.display, "Thermofluids");
   EXPECT_EQ(d.version, "1.5.0");
-  std::size_t formulas = 0, procedures = 0, outputs = 0;
+  std::size_t formulas = 0, procedures = 0, formula_outputs = 0;
   for (const auto& [id, cap] : d.caps) {
     formulas += cap.kind == "formula";
     procedures += cap.kind == "procedure";
-    outputs += cap.outputs.size();
+    if (cap.kind == "formula") formula_outputs += cap.outputs.size();
+    if (cap.kind == "procedure") EXPECT_FALSE(cap.outputs.empty()) << id;
     EXPECT_FALSE(cap.eq.empty()) << id;
     EXPECT_TRUE(cap.math.has_value()) << id;
     EXPECT_TRUE(cap.cond_math.empty() || cap.cond_math.size() == cap.conditions.size()) << id;
     EXPECT_EQ(cap.target.has_value(), cap.kind == "formula") << id;
   }
   EXPECT_EQ(formulas, 86u);
-  EXPECT_EQ(procedures, 0u);
+  EXPECT_EQ(procedures, 13u);
+  EXPECT_EQ(d.caps.size(), 99u);
   EXPECT_EQ(d.explain.size(), d.caps.size() - 1);
   ASSERT_TRUE(d.caps.contains("effectiveness_parallel_flow"));
   EXPECT_FALSE(d.explain.contains("effectiveness_parallel_flow"));
   // One output per formula, except the ideal gas law whose left side is no single symbol.
   EXPECT_TRUE(d.caps.at("ideal_gas_law").outputs.empty());
-  EXPECT_EQ(outputs, formulas - 1);
+  EXPECT_EQ(formula_outputs, formulas - 1);
 }
 
 TEST(DescriptorBuiltIn, RecordsCarryTreesLinesAndExamples) {

@@ -28,7 +28,7 @@ TEST(TopicIndexBuiltIn, OneRecordForTheModel) {
       procedures += entry.kind == "procedure";
     }
   EXPECT_EQ(formulas, 86u);
-  EXPECT_EQ(procedures, 0u);
+  EXPECT_EQ(procedures, 13u);
   EXPECT_EQ(model.topics.front().name, "Aerodynamics");
   EXPECT_EQ(model.topics.front().caps,
             (std::vector<CapabilityEntry>{{"thin_airfoil_lift_coefficient",

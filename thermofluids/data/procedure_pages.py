@@ -1,8 +1,8 @@
 # What the capability page of each procedure shows: its heading among the topics, a purpose
 # sentence, the defining formula (equation syntax as in the topic files) with the printed form of
-# its symbols, the conditions (formulas between dollar signs), the worked example in SI units
-# (the values of the pack's first question) and the explanation templates. In templates,
-# {in:SYMBOL} and {out:SYMBOL} are replaced by an input's or an output's value with its unit.
+# its symbols, the conditions (formulas between dollar signs) and the explanation templates. In
+# templates, {in:SYMBOL} and {out:SYMBOL} are replaced by an input's or an output's value with its
+# unit. The worked example is the procedure's own "example" in procedures.py.
 
 TEMPERATURE_DIFFERENCES = {"lmtd": {"show": "ΔT_lm"}, "dT1": {}, "dT2": {}, "Th_in": {}, "Th_out": {},
                            "Tc_in": {}, "Tc_out": {}}
@@ -20,8 +20,6 @@ PAGES = {
             "both terminal temperature differences positive; the hot stream cools and the cold "
             "stream warms",
         ],
-        "example": {"Th_in": "423.15", "Th_out": "363.15", "Tc_in": "303.15", "Tc_out": "343.15",
-                    "arrangement": "counterflow"},
         "explain": {
             "short": "The {in:arrangement} exchanger has ΔT_lm = {out:lmtd} between end "
                      "differences {out:dT1} and {out:dT2}.",
@@ -50,8 +48,6 @@ PAGES = {
             "$Tc_out = Tc_in + Q/C_cold$",
             "positive capacity rates and UA; the hot inlet hotter than the cold inlet",
         ],
-        "example": {"C_hot": "2000", "C_cold": "4000", "UA": "3000", "Th_in": "423.15",
-                    "Tc_in": "303.15", "arrangement": "counterflow"},
         "explain": {
             "short": "With NTU = {out:NTU} the {in:arrangement} exchanger has ε = "
                      "{out:effectiveness} and transfers Q = {out:Q}.",
@@ -74,7 +70,6 @@ PAGES = {
             "complete combustion of the fuel in air taken as O2 + 3.76 N2",
             "excess air $afr/afr_stoich - 1$; $phi < 1$ lean, $phi > 1$ rich",
         ],
-        "example": {"fuel": "methane", "afr": "20"},
         "explain": {
             "short": "{in:fuel} at an air-fuel ratio of {in:afr} has φ = {out:phi}.",
             "standard": ("The equivalence ratio compares the fuel-air ratio of a mixture with the "
@@ -96,7 +91,6 @@ PAGES = {
             "a fuel $C_x*H_y$ burnt completely to CO2 and H2O",
             "air taken as O2 + 3.76 N2: 4.76 moles and 137.33064 g of air per mole of O2",
         ],
-        "example": {"fuel": "methane"},
         "explain": {
             "short": "{in:fuel} needs {out:afr_stoich} kg of air per kg of fuel to burn "
                      "completely.",
@@ -119,7 +113,6 @@ PAGES = {
             "$0.5 <= Pr <= 2000$",
             "Darcy friction factor $0 < f < 0.2$, from the Colebrook equation for rough pipes",
         ],
-        "example": {"Re": "50000", "Pr": "5", "f": "0.021"},
         "explain": {
             "short": "At Re = {in:Re}, Pr = {in:Pr} and f = {in:f} the Gnielinski correlation "
                      "gives Nu = {out:Nu}.",
@@ -142,7 +135,6 @@ PAGES = {
             "a long cylinder in cross flow, $Re*Pr >= 0.2$",
             "Re based on the diameter; properties at the film temperature",
         ],
-        "example": {"Re": "10000", "Pr": "0.7"},
         "explain": {
             "short": "A cylinder in cross flow at Re = {in:Re} and Pr = {in:Pr} has Nu = "
                      "{out:Nu}.",
@@ -165,7 +157,6 @@ PAGES = {
             "natural convection on an isothermal vertical plate, $0 < Ra <= 10^13$",
             "Ra based on the plate height; properties at the film temperature",
         ],
-        "example": {"Ra": "1000000000", "Pr": "0.71"},
         "explain": {
             "short": "A vertical plate at Ra = {in:Ra} and Pr = {in:Pr} has an average Nu = "
                      "{out:Nu}.",
@@ -188,7 +179,6 @@ PAGES = {
             "steady one-dimensional conduction along the fin, uniform heat transfer coefficient, "
             "insulated tip",
         ],
-        "example": {"h": "50", "k": "200", "D": "0.005", "L": "0.05"},
         "explain": {
             "short": "A pin fin with h = {in:h}, k = {in:k}, D = {in:D} and L = {in:L} has an "
                      "efficiency of {out:efficiency}.",
@@ -211,7 +201,6 @@ PAGES = {
             "relative roughness $0 <= eD <= 0.05$",
             "Darcy (not Fanning) friction factor",
         ],
-        "example": {"Re": "100000", "eD": "0.0002"},
         "explain": {
             "short": "At Re = {in:Re} with ε/D = {in:eD} the Colebrook equation gives f = "
                      "{out:f}.",
@@ -235,7 +224,6 @@ PAGES = {
             "T^4 term",
             "from −100 °C to 200 °C",
         ],
-        "example": {"T": "298.15"},
         "explain": {
             "short": "Water vapour at T = {in:T} saturates at p_ws = {out:p_sat}.",
             "standard": ("The saturation pressure is the partial pressure of water vapour in "
@@ -256,7 +244,6 @@ PAGES = {
             "$p_v = RH*p_sat$, with the saturation pressure at the dry-bulb temperature",
             "moist air as an ideal-gas mixture of dry air and water vapour, $0 <= RH <= 1$",
         ],
-        "example": {"T": "303.15", "RH": "0.5", "P": "101325"},
         "explain": {
             "short": "Air at {in:T} and {in:P} with φ = {in:RH} holds W = {out:W} kg of water "
                      "per kg of dry air.",
@@ -279,7 +266,6 @@ PAGES = {
             "found by bisection",
             "moist air as an ideal-gas mixture, cooled at constant pressure and humidity ratio",
         ],
-        "example": {"T": "298.15", "RH": "0.6"},
         "explain": {
             "short": "Air at {in:T} with φ = {in:RH} has its dew point at {out:T_dew}.",
             "standard": ("Moist air cooled at constant pressure keeps its vapour pressure until "
@@ -300,7 +286,6 @@ PAGES = {
             "over ice (a wet bulb below 0 °C) the constants change to 2830, 0.24 and 2.1",
             "adiabatic saturation at constant pressure",
         ],
-        "example": {"T": "303.15", "RH": "0.4", "P": "101325"},
         "explain": {
             "short": "Air at {in:T} with φ = {in:RH} has a wet-bulb temperature of {out:T_wb}.",
             "standard": ("The thermodynamic wet-bulb temperature is the temperature that air "

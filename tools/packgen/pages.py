@@ -79,13 +79,24 @@ def formula_record(authored, relation, kinds):
     return record
 
 
-def procedure_record(page, procedure, kinds):
-    """Descriptor record of a procedure: its pack record plus the authored page."""
+def _example_text(value):
+    """An example value as the page shows it: a choice as written, a number in its shortest
+    round-trip form."""
+    if isinstance(value, str):
+        return value
+    return str(value) if isinstance(value, int) else repr(float(value))
+
+
+def procedure_record(page, procedure, authored, kinds):
+    """Descriptor record of a procedure: its pack record, its authored worked example (SI units)
+    and its page."""
     outputs = [{"symbol": o["symbol"], "meaning": o.get("meaning", ""),
                 "unit": _unit_shown(kinds, o.get("kind", ""))} for o in procedure["outputs"]]
     record = _record(procedure["name"], "procedure", page["purpose"], page["equation"],
                      page.get("symbols", {}), page["conditions"], outputs, procedure["questions"][0])
-    record["example"] = {name: [value, ""] for name, value in page["example"].items()}
+    example = authored["example"]
+    record["example"] = {i["symbol"]: [_example_text(example[i["symbol"]]), ""]
+                         for i in procedure["inputs"] if i["symbol"] in example}
     return record
 
 
@@ -112,6 +123,7 @@ def build(pack):
     model = source.load_model_info()
     authored = {r["key"]: r for r in source.load_relations()}
     pages = source.load_optional("procedure_pages", "PAGES", {})
+    authored_procedures = {p["key"]: p for p in source.load_optional("procedures", "PROCEDURES", [])}
     caps, explain = {}, {}
     for relation in pack["relations"]:
         caps[relation["key"]] = formula_record(authored[relation["key"]], relation, kinds)
@@ -122,7 +134,8 @@ def build(pack):
         page = pages.get(procedure["key"])
         if page is None:
             raise ValueError("procedure %s has no page" % procedure["key"])
-        caps[procedure["key"]] = procedure_record(page, procedure, kinds)
+        caps[procedure["key"]] = procedure_record(page, procedure, authored_procedures[procedure["key"]],
+                                                  kinds)
         if "explain" in page:
             procedure_explain[procedure["key"]] = page["explain"]
 
