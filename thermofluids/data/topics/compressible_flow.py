@@ -24,9 +24,10 @@ RELATIONS = [
         "assumptions": [AIR_RELATION, "isentropic deceleration of the flow to rest"],
         "excludes": ["non_air"],
         "examples": [
-            "Air flows at Mach 0.8 with a static pressure of 100 kPa. What is the stagnation pressure?",
-            "What total pressure does a pitot tube read in air moving at Mach 2 where the static "
-            "pressure is 30 kPa?",
+            "Air flows at Mach 0.8 with a static pressure of 100 kPa. What is the stagnation "
+            "pressure?",
+            "What stagnation pressure does a pitot tube read in air moving at Mach 2 where the "
+            "static pressure is 30 kPa?",
         ],
         "worked": {"inputs": {"M": "0.8", "P": "100 kPa"}, "target": "P0",
                    "answer": 152434.00095586485},
@@ -44,9 +45,10 @@ RELATIONS = [
         },
         "assumptions": ["the speed of sound is that of the gas at the local static temperature"],
         "examples": [
-            "An aircraft has a flight speed of 250 m/s where the speed of sound is 300 m/s. What is its "
-            "Mach number?",
-            "How fast is a jet moving if its Mach number is 0.85 and the speed of sound is 295 m/s?",
+            "An aircraft has a flight speed of 250 m/s where the speed of sound is 300 m/s. What "
+            "is its Mach number?",
+            "What is the flight speed of a jet whose Mach number is 0.85 where the speed of sound "
+            "is 295 m/s?",
         ],
         "worked": {"inputs": {"v": "250 m/s", "a": "300 m/s"}, "target": "M",
                    "answer": 0.8333333333333334},
@@ -105,9 +107,10 @@ RELATIONS = [
         "assumptions": ["ideal gas with constant specific heats",
                         "adiabatic deceleration of the flow to rest"],
         "examples": [
-            "Air at a static temperature of 250 K flows at Mach 2. What is its stagnation temperature?",
-            "What is the total temperature of air moving at Mach 0.9 with a static temperature of "
-            "-50 °C?",
+            "Air at a static temperature of 250 K flows at Mach 2. What is its stagnation "
+            "temperature?",
+            "What is the stagnation temperature of air moving at Mach 0.9 with a static "
+            "temperature of -50 °C?",
         ],
         "worked": {"inputs": {"T": "250 K", "M": "2"}, "target": "T0", "answer": 450.0},
     },

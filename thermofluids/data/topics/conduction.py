@@ -59,11 +59,11 @@ RELATIONS = [
         "assumptions": [STEADY, "no heat generation inside the wall"],
         "excludes": ["cylindrical", "spherical"],
         "examples": [
-            "A brick wall 0.2 m thick and 10 m^2 in area, with a thermal conductivity of "
-            "0.7 W/(m*K), has its inner face at 25 °C and its outer face at 5 °C. What is the heat "
+            "A brick wall 0.2 m thick and 10 m^2 in area, with a thermal conductivity of 0.7 "
+            "W/(m*K), has its inner face at 25 °C and its outer face at 5 °C. What is the heat "
             "rate through the wall?",
-            "How thick must a wall of conductivity 0.04 W/(m*K) be to pass only 50 W through 5 m^2 "
-            "with its faces at 20 °C and 0 °C?",
+            "How thick must a wall of conductivity 0.04 W/(m*K) be to pass only 50 W through 5 m^2"
+            " with its inner face at 20 °C and its outer face at 0 °C?",
         ],
         "worked": {"inputs": {"L": "0.2 m", "A": "10 m^2", "k": "0.7 W/(m*K)", "T1": "25 °C",
                               "T2": "5 °C"},
@@ -115,8 +115,9 @@ RELATIONS = [
             "A plane wall of half-thickness 0.05 m with a thermal conductivity of 20 W/(m*K) "
             "generates 1e6 W/m^3 of heat and both faces are at 100 °C. What is the maximum "
             "temperature in the wall?",
-            "What heat generation rate raises the centre of a 4 cm thick plate (k = 15 W/(m*K)) "
-            "50 K above its faces?",
+            "A plane wall of half-thickness 2 cm (k = 15 W/(m*K)) has a surface temperature of 20 "
+            "°C on both faces and a maximum temperature of 70 °C. What is the heat generation "
+            "rate?",
         ],
         "worked": {"inputs": {"L": "0.05 m", "k": "20 W/(m*K)", "q": "1e6 W/m^3", "Ts": "100 °C"},
                    "target": "Tmax", "answer": 435.65},
@@ -140,11 +141,11 @@ RELATIONS = [
                         "radiation and contact resistance neglected"],
         "requires": ["overall"],
         "examples": [
-            "A wall 0.2 m thick with a thermal conductivity of 1 W/(m*K) has a heat transfer "
-            "coefficient of 10 W/(m^2*K) on the inside and 20 W/(m^2*K) on the outside. What is "
-            "the overall heat transfer coefficient?",
-            "Find U for a 5 mm glass pane (k = 0.8 W/(m*K)) with h = 10 W/(m^2*K) inside and "
-            "h = 25 W/(m^2*K) outside.",
+            "A wall 0.2 m thick with a thermal conductivity of 1 W/(m*K) has an inside heat "
+            "transfer coefficient of 10 W/(m^2*K) and an outside heat transfer coefficient of 20 "
+            "W/(m^2*K). What is the overall heat transfer coefficient?",
+            "Find U, the overall heat transfer coefficient, for a 5 mm glass pane (k = 0.8 "
+            "W/(m*K)) with h = 10 W/(m^2*K) inside and h = 25 W/(m^2*K) outside.",
         ],
         "worked": {"inputs": {"L": "0.2 m", "k": "1 W/(m*K)", "h1": "10 W/(m^2*K)",
                               "h2": "20 W/(m^2*K)"},
@@ -190,11 +191,11 @@ RELATIONS = [
         },
         "assumptions": [STEADY + ", radially outward"],
         "examples": [
-            "A spherical shell has an inner radius of 0.1 m, an outer radius of 0.2 m and a thermal "
-            "conductivity of 0.5 W/(m*K). Its inner surface is at 80 °C and its outer surface at "
-            "20 °C. What is the heat rate?",
-            "How much heat leaks through a spherical tank wall with radii 1 m and 1.1 m, "
-            "k = 0.05 W/(m*K), inside at -196 °C and outside at 20 °C?",
+            "A spherical shell has an inner radius of 0.1 m, an outer radius of 0.2 m and a "
+            "thermal conductivity of 0.5 W/(m*K). Its inner surface is at 80 °C and its outer "
+            "surface at 20 °C. What is the heat rate?",
+            "How much heat is lost through a spherical tank wall with an inner radius of 1 m and "
+            "an outer radius of 1.1 m, k = 0.05 W/(m*K), inside at -196 °C and outside at 20 °C?",
         ],
         "worked": {"inputs": {"r1": "0.1 m", "r2": "0.2 m", "k": "0.5 W/(m*K)", "T1": "80 °C",
                               "T2": "20 °C"},

@@ -32,8 +32,8 @@ RELATIONS = [
         "examples": [
             "A car with a drag coefficient of 0.3 and a frontal area of 2.2 m^2 drives at 30 m/s "
             "through air of density 1.2 kg/m^3. What is the drag force?",
-            "What drag coefficient gives a drag force of 500 N on a body with 1.5 m^2 frontal area "
-            "at 40 m/s in air of density 1.2 kg/m^3?",
+            "A body with a frontal area of 1.5 m^2 feels a drag force of 500 N at 40 m/s in air of"
+            " density 1.2 kg/m^3. What is its drag coefficient?",
         ],
         "worked": {"inputs": {"CD": "0.3", "A": "2.2 m^2", "v": "30 m/s", "rho": "1.2 kg/m^3"},
                    "target": "FD", "answer": 356.40000000000003},
@@ -78,7 +78,7 @@ RELATIONS = [
         "examples": [
             "A sphere of diameter 0.1 mm moves at 0.01 m/s through water of viscosity 0.001 Pa*s. "
             "What is the Stokes drag force on it?",
-            "What Stokes drag acts on a 10 um droplet moving at 5 mm/s through air of viscosity "
+            "What is the Stokes drag on a 10 um droplet moving at 5 mm/s through air of viscosity "
             "1.8e-5 Pa*s?",
         ],
         "worked": {"inputs": {"D": "0.1 mm", "v": "0.01 m/s", "mu": "0.001 Pa*s"}, "target": "F",
@@ -105,8 +105,8 @@ RELATIONS = [
             "In Stokes flow, a sand particle of diameter 0.1 mm and particle density 2650 kg/m^3 "
             "settles in water of fluid density 1000 kg/m^3 and viscosity 0.001 Pa*s. What is its "
             "terminal velocity?",
-            "How fast does a 20 um water droplet (density 1000 kg/m^3) fall through air of density "
-            "1.2 kg/m^3 and viscosity 1.8e-5 Pa*s?",
+            "How fast does a 20 um water droplet with a particle density of 1000 kg/m^3 settle "
+            "through air with a fluid density of 1.2 kg/m^3 and viscosity 1.8e-5 Pa*s?",
         ],
         "worked": {"inputs": {"D": "0.1 mm", "rho_p": "2650 kg/m^3", "rho_f": "1000 kg/m^3",
                               "mu": "0.001 Pa*s"},
