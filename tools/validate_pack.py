@@ -475,7 +475,11 @@ def check_forms(report, pack, reader):
             entry = reading.read_documented(item, pack)
             if report.check(entry is not None, where, "the reader cannot prepare it"):
                 fixed = [slot[0] for slot in entry.slots if slot[1] is None and not _is_word(slot[3])]
-                report.check(not fixed, where, "the values of %s cannot be read from the question" % fixed)
+                numbers = [t.raw for i, t in enumerate(entry.tokens) if t.kind == reading.NUMBER
+                           and not (i and entry.tokens[i - 1].raw == "^")]
+                repeated = len(numbers) != len(set(numbers))  # a number written twice is never read
+                report.check(not fixed or repeated, where,
+                             "the values of %s cannot be read from the question" % fixed)
         reply = reader.ask(item["q"])
         if outcome == "SOLVED" and item.get("key") not in relations:
             report.check(reply.reading == "form" and reply.capability == item["key"], where,

@@ -9,7 +9,7 @@ PRANDTL = {"kind": "prandtl_number", "sign": "positive", "desc": "Prandtl number
 PIPE_REYNOLDS = {"kind": "reynolds_number", "sign": "positive",
                  "desc": "Reynolds number based on the pipe diameter", "range": (1.0e4, 1.0e6)}
 PIPE_NUSSELT = {"kind": "nusselt_number", "sign": "positive",
-                "desc": "Nusselt number based on the pipe diameter"}
+                "desc": "Nusselt number based on the pipe diameter (Dittus-Boelter)"}
 DITTUS_BOELTER = ["fully developed turbulent flow in a smooth pipe (Re above 10000)",
                   "0.6 <= Pr <= 160 and length over diameter above 10"]
 

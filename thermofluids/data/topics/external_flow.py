@@ -66,7 +66,7 @@ RELATIONS = [
         "name": "Stokes drag on a small sphere",
         "equation": "F = 3*pi*mu*D*v",
         "symbols": {
-            "F": {"kind": "force", "sign": "positive", "desc": "drag force on the sphere"},
+            "F": {"kind": "force", "sign": "positive", "desc": "Stokes drag force on the sphere"},
             "mu": dict(VISCOSITY),
             "D": {"kind": "diameter", "sign": "positive", "desc": "diameter of the sphere",
                   "range": (1.0e-7, 1.0e-3)},

@@ -28,7 +28,7 @@ RELATIONS = [
         "name": "Blasius friction factor for turbulent flow in a smooth pipe",
         "equation": "f = 0.3164/Re^0.25",
         "symbols": {
-            "f": dict(DARCY),
+            "f": dict(DARCY, desc="Darcy friction factor (Blasius)"),
             "Re": dict(PIPE_REYNOLDS, range=(4.0e3, 1.0e5)),
         },
         "assumptions": ["turbulent flow in a hydraulically smooth pipe, 4000 < Re < 1e5"] + DARCY_FLOW[1:],
@@ -46,7 +46,7 @@ RELATIONS = [
         "name": "Friction factor for laminar pipe flow",
         "equation": "f = 64/Re",
         "symbols": {
-            "f": dict(DARCY),
+            "f": dict(DARCY, desc="Darcy friction factor of laminar flow"),
             "Re": dict(PIPE_REYNOLDS, range=(1.0, 2300.0)),
         },
         "assumptions": ["laminar flow (Re below about 2300)"] + DARCY_FLOW,
@@ -117,7 +117,7 @@ RELATIONS = [
         # physical branch 1/sqrt(f) = -1.8 log10(...).
         "residual": "1/sqrt(f) + 1.8*log10((eps/(3.7*D))^1.11 + 6.9/Re)",
         "symbols": {
-            "f": dict(DARCY),
+            "f": dict(DARCY, desc="Darcy friction factor (Haaland)"),
             "eps": dict(ROUGHNESS),
             "D": dict(DIAMETER, range=(0.02, 2.0)),
             "Re": dict(PIPE_REYNOLDS, range=(4.0e3, 1.0e8)),
@@ -253,7 +253,7 @@ RELATIONS = [
         # As for Haaland: the relation is the branch with a negative logarithm.
         "residual": "1/sqrt(f) + 2*log10(eps/(3.7*D) + 5.74/Re^0.9)",
         "symbols": {
-            "f": dict(DARCY),
+            "f": dict(DARCY, desc="Darcy friction factor (Swamee-Jain)"),
             "eps": dict(ROUGHNESS),
             "D": dict(DIAMETER, range=(0.02, 2.0)),
             "Re": dict(PIPE_REYNOLDS, range=(5.0e3, 1.0e8)),
