@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "json.h"
+#include "pack_data.h"
 #include "units.h"
 
 namespace tq::probe {
@@ -22,6 +23,23 @@ std::string probe_unit(std::span<const std::string_view> args) {
   json::Array dims;
   for (const Ratio& e : r.unit->dims) dims.emplace_back(format_ratio(e));
   o.insert("dim", json::Value(std::move(dims)));
+  return json::write(json::Value(std::move(o)));
+}
+
+// Counts of the built-in pack, or the loader's message when it does not load.
+std::string probe_pack_stats(std::span<const std::string_view>) {
+  const PackResult r = load_pack();
+  json::Object o;
+  if (!r.ok()) {
+    o.insert("error", json::Value(r.error));
+    return json::write(json::Value(std::move(o)));
+  }
+  const auto count = [](std::size_t n) { return json::Value::from_i64(static_cast<std::int64_t>(n)); };
+  o.insert("kinds", count(r.pack->kinds.size()));
+  o.insert("relations", count(r.pack->relations.size()));
+  o.insert("procedures", count(r.pack->procedures.size()));
+  o.insert("labels", count(r.pack->labels.size()));
+  o.insert("documented_questions", count(r.pack->forms.size()));
   return json::write(json::Value(std::move(o)));
 }
 
@@ -45,6 +63,7 @@ std::span<const ProbeCommand> probe_commands() {
   // {name, arguments, min, max, run}; each part of the engine adds its subcommand here.
   static const std::vector<ProbeCommand> commands = {
       {"unit", "'<unit text>'", 1, 1, probe_unit},
+      {"pack-stats", "", 0, 0, probe_pack_stats},
   };
   return commands;
 }
