@@ -272,9 +272,10 @@ READINGS = {
     ],
 }
 
-# The procedures' own questions (their records list them): (key, question, inputs). A value with
-# a unit is given as the question writes it, a percentage as the fraction it stands for, and a
-# choice as its word.
+# The procedures' own questions (their records list them) and the other arrangement of the two
+# exchangers: (key, question, inputs). A value with a unit is given as the question writes it, a
+# percentage as the fraction it stands for, a choice as its word, and a plain number as a float
+# (an integer would accept only whole numbers in its place).
 LMTD = "Log-mean temperature difference: "
 RATING = "Effectiveness-NTU rating: C_hot = 2000 W/K, C_cold = 4000 W/K, "
 PIN_FIN = "Pin fin efficiency: h = 50 W/(m^2*K), k = 200 W/(m*K), "
@@ -283,12 +284,15 @@ PROCEDURE_QUESTIONS = [
     ("lmtd", LMTD + "Th_in = 150 °C, Th_out = 90 °C, Tc_in = 30 °C, Tc_out = 70 °C, counterflow",
      {"Th_in": "150 °C", "Th_out": "90 °C", "Tc_in": "30 °C", "Tc_out": "70 °C",
       "arrangement": "counterflow"}),
+    ("lmtd", LMTD + "Th_in = 150 °C, Th_out = 90 °C, Tc_in = 30 °C, Tc_out = 70 °C, parallel",
+     {"Th_in": "150 °C", "Th_out": "90 °C", "Tc_in": "30 °C", "Tc_out": "70 °C",
+      "arrangement": "parallel"}),
     ("equivalence_ratio", "Equivalence ratio: fuel = methane, afr = 20",
-     {"fuel": "methane", "afr": 20}),
+     {"fuel": "methane", "afr": 20.0}),
     ("equivalence_ratio", "Equivalence ratio: fuel = propane, afr = 12",
-     {"fuel": "propane", "afr": 12}),
+     {"fuel": "propane", "afr": 12.0}),
     ("gnielinski_nusselt", "Gnielinski correlation: Re = 50000, Pr = 5, f = 0.021",
-     {"Re": 50000, "Pr": 5, "f": 0.021}),
+     {"Re": 50000.0, "Pr": 5.0, "f": 0.021}),
     ("pin_fin_efficiency", PIN_FIN + "D = 5 mm, L = 50 mm",
      {"h": "50 W/(m^2*K)", "k": "200 W/(m*K)", "D": "5 mm", "L": "50 mm"}),
     ("pin_fin_efficiency", "Pin fin efficiency: h = 40 W/(m^2*K), k = 200 W/(m*K), D = 5 mm, L = 50 mm",
@@ -296,17 +300,20 @@ PROCEDURE_QUESTIONS = [
     ("hx_effectiveness_ntu", RATING + "UA = 3000 W/K, Th_in = 150 °C, Tc_in = 30 °C, counterflow",
      {"C_hot": "2000 W/K", "C_cold": "4000 W/K", "UA": "3000 W/K", "Th_in": "150 °C",
       "Tc_in": "30 °C", "arrangement": "counterflow"}),
+    ("hx_effectiveness_ntu", RATING + "UA = 3000 W/K, Th_in = 150 °C, Tc_in = 30 °C, parallel",
+     {"C_hot": "2000 W/K", "C_cold": "4000 W/K", "UA": "3000 W/K", "Th_in": "150 °C",
+      "Tc_in": "30 °C", "arrangement": "parallel"}),
     ("wet_bulb_temperature", "Wet-bulb temperature: T = 30 °C, RH = 0.4, P = 101325 Pa",
      {"T": "30 °C", "RH": 0.4, "P": "101325 Pa"}),
     ("dew_point_temperature", "Dew-point temperature: T = 25 °C, RH = 0.6",
      {"T": "25 °C", "RH": 0.6}),
     ("colebrook_friction_factor", "Colebrook friction factor: Re = 100000, eD = 0.0002",
-     {"Re": 100000, "eD": 0.0002}),
+     {"Re": 100000.0, "eD": 0.0002}),
     ("saturation_vapour_pressure", "Saturation vapour pressure: T = 25 °C", {"T": "25 °C"}),
     ("churchill_bernstein_cylinder", "Churchill-Bernstein correlation: Re = 10000, Pr = 0.7",
-     {"Re": 10000, "Pr": 0.7}),
+     {"Re": 10000.0, "Pr": 0.7}),
     ("churchill_chu_vertical_plate", "Churchill-Chu correlation: Ra = 1000000000, Pr = 0.71",
-     {"Ra": 1000000000, "Pr": 0.71}),
+     {"Ra": 1000000000.0, "Pr": 0.71}),
     ("stoichiometric_air_fuel_ratio", "Stoichiometric air-fuel ratio: fuel = methane",
      {"fuel": "methane"}),
     ("stoichiometric_air_fuel_ratio", "Stoichiometric air-fuel ratio: fuel = propane",
