@@ -179,7 +179,7 @@ CONTEXT = {
                         "fuel element", "fuel rod", "nuclear", "ohmic heating", "joule heating",
                         "resistance heating", "uniformly generated", "dissipates", "dissipated",
                         "internal generation", "w/m^3"],
-    "overall": ["overall", "overall heat transfer coefficient", "u-value", "u value",
+    "overall": ["overall", "overall heat transfer coefficient", "u-value", "u value", "u",
                 "thermal transmittance", "overall coefficient", "combined", "series",
                 "inside and outside", "on both sides", "both sides"],
     "convection": ["convection", "convective", "convection coefficient",

@@ -83,6 +83,9 @@ RELATIONS = [
                    "desc": "temperature difference between the two fluids", "range": (-80.0, 150.0)},
         },
         "assumptions": ["steady heat transfer", "uniform overall heat transfer coefficient"],
+        # Without the overall coefficient named, a convection coefficient and an absolute
+        # temperature would read as U and dT.
+        "requires": ["overall"],
         "examples": [
             "A wall of 20 m^2 has an overall heat transfer coefficient of 0.5 W/(m^2*K) with a "
             "temperature difference of 30 K between the inside and outside air. What is the heat "
@@ -166,6 +169,7 @@ RELATIONS = [
                   "range": (0.1, 100.0)},
         },
         "assumptions": [STEADY + ", radially outward", "long cylinder: end effects neglected"],
+        "excludes": ["spherical"],
         "examples": [
             "A pipe 2 m long has an inner radius of 0.05 m, an outer radius of 0.06 m and a thermal "
             "conductivity of 15 W/(m*K). Its inner surface is at 120 °C and its outer surface at "
@@ -190,6 +194,8 @@ RELATIONS = [
             "r2": dict(OUTER_RADIUS),
         },
         "assumptions": [STEADY + ", radially outward"],
+        # A pipe without its length would otherwise read as a spherical shell.
+        "excludes": ["cylindrical"],
         "examples": [
             "A spherical shell has an inner radius of 0.1 m, an outer radius of 0.2 m and a "
             "thermal conductivity of 0.5 W/(m*K). Its inner surface is at 80 °C and its outer "
