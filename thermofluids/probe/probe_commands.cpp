@@ -1,8 +1,10 @@
 // tq-probe's argument handling and its table of subcommands.
 #include "probe_commands.h"
 
+#include <charconv>
 #include <vector>
 
+#include "ask_search.h"
 #include "json.h"
 #include "pack_data.h"
 #include "units.h"
@@ -43,6 +45,23 @@ std::string probe_pack_stats(std::span<const std::string_view>) {
   return json::write(json::Value(std::move(o)));
 }
 
+std::string error_line(std::string message) {
+  json::Object o;
+  o.insert("error", json::Value(std::move(message)));
+  return json::write(json::Value(std::move(o)));
+}
+
+std::string probe_search(std::span<const std::string_view> args) {
+  static const PackResult pack = load_pack();
+  if (!pack.ok()) return error_line("the built-in pack does not load: " + pack.error);
+  const std::string_view limit_text = args[1];
+  std::size_t limit = 0;
+  const auto [end, ec] = std::from_chars(limit_text.data(), limit_text.data() + limit_text.size(), limit);
+  if (ec != std::errc() || end != limit_text.data() + limit_text.size())
+    return error_line("the limit is not a whole number: " + std::string(limit_text));
+  return search_capabilities(*pack.pack, args[0], limit);
+}
+
 std::string usage() {
   std::string text = "usage: tq-probe <command> [arguments]\ncommands:\n";
   for (const ProbeCommand& c : probe_commands()) {
@@ -64,6 +83,7 @@ std::span<const ProbeCommand> probe_commands() {
   static const std::vector<ProbeCommand> commands = {
       {"unit", "'<unit text>'", 1, 1, probe_unit},
       {"pack-stats", "", 0, 0, probe_pack_stats},
+      {"search", "'<text>' <limit>", 2, 2, probe_search},
   };
   return commands;
 }

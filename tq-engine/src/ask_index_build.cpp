@@ -1,0 +1,158 @@
+// Building the reader index from a loaded pack in one pass: word groups per capability, word
+// weights over the whole model (rarer words weigh more), title words, documented questions,
+// symbol names and procedure input signatures.
+#include <algorithm>
+#include <cmath>
+
+#include "ask_index.h"
+#include "pack.h"
+
+namespace tq {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// [1] Entries
+
+std::string blanks_for_underscores(std::string s) {
+  std::replace(s.begin(), s.end(), '_', ' ');
+  return s;
+}
+
+void add_one(std::vector<WordGroup>& groups, float weight, const std::string& phrase) {
+  add_word_group(groups, weight, std::span<const std::string>(&phrase, 1));
+}
+
+IndexEntry relation_entry(const Relation& r) {
+  IndexEntry e;
+  e.key = r.key;
+  e.title = r.name;
+  e.topic = blanks_for_underscores(r.family);
+  if (e.topic.empty()) e.topic = "formulas";
+  add_one(e.groups, 4.0f, r.name);
+  add_one(e.groups, 3.5f, blanks_for_underscores(r.key));
+  add_one(e.groups, 2.0f, blanks_for_underscores(r.family));
+  std::vector<std::string> symbols;
+  for (const RelationSymbol& s : r.symbols) symbols.push_back(s.desc + " " + blanks_for_underscores(s.kind));
+  add_word_group(e.groups, 1.5f, symbols);
+  add_word_group(e.groups, 1.0f, r.examples);
+  add_word_group(e.groups, 0.7f, r.assumptions);
+  e.phrases = r.examples;
+  e.phrases.push_back(r.equation);
+  e.formula = r.equation;
+  e.kind = "formula";
+  return e;
+}
+
+IndexEntry procedure_entry(const Procedure& p) {
+  IndexEntry e;
+  e.key = p.key;
+  e.title = p.name;
+  e.topic = blanks_for_underscores(p.topic);
+  if (e.topic.empty()) e.topic = "other";
+  add_one(e.groups, 4.0f, p.name);
+  add_one(e.groups, 3.5f, blanks_for_underscores(p.key));
+  add_word_group(e.groups, 3.0f, p.keywords);
+  add_one(e.groups, 2.0f, blanks_for_underscores(p.topic));
+  std::vector<std::string> meanings;
+  for (const ProcedureInput& in : p.inputs) meanings.push_back(in.meaning);
+  for (const ProcedureOutput& out : p.outputs) meanings.push_back(out.meaning);
+  add_word_group(e.groups, 1.5f, meanings);
+  std::vector<std::string> examples = p.templates;
+  examples.insert(examples.end(), p.questions.begin(), p.questions.end());
+  add_word_group(e.groups, 1.0f, examples);
+  add_one(e.groups, 0.7f, p.method);
+  e.phrases = std::move(examples);
+  e.phrases.push_back(p.method);
+  e.formula = p.method;
+  e.kind = "procedure";
+  return e;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [2] Word weights
+
+WordWeights word_weights(const std::vector<IndexEntry>& entries) {
+  std::unordered_map<std::string_view, std::uint32_t> document_frequency;
+  for (const IndexEntry& e : entries) {
+    std::unordered_set<std::string_view> seen;
+    for (const WordGroup& g : e.groups)
+      for (const std::string& w : g.words)
+        if (seen.insert(w).second) ++document_frequency[w];
+  }
+  const float n = entries.empty() ? 1.0f : static_cast<float>(entries.size());
+  WordWeights weights;
+  for (const auto& [word, df] : document_frequency) {
+    const float q = n / static_cast<float>(df) + 1.0f;
+    weights.emplace(std::string(word), static_cast<float>(std::log(static_cast<double>(q))));
+  }
+  return weights;
+}
+
+TitleWords title_words_of(const IndexEntry& e, const WordWeights& weights) {
+  TitleWords t;
+  t.words = phrase_words(e.title);
+  std::sort(t.words.begin(), t.words.end());
+  t.words.erase(std::unique(t.words.begin(), t.words.end()), t.words.end());
+  for (const std::string& w : t.words) {
+    const auto it = weights.find(w);
+    if (it != weights.end()) t.weight += it->second;
+  }
+  return t;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// [3] The index
+
+void add_word_group(std::vector<WordGroup>& groups, float weight, std::span<const std::string> phrases) {
+  WordGroup g;
+  g.weight = weight;
+  for (const std::string& phrase : phrases)
+    for (std::string& w : phrase_words(phrase)) g.words.insert(std::move(w));
+  groups.push_back(std::move(g));
+}
+
+InputSignature collect_word_pairs(std::span<const ProcedureInput> inputs, bool required_only) {
+  InputSignature pairs;
+  for (const ProcedureInput& in : inputs) {
+    if (required_only && !in.required) continue;
+    pairs.emplace_back(in.type.empty() ? std::string("number") : in.type, in.kind);
+  }
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
+ReaderIndex build_reader_index(const Pack& pack) {
+  ReaderIndex index;
+  for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r));
+  for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p));
+  for (IndexEntry& e : index.entries)
+    for (const std::string& phrase : e.phrases) e.phrase_words.push_back(phrase_words(phrase));
+
+  index.word_weight = word_weights(index.entries);
+  for (const auto& [word, weight] : index.word_weight) index.vocabulary.push_back(word);
+  std::sort(index.vocabulary.begin(), index.vocabulary.end());
+
+  for (const json::Value& item : pack.forms)
+    if (std::optional<DocumentedEntry> entry = read_documented_questions(item, pack))
+      index.documented.push_back(std::move(*entry));
+
+  for (const Relation& r : pack.relations)
+    for (const RelationSymbol& s : r.symbols) index.symbol_names.insert(s.name);
+  for (const Procedure& p : pack.procedures)
+    for (const ProcedureInput& in : p.inputs) index.symbol_names.insert(in.symbol);
+
+  for (const IndexEntry& e : index.entries) index.title_words.push_back(title_words_of(e, index.word_weight));
+
+  for (const Procedure& p : pack.procedures) {
+    index.input_signatures[collect_word_pairs(p.inputs, true)].push_back(p.key);
+    InputSignature all = collect_word_pairs(p.inputs, false);
+    all.emplace_back("*", "all");
+    index.input_signatures[std::move(all)].push_back(p.key);
+  }
+  return index;
+}
+
+}  // namespace tq

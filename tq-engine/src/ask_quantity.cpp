@@ -1,0 +1,152 @@
+// Units after numbers and list values in questions. A unit is taken whole ("W/(m^2*K)", not
+// "W"), and lists accept both strict JSON and the looser way people type them.
+#include "ask_quantity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "text.h"
+
+namespace tq {
+
+// ---------------------------------------------------------------------------------------------
+// [1] Units after a number
+
+std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
+                                          std::size_t p) {
+  count = std::min(count, tokens.size());
+  std::string candidate;
+  std::optional<UnitReading> best;
+  for (std::size_t i = 1; i <= kUnitTokenLimit; ++i) {
+    const std::size_t k = p + i;
+    if (k >= count) break;
+    const Token& t = tokens[k];
+    // Only the first unit token may stand apart from the number; the rest are glued.
+    if (i >= 2 && t.spaced) break;
+    if (t.kind == TokenKind::Group) break;
+    if (t.kind == TokenKind::Symbol) {
+      if (std::string_view("/^*()°%-").find(t.raw) == std::string_view::npos) break;
+      if (i == 1 && t.raw != "%" && t.raw != "°") break;
+    }
+    if (t.kind == TokenKind::Number && i == 1) break;
+    candidate += t.raw;
+    const char last = candidate.back();
+    if (last == '(' || last == '*' || last == '-' || last == '/' || last == '^') continue;
+    UnitResult parsed = parse_unit_expr(candidate);
+    if (parsed.ok()) best = UnitReading{candidate, i, *parsed.unit};
+  }
+  return best;
+}
+
+bool same_dimensions(const Dimensions& a, const Dimensions& b) { return a == b; }
+
+bool is_dimensionless(const Dimensions& d) {
+  return std::all_of(d.begin(), d.end(), [](const Ratio& r) { return r == Ratio{}; });
+}
+
+bool is_dimensionless(const Unit& u) { return is_dimensionless(u.dims); }
+
+// ---------------------------------------------------------------------------------------------
+// [2] List values
+
+namespace {
+
+bool is_list_number_char(char32_t c) {
+  return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'e' || c == U'E';
+}
+
+void skip_white_space(std::u32string_view chars, std::size_t& k) {
+  while (k < chars.size() && text::is_white_space(chars[k])) ++k;
+}
+
+}  // namespace
+
+std::optional<json::Value> read_loose_list(std::u32string_view chars, std::size_t& position,
+                                           std::size_t depth) {
+  if (depth > 3 || position >= chars.size() || chars[position] != U'[') return std::nullopt;
+  ++position;
+  json::Array items;
+  while (true) {
+    skip_white_space(chars, position);
+    if (position >= chars.size()) return std::nullopt;
+    if (chars[position] == U']') {
+      ++position;
+      return json::Value(std::move(items));
+    }
+    if (chars[position] == U'[') {
+      std::optional<json::Value> nested = read_loose_list(chars, position, depth + 1);
+      if (!nested) return std::nullopt;
+      items.push_back(std::move(*nested));
+    } else {
+      std::string run;
+      while (position < chars.size() && is_list_number_char(chars[position]))
+        run += static_cast<char>(chars[position++]);
+      const std::optional<double> x = parse_decimal(run);
+      if (!x || !std::isfinite(*x)) return std::nullopt;
+      items.push_back(json::Value::from_f64(*x));
+    }
+    if (items.size() > kListItemLimit) return std::nullopt;
+    skip_white_space(chars, position);
+    if (position >= chars.size()) return std::nullopt;
+    if (chars[position] == U',') {
+      ++position;
+      continue;
+    }
+    if (chars[position] != U']') return std::nullopt;
+  }
+}
+
+bool is_number_list(const json::Value& value, std::size_t depth) {
+  // A number that reads as infinite ("1e999") is no value a question can use.
+  if (value.is_number()) {
+    const std::optional<double> x = value.to_f64();
+    return x && std::isfinite(*x);
+  }
+  const json::Array* items = value.as_array();
+  if (!items || depth > 2 || items->size() > kListItemLimit) return false;
+  return std::all_of(items->begin(), items->end(),
+                     [&](const json::Value& item) { return is_number_list(item, depth + 1); });
+}
+
+std::optional<json::Value> parse_list_value(std::string_view input) {
+  std::string s(text::trim(input));
+  if (s.size() >= 2 && s.front() == '(' && s.back() == ')')
+    s = "[" + s.substr(1, s.size() - 2) + "]";
+  std::optional<json::Value> value = json::parse(s).value;
+  if (!value) {
+    std::u32string chars;
+    const std::string_view trimmed = text::trim(s);
+    for (std::size_t i = 0; i < trimmed.size();) chars += text::next_code_point(trimmed, i);
+    std::size_t position = 0;
+    value = read_loose_list(chars, position, 0);
+    if (!value || position != chars.size()) return std::nullopt;
+  }
+  const json::Array* items = value->as_array();
+  if (!items || items->size() > kListItemLimit) return std::nullopt;
+  for (const json::Value& item : *items)
+    if (!is_number_list(item, 1)) return std::nullopt;
+  return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [3] Comparisons
+
+bool numbers_agree(double a, double b, double rel) {
+  if (!std::isfinite(a) || !std::isfinite(b)) return false;
+  return std::fabs(a - b) <= rel * std::max({std::fabs(a), std::fabs(b), 1e-300});
+}
+
+bool values_equal(const json::Value& a, const json::Value& b) {
+  if (a.is_number() && b.is_number()) {
+    const std::optional<double> x = a.to_f64(), y = b.to_f64();
+    return x && y && numbers_agree(*x, *y);
+  }
+  const json::Array* p = a.as_array();
+  const json::Array* q = b.as_array();
+  if (!p || !q || p->size() != q->size()) return false;
+  for (std::size_t i = 0; i < p->size(); ++i)
+    if (!values_equal((*p)[i], (*q)[i])) return false;
+  return true;
+}
+
+}  // namespace tq

@@ -1,0 +1,49 @@
+// Reading stated quantities out of question tokens: the unit written after a number, list values
+// written as "(1, 2, 3)" or "[[1, 2], [3, 4]]", and the comparisons on them that documented
+// questions use. Pure functions.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ask_tokens.h"
+#include "json.h"
+#include "units.h"
+
+namespace tq {
+
+struct UnitReading {
+  std::string text;             // the raw texts of the unit's tokens, glued
+  std::size_t token_count = 0;  // tokens after the number that the unit takes
+  Unit unit;
+};
+
+// A unit is read whole: up to this many tokens after the number.
+inline constexpr std::size_t kUnitTokenLimit = 16;
+// A list value holds at most this many items per list and three levels of brackets.
+inline constexpr std::size_t kListItemLimit = 2000;
+
+// The longest unit text that parses, from the tokens after `position` (the number's index).
+std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
+                                          std::size_t position);
+
+// A list of numbers (nested at most three levels) as a JSON array; nothing otherwise.
+std::optional<json::Value> parse_list_value(std::string_view text);
+// The forgiving list syntax ("[+1, .5, 2,]"); advances `position` past what it read.
+std::optional<json::Value> read_loose_list(std::u32string_view chars, std::size_t& position,
+                                           std::size_t depth);
+bool is_number_list(const json::Value& value, std::size_t depth);
+
+// Numbers within a relative 1e-9, arrays item by item; anything else is unequal.
+bool values_equal(const json::Value& a, const json::Value& b);
+
+bool same_dimensions(const Dimensions& a, const Dimensions& b);
+bool is_dimensionless(const Unit& u);
+bool is_dimensionless(const Dimensions& d);
+
+// |a - b| <= rel * max(|a|, |b|, 1e-300), both finite.
+bool numbers_agree(double a, double b, double rel = 1e-9);
+
+}  // namespace tq

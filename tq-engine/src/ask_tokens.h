@@ -1,0 +1,45 @@
+// The question reader's tokens and word forms: the tokenizer every reader text goes through, the
+// reading form of a word, the reading words of a phrase and the common words the reader skips.
+// All pure functions, safe on any thread.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tq {
+
+enum class TokenKind : std::uint8_t { Word = 0, Number = 1, Group = 2, Symbol = 3 };
+
+struct Token {
+  std::string text;  // lower-cased reading text (a number list's canonical text as is)
+  std::string raw;   // as written, after the character normalisation
+  double number = std::numeric_limits<double>::quiet_NaN();  // NaN unless kind is Number
+  bool spaced = false;  // first token, or white space just before it
+  TokenKind kind = TokenKind::Symbol;
+};
+
+// Reading limits: characters read from a text and tokens made from it.
+inline constexpr std::size_t kQuestionCharLimit = 2000;
+inline constexpr std::size_t kQuestionTokenLimit = 400;
+
+std::vector<Token> tokenize_question(std::string_view text);
+
+// The reading form of a lower-case word: Greek letter names, plurals folded.
+std::string normalize_word(std::string_view word);
+
+// The reading words of a text, in order, duplicates kept, common words left out.
+std::vector<std::string> phrase_words(std::string_view text);
+
+bool is_stop_word(std::string_view word);
+// The common words, in their table order.
+const std::vector<std::string_view>& stop_words();
+
+// A decimal number as people write it: optional sign, digits with an optional fraction (".5" and
+// "5." included) and an optional exponent; the nearest double (±inf or ±0 out of range).
+std::optional<double> parse_decimal(std::string_view text);
+
+}  // namespace tq

@@ -1,0 +1,149 @@
+// Question tokens and word forms: how numbers, signs, lists, groups, words and symbols are cut,
+// the character and token limits, the reading form of words and the reading words of phrases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ask_tokens.h"
+
+using namespace tq;
+
+namespace {
+
+// Tokens as "W:a N:3 S:/ G:(1, 2)", with "~" before a token that is glued to what precedes it.
+std::string describe(std::string_view text) {
+  std::string out;
+  for (const Token& t : tokenize_question(text)) {
+    if (!out.empty()) out += ' ';
+    if (!t.spaced) out += '~';
+    out += "WNGS"[static_cast<int>(t.kind)];
+    out += ':';
+    out += t.text;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Tokenize, CutsTextIntoTokens) {
+  struct Case {
+    const char* text;
+    const char* tokens;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {"?", "S:?"},
+      {"A 3 kg mass moves at 4 m/s.",
+       "W:a N:3 W:kg W:mass W:moves W:at N:4 W:m ~S:/ ~W:s ~S:."},
+      {"3kg", "N:3 ~W:kg"},
+      {"x=-5", "W:x ~S:= ~N:-5"},
+      {"2-3", "N:2 ~S:- ~N:3"},
+      {"x-5", "W:x ~S:- ~N:5"},
+      {"(-5", "S:( ~N:-5"},
+      {".5", "N:.5"},
+      {" +.5", "N:+.5"},
+      {"5.", "N:5 ~S:."},
+      {"1.5.2", "N:1.5 ~N:.2"},
+      {"6.02E23 mol", "N:6.02e23 W:mol"},
+      {"2e3", "N:2e3"},
+      {"2e3kg", "N:2 ~W:e3kg"},
+      {"3em", "N:3 ~W:em"},
+      {"(1, 2, 3)", "G:(1, 2, 3)"},
+      {"(1,2 ,3)", "G:(1, 2, 3)"},
+      {"(1)", "S:( ~N:1 ~S:)"},
+      {"()", "S:( ~S:)"},
+      {"(a, b)", "S:( ~W:a ~S:, W:b ~S:)"},
+      {"(1, 2 m)", "S:( ~N:1 ~S:, N:2 W:m ~S:)"},
+      {"(1,2,)", "S:( ~N:1 ~S:, ~N:2 ~S:, ~S:)"},
+      {"(1-2, 3)", "S:( ~N:1 ~S:- ~N:2 ~S:, N:3 ~S:)"},
+      {"f((1, 2)", "W:f ~S:( ~G:(1, 2)"},
+      {"[1, [2, 3]] x", "G:[1, [2, 3]] W:x"},
+      {"[A, b]", "G:[a, b]"},
+      {"[1, 2", "S:[ ~N:1 ~S:, N:2"},
+      {"\u2264 5", "S:< ~S:= N:5"},
+      {"a \u22123", "W:a N:-3"},
+      {"2\u00D73", "N:2 ~S:* ~N:3"},
+      {"heat-transfer don't x-2", "W:heat-transfer W:don't W:x ~S:- ~N:2"},
+      {"h2o CO2 x\u00B2 \u00B5m \u03B4p", "W:h2o W:co2 W:x\u00B2 W:\u00B5m W:\u03B4p"},
+      {"25 \u00B0C", "N:25 S:\u00B0 ~W:c"},
+      {"_x1 \u00B2", "W:_x1 S:\u00B2"},
+      {"it\u2019s", "W:it's"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(describe(c.text), c.tokens) << c.text;
+}
+
+TEST(Tokenize, KeepsRawTextAndNumbers) {
+  const std::vector<Token> t = tokenize_question("Re = 1E5, (1,2 ,3) \u00D7 Kg");
+  ASSERT_EQ(t.size(), 7u);
+  EXPECT_EQ(t[0].raw, "Re");
+  EXPECT_EQ(t[0].text, "re");
+  EXPECT_TRUE(std::isnan(t[0].number));
+  EXPECT_EQ(t[2].raw, "1E5");
+  EXPECT_EQ(t[2].number, 1e5);
+  EXPECT_EQ(t[4].raw, "(1, 2, 3)");
+  EXPECT_TRUE(std::isnan(t[4].number));
+  EXPECT_EQ(t[5].raw, "*");
+  EXPECT_EQ(tokenize_question("-0.25")[0].number, -0.25);
+  EXPECT_EQ(tokenize_question("1e999")[0].number, INFINITY);
+}
+
+TEST(Tokenize, ReadsAtMost2000CharactersAnd400Tokens) {
+  // 2500 characters of "a " pairs: only the first 2000 characters (1000 words) are looked at,
+  // and tokens stop at 400.
+  std::string words;
+  for (int i = 0; i < 1250; ++i) words += "a ";
+  EXPECT_EQ(tokenize_question(words).size(), 400u);
+
+  // A long word cut at character 2000: the last token holds only what lies within the limit.
+  std::string text(1990, ' ');
+  text += "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9";
+  const std::vector<Token> cut = tokenize_question(text);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].raw, "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9");
+
+  std::string many;
+  for (int i = 0; i < 450; ++i) many += "w ";
+  EXPECT_EQ(tokenize_question(many).size(), 400u);
+}
+
+TEST(WordForms, NormalizeWord) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"times", "times"},     {"\u03C3", "sigma"},   {"\u0394", "delta"},  {"\u03B4", "delta"},
+      {"\u00B5", "mu"},       {"\u03BC", "mu"},      {"\u03B3", "\u03B3"}, {"\u03C3x", "\u03C3x"},
+      {"gas", "gas"},         {"gases", "gase"},     {"stress", "stress"}, {"radius", "radius"},
+      {"basis", "basis"},     {"properties", "property"}, {"series", "sery"},
+      {"ties", "tie"},        {"forces", "force"},   {"mass", "mass"},     {"\u00E9t\u00E9s", "\u00E9t\u00E9"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(normalize_word(in), out) << in;
+}
+
+TEST(WordForms, PhraseWords) {
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(phrase_words("What's the kinetic energy?"), (Words{"kinetic", "energy"}));
+  EXPECT_EQ(phrase_words("heat-transfer coefficients"),
+            (Words{"heat-transfer", "heat", "transfer", "coefficient"}));
+  // A stop word as a whole still gives its parts; parts that are stop words are dropped.
+  EXPECT_EQ(phrase_words("out-of-plane pressures pressures"),
+            (Words{"out-of-plane", "plane", "pressure", "pressure"}));
+  EXPECT_EQ(phrase_words("the of 3 kg"), (Words{"kg"}));
+  EXPECT_TRUE(phrase_words("").empty());
+}
+
+TEST(WordForms, StopWordTable) {
+  EXPECT_EQ(stop_words().size(), 110u);
+  EXPECT_TRUE(is_stop_word("what's"));
+  EXPECT_TRUE(is_stop_word("answer"));
+  EXPECT_FALSE(is_stop_word("The"));
+  EXPECT_FALSE(is_stop_word("energy"));
+}
+
+TEST(DecimalText, ReadsWhatPeopleWrite) {
+  EXPECT_EQ(parse_decimal("+.5"), 0.5);
+  EXPECT_EQ(parse_decimal("5."), 5.0);
+  EXPECT_EQ(parse_decimal("-1.5e-3"), -0.0015);
+  for (const char* bad : {"", "+", ".", "e5", "1e", "1-2", "+-5", "1.2.3", "inf", "1 "})
+    EXPECT_FALSE(parse_decimal(bad).has_value()) << bad;
+}
