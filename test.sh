@@ -1,14 +1,38 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Extra arguments go to ctest.
+# With CI=true it then runs the suite again in the sanitizer build and fuzzes every target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 install_missing_packages
-build_tree build
 jobs=$(nproc)
+
 # Window tests need a display: without one, run the suite inside a virtual X server with
 # Mesa's software OpenGL.
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a -s '-screen 0 1920x1200x24' ctest --test-dir build --output-on-failure -j "$jobs" "$@"
+run_ctest() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s '-screen 0 1920x1200x24' ctest --output-on-failure -j "$jobs" "$@"
+  else
+    ctest --output-on-failure -j "$jobs" "$@"
+  fi
+}
+
+build_tree build
+if [ "${CI:-}" != "true" ]; then
+  run_ctest --test-dir build "$@"
+  exit
 fi
-exec ctest --test-dir build --output-on-failure -j "$jobs" "$@"
+
+status=0
+run_ctest --test-dir build "$@" | tee build/ctest.log || status=1
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+build_tree build-asan -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF
+run_ctest --test-dir build-asan "$@" | tee build-asan/ctest.log || status=1
+echo "== fuzzing"
+# A loaded CI machine can stall one input for a while; only a real hang should fail the run.
+FUZZ_TIMEOUT=${CI_FUZZ_TIMEOUT:-10} ./fuzz.sh "${CI_FUZZ_SECONDS:-20}" || status=1
+echo "== summary"
+for log in build/ctest.log build-asan/ctest.log; do
+  echo "$log:"; grep -E 'tests passed|tests failed|Total Test time' "$log" || true
+done
+exit $status

@@ -41,15 +41,17 @@ struct Object {
 struct Value {
   std::variant<Null, bool, Number, std::string, Array, Object> v;
 
+  // Defined below Member: building the variant needs every alternative complete, and clang
+  // checks that at the end of this class.
   Value() = default;
-  Value(Null) {}
-  Value(bool b) : v(b) {}
-  Value(Number n) : v(std::move(n)) {}
-  Value(std::string s) : v(std::move(s)) {}
-  Value(std::string_view s) : v(std::string(s)) {}
-  Value(const char* s) : v(std::string(s)) {}
-  Value(Array a) : v(std::move(a)) {}
-  Value(Object o) : v(std::move(o)) {}
+  Value(Null);
+  Value(bool b);
+  Value(Number n);
+  Value(std::string s);
+  Value(std::string_view s);
+  Value(const char* s);
+  Value(Array a);
+  Value(Object o);
   // Numbers from native values; a non-finite double becomes null.
   static Value from_f64(double d);
   static Value from_i64(std::int64_t i);
@@ -88,6 +90,15 @@ struct Member {
 };
 
 inline bool Object::operator==(const Object& o) const { return members == o.members; }
+
+inline Value::Value(Null) {}
+inline Value::Value(bool b) : v(b) {}
+inline Value::Value(Number n) : v(std::move(n)) {}
+inline Value::Value(std::string s) : v(std::move(s)) {}
+inline Value::Value(std::string_view s) : v(std::string(s)) {}
+inline Value::Value(const char* s) : v(std::string(s)) {}
+inline Value::Value(Array a) : v(std::move(a)) {}
+inline Value::Value(Object o) : v(std::move(o)) {}
 
 // Number text helpers, usable without a Value.
 std::optional<double> number_to_f64(std::string_view text);

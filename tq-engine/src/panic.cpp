@@ -34,10 +34,10 @@ void default_panic_hook(const PanicInfo& info) {
 
 PanicHook set_panic_hook(PanicHook hook) { return g_hook.exchange(hook); }
 
-void panic(std::string message, std::source_location where) {
+void panic(std::string message, SourcePlace where) {
   raise_panic(PanicInfo{std::move(message), where});
 }
 
-void panic_without_message(std::source_location where) { raise_panic(PanicInfo{std::nullopt, where}); }
+void panic_without_message(SourcePlace where) { raise_panic(PanicInfo{std::nullopt, where}); }
 
 }  // namespace tq

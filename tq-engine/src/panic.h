@@ -10,9 +10,29 @@
 
 namespace tq {
 
+// Where a panic was raised: the caller's file, line and column. clang 14 lacks the builtin that
+// this standard library's std::source_location needs, so there it is built from the older ones.
+#if defined(__cpp_lib_source_location)
+using SourcePlace = std::source_location;
+#else
+struct SourcePlace {
+  const char* file = "";
+  unsigned line_number = 0;
+  unsigned column_number = 0;
+
+  static constexpr SourcePlace current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                       unsigned column = __builtin_COLUMN()) noexcept {
+    return {file, line, column};
+  }
+  constexpr const char* file_name() const noexcept { return file; }
+  constexpr unsigned line() const noexcept { return line_number; }
+  constexpr unsigned column() const noexcept { return column_number; }
+};
+#endif
+
 struct PanicInfo {
   std::optional<std::string> message;  // absent when the failure carries no text
-  std::source_location where;
+  SourcePlace where;
 };
 
 class Panic : public std::exception {
@@ -34,8 +54,8 @@ void default_panic_hook(const PanicInfo& info);
 // Installs a hook and returns the one it replaces, so a new hook can chain to the old.
 PanicHook set_panic_hook(PanicHook hook);
 
-[[noreturn]] void panic(std::string message, std::source_location where = std::source_location::current());
-[[noreturn]] void panic_without_message(std::source_location where = std::source_location::current());
+[[noreturn]] void panic(std::string message, SourcePlace where = SourcePlace::current());
+[[noreturn]] void panic_without_message(SourcePlace where = SourcePlace::current());
 
 // "file:line:column" of a failure.
 std::string panic_place(const PanicInfo& info);
