@@ -17,7 +17,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from packgen import build, pages, procedures, source, writer  # noqa: E402
+from packgen import build, forms, pages, procedures, source, writer  # noqa: E402
 
 
 def kind_record(spec):
@@ -33,9 +33,12 @@ def generate(jobs):
             relations = list(pool.map(build.build_relation, authored, chunksize=1))
     else:
         relations = [build.build_relation(r) for r in authored]
+    kind_specs = source.load_kinds()
     pack = {
         "distribution": source.DISTRIBUTION,
-        "forms": source.load_optional("questions", "QUESTIONS", []),
+        "forms": forms.build(authored, kind_specs, source.load_optional("questions", "READINGS", {}),
+                             source.load_optional("questions", "PROCEDURE_QUESTIONS", []),
+                             source.load_optional("questions", "REFUSED", [])),
         "kinds": kinds,
         "labels": source.load_optional("labels", "LABELS", {}),
         "model": source.MODEL,

@@ -162,7 +162,7 @@ boiling brayton buoyancy capacitor carnot celestial charged_particle charging ch
 combustion compressible compressor conduction container_contents continuity convection cooled_fluid
 counterflow critical_insulation cross_flow_cylinder current_decay cylindrical diesel diffusivity
 discharging dittus_boelter drag dynamic_pressure electric entropy equilibrium fanning fin fitting
-flat_plate flow fluid_depth fluid_flow fourier_number free_fall friction_present from_rest gas
+flat_plate flow fluid_depth fluid_flow fourier_number free_fall friction_present frictionless from_rest gas
 haaland hanging has_efficiency heat_engine heat_exchanger heat_generation heat_pump heated_fluid
 horizontal hydrostatic ideal_gas inclined incompressible_substance inductor isothermal kinematic
 laminar lc_circuit lens lift long_fin loop lumped magnetic mass_energy matter_wave medium melting
@@ -189,3 +189,43 @@ DOUBTFUL_WORDINGS = [
     "surface gravity", "taken out", "the top", "time constant", "to the center", "to the centre",
     "top of its", "travel", "travels", "voltage across", "voltage on",
 ]
+
+# The reader's own word lists, which the pack's "terms" carry unchanged.
+TERM_LISTS = {
+    "unsupported": DOUBTFUL_WORDINGS[:3],
+    "sign": DOUBTFUL_WORDINGS[3:10],
+    "refine": DOUBTFUL_WORDINGS[10:],
+    "kind_tags": {"angle": "oblique_force", "angular_acceleration": "rotating",
+                  "angular_momentum": "rotating", "flow_rate": "flow", "force": "force_stated",
+                  "moment_of_inertia": "rotating"},
+    "role_default_tags": ["accelerated", "boiling", "charged_particle", "electric", "inclined",
+                          "lens", "loop", "mass_energy", "melting", "mirror", "periodic", "photon",
+                          "pivot", "thermal_expansion", "uniform_field", "wire"],
+    "implied": [
+        {"kind": kind, "phrase": phrase, "role": role, "unit": unit, "value": value}
+        for kind, phrase, role, unit, value in [
+            ("speed", "from rest", "initial", "m/s", 0),
+            ("speed", "initially at rest", "initial", "m/s", 0),
+            ("speed", "dropped", "initial", "m/s", 0),
+            ("speed", "comes to rest", "final", "m/s", 0),
+            ("speed", "to a stop", "final", "m/s", 0),
+            ("angle", "perpendicular", "plain", "deg", 90),
+            ("acceleration", "dropped", "gravity", "m/s^2", 9.80665),
+            ("acceleration", "free fall", "gravity", "m/s^2", 9.80665),
+            ("acceleration", "falls freely", "gravity", "m/s^2", 9.80665),
+            ("acceleration", "falls", "gravity", "m/s^2", 9.80665),
+            ("speed", "brought to rest", "final", "m/s", 0),
+            ("speed", "comes to a stop", "final", "m/s", 0),
+            ("angle", "perpendicular to the field", "plain", "deg", 90),
+            ("angle", "at right angles to the field", "plain", "deg", 90),
+            ("angle", "perpendicular to its field", "plain", "deg", 90),
+            ("angle", "perpendicular to the magnetic field", "plain", "deg", 90),
+            ("angular_frequency", "starts from rest", "initial", "rad/s", 0),
+            ("angular_frequency", "from rest", "initial", "rad/s", 0),
+            ("speed", "to a hover", "final", "m/s", 0),
+            ("speed", "comes to a hover", "final", "m/s", 0),
+        ]],
+}
+
+# Outcome codes a documented question may expect.
+FORM_OUTCOMES = ("SOLVED", "NEEDS_INPUT", "INVALID_INPUT", "OUT_OF_SCOPE", "UNRECOGNIZED_FORMAT")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Tests of the pack tooling itself: the validator is only as trustworthy as its unit reader, its
-# expression evaluator and the generator's solving and rewriting, so each is checked on cases
-# whose answers are known.
+# expression evaluator, the generator's solving and rewriting and its model of the question
+# reader, so each is checked on cases whose answers are known.
 import json
 import math
 import os
@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sympy as sp  # noqa: E402
 
-from packgen import algebra, mathtree, nodes, procedures, units  # noqa: E402
+from packgen import algebra, forms, mathtree, nodes, procedures, reading, units  # noqa: E402
 import validate_descriptor as vd  # noqa: E402
 
 
@@ -146,6 +146,108 @@ class Solving(unittest.TestCase):
         self.assertIn({"^": [{"s": "a"}, {"q": [1, 3]}]}, node["*"])
 
 
+def kinds_and_raws(text):
+    return [(t.kind, t.raw, t.spaced) for t in reading.tokenize(text)]
+
+
+W, N, G, S = reading.WORD, reading.NUMBER, reading.GROUP, reading.SYMBOL
+
+
+class ReaderModel(unittest.TestCase):
+    """The model of the question reader must read words, numbers and units as the engine does,
+    or the validator passes labels and documented questions that the program cannot read."""
+
+    def test_tokens(self):
+        cases = [
+            ("A 3 kg mass moves at 4 m/s.",
+             [(W, "A", True), (N, "3", True), (W, "kg", True), (W, "mass", True), (W, "moves", True),
+              (W, "at", True), (N, "4", True), (W, "m", True), (S, "/", False), (W, "s", False),
+              (S, ".", False)]),
+            ("3kg", [(N, "3", True), (W, "kg", False)]),
+            ("x=-5", [(W, "x", True), (S, "=", False), (N, "-5", False)]),
+            ("2-3", [(N, "2", True), (S, "-", False), (N, "3", False)]),
+            ("5.", [(N, "5", True), (S, ".", False)]),
+            ("1.5.2", [(N, "1.5", True), (N, ".2", False)]),
+            ("(1,2 ,3)", [(G, "(1, 2, 3)", True)]),
+            ("(1)", [(S, "(", True), (N, "1", False), (S, ")", False)]),
+            ("2e3kg", [(N, "2", True), (W, "e3kg", False)]),
+            ("heat-transfer don't x-2", [(W, "heat-transfer", True), (W, "don't", True), (W, "x", True),
+                                         (S, "-", False), (N, "2", False)]),
+            ("25 \u00b0C", [(N, "25", True), (S, "\u00b0", True), (W, "C", False)]),
+        ]
+        for text, expected in cases:
+            self.assertEqual(kinds_and_raws(text), expected, text)
+        self.assertEqual(reading.tokenize("6.02e23 mol")[0].number, 6.02e23)
+
+    def test_word_forms(self):
+        cases = {"times": "times", "\u03c3": "sigma", "\u0394": "delta", "gas": "gas", "gases": "gase",
+                 "stress": "stress", "radius": "radius", "basis": "basis", "properties": "property"}
+        for word, form in cases.items():
+            self.assertEqual(reading.normalize_word(word), form, word)
+        self.assertEqual(reading.phrase_words("What's the kinetic energy?"), ["kinetic", "energy"])
+        self.assertEqual(reading.phrase_words("heat-transfer"), ["heat-transfer", "heat", "transfer"])
+
+    def test_trimmed_and_asked_words(self):
+        def trimmed(text):
+            tokens = reading.tokenize(text)
+            start, end = reading.trim_question(tokens)
+            return [t.raw for t in tokens[start:end]]
+        self.assertEqual(trimmed("tell me what is the pressure"), ["pressure"])
+        self.assertEqual(trimmed("find"), ["find"])
+        self.assertEqual(trimmed("What is the kinetic energy?!"), ["kinetic", "energy"])
+        cases = {
+            "Calculate the density, given 3 kg in 2 m^3.": ["density"],
+            "Verify that the flow is laminar.": [],
+            "Density of water at 20 \u00b0C": ["density"],
+            "What is the total pressure drop across the pipe?": ["pressure", "drop"],
+            "Find the power. What is the efficiency?": ["efficiency"],
+        }
+        for text, words in cases.items():
+            self.assertEqual(reading.asked_words(reading.tokenize(text)), words, text)
+
+    def test_context_words_and_assignment(self):
+        tokens = reading.tokenize("a pipe of length 3 m and a diameter")
+        self.assertEqual(reading.context_words(tokens, 4, 1), [("length", 1.0), ("pipe", 0.8)])
+        self.assertEqual(reading.assign_quantities([[2.0, 1.7]], 1.25), ([], [0], [0, 1]))
+        self.assertEqual(reading.assign_quantities([[2.0, 1.0], [1.0, 2.0]], 1.25)[0], [(0, 0), (1, 1)])
+        self.assertEqual(reading.assign_quantities([[0.0, 0.0]], 1.25), ([], [0], [0, 1]))
+
+    def test_units_after_numbers(self):
+        cases = [("5 kg/m^3", ("kg/m^3", 5)), ("25 \u00b0C", ("\u00b0C", 2)), ("5 kg m/s", ("kg", 1)),
+                 ("0.5 W/(m^2*K) more", ("W/(m^2*K)", 9)), ("9.81 m/s^2", ("m/s^2", 5)), ("3", None),
+                 ("2 m ^2", ("m", 1)), ("40 %", ("%", 1))]
+        for text, expected in cases:
+            tokens = reading.tokenize(text)
+            found = reading.read_unit_text(tokens, len(tokens), 0)
+            self.assertEqual(found and found[:2], expected, text)
+
+    def test_documented_question_slots(self):
+        pack = {"relations": [{"key": "gauge", "symbols": {"P": {"kind": "pressure"}, "rho": {"kind": "density"},
+                                                          "h": {"kind": "depth"}}}],
+                "kinds": {"pressure": {"dim": ["1", "-1", "-2", "0", "0", "0", "0", "0"], "difference": False},
+                          "density": {"dim": ["1", "-3", "0", "0", "0", "0", "0", "0"], "difference": False},
+                          "depth": {"dim": ["0", "1", "0", "0", "0", "0", "0", "0"], "difference": False}}}
+        question = "What is the gauge pressure at a depth of 12 m in a lake of water with density 1000 kg/m^3?"
+        item = forms.relation_form(pack["relations"][0], pack["kinds"], question, "P",
+                                   {"h": "12 m", "rho": "1000 kg/m^3"})
+        self.assertEqual([c["q"] for c in item["checks"]],
+                         [question.replace("12 m", "22 m"), question.replace("1000", "2000")])
+        entry = reading.read_documented(item, pack)
+        raws = [t.raw for t in entry.tokens]
+        self.assertEqual([(name, raws[pos], how) for name, pos, how, _ in entry.slots],
+                         [("h", "12", ("text", "m", False)), ("rho", "1000", ("text", "kg/m^3", False))])
+        self.assertEqual([raws[i] for i, lit in enumerate(entry.literal) if lit], ["m", "kg", "/", "m", "^", "3"])
+        typed = reading.tokenize(question.replace("12 m", "30 m").replace("1000", "1025"))
+        start, end = reading.trim_question(typed)
+        self.assertEqual(reading.match_documented(entry, typed[start:end]),
+                         [("h", "30 m"), ("rho", "1025 kg/m^3")])
+        without_checks = dict(item, checks=[])
+        self.assertTrue(all(pos is None for _, pos, _, _ in reading.read_documented(without_checks, pack).slots))
+
+    def test_changed_numbers_move_far_beyond_the_tolerance(self):
+        for number, changed in [("1000000000", "2000000000"), ("0.0002", "0.0003"), ("9", "8"), ("0", "1"),
+                                ("1e6", "2e6"), ("-196", "-296"), ("5.24e-4", "6.24e-4")]:
+            self.assertEqual(forms.changed_number(number), changed)
 class TypesetForms(unittest.TestCase):
     """The descriptor validator reads trees and equation lines back; it must notice a tree or a
     line that says something other than its relation."""

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # Checks the content of the generated knowledge pack: kinds and their units, relation records,
 # dimensions, every solved form against its relation at random valid states, the worked examples,
-# what the subject figures and capability pages expect of the symbols, and the procedures' records.
+# what the subject figures and capability pages expect of the symbols, the procedures' records,
+# and what the question reader reads: its word lists, the labels, the documented questions and the
+# example questions.
 #
 #   tools/validate_pack.py [PACK]    (default: thermofluids/data/generated/pack.json)
 # Exit status 0 when every check passes; otherwise each failure is printed and the status is 1.
@@ -16,7 +18,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pack_expectations as expect  # noqa: E402
-from packgen import nodes, sampling, source, units  # noqa: E402
+from packgen import nodes, reading, sampling, source, units  # noqa: E402
 
 STATES = 40
 RESIDUAL_TOLERANCE = 1e-8
@@ -440,7 +442,133 @@ def check_procedures(report, procedures, kinds):
         check_procedure(report, procedure, kinds)
 
 
-# [7] The whole document -----------------------------------------------------------------------------
+# [7] What the question reader reads --------------------------------------------------------------
+
+def check_terms(report, pack):
+    terms = pack["terms"]
+    if not report.check(isinstance(terms, dict), "terms", "must be an object"):
+        return
+    for member, expected in expect.TERM_LISTS.items():
+        report.check(terms.get(member) == expected, "terms", "%s differs from the reader's list" % member)
+    produced = set(terms.get("kind_tags", {}).values())
+    for row in terms.get("context", []):
+        where = "terms.context %r" % (row,)
+        if report.check(isinstance(row.get("phrase"), str) and reading.text_words(row["phrase"]), where,
+                        "a phrase needs words"):
+            report.check(row.get("tag") in expect.CONTEXT_TAGS, where, "unknown tag")
+            produced.add(row.get("tag"))
+    phrases = [(row.get("phrase"), row.get("tag")) for row in terms.get("context", [])]
+    report.check(len(phrases) == len(set(phrases)), "terms.context", "a row is given twice")
+    for tag in sorted(expect.CONTEXT_TAGS - produced):
+        report.fail("terms.context", "no phrase puts the tag %r into a question's context" % tag)
+    for relation in pack["relations"]:
+        tags = relation["requires"] + relation["excludes"]
+        tags += [t for s in relation["symbols"].values() for t in s.get("default", {}).get("unless", [])]
+        for tag in tags:
+            report.check(tag in produced, relation["key"], "no context phrase gives the tag %r" % tag)
+
+
+def check_labels(report, pack):
+    labels = pack["labels"]
+    for phrase, value in labels.items():
+        where = "label %r" % phrase
+        if not report.check(isinstance(value, list) and len(value) == 2, where, "needs [kind, role]"):
+            continue
+        report.check(phrase == phrase.strip().lower() and reading.text_words(phrase), where,
+                     "a label is a lower-case phrase of words")
+        report.check(value[0] in pack["kinds"], where, "unknown kind %r" % value[0])
+        report.check(isinstance(value[1], str) and value[1], where, "empty role")
+    named = {tuple(v) for v in labels.values()}
+    for relation in pack["relations"]:
+        for name, symbol in relation["symbols"].items():
+            report.check((symbol["kind"], symbol["role"]) in named, "%s.%s" % (relation["key"], name),
+                         "no label names a %s of role %s" % (symbol["kind"], symbol["role"]))
+
+
+def _is_word(value):
+    """A choice written as a word ("counterflow"), which a documented question keeps as written."""
+    return isinstance(value, str) and bool(value) and value[0].isalpha()
+
+
+def check_forms(report, pack, reader):
+    relations = {r["key"]: r for r in pack["relations"]}
+    procedures = {p["key"] for p in pack.get("procedures", [])}
+    documented = {}
+    for item in pack["forms"]:
+        where = "form %r" % item.get("q", "")[:60]
+        outcome = item.get("outcome")
+        if not report.check(outcome in expect.FORM_OUTCOMES, where, "unknown outcome %r" % outcome):
+            continue
+        if outcome != "SOLVED":
+            report.check(sorted(item) == ["outcome", "q"], where, "a refused question has only q and outcome")
+        else:
+            key = item.get("key")
+            documented.setdefault(key, 0)
+            documented[key] += 1
+            relation = relations.get(key)
+            if relation is not None:
+                symbols = relation["symbols"]
+                report.check(item.get("target") in symbols, where, "target is not a symbol")
+                for name, value in item["inputs"].items():
+                    if not report.check(name in symbols and name != item.get("target"), where,
+                                        "input %r is not an input of %s" % (name, key)):
+                        continue
+                    kind = pack["kinds"][symbols[name]["kind"]]
+                    unit = reading.parse_unit(value.get("unit") or "1")
+                    report.check(isinstance(value.get("si"), float) and math.isfinite(value["si"])
+                                 and unit is not None and unit.dims == kind_dims(kind), where,
+                                 "input %s: %r is not a %s" % (name, value, symbols[name]["kind"]))
+            else:
+                report.check(key in procedures or not procedures, where, "unknown capability %r" % key)
+            entry = reading.read_documented(item, pack)
+            if report.check(entry is not None, where, "the reader cannot prepare it"):
+                fixed = [slot[0] for slot in entry.slots if slot[1] is None and not _is_word(slot[3])]
+                numbers = [t.raw for i, t in enumerate(entry.tokens) if t.kind == reading.NUMBER
+                           and not (i and entry.tokens[i - 1].raw == "^")]
+                repeated = len(numbers) != len(set(numbers))  # a number written twice is never read
+                report.check(not fixed or repeated, where,
+                             "the values of %s cannot be read from the question" % fixed)
+        reply = reader.ask(item["q"])
+        if outcome == "SOLVED" and item.get("key") not in relations:
+            report.check(reply.reading == "form" and reply.capability == item["key"], where,
+                         "not answered from its own documented question")
+            continue
+        report.check(reply.reading == "form" and reply.outcome == outcome, where,
+                     "the reader answers %s, not %s" % (reply.outcome, outcome))
+    for key in relations:
+        report.check(documented.get(key, 0) >= 2, key, "fewer than two documented questions")
+    for key in procedures:
+        report.check(documented.get(key, 0) >= 1, key, "no documented question")
+
+
+def check_examples(report, pack, reader):
+    """Every example question reads, by the reader's rules alone, as its own relation solved for the
+    documented symbol with the documented values."""
+    readings = {}
+    for item in pack["forms"]:
+        if item.get("outcome") == "SOLVED" and item.get("target"):
+            readings[item["q"]] = item
+    for relation in pack["relations"]:
+        kinds = {n: pack["kinds"][s["kind"]] for n, s in relation["symbols"].items()}
+        for question in relation["examples"]:
+            where = "%s example %r" % (relation["key"], question[:50])
+            item = readings.get(question)
+            if not report.check(item is not None and item["key"] == relation["key"], where, "not documented"):
+                continue
+            reply = reader.ask(question, documented=False)
+            if not report.check(reply.outcome == "SOLVED" and reply.capability == relation["key"]
+                                and reply.target == item["target"], where,
+                                "read as %s %s.%s (%s)" % (reply.outcome, reply.capability, reply.target,
+                                                            reply.message)):
+                continue
+            read = {name: reading.si_of_text(text, kinds[name]) for name, text in reply.inputs}
+            wanted = {name: value["si"] for name, value in item["inputs"].items()}
+            same = set(read) == set(wanted) and all(
+                abs(read[n] - wanted[n]) <= 1e-9 * max(abs(wanted[n]), 1e-300) for n in wanted)
+            report.check(same, where, "reads the values %s, not %s" % (read, wanted))
+
+
+# [8] The whole document -----------------------------------------------------------------------------
 
 def validate(pack_path):
     report = Report()
@@ -478,6 +606,11 @@ def validate(pack_path):
     if len(by_key) == len(relations):
         check_expectations(report, by_key, kinds)
     check_procedures(report, pack["procedures"], kinds)
+    check_terms(report, pack)
+    check_labels(report, pack)
+    reader = reading.Reader(pack)
+    check_forms(report, pack, reader)
+    check_examples(report, pack, reader)
     return report
 
 

@@ -20,9 +20,10 @@ RELATIONS = [
         ],
         "requires": ["thin_airfoil"],
         "examples": [
-            "A symmetric thin airfoil is at an angle of attack of 5 deg. What is its lift coefficient?",
-            "At what angle of attack does a thin symmetric airfoil reach a lift coefficient of 0.4?",
-            "What lift coefficient does thin airfoil theory give for a symmetric section at 3 deg?",
+            "A symmetric thin airfoil is at an angle of attack of 5 deg. What is its lift "
+            "coefficient?",
+            "At what angle of attack does a thin symmetric airfoil have a lift coefficient of 0.4?",
+            "By thin airfoil theory, what is the lift coefficient of a symmetric section at 3 deg?",
         ],
         "explain": {
             "short": ("A thin symmetric airfoil at α = {val:alpha} has a lift coefficient C_L = "

@@ -22,7 +22,7 @@ RELATIONS = [
         "name": "Average skin-friction coefficient of a laminar flat plate (Blasius)",
         "equation": "Cf = 1.328/sqrt(ReL)",
         "symbols": {
-            "Cf": {"kind": "skin_friction_coefficient", "sign": "positive",
+            "Cf": {"kind": "skin_friction_coefficient", "role": "average", "sign": "positive",
                    "desc": "average skin-friction coefficient over the plate"},
             "ReL": {"kind": "reynolds_number", "sign": "positive",
                     "desc": "Reynolds number based on the plate length", "range": (1.0e3, 5.0e5)},
@@ -96,8 +96,8 @@ RELATIONS = [
         "name": "Local skin-friction coefficient of a laminar flat plate (Blasius)",
         "equation": "cfx = 0.664/sqrt(Rex)",
         "symbols": {
-            "cfx": {"kind": "skin_friction_coefficient", "show": "c_f,x", "sign": "positive",
-                    "desc": "local skin-friction coefficient at x"},
+            "cfx": {"kind": "skin_friction_coefficient", "role": "local", "show": "c_f,x",
+                    "sign": "positive", "desc": "local skin-friction coefficient at x"},
             "Rex": dict(LOCAL_REYNOLDS),
         },
         "assumptions": LAMINAR_PLATE,

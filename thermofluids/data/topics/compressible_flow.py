@@ -24,9 +24,10 @@ RELATIONS = [
         "assumptions": [AIR_RELATION, "isentropic deceleration of the flow to rest"],
         "excludes": ["non_air"],
         "examples": [
-            "Air flows at Mach 0.8 with a static pressure of 100 kPa. What is the stagnation pressure?",
-            "What total pressure does a pitot tube read in air moving at Mach 2 where the static "
-            "pressure is 30 kPa?",
+            "Air flows at Mach 0.8 with a static pressure of 100 kPa. What is the stagnation "
+            "pressure?",
+            "What stagnation pressure does a pitot tube read in air moving at Mach 2 where the "
+            "static pressure is 30 kPa?",
         ],
         "conditions": [
             "air as an ideal gas with constant specific heats, $gamma = 1.4$",
@@ -57,9 +58,10 @@ RELATIONS = [
         },
         "assumptions": ["the speed of sound is that of the gas at the local static temperature"],
         "examples": [
-            "An aircraft has a flight speed of 250 m/s where the speed of sound is 300 m/s. What is its "
-            "Mach number?",
-            "How fast is a jet moving if its Mach number is 0.85 and the speed of sound is 295 m/s?",
+            "An aircraft has a flight speed of 250 m/s where the speed of sound is 300 m/s. What "
+            "is its Mach number?",
+            "What is the flight speed of a jet whose Mach number is 0.85 where the speed of sound "
+            "is 295 m/s?",
         ],
         "explain": {
             "short": ("A speed v = {val:v} where the speed of sound is a = {val:a} is Mach M = "
@@ -80,9 +82,9 @@ RELATIONS = [
         "equation": "M2 = sqrt((M1^2 + 5)/(7*M1^2 - 1))",
         "symbols": {
             "M2": {"kind": "mach_number", "role": "downstream", "sign": "positive",
-                   "desc": "Mach number downstream of the shock"},
+                   "desc": "Mach number behind (downstream of) the normal shock"},
             "M1": {"kind": "mach_number", "role": "upstream", "sign": "positive",
-                   "desc": "Mach number upstream of the shock", "range": (1.02, 6.0)},
+                   "desc": "Mach number ahead of (upstream of) the normal shock", "range": (1.02, 6.0)},
         },
         "assumptions": [AIR_RELATION, "steady adiabatic flow through a normal shock",
                         "supersonic flow ahead of the shock (M1 > 1)"],
@@ -152,9 +154,10 @@ RELATIONS = [
         "assumptions": ["ideal gas with constant specific heats",
                         "adiabatic deceleration of the flow to rest"],
         "examples": [
-            "Air at a static temperature of 250 K flows at Mach 2. What is its stagnation temperature?",
-            "What is the total temperature of air moving at Mach 0.9 with a static temperature of "
-            "-50 °C?",
+            "Air at a static temperature of 250 K flows at Mach 2. What is its stagnation "
+            "temperature?",
+            "What is the stagnation temperature of air moving at Mach 0.9 with a static "
+            "temperature of -50 °C?",
         ],
         "explain": {
             "short": ("Gas at T = {val:T} and M = {val:M} has a stagnation temperature T_0 = "
@@ -175,11 +178,11 @@ RELATIONS = [
         "equation": "P2 = P1*(7*M1^2 - 1)/6",
         "symbols": {
             "P2": {"kind": "pressure", "role": "downstream", "sign": "positive",
-                   "desc": "static pressure downstream of the shock"},
+                   "desc": "static pressure behind (downstream of) the normal shock"},
             "P1": {"kind": "pressure", "role": "upstream", "sign": "positive",
-                   "desc": "static pressure upstream of the shock", "range": (1.0e4, 3.0e5)},
+                   "desc": "static pressure ahead of (upstream of) the normal shock", "range": (1.0e4, 3.0e5)},
             "M1": {"kind": "mach_number", "role": "upstream", "sign": "positive",
-                   "desc": "Mach number upstream of the shock", "range": (1.02, 6.0)},
+                   "desc": "Mach number ahead of (upstream of) the normal shock", "range": (1.02, 6.0)},
         },
         "assumptions": [AIR_RELATION, "steady adiabatic flow through a normal shock",
                         "supersonic flow ahead of the shock (M1 > 1)"],

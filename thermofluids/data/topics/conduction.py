@@ -70,11 +70,11 @@ RELATIONS = [
         "assumptions": [STEADY, "no heat generation inside the wall"],
         "excludes": ["cylindrical", "spherical"],
         "examples": [
-            "A brick wall 0.2 m thick and 10 m^2 in area, with a thermal conductivity of "
-            "0.7 W/(m*K), has its inner face at 25 °C and its outer face at 5 °C. What is the heat "
+            "A brick wall 0.2 m thick and 10 m^2 in area, with a thermal conductivity of 0.7 "
+            "W/(m*K), has its inner face at 25 °C and its outer face at 5 °C. What is the heat "
             "rate through the wall?",
-            "How thick must a wall of conductivity 0.04 W/(m*K) be to pass only 50 W through 5 m^2 "
-            "with its faces at 20 °C and 0 °C?",
+            "How thick must a wall of conductivity 0.04 W/(m*K) be to pass only 50 W through 5 m^2"
+            " with its inner face at 20 °C and its outer face at 0 °C?",
         ],
         "explain": {
             "short": ("A wall of k = {val:k}, A = {val:A} and L = {val:L} between {val:T1} and "
@@ -105,6 +105,9 @@ RELATIONS = [
                    "desc": "temperature difference between the two fluids", "range": (-80.0, 150.0)},
         },
         "assumptions": ["steady heat transfer", "uniform overall heat transfer coefficient"],
+        # Without the overall coefficient named, a convection coefficient and an absolute
+        # temperature would read as U and dT.
+        "requires": ["overall"],
         "examples": [
             "A wall of 20 m^2 has an overall heat transfer coefficient of 0.5 W/(m^2*K) with a "
             "temperature difference of 30 K between the inside and outside air. What is the heat "
@@ -148,8 +151,9 @@ RELATIONS = [
             "A plane wall of half-thickness 0.05 m with a thermal conductivity of 20 W/(m*K) "
             "generates 1e6 W/m^3 of heat and both faces are at 100 °C. What is the maximum "
             "temperature in the wall?",
-            "What heat generation rate raises the centre of a 4 cm thick plate (k = 15 W/(m*K)) "
-            "50 K above its faces?",
+            "A plane wall of half-thickness 2 cm (k = 15 W/(m*K)) has a surface temperature of 20 "
+            "°C on both faces and a maximum temperature of 70 °C. What is the heat generation "
+            "rate?",
         ],
         "explain": {
             "short": ("A wall generating q = {val:q} with L = {val:L}, k = {val:k} and faces at "
@@ -184,11 +188,11 @@ RELATIONS = [
                         "radiation and contact resistance neglected"],
         "requires": ["overall"],
         "examples": [
-            "A wall 0.2 m thick with a thermal conductivity of 1 W/(m*K) has a heat transfer "
-            "coefficient of 10 W/(m^2*K) on the inside and 20 W/(m^2*K) on the outside. What is "
-            "the overall heat transfer coefficient?",
-            "Find U for a 5 mm glass pane (k = 0.8 W/(m*K)) with h = 10 W/(m^2*K) inside and "
-            "h = 25 W/(m^2*K) outside.",
+            "A wall 0.2 m thick with a thermal conductivity of 1 W/(m*K) has an inside heat "
+            "transfer coefficient of 10 W/(m^2*K) and an outside heat transfer coefficient of 20 "
+            "W/(m^2*K). What is the overall heat transfer coefficient?",
+            "Find U, the overall heat transfer coefficient, for a 5 mm glass pane (k = 0.8 "
+            "W/(m*K)) with h = 10 W/(m^2*K) inside and h = 25 W/(m^2*K) outside.",
         ],
         "explain": {
             "short": ("A wall L = {val:L} of k = {val:k} with h_1 = {val:h1} and h_2 = {val:h2} "
@@ -220,6 +224,7 @@ RELATIONS = [
                   "range": (0.1, 100.0)},
         },
         "assumptions": [STEADY + ", radially outward", "long cylinder: end effects neglected"],
+        "excludes": ["spherical"],
         "examples": [
             "A pipe 2 m long has an inner radius of 0.05 m, an outer radius of 0.06 m and a thermal "
             "conductivity of 15 W/(m*K). Its inner surface is at 120 °C and its outer surface at "
@@ -255,12 +260,14 @@ RELATIONS = [
             "r2": dict(OUTER_RADIUS),
         },
         "assumptions": [STEADY + ", radially outward"],
+        # A pipe without its length would otherwise read as a spherical shell.
+        "excludes": ["cylindrical"],
         "examples": [
-            "A spherical shell has an inner radius of 0.1 m, an outer radius of 0.2 m and a thermal "
-            "conductivity of 0.5 W/(m*K). Its inner surface is at 80 °C and its outer surface at "
-            "20 °C. What is the heat rate?",
-            "How much heat leaks through a spherical tank wall with radii 1 m and 1.1 m, "
-            "k = 0.05 W/(m*K), inside at -196 °C and outside at 20 °C?",
+            "A spherical shell has an inner radius of 0.1 m, an outer radius of 0.2 m and a "
+            "thermal conductivity of 0.5 W/(m*K). Its inner surface is at 80 °C and its outer "
+            "surface at 20 °C. What is the heat rate?",
+            "How much heat is lost through a spherical tank wall with an inner radius of 1 m and "
+            "an outer radius of 1.1 m, k = 0.05 W/(m*K), inside at -196 °C and outside at 20 °C?",
         ],
         "explain": {
             "short": ("A shell with r_1 = {val:r1}, r_2 = {val:r2} and k = {val:k} conducts q = "

@@ -9,7 +9,7 @@ PRANDTL = {"kind": "prandtl_number", "sign": "positive", "desc": "Prandtl number
 PIPE_REYNOLDS = {"kind": "reynolds_number", "sign": "positive",
                  "desc": "Reynolds number based on the pipe diameter", "range": (1.0e4, 1.0e6)}
 PIPE_NUSSELT = {"kind": "nusselt_number", "sign": "positive",
-                "desc": "Nusselt number based on the pipe diameter"}
+                "desc": "Nusselt number based on the pipe diameter (Dittus-Boelter)"}
 DITTUS_BOELTER = ["fully developed turbulent flow in a smooth pipe (Re above 10000)",
                   "0.6 <= Pr <= 160 and length over diameter above 10"]
 
@@ -19,7 +19,7 @@ RELATIONS = [
         "name": "Average Nusselt number of a laminar flat plate",
         "equation": "Nu = 0.664*ReL^0.5*Pr^(1/3)",
         "symbols": {
-            "Nu": {"kind": "nusselt_number", "sign": "positive",
+            "Nu": {"kind": "nusselt_number", "role": "average", "sign": "positive",
                    "desc": "average Nusselt number over the plate length"},
             "ReL": {"kind": "reynolds_number", "sign": "positive",
                     "desc": "Reynolds number based on the plate length", "range": (1.0e3, 5.0e5)},
@@ -67,10 +67,10 @@ RELATIONS = [
         "requires": ["cooled_fluid"],
         "excludes": ["heated_fluid", "laminar"],
         "examples": [
-            "Oil with a Prandtl number of 10 is cooled in turbulent pipe flow at a Reynolds number "
-            "of 20000. What is the Nusselt number from the Dittus-Boelter equation?",
-            "Hot water (Pr = 3) is cooled while flowing through a tube at Re = 60000; what Nusselt "
-            "number does Dittus-Boelter give?",
+            "Oil with a Prandtl number of 10 is cooled in turbulent pipe flow at a Reynolds number"
+            " of 20000. What is the Nusselt number from the Dittus-Boelter equation?",
+            "Hot water (Pr = 3) is cooled while flowing through a tube at Re = 60000. What is the "
+            "Nusselt number from the Dittus-Boelter equation?",
         ],
         "conditions": [
             "fully developed turbulent flow in a smooth pipe, $Re >= 10000$",
@@ -166,7 +166,7 @@ RELATIONS = [
         "name": "Local Nusselt number of a laminar flat plate",
         "equation": "Nux = 0.332*Rex^0.5*Pr^(1/3)",
         "symbols": {
-            "Nux": {"kind": "nusselt_number", "sign": "positive",
+            "Nux": {"kind": "nusselt_number", "role": "local", "sign": "positive",
                     "desc": "local Nusselt number at distance x"},
             "Rex": {"kind": "reynolds_number", "sign": "positive",
                     "desc": "local Reynolds number at distance x from the leading edge",
@@ -217,10 +217,11 @@ RELATIONS = [
         },
         "assumptions": ["uniform surface temperature and heat transfer coefficient"],
         "examples": [
-            "A surface of 2 m^2 at 80 °C is cooled by surrounding air at 20 °C with a heat transfer "
-            "coefficient of 25 W/(m^2*K). What is the convection heat rate?",
-            "A 0.5 m^2 plate loses 400 W to air at 25 °C with h = 20 W/(m^2*K). What is the surface "
-            "temperature?",
+            "A surface of 2 m^2 with a surface temperature of 80 °C is cooled by surrounding air "
+            "at 20 °C with a heat transfer coefficient of 25 W/(m^2*K). What is the convection "
+            "heat rate?",
+            "A 0.5 m^2 plate loses 400 W to air at 25 °C with h = 20 W/(m^2*K). What is the "
+            "surface temperature?",
         ],
         "explain": {
             "short": ("A surface A = {val:A} at {val:Ts} in fluid at {val:Tinf} with h = {val:h} "

@@ -32,8 +32,8 @@ RELATIONS = [
         "examples": [
             "A car with a drag coefficient of 0.3 and a frontal area of 2.2 m^2 drives at 30 m/s "
             "through air of density 1.2 kg/m^3. What is the drag force?",
-            "What drag coefficient gives a drag force of 500 N on a body with 1.5 m^2 frontal area "
-            "at 40 m/s in air of density 1.2 kg/m^3?",
+            "A body with a frontal area of 1.5 m^2 feels a drag force of 500 N at 40 m/s in air of"
+            " density 1.2 kg/m^3. What is its drag coefficient?",
         ],
         "explain": {
             "short": ("A body with C_D = {val:CD} and A = {val:A} at v = {val:v} in ρ = {val:rho} "
@@ -86,7 +86,7 @@ RELATIONS = [
         "name": "Stokes drag on a small sphere",
         "equation": "F = 3*pi*mu*D*v",
         "symbols": {
-            "F": {"kind": "force", "sign": "positive", "desc": "drag force on the sphere"},
+            "F": {"kind": "force", "sign": "positive", "desc": "Stokes drag force on the sphere"},
             "mu": dict(VISCOSITY),
             "D": {"kind": "diameter", "sign": "positive", "desc": "diameter of the sphere",
                   "range": (1.0e-7, 1.0e-3)},
@@ -98,7 +98,7 @@ RELATIONS = [
         "examples": [
             "A sphere of diameter 0.1 mm moves at 0.01 m/s through water of viscosity 0.001 Pa*s. "
             "What is the Stokes drag force on it?",
-            "What Stokes drag acts on a 10 um droplet moving at 5 mm/s through air of viscosity "
+            "What is the Stokes drag on a 10 um droplet moving at 5 mm/s through air of viscosity "
             "1.8e-5 Pa*s?",
         ],
         "conditions": [
@@ -137,8 +137,8 @@ RELATIONS = [
             "In Stokes flow, a sand particle of diameter 0.1 mm and particle density 2650 kg/m^3 "
             "settles in water of fluid density 1000 kg/m^3 and viscosity 0.001 Pa*s. What is its "
             "terminal velocity?",
-            "How fast does a 20 um water droplet (density 1000 kg/m^3) fall through air of density "
-            "1.2 kg/m^3 and viscosity 1.8e-5 Pa*s?",
+            "How fast does a 20 um water droplet with a particle density of 1000 kg/m^3 settle "
+            "through air with a fluid density of 1.2 kg/m^3 and viscosity 1.8e-5 Pa*s?",
         ],
         "conditions": [
             "creeping (Stokes) flow around a rigid sphere, $Re < 1$",

@@ -29,11 +29,12 @@ RELATIONS = [
         "requires": ["long_fin"],
         "examples": [
             "A very long fin has a perimeter of 0.02 m, a cross-sectional area of 2e-5 m^2 and a "
-            "thermal conductivity of 200 W/(m*K). Its base is at 100 °C and the surrounding air at "
-            "25 °C, with a heat transfer coefficient of 10 W/(m^2*K). What is the heat rate from "
+            "thermal conductivity of 200 W/(m*K). Its base is at 100 °C and the surrounding air at"
+            " 25 °C, with a heat transfer coefficient of 10 W/(m^2*K). What is the heat rate from "
             "the fin?",
-            "How much heat does a long copper rod of diameter 5 mm (k = 400 W/(m*K)) lose with its "
-            "base at 80 °C in air at 20 °C and h = 15 W/(m^2*K)?",
+            "How much heat does a very long copper rod with a perimeter of 0.0157 m and a "
+            "cross-sectional area of 1.96e-5 m^2 (k = 400 W/(m*K)) lose with its base at 80 °C in "
+            "air at 20 °C and h = 15 W/(m^2*K)?",
         ],
         "explain": {
             "short": ("A long fin (h = {val:h}, P = {val:P}, k = {val:k}, A_c = {val:Ac}) at base "

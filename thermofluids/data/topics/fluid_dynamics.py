@@ -27,11 +27,12 @@ RELATIONS = [
         "assumptions": [INCOMPRESSIBLE + " without friction along a streamline",
                         "both points at the same height"],
         "examples": [
-            "Water of density 1000 kg/m^3 flows along a horizontal pipe. At the first point the "
-            "pressure is 200 kPa and the flow speed 2 m/s; at the second point the flow speed is "
-            "5 m/s. What is the pressure at the second point?",
-            "In a horizontal venturi the pressure drops from 150 kPa to 120 kPa between inlet and "
-            "throat; with water entering at 3 m/s, how fast does it move in the throat?",
+            "Water of density 1000 kg/m^3 flows along a horizontal pipe. The upstream pressure is "
+            "200 kPa, the upstream speed is 2 m/s and the downstream speed is 5 m/s. What is the "
+            "downstream pressure?",
+            "In a horizontal venturi carrying water of density 1000 kg/m^3, the upstream pressure "
+            "is 150 kPa, the throat pressure is 120 kPa and the upstream speed is 3 m/s. What is "
+            "the throat velocity?",
         ],
         "explain": {
             "short": ("Speeding from v_1 = {val:v1} to v_2 = {val:v2} in ρ = {val:rho}, P_1 = "
@@ -62,9 +63,10 @@ RELATIONS = [
         },
         "assumptions": [INCOMPRESSIBLE + " filling circular sections"],
         "examples": [
-            "Water flows at 2 m/s through an inlet section of diameter 0.1 m into an outlet section "
-            "of diameter 0.05 m. What is the flow speed in the outlet section?",
-            "What outlet diameter slows a flow from 4 m/s in a 50 mm pipe down to 1 m/s?",
+            "Water flows at 2 m/s through an inlet section of diameter 0.1 m; the outlet section "
+            "has a diameter of 0.05 m. What is the outlet flow speed?",
+            "Water enters at an inlet velocity of 4 m/s through an inlet diameter of 50 mm and "
+            "leaves at an outlet velocity of 1 m/s. What outlet diameter is needed?",
         ],
         "explain": {
             "short": ("Flow at v_1 = {val:v1} through D_1 = {val:D1} into D_2 = {val:D2} moves at "
@@ -122,7 +124,7 @@ RELATIONS = [
         "examples": [
             "Water drains from a tank through a small opening 3 m below the free surface. What is "
             "the speed of the jet?",
-            "How high above an orifice must the water level be for the jet to leave at 10 m/s?",
+            "How high must the water level stand above an opening for the jet to leave at 10 m/s?",
         ],
         "explain": {
             "short": "An opening h = {val:h} below the free surface gives a jet speed v = {val:v}.",

@@ -38,11 +38,12 @@ RELATIONS = [
         "requires": ["compressor"],
         "excludes": ["non_air"],
         "examples": [
-            "A compressor takes air at an inlet temperature of 300 K and an inlet pressure of "
-            "100 kPa to an outlet pressure of 800 kPa with an isentropic efficiency of 0.85. What "
-            "is the outlet temperature?",
-            "What isentropic efficiency does a compressor have if it takes air from 290 K and "
-            "1 bar to 6 bar with an outlet temperature of 520 K?",
+            "A compressor takes in air at an inlet temperature of 300 K and an inlet pressure of "
+            "100 kPa and delivers it at an outlet pressure of 800 kPa; its isentropic efficiency "
+            "is 0.85. What is the outlet temperature?",
+            "A compressor takes in air at an inlet temperature of 290 K and an inlet pressure of 1"
+            " bar and delivers it at an outlet pressure of 6 bar and an outlet temperature of 520 "
+            "K. What is its isentropic efficiency?",
         ],
         "conditions": [
             "air as an ideal gas with constant specific heats, $gamma = 1.4$",
@@ -78,8 +79,8 @@ RELATIONS = [
         "examples": [
             "Water with a specific heat of 4184 J/(kg*K) is heated from an initial temperature of "
             "20 °C to a final temperature of 80 °C. What is its specific entropy change?",
-            "A block of copper (c = 385 J/(kg*K)) cools from 400 K to 300 K. Find its change in "
-            "specific entropy.",
+            "A block of copper (c = 385 J/(kg*K)) cools from an initial temperature of 400 K to a "
+            "final temperature of 300 K. What is its specific entropy change?",
         ],
         "explain": {
             "short": ("Heating from {val:T1} to {val:T2} with c = {val:c} changes the entropy by "
@@ -144,11 +145,12 @@ RELATIONS = [
         },
         "assumptions": ["ideal gas with a constant specific heat"],
         "examples": [
-            "Air is compressed from an initial pressure of 100 kPa and initial temperature of 300 K "
-            "to a final pressure of 500 kPa and final temperature of 450 K. What is its specific "
-            "entropy change?",
-            "What is the specific entropy change of air heated at constant pressure from 300 K to "
-            "600 K?",
+            "Air is compressed. Its initial pressure is 100 kPa and its initial temperature is 300"
+            " K; its final pressure is 500 kPa and its final temperature is 450 K. What is its "
+            "specific entropy change?",
+            "The initial pressure of air is 600 kPa and its initial temperature 500 K; its final "
+            "pressure is 100 kPa and its final temperature 350 K. What is its specific entropy "
+            "change?",
         ],
         "explain": {
             "short": ("From {val:T1}, {val:P1} to {val:T2}, {val:P2} the ideal gas's entropy "
@@ -179,9 +181,10 @@ RELATIONS = [
         "excludes": ["non_air"],
         "examples": [
             "Air at an initial temperature of 300 K and an initial pressure of 100 kPa is "
-            "compressed isentropically to a final pressure of 1 MPa. What is the final temperature?",
-            "To what pressure must air at 290 K and 1 bar be compressed isentropically to reach "
-            "500 K?",
+            "compressed isentropically to a final pressure of 1 MPa. What is the final "
+            "temperature?",
+            "To what final pressure must air at an initial temperature of 290 K and an initial "
+            "pressure of 1 bar be compressed isentropically for a final temperature of 500 K?",
         ],
         "conditions": [
             "air as an ideal gas with constant specific heats, $gamma = 1.4$",
@@ -217,9 +220,10 @@ RELATIONS = [
         "requires": ["adiabatic_process"],
         "excludes": ["non_air"],
         "examples": [
-            "Air at an initial temperature of 300 K is compressed isentropically from an initial "
-            "volume of 0.5 L to a final volume of 0.05 L. What is its final temperature?",
-            "Air at 1200 K expands isentropically from 1 L to 8 L. How cold does it get?",
+            "Air at an initial temperature of 300 K is compressed isentropically; its initial "
+            "volume is 0.5 L and its final volume is 0.05 L. What is its final temperature?",
+            "Air at an initial temperature of 300 K and an initial volume of 1 L is compressed "
+            "isentropically to a final temperature of 600 K. What is its final volume?",
         ],
         "conditions": [
             "air as an ideal gas with constant specific heats, $gamma = 1.4$",
@@ -258,10 +262,10 @@ RELATIONS = [
         "assumptions": ["ideal gas", "reversible isothermal process of a closed system"],
         "requires": ["isothermal"],
         "examples": [
-            "2 mol of an ideal gas expand isothermally at 300 K from an initial volume of 0.01 m^3 "
-            "to a final volume of 0.03 m^3. How much work does the gas do?",
-            "What work is done on 1 mol of ideal gas compressed isothermally at 350 K from 20 L to "
-            "5 L?",
+            "2 mol of an ideal gas expand isothermally at 300 K; the initial volume is 0.01 m^3 "
+            "and the final volume is 0.03 m^3. How much work does the gas do?",
+            "1 mol of ideal gas at 350 K is compressed isothermally; its initial volume is 20 L "
+            "and its final volume is 5 L. How much work does the gas do?",
         ],
         "explain": {
             "short": ("n = {val:n} of ideal gas at T = {val:T} going from {val:V1} to {val:V2} "

@@ -56,10 +56,10 @@ RELATIONS = [
                         "constant properties and overall heat transfer coefficient"],
         "requires": ["parallel_flow"],
         "examples": [
-            "A parallel-flow heat exchanger has an NTU of 1.5 and a capacity ratio of 0.5. What is "
-            "its effectiveness?",
-            "What NTU gives a parallel-flow exchanger with capacity ratio 0.8 an effectiveness of "
-            "0.45?",
+            "A parallel-flow heat exchanger has an NTU of 1.5 and a capacity ratio of 0.5. What is"
+            " its effectiveness?",
+            "A parallel-flow heat exchanger has a capacity ratio of 0.8 and an effectiveness of "
+            "0.45. What is its NTU?",
         ],
         "worked": {"inputs": {"N": "1.5", "Cr": "0.5"}, "target": "eps",
                    "answer": 0.5964005169587571},
@@ -83,10 +83,10 @@ RELATIONS = [
                         "kinetic and potential energy changes neglected"],
         "requires": ["stream_heating"],
         "examples": [
-            "A stream of water flows at 0.5 kg/s with an inlet temperature of 20 °C and an outlet temperature "
-            "of 60 °C; its specific heat is 4180 J/(kg*K). What is the heat rate?",
-            "Oil (cp = 2000 J/(kg*K)) at 2 kg/s is cooled by 50 kW; by how much does its "
-            "temperature fall from an inlet of 120 °C?",
+            "A stream of water flows at 0.5 kg/s with an inlet temperature of 20 °C and an outlet "
+            "temperature of 60 °C; its specific heat is 4180 J/(kg*K). What is the heat rate?",
+            "Water (cp = 4180 J/(kg*K)) flows at 0.2 kg/s with an inlet temperature of 15 °C and "
+            "gains 25 kW of heat. What is its outlet temperature?",
         ],
         "explain": {
             "short": ("m = {val:m} of fluid with c_p = {val:cp} from {val:T1} to {val:T2} takes Q "
@@ -121,10 +121,10 @@ RELATIONS = [
         "requires": ["heat_exchanger"],
         "examples": [
             "A heat exchanger with an effectiveness of 0.7 has a minimum heat capacity rate of "
-            "2000 W/K; the hot fluid enters at 150 °C and the cold fluid at 30 °C. What is the heat "
-            "transfer rate?",
-            "What effectiveness lets an exchanger with Cmin = 500 W/K transfer 20 kW between streams "
-            "entering at 90 °C and 15 °C?",
+            "2000 W/K; the hot fluid enters at 150 °C and the cold fluid at 30 °C. What is the "
+            "heat transfer rate?",
+            "A heat exchanger with Cmin = 500 W/K transfers 20 kW; the hot fluid enters at 90 °C "
+            "and the cold fluid enters at 15 °C. What is its effectiveness?",
         ],
         "explain": {
             "short": ("ε = {val:eps} with C_min = {val:Cmin} between {val:Th_in} and {val:Tc_in} "
@@ -156,10 +156,10 @@ RELATIONS = [
         "assumptions": ["uniform overall heat transfer coefficient over the area"],
         "requires": ["heat_exchanger"],
         "examples": [
-            "A heat exchanger has an overall heat transfer coefficient of 500 W/(m^2*K), an area of "
-            "10 m^2 and a minimum heat capacity rate of 2500 W/K. What is its NTU?",
-            "What heat transfer area gives an exchanger NTU = 3 with U = 250 W/(m^2*K) and "
-            "Cmin = 1200 W/K?",
+            "A heat exchanger has an overall heat transfer coefficient of 500 W/(m^2*K), an area "
+            "of 10 m^2 and a minimum heat capacity rate of 2500 W/K. What is its NTU?",
+            "An exchanger has NTU = 3, U = 250 W/(m^2*K) and Cmin = 1200 W/K. What is its heat "
+            "transfer area?",
         ],
         "explain": {
             "short": "U = {val:U} over A = {val:A} with C_min = {val:Cmin} gives NTU = {val:NTU}.",

@@ -20,7 +20,7 @@ RELATIONS = [
             "Ts": {"kind": "temperature", "role": "surface", "sign": "positive",
                    "desc": "surface temperature", "range": (250.0, 600.0)},
             "Tinf": {"kind": "temperature", "role": "fluid", "sign": "positive",
-                     "desc": "temperature of the surrounding fluid far from the surface", "range": (250.0, 400.0)},
+                     "desc": "temperature of the undisturbed surrounding fluid", "range": (250.0, 400.0)},
             "L": {"kind": "length", "sign": "positive",
                   "desc": "characteristic length (height of a vertical surface)",
                   "range": (0.01, 10.0)},
@@ -30,11 +30,11 @@ RELATIONS = [
         "assumptions": ["Boussinesq approximation: density changes only through beta"],
         "requires": ["natural_convection"],
         "examples": [
-            "In natural convection, a vertical plate 0.5 m high has a surface temperature of 60 °C in surrounding air at "
-            "20 °C, with a thermal expansion coefficient of 0.0031 K^-1 and a kinematic viscosity "
-            "of 1.7e-5 m^2/s. What is the Grashof number?",
-            "Find the Grashof number for a 0.1 m cylinder at 80 °C in water at 20 °C "
-            "(beta = 3e-4 K^-1, nu = 6.6e-7 m^2/s).",
+            "In natural convection, a vertical plate 0.5 m high has a surface temperature of 60 "
+            "°C, the surrounding air is at 20 °C, the thermal expansion coefficient is 0.0031 K^-1"
+            " and the kinematic viscosity is 1.7e-5 m^2/s. What is the Grashof number?",
+            "Find the Grashof number for a 0.1 m cylinder with a surface temperature of 80 °C; the"
+            " surrounding water is at 20 °C (beta = 3e-4 K^-1, nu = 6.6e-7 m^2/s).",
         ],
         "explain": {
             "short": ("L = {val:L}, β = {val:beta}, ν = {val:nu} and T_s − T_∞ from {val:Ts} and "
@@ -67,7 +67,8 @@ RELATIONS = [
         "examples": [
             "For natural convection from a heated plate the Grashof number is 5e8 and the fluid's "
             "Prandtl number is 0.71. What is the Rayleigh number?",
-            "What Grashof number gives a Rayleigh number of 1e9 in water with Pr = 7?",
+            "The Rayleigh number is 1e9 for natural convection in water with Pr = 7. What is the "
+            "Grashof number?",
         ],
         "explain": {
             "short": "Gr = {val:Gr} and Pr = {val:Pr} give a Rayleigh number Ra = {val:Ra}.",

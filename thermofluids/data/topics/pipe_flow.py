@@ -9,15 +9,15 @@ from constants import GRAVITY
 DARCY = {"kind": "darcy_friction_factor", "sign": "positive", "desc": "Darcy friction factor"}
 PIPE_REYNOLDS = {"kind": "reynolds_number", "sign": "positive",
                  "desc": "Reynolds number based on the pipe diameter"}
-DIAMETER = {"kind": "diameter", "sign": "positive", "desc": "inside diameter of the pipe",
+DIAMETER = {"kind": "diameter", "sign": "positive", "desc": "inside diameter",
             "range": (0.005, 2.0)}
-PIPE_LENGTH = {"kind": "length", "sign": "positive", "desc": "length of the pipe",
+PIPE_LENGTH = {"kind": "length", "sign": "positive", "desc": "length",
                "range": (0.1, 5000.0)}
 MEAN_SPEED = {"kind": "speed", "sign": "nonnegative", "desc": "mean flow speed in the pipe",
               "range": (0.01, 20.0)}
 VISCOSITY = {"kind": "dynamic_viscosity", "sign": "positive", "desc": "dynamic viscosity of the fluid",
              "range": (1.0e-5, 2.0)}
-ROUGHNESS = {"kind": "roughness", "sign": "nonnegative", "desc": "absolute roughness of the pipe wall",
+ROUGHNESS = {"kind": "roughness", "sign": "nonnegative", "desc": "absolute roughness of the wall",
              "range": (1.0e-6, 1.0e-3)}
 DARCY_FLOW = ["fully developed flow in a straight round pipe", "Darcy (not Fanning) friction factor"]
 TURBULENT_ROUGH = "turbulent flow (Re above about 4000), 1e-6 < roughness/diameter < 0.05"
@@ -28,7 +28,7 @@ RELATIONS = [
         "name": "Blasius friction factor for turbulent flow in a smooth pipe",
         "equation": "f = 0.3164/Re^0.25",
         "symbols": {
-            "f": dict(DARCY),
+            "f": dict(DARCY, desc="Darcy friction factor (Blasius)"),
             "Re": dict(PIPE_REYNOLDS, range=(4.0e3, 1.0e5)),
         },
         "assumptions": ["turbulent flow in a hydraulically smooth pipe, 4000 < Re < 1e5"] + DARCY_FLOW[1:],
@@ -37,8 +37,7 @@ RELATIONS = [
         "examples": [
             "What is the Darcy friction factor for turbulent flow in a smooth pipe at a Reynolds "
             "number of 50000?",
-            "At what Reynolds number does the Blasius formula give a friction factor of 0.025 in a "
-            "smooth pipe?",
+            "At what Reynolds number is the Blasius friction factor 0.025 in a smooth pipe?",
         ],
         "conditions": [
             "turbulent flow in a hydraulically smooth pipe, $4000 < Re < 10^5$",
@@ -61,7 +60,7 @@ RELATIONS = [
         "name": "Friction factor for laminar pipe flow",
         "equation": "f = 64/Re",
         "symbols": {
-            "f": dict(DARCY),
+            "f": dict(DARCY, desc="Darcy friction factor of laminar flow"),
             "Re": dict(PIPE_REYNOLDS, range=(1.0, 2300.0)),
         },
         "assumptions": ["laminar flow (Re below about 2300)"] + DARCY_FLOW,
@@ -103,9 +102,10 @@ RELATIONS = [
         "assumptions": DARCY_FLOW,
         "excludes": ["fanning"],
         "examples": [
-            "Water flows at 2 m/s through a pipe 100 m long and 0.1 m in diameter with a Darcy "
-            "friction factor of 0.02. What is the head loss?",
-            "What friction factor gives a head loss of 5 m over 200 m of 0.15 m pipe at 1.5 m/s?",
+            "Water flows at 2 m/s through a pipe with a length of 100 m and a diameter of 0.1 m; "
+            "the Darcy friction factor is 0.02. What is the head loss?",
+            "Water flows at 1.5 m/s through a pipe with a length of 200 m and a diameter of 0.15 "
+            "m, with a head loss of 5 m. What is the friction factor?",
         ],
         "explain": {
             "short": ("Flow at v = {val:v} through L = {val:L}, D = {val:D} with f = {val:f} "
@@ -137,10 +137,11 @@ RELATIONS = [
         "assumptions": DARCY_FLOW,
         "excludes": ["fanning"],
         "examples": [
-            "Water of density 1000 kg/m^3 flows at 2 m/s through a pipe 50 m long and 0.05 m in "
-            "diameter with a Darcy friction factor of 0.025. What is the pressure drop?",
-            "What flow speed gives a 20 kPa pressure drop over 30 m of 25 mm pipe with f = 0.03 for "
-            "water of density 998 kg/m^3?",
+            "Water of density 1000 kg/m^3 flows at 2 m/s through a pipe with a length of 50 m and "
+            "a diameter of 0.05 m; the Darcy friction factor is 0.025. What is the pressure drop?",
+            "Water of density 998 kg/m^3 flows through a pipe with a length of 30 m and a diameter"
+            " of 25 mm; the friction factor is 0.03 and the pressure drop is 20 kPa. What is the "
+            "flow speed?",
         ],
         "explain": {
             "short": ("Flow of ρ = {val:rho} at v = {val:v} through L = {val:L}, D = {val:D} with "
@@ -163,7 +164,7 @@ RELATIONS = [
         # physical branch 1/sqrt(f) = -1.8 log10(...).
         "residual": "1/sqrt(f) + 1.8*log10((eps/(3.7*D))^1.11 + 6.9/Re)",
         "symbols": {
-            "f": dict(DARCY),
+            "f": dict(DARCY, desc="Darcy friction factor (Haaland)"),
             "eps": dict(ROUGHNESS),
             "D": dict(DIAMETER, range=(0.02, 2.0)),
             "Re": dict(PIPE_REYNOLDS, range=(4.0e3, 1.0e8)),
@@ -173,10 +174,10 @@ RELATIONS = [
         "requires": ["haaland"],
         "excludes": ["laminar", "fanning"],
         "examples": [
-            "Water flows at a Reynolds number of 100000 in a pipe of diameter 0.1 m with a roughness "
-            "of 0.05 mm. What is the Darcy friction factor from the Haaland equation?",
-            "Use the Haaland formula to find the friction factor at Re = 1e6 in a 0.3 m pipe with "
-            "0.26 mm roughness.",
+            "Water flows at a Reynolds number of 100000 in a pipe of diameter 0.1 m; the pipe "
+            "roughness is 0.05 mm. What is the Darcy friction factor from the Haaland equation?",
+            "Use the Haaland formula to find the friction factor at Re = 1e6 in a pipe of 0.3 m "
+            "diameter with a roughness of 0.26 mm.",
         ],
         "conditions": [
             "turbulent flow, $Re > 4000$, with $10^-6 < eps/D < 0.05$",
@@ -212,10 +213,11 @@ RELATIONS = [
         "requires": ["laminar"],
         "excludes": ["turbulent"],
         "examples": [
-            "Oil of viscosity 0.1 Pa*s flows in laminar flow through a pipe 10 m long and 0.02 m in "
-            "diameter under a pressure drop of 50 kPa. What is the volume flow rate?",
-            "What pressure drop drives 1e-6 m^3/s of water (viscosity 0.001 Pa*s) in laminar flow "
-            "through a 1 mm tube 0.5 m long?",
+            "Oil of viscosity 0.1 Pa*s flows in laminar flow through a pipe with a length of 10 m "
+            "and a diameter of 0.02 m under a pressure drop of 50 kPa. What is the volume flow "
+            "rate?",
+            "What pressure drop is needed to drive 1e-6 m^3/s of water (viscosity 0.001 Pa*s) in "
+            "laminar flow through a tube with a diameter of 1 mm and a length of 0.5 m?",
         ],
         "conditions": [
             ("steady, fully developed laminar flow of a Newtonian fluid in a straight round pipe, "
@@ -310,8 +312,8 @@ RELATIONS = [
         "examples": [
             "Water of density 1000 kg/m^3 and viscosity 0.001 Pa*s flows at 2 m/s in a pipe of "
             "diameter 0.05 m. What is the Reynolds number?",
-            "At what speed does oil (density 900 kg/m^3, viscosity 0.05 Pa*s) reach Re = 2300 in a "
-            "0.1 m pipe?",
+            "At what speed does oil (density 900 kg/m^3, viscosity 0.05 Pa*s) flow with Re = 2300 "
+            "in a 0.1 m pipe?",
         ],
         "explain": {
             "short": "ρ = {val:rho}, v = {val:v}, D = {val:D} and μ = {val:mu} give Re = {val:Re}.",
@@ -341,7 +343,7 @@ RELATIONS = [
         "examples": [
             "Air with a kinematic viscosity of 1.5e-5 m^2/s flows at 10 m/s in a duct of diameter "
             "0.3 m. What is the Reynolds number?",
-            "What diameter gives Re = 10000 for water (nu = 1e-6 m^2/s) at 0.5 m/s?",
+            "Water (nu = 1e-6 m^2/s) flows at 0.5 m/s with Re = 10000. What is the pipe diameter?",
         ],
         "explain": {
             "short": "v = {val:v}, D = {val:D} and ν = {val:nu} give Re = {val:Re}.",
@@ -361,7 +363,7 @@ RELATIONS = [
         # As for Haaland: the relation is the branch with a negative logarithm.
         "residual": "1/sqrt(f) + 2*log10(eps/(3.7*D) + 5.74/Re^0.9)",
         "symbols": {
-            "f": dict(DARCY),
+            "f": dict(DARCY, desc="Darcy friction factor (Swamee-Jain)"),
             "eps": dict(ROUGHNESS),
             "D": dict(DIAMETER, range=(0.02, 2.0)),
             "Re": dict(PIPE_REYNOLDS, range=(5.0e3, 1.0e8)),
@@ -372,10 +374,11 @@ RELATIONS = [
         "requires": ["swamee_jain"],
         "excludes": ["laminar", "fanning"],
         "examples": [
-            "Water flows at a Reynolds number of 200000 in a pipe of diameter 0.2 m with a roughness "
-            "of 0.045 mm. What is the Darcy friction factor from the Swamee-Jain equation?",
-            "Find the Swamee-Jain friction factor for Re = 5e5 in a 0.1 m pipe with 0.15 mm "
-            "roughness.",
+            "Water flows at a Reynolds number of 200000 in a pipe of diameter 0.2 m; the pipe "
+            "roughness is 0.045 mm. What is the Darcy friction factor from the Swamee-Jain "
+            "equation?",
+            "Use the Swamee-Jain equation to find the friction factor for Re = 5e5 in a pipe of "
+            "0.1 m diameter with a roughness of 0.15 mm.",
         ],
         "conditions": [
             "turbulent flow, $5000 < Re < 10^8$ and $10^-6 < eps/D < 0.01$",

@@ -30,7 +30,7 @@ RELATIONS = [
         "examples": [
             "Moist air at atmospheric pressure has a water vapour partial pressure of 2 kPa. What "
             "is its humidity ratio?",
-            "What vapour pressure gives a humidity ratio of 0.01 at 101325 Pa?",
+            "Moist air at 101325 Pa has a humidity ratio of 0.01. What is the vapour pressure?",
         ],
         "explain": {
             "short": ("Vapour at p_v = {val:pv} in moist air at P = {val:P} gives a humidity "

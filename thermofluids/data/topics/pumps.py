@@ -65,8 +65,8 @@ RELATIONS = [
         "examples": [
             "A pump with an efficiency of 0.75 moves water of density 1000 kg/m^3 at 0.05 m^3/s "
             "against a head of 20 m. What shaft power does it need?",
-            "What is the efficiency of a pump that draws 15 kW to move 0.04 m^3/s of water "
-            "(1000 kg/m^3) through 30 m of head?",
+            "What is the pump efficiency if it draws 15 kW to move 0.04 m^3/s of water (1000 "
+            "kg/m^3) through 30 m of head?",
         ],
         "explain": {
             "short": ("With η = {val:eta}, moving Q = {val:Q} of ρ = {val:rho} against H = "

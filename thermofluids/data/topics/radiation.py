@@ -56,10 +56,10 @@ RELATIONS = [
         "assumptions": GREY_SMALL + ["linearised exchange q = hr A (Ts - Tsur)"],
         "requires": ["radiation"],
         "examples": [
-            "A surface with an emissivity of 0.8 at 400 K faces surroundings at 300 K. What is the "
-            "radiation heat transfer coefficient?",
-            "What radiation heat transfer coefficient does a black surface at 600 K have in "
-            "surroundings at 290 K?",
+            "A surface with an emissivity of 0.8 has a surface temperature of 400 K; its "
+            "surroundings are at 300 K. What is the radiation heat transfer coefficient?",
+            "What is the radiation heat transfer coefficient of a surface with an emissivity of "
+            "0.95 and a surface temperature of 600 K, in surroundings at 290 K?",
         ],
         "explain": {
             "short": ("A surface with ε = {val:eps} at {val:Ts} facing {val:Tsur} has h_r = "
@@ -96,10 +96,12 @@ RELATIONS = [
                         "non-participating medium between them"],
         "requires": ["parallel_plates"],
         "examples": [
-            "Two large parallel plates face each other: the first plate is at 800 K with an "
-            "emissivity of 0.8 and the second plate at 500 K with an emissivity of 0.6. What is the "
-            "net radiation heat flux between them?",
-            "What is the net radiation flux between two parallel black plates at 600 K and 300 K?",
+            "Two large parallel plates face each other: the first plate is at 800 K, the second "
+            "plate is at 500 K, the emissivity of the first plate is 0.8 and the emissivity of the"
+            " second plate is 0.6. What is the net radiation heat flux between them?",
+            "What is the net radiation flux between two large parallel plates when the first plate"
+            " is at 600 K, the second plate is at 300 K, the emissivity of the first plate is 0.9 "
+            "and the emissivity of the second plate is 0.7?",
         ],
         "explain": {
             "short": ("Plates at {val:T1} (ε_1 = {val:e1}) and {val:T2} (ε_2 = {val:e2}) exchange "
@@ -131,10 +133,11 @@ RELATIONS = [
         "assumptions": GREY_SMALL,
         "requires": ["radiation"],
         "examples": [
-            "A small surface of area 0.5 m^2 and emissivity 0.9 at 500 K sits in large surroundings "
-            "at 300 K. What is the net radiation heat rate from it?",
-            "What surface temperature makes a 0.2 m^2 black plate radiate a net 1 kW to surroundings "
-            "at 300 K?",
+            "A small surface of area 0.5 m^2 and emissivity 0.9 has a surface temperature of 500 K"
+            " and sits in large surroundings at 300 K. What is the net radiation heat rate from "
+            "it?",
+            "A plate of area 0.2 m^2 with an emissivity of 0.8 radiates a net 1 kW to surroundings"
+            " at 300 K. What is its surface temperature?",
         ],
         "explain": {
             "short": ("A surface A = {val:A}, ε = {val:eps} at {val:Ts} in surroundings at "

@@ -28,10 +28,10 @@ RELATIONS = [
         "assumptions": [REVERSIBLE],
         "requires": ["carnot"],
         "examples": [
-            "A Carnot engine works between a hot reservoir at 800 K and a cold reservoir at 300 K. "
-            "What is its thermal efficiency?",
-            "What hot-reservoir temperature gives a Carnot efficiency of 0.5 with the cold "
-            "reservoir at 27 °C?",
+            "A Carnot engine works between a hot reservoir at 800 K and a cold reservoir at 300 K."
+            " What is its thermal efficiency?",
+            "A Carnot engine has a thermal efficiency of 0.5 with its cold reservoir at 27 °C. "
+            "What is the hot reservoir temperature?",
         ],
         "explain": {
             "short": ("A reversible engine between {val:Th} and {val:Tc} has an efficiency η = "
@@ -93,7 +93,8 @@ RELATIONS = [
         "examples": [
             "A Carnot refrigerator works between a cold reservoir at 268 K and a hot reservoir at "
             "298 K. What is its coefficient of performance?",
-            "What is the highest COP of a freezer at -18 °C in a kitchen at 22 °C?",
+            "What is the highest COP of a freezer whose cold space is at -18 °C while the hot side"
+            " is at 22 °C?",
         ],
         "explain": {
             "short": "A reversible refrigerator between {val:Tc} and {val:Th} has COP = {val:cop}.",
@@ -123,7 +124,8 @@ RELATIONS = [
         "examples": [
             "An ideal Brayton cycle with air has a pressure ratio of 10. What is its thermal "
             "efficiency?",
-            "What pressure ratio gives an ideal air-standard gas turbine cycle an efficiency of 0.4?",
+            "An ideal air-standard gas turbine cycle has a thermal efficiency of 0.4. What is its "
+            "pressure ratio?",
         ],
         "conditions": [
             "air-standard cycle: air as an ideal gas with constant specific heats, $gamma = 1.4$",
@@ -163,8 +165,8 @@ RELATIONS = [
         "examples": [
             "An air-standard Diesel cycle has a compression ratio of 18 and a cut-off ratio of 2. "
             "What is its thermal efficiency?",
-            "What compression ratio gives a Diesel cycle with a cut-off ratio of 2.5 an efficiency "
-            "of 0.6?",
+            "A Diesel cycle has a cut-off ratio of 2.5 and a thermal efficiency of 0.6. What is "
+            "its compression ratio?",
         ],
         "conditions": [
             "air-standard cycle: air as an ideal gas with constant specific heats, $gamma = 1.4$",

@@ -37,11 +37,11 @@ RELATIONS = [
         "assumptions": ["below about 0.1 the body may be treated as lumped"],
         "requires": ["biot"],
         "examples": [
-            "A steel ball with a characteristic length of 0.005 m and a thermal conductivity of "
-            "40 W/(m*K) is cooled with a heat transfer coefficient of 100 W/(m^2*K). What is the "
+            "A steel ball with a characteristic length of 0.005 m and a thermal conductivity of 40"
+            " W/(m*K) is cooled with a heat transfer coefficient of 100 W/(m^2*K). What is the "
             "Biot number?",
-            "What is the Biot number of a 1 cm thick aluminium plate (k = 237 W/(m*K)) cooled on "
-            "both sides with h = 500 W/(m^2*K), using a characteristic length of 0.005 m?",
+            "What is the Biot number of an aluminium plate (k = 237 W/(m*K)) cooled on both sides "
+            "with h = 500 W/(m^2*K), using a characteristic length of 0.005 m?",
         ],
         "conditions": [
             "$Bi < 0.1$: the body may be treated as lumped",
@@ -73,10 +73,10 @@ RELATIONS = [
         "assumptions": ["dimensionless time of transient conduction"],
         "requires": ["fourier_number"],
         "examples": [
-            "A slab with a thermal diffusivity of 1e-5 m^2/s and a characteristic length of 0.05 m "
-            "has been heating for 600 s. What is the Fourier number?",
+            "A slab with a thermal diffusivity of 1e-5 m^2/s and a characteristic length of 0.05 m"
+            " has been heating for 600 s. What is the Fourier number?",
             "How long must a body with alpha = 1.2e-7 m^2/s and a characteristic length of 0.02 m "
-            "be heated to reach a Fourier number of 0.2?",
+            "be heated for a Fourier number of 0.2?",
         ],
         "explain": {
             "short": ("α = {val:alpha} over t = {val:t} with L_c = {val:Lc} gives a Fourier "
@@ -96,7 +96,8 @@ RELATIONS = [
         "name": "Temperature of a lumped body after a time",
         "equation": "T = Tinf + (Ti - Tinf)*exp(-h*A*t/(rho*V*c))",
         "symbols": {
-            "T": {"kind": "temperature", "sign": "positive", "desc": "temperature of the body at time t"},
+            "T": {"kind": "temperature", "role": "final", "sign": "positive",
+                  "desc": "temperature of the body at time t"},
             "Ti": {"kind": "temperature", "role": "initial", "sign": "positive",
                    "desc": "initial temperature of the body", "range": (350.0, 1000.0)},
             "Tinf": {"kind": "temperature", "role": "fluid", "sign": "positive",
@@ -113,11 +114,14 @@ RELATIONS = [
         "assumptions": LUMPED,
         "requires": ["lumped"],
         "examples": [
-            "A lumped steel ball (density 7800 kg/m^3, specific heat 460 J/(kg*K), volume 5.24e-4 m^3, "
-            "surface area 0.0314 m^2) initially at 300 °C is cooled in surrounding air at 25 °C with a heat "
-            "transfer coefficient of 20 W/(m^2*K). What is its temperature after 600 s?",
-            "How long does a small copper sphere initially at 200 °C take to cool to 50 °C in air "
-            "at 20 °C?",
+            "A lumped steel ball (density 7800 kg/m^3, specific heat 460 J/(kg*K), volume 5.24e-4 "
+            "m^3, surface area 0.0314 m^2) initially at 300 °C is cooled in surrounding air at 25 "
+            "°C with a heat transfer coefficient of 20 W/(m^2*K). What is its final temperature "
+            "after 600 s?",
+            "A lumped copper sphere (density 8933 kg/m^3, specific heat 385 J/(kg*K), volume "
+            "4.19e-6 m^3, surface area 1.26e-3 m^2) cools in surrounding air at 20 °C with h = 40 "
+            "W/(m^2*K); its initial temperature is 200 °C and its final temperature is 50 °C. How "
+            "long does it take?",
         ],
         "conditions": [
             "lumped capacitance: uniform temperature inside the body, $Bi < 0.1$",
@@ -155,11 +159,11 @@ RELATIONS = [
         "assumptions": LUMPED,
         "requires": ["lumped"],
         "examples": [
-            "A lumped copper sphere of volume 4.19e-6 m^3 and surface area 1.26e-3 m^2, with a density of "
-            "8933 kg/m^3 and a specific heat of 385 J/(kg*K), is cooled with a heat transfer "
-            "coefficient of 50 W/(m^2*K). What is its thermal time scale?",
-            "What is the time constant of a thermocouple bead (density 8500 kg/m^3, c = 400 "
-            "J/(kg*K), volume 5e-10 m^3, area 3e-7 m^2) in a gas with h = 400 W/(m^2*K)?",
+            "A lumped copper sphere of volume 4.19e-6 m^3 and surface area 1.26e-3 m^2, with a "
+            "density of 8933 kg/m^3 and a specific heat of 385 J/(kg*K), is cooled with a heat "
+            "transfer coefficient of 50 W/(m^2*K). What is its thermal time scale?",
+            "What is the thermal time scale of a thermocouple bead (density 8500 kg/m^3, c = 400 "
+            "J/(kg*K), volume 5e-10 m^3, area 3e-7 m^2) in a gas with h = 500 W/(m^2*K)?",
         ],
         "conditions": [
             "lumped capacitance: uniform temperature inside the body, $Bi < 0.1$",
