@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 # Generates the knowledge pack of the thermofluids model from its authored source in
-# thermofluids/data: kinds, then every relation solved for each of its symbols with sympy.
+# thermofluids/data: kinds, then every relation solved for each of its symbols with sympy; then
+# the model descriptor and the topic index from the pack and the authored page content.
 #
-#   tools/gen_pack.py              write thermofluids/data/generated/pack.json
-#   tools/gen_pack.py --out FILE   write FILE instead
-#   tools/gen_pack.py --check      regenerate in memory and compare with the committed file
+#   tools/gen_pack.py              write pack.json, descriptor.json and topic_index.json in
+#                                  thermofluids/data/generated
+#   tools/gen_pack.py --out DIR    write the three documents into DIR instead
+#   tools/gen_pack.py --check      regenerate in memory and compare with the committed files
 #   tools/gen_pack.py --jobs N     solve relations in N processes (default: 2)
 import argparse
 import concurrent.futures
@@ -14,7 +16,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from packgen import build, source, writer  # noqa: E402
+from packgen import build, pages, source, writer  # noqa: E402
 
 
 def kind_record(spec):
@@ -42,7 +44,9 @@ def generate(jobs):
         "terms": source.load_optional("terms", "TERMS", {}),
         "version": source.VERSION,
     }
-    return writer.write_pack(pack)
+    descriptor, index = pages.build(pack)
+    return {source.PACK_PATH: writer.write_pack(pack), source.DESCRIPTOR_PATH: descriptor,
+            source.INDEX_PATH: index}
 
 
 def first_difference(a, b):
@@ -54,24 +58,30 @@ def first_difference(a, b):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--out", default=source.PACK_PATH)
+    parser.add_argument("--out", help="folder to write the documents into")
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--jobs", type=int, default=2)
     args = parser.parse_args()
-    text = generate(max(1, args.jobs))
+    documents = generate(max(1, args.jobs))
     if args.check:
-        with open(source.PACK_PATH, encoding="utf-8") as f:
-            committed = f.read()
-        if committed != text:
-            print("the committed pack differs from the regenerated one at line %d; run "
-                  "tools/gen_pack.py" % first_difference(committed, text))
-            return 1
-        print("pack is up to date (%d bytes)" % len(text.encode("utf-8")))
-        return 0
-    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    with open(args.out, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-    print("wrote %s (%d bytes)" % (args.out, len(text.encode("utf-8"))))
+        stale = 0
+        for path, text in documents.items():
+            with open(path, encoding="utf-8") as f:
+                committed = f.read()
+            if committed != text:
+                print("the committed %s differs from the regenerated one at line %d; run "
+                      "tools/gen_pack.py" % (os.path.basename(path), first_difference(committed, text)))
+                stale += 1
+            else:
+                print("%s is up to date (%d bytes)" % (os.path.basename(path), len(text.encode("utf-8"))))
+        return 1 if stale else 0
+    for path, text in documents.items():
+        if args.out:
+            path = os.path.join(args.out, os.path.basename(path))
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+        print("wrote %s (%d bytes)" % (path, len(text.encode("utf-8"))))
     return 0
 
 

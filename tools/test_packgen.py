@@ -2,6 +2,7 @@
 # Tests of the pack tooling itself: the validator is only as trustworthy as its unit reader, its
 # expression evaluator and the generator's solving and rewriting, so each is checked on cases
 # whose answers are known.
+import json
 import math
 import os
 import sys
@@ -13,7 +14,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sympy as sp  # noqa: E402
 
-from packgen import algebra, nodes, units  # noqa: E402
+from packgen import algebra, mathtree, nodes, units  # noqa: E402
+import validate_descriptor as vd  # noqa: E402
 
 
 def dims(**exponents):
@@ -142,6 +144,67 @@ class Solving(unittest.TestCase):
         node = algebra.to_node(self.parse("0.664*a^(1/3)"))
         self.assertIn({"n": 0.664}, node["*"])
         self.assertIn({"^": [{"s": "a"}, {"q": [1, 3]}]}, node["*"])
+
+
+class TypesetForms(unittest.TestCase):
+    """The descriptor validator reads trees and equation lines back; it must notice a tree or a
+    line that says something other than its relation."""
+
+    SPECS = {"T1": {}, "T2": {}, "P1": {}, "P2": {}, "rho": {}, "ds": {"show": "δ^*"}, "Th_in": {}}
+    NAMES = list(SPECS)
+
+    def failures(self, tree, text):
+        report = vd.Report()
+        vd.check_tree_says(report, "t", tree, text, self.NAMES, self.SPECS, vd.random.Random(1))
+        return report.failures
+
+    def eq_failures(self, pieces, text):
+        report = vd.Report()
+        vd.check_eq_says(report, "t", pieces, text, self.NAMES, self.SPECS, vd.random.Random(1))
+        return report.failures
+
+    def test_written_forms_read_back(self):
+        for text in ("T2 = T1*(P2/P1)^(2/7)", "ds = rho/(1/T1 + 1/T2)^0.5*Th_in",
+                     "T2 = sqrt(T1*P1)/ln(P2/P1) - exp(-T1/(rho*P2))", "P2 = (-1.8*log10(T1))^(-2)",
+                     "T1 = T2*(1 + (P1 - 1)/2*P2^2)"):
+            with self.subTest(text=text):
+                self.assertEqual(self.failures(mathtree.math_tree(text, self.SPECS), text), [])
+                self.assertEqual(self.eq_failures(mathtree.eq_pieces(text, self.SPECS), text), [])
+
+    def test_the_isentropic_line_is_written_with_scripts(self):
+        pieces = mathtree.eq_pieces("T2 = T1*(P2/P1)^(2/7)", self.SPECS)
+        self.assertEqual(mathtree.plain_text(pieces), "T_(2) = T_(1) (P_(2)/P_(1))^(2/7)")
+
+    def test_a_wrong_tree_is_noticed(self):
+        text = "T2 = T1*(P2/P1)^(2/7)"
+        tree = mathtree.math_tree(text, self.SPECS)
+        swapped = json_copy(tree)
+        power = swapped[1][3]
+        fraction = power[1][3][1][0]
+        fraction[1], fraction[2] = fraction[2], fraction[1]
+        self.assertTrue(self.failures(swapped, text))
+        renamed = json_copy(tree)
+        renamed[1][0][2][1][0][1] = "3"  # T with subscript 3 names no symbol
+        self.assertTrue(self.failures(renamed, text))
+        self.assertTrue(self.failures(["g", [["i", "T"], ["o", "="]]], text))
+        self.assertEqual(vd.tree_problem(["g", [["f", ["n", "1"]]]]), "unknown node f with 1 arguments")
+
+    def test_a_wrong_line_is_noticed(self):
+        text = "T2 = T1*(P2/P1)^(2/7)"
+        pieces = [list(p) for p in mathtree.eq_pieces(text, self.SPECS)]
+        pieces[-1][0] = "7/2"
+        self.assertTrue(self.eq_failures(pieces, text))
+
+    def test_conditions_keep_prose_and_formulas_apart(self):
+        plain, tree = mathtree.condition("laminar, $rho < 2300$ only", self.SPECS)
+        self.assertEqual(plain, "laminar, ρ < 2300 only")
+        self.assertEqual(tree, ["g", [["t", "laminar, "], ["i", "ρ"], ["o", "<"], ["n", "2300"],
+                                      ["t", " only"]]])
+        self.assertEqual(mathtree.condition("no formula", self.SPECS), ("no formula", None))
+
+
+def json_copy(value):
+    return json.loads(json.dumps(value))
 
 
 if __name__ == "__main__":

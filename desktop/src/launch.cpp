@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "model_data.h"
 #include "text.h"
 
 namespace velkor {
@@ -36,9 +37,8 @@ constexpr std::array<RendererWord, 9> kRendererWords{{
 LaunchPlan clone_launch_plan(const LaunchPlan& plan) { return plan; }
 
 std::string app_display_name() {
-  // The topic index does not exist yet; the brand alone is the name of an index without the
-  // model's record.
-  return "VELKOR";
+  const IndexModel* model = find_index_model(kModelId);
+  return model ? "VELKOR " + model->display : "VELKOR";
 }
 
 std::string app_file_name() { return "velkor-" + std::string(kModelId); }

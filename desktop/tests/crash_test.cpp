@@ -104,7 +104,7 @@ TEST(FaultModule, NamesTheMappedFileAndOffset) {
 
 TEST_F(CrashReports, HeaderAndReportName) {
   set_current_renderer(RendererKind::None);
-  EXPECT_TRUE(std::regex_match(log_header(), std::regex("VELKOR 1\\.5\\.0 \\(linux x86_64\\)\nrenderer: none yet\ntime: " +
+  EXPECT_TRUE(std::regex_match(log_header(), std::regex("VELKOR Thermofluids 1\\.5\\.0 \\(linux x86_64\\)\nrenderer: none yet\ntime: " +
                                                         kTime + "\n")));
   set_current_renderer(RendererKind::Vulkan);
   EXPECT_TRUE(log_header().find("\nrenderer: vulkan\n") != std::string::npos);
@@ -120,7 +120,7 @@ TEST_F(CrashReports, PanicReachingTheEntryEndsWith101) {
       },
       ::testing::ExitedWithCode(101), "fatal error at .*crash_test\\.cpp:.*the bundled model data is valid");
   const std::string report = only_report();
-  EXPECT_TRUE(std::regex_match(report, std::regex("VELKOR 1\\.5\\.0 \\(linux x86_64\\)\nrenderer: none yet\ntime: " + kTime +
+  EXPECT_TRUE(std::regex_match(report, std::regex("VELKOR Thermofluids 1\\.5\\.0 \\(linux x86_64\\)\nrenderer: none yet\ntime: " + kTime +
                                                   "\nkind: panic\nthread: main\nmessage: the bundled model data is valid\n"
                                                   "at: .*crash_test\\.cpp:\\d+:\\d+\n\nbacktrace:\n(.|\n)+\n")))
       << report;
@@ -164,7 +164,7 @@ TEST_F(CrashReports, FaultWhileARendererIsInUse) {
       ::testing::KilledBySignal(SIGSEGV), "");
   const std::string module = escaped(exe_module()) + " \\(offset 0x[0-9a-f]+\\)";
   const std::string report = only_report();
-  EXPECT_TRUE(std::regex_match(report, std::regex("VELKOR 1\\.5\\.0 \\(linux x86_64\\)\nrenderer: glow\ntime: " + kTime +
+  EXPECT_TRUE(std::regex_match(report, std::regex("VELKOR Thermofluids 1\\.5\\.0 \\(linux x86_64\\)\nrenderer: glow\ntime: " + kTime +
                                                   "\nkind: native crash\nexception: 0xC0000005 access violation\n"
                                                   "address: 0x[1-9a-f][0-9a-f]*\nmodule: " +
                                                   module + "\n")))

@@ -82,7 +82,7 @@ TEST(WindowRunPreparation, PlanOrder) {
 TEST(Program, VersionLineAndUsageText) {
   const auto version = run_child(program_path(), {"--help", "--version"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out, "VELKOR 1.5.0 (model thermofluids)\n");
+  EXPECT_EQ(version.out, "VELKOR Thermofluids 1.5.0 (model thermofluids)\n");
   EXPECT_EQ(version.err, "");
 
   const auto help = run_child(program_path(), {"-h"});

@@ -111,7 +111,7 @@ TEST_F(Launcher, EveryAttemptFails) {
   toolkit.failures = {{K::Dx12, "no d3d"}, {K::Vulkan, "no vulkan"}, {K::Glow, "no display"}};
   EXPECT_EQ(launch({}), "no display");
   EXPECT_EQ(log_messages(), (std::vector<std::string>{
-                                "start VELKOR 1.5.0; renderers to try: dx12, vulkan, glow",
+                                "start VELKOR Thermofluids 1.5.0; renderers to try: dx12, vulkan, glow",
                                 "renderer dx12 did not start: no d3d",
                                 "renderer vulkan did not start: no vulkan",
                                 "renderer glow did not start: no display",
@@ -131,7 +131,7 @@ TEST_F(Launcher, SecondAttemptOpensTheWindow) {
   options.plan = ControlRun{"out"};
   EXPECT_EQ(launch(options), std::nullopt);
   EXPECT_EQ(log_messages(), (std::vector<std::string>{
-                                "start VELKOR 1.5.0; renderers to try: dx12, vulkan, glow",
+                                "start VELKOR Thermofluids 1.5.0; renderers to try: dx12, vulkan, glow",
                                 "renderer dx12 did not start: no d3d",
                                 "closed normally (renderer vulkan)",
                             }));
@@ -149,7 +149,7 @@ TEST_F(Launcher, RequestAndMemoryShapeTheOrder) {
   testing::write_file(folder / "renderer.txt", "avoid=dx12\n");
   launch({});
   EXPECT_EQ(attempted(), (std::vector<K>{K::Glow, K::Vulkan, K::Dx12}));
-  EXPECT_EQ(log_messages().at(0), "start VELKOR 1.5.0; renderers to try: glow, vulkan, dx12");
+  EXPECT_EQ(log_messages().at(0), "start VELKOR Thermofluids 1.5.0; renderers to try: glow, vulkan, dx12");
   EXPECT_EQ(testing::read_file(folder / "renderer.txt"), "avoid=dx12\n");
 }
 
@@ -159,7 +159,7 @@ TEST_F(Launcher, AllDefaultsAvoidedAreForgotten) {
   options.renderer = "gles";
   launch(options);
   EXPECT_EQ(testing::read_file(folder / "renderer.txt"), "avoid=\n");
-  EXPECT_EQ(log_messages().at(0), "start VELKOR 1.5.0; renderers to try: gl, dx12, vulkan, glow");
+  EXPECT_EQ(log_messages().at(0), "start VELKOR Thermofluids 1.5.0; renderers to try: gl, dx12, vulkan, glow");
 }
 
 TEST_F(Launcher, WindowSettingsOfAnAttempt) {
@@ -168,7 +168,7 @@ TEST_F(Launcher, WindowSettingsOfAnAttempt) {
   const WindowSettings sized = window_settings(options, K::Glow);
   EXPECT_EQ(sized.inner_size, (std::pair{1000.f, 700.f}));
   EXPECT_EQ(sized.min_inner_size, (std::pair{640.f, 480.f}));
-  EXPECT_EQ(sized.title, "VELKOR");
+  EXPECT_EQ(sized.title, "VELKOR Thermofluids");
   EXPECT_EQ(sized.app_id, "velkor-thermofluids");
   EXPECT_EQ(sized.renderer, K::Glow);
   ASSERT_TRUE(sized.icon.has_value());

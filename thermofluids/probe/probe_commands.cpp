@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "ask_search.h"
+#include "engine.h"
 #include "json.h"
 #include "pack_data.h"
+#include "subject.h"
 #include "units.h"
 
 namespace tq::probe {
@@ -51,15 +53,33 @@ std::string error_line(std::string message) {
   return json::write(json::Value(std::move(o)));
 }
 
+// The built-in pack without the subject's hooks: relations solve, native procedures answer
+// INTERNAL_ERROR until the subject model registers its hooks. Nothing when the pack does not load.
+const SubjectModel* probe_model(std::string& error) {
+  static PackResult loaded = load_pack();
+  static const std::optional<SubjectModel> model =
+      loaded.ok() ? std::optional<SubjectModel>(SubjectModel{std::move(*loaded.pack), nullptr, nullptr}) : std::nullopt;
+  if (!model) error = loaded.error;
+  return model ? &*model : nullptr;
+}
+
+std::string probe_solve(std::span<const std::string_view> args) {
+  std::string error;
+  const SubjectModel* model = probe_model(error);
+  if (!model) return error_line(error);
+  return solve_json(*model, args[0]);
+}
+
 std::string probe_search(std::span<const std::string_view> args) {
-  static const PackResult pack = load_pack();
-  if (!pack.ok()) return error_line("the built-in pack does not load: " + pack.error);
+  std::string error;
+  const SubjectModel* model = probe_model(error);
+  if (!model) return error_line("the built-in pack does not load: " + error);
   const std::string_view limit_text = args[1];
   std::size_t limit = 0;
   const auto [end, ec] = std::from_chars(limit_text.data(), limit_text.data() + limit_text.size(), limit);
   if (ec != std::errc() || end != limit_text.data() + limit_text.size())
     return error_line("the limit is not a whole number: " + std::string(limit_text));
-  return search_capabilities(*pack.pack, args[0], limit);
+  return search_capabilities(model->pack, args[0], limit);
 }
 
 std::string usage() {
@@ -84,6 +104,7 @@ std::span<const ProbeCommand> probe_commands() {
       {"unit", "'<unit text>'", 1, 1, probe_unit},
       {"pack-stats", "", 0, 0, probe_pack_stats},
       {"search", "'<text>' <limit>", 2, 2, probe_search},
+      {"solve", "'<request JSON>'", 1, 1, probe_solve},
   };
   return commands;
 }

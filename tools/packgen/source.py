@@ -11,6 +11,8 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DATA_DIR = os.path.join(ROOT, "thermofluids", "data")
 TOPICS_DIR = os.path.join(DATA_DIR, "topics")
 PACK_PATH = os.path.join(DATA_DIR, "generated", "pack.json")
+DESCRIPTOR_PATH = os.path.join(DATA_DIR, "generated", "descriptor.json")
+INDEX_PATH = os.path.join(DATA_DIR, "generated", "topic_index.json")
 
 MODEL = "thermofluids"
 DISTRIBUTION = "thermofluids-velkor"
@@ -50,6 +52,11 @@ def load_relations():
             relation["family"] = family
             relations.append(relation)
     return relations
+
+
+def load_model_info():
+    module = _load_module(os.path.join(DATA_DIR, "model.py"), "velkor_model")
+    return {"display": module.DISPLAY, "field": module.FIELD, "summary": module.SUMMARY}
 
 
 def load_optional(name, attribute, default):

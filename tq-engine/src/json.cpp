@@ -124,6 +124,7 @@ constexpr int kMaxDepth = 128;
 
 struct Reader {
   std::string_view text;
+  ParseOptions options;
   std::size_t pos = 0;
   std::string error;
   std::size_t error_pos = 0;
@@ -353,7 +354,10 @@ bool Reader::object(Value& out, int depth) {
     ++pos;
     Value v;
     if (!value(v, depth + 1)) return false;
-    obj.insert(std::move(key), std::move(v));
+    if (options.keep_repeated_keys)
+      obj.members.push_back(Member{std::move(key), std::move(v)});
+    else
+      obj.insert(std::move(key), std::move(v));
     skip_ws();
     if (at_end()) return fail("EOF while parsing an object", text.size());
     if (peek() == '}') {
@@ -404,8 +408,12 @@ void locate(std::string_view text, std::size_t offset, std::size_t& line, std::s
 
 }  // namespace
 
-ParseResult parse(std::string_view text) {
-  Reader r{text};
+ParseResult parse(std::string_view text) { return parse(text, ParseOptions{}); }
+
+ParseResult parse(std::string_view text, ParseOptions options) {
+  Reader r;
+  r.text = text;
+  r.options = options;
   Value v;
   ParseResult result;
   bool ok = r.value(v, 1);

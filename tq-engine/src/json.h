@@ -121,8 +121,15 @@ struct ParseResult {
   bool ok() const { return value.has_value(); }
 };
 
+struct ParseOptions {
+  // Objects keep every member as read, a repeated key included, for readers that refuse a key
+  // given twice; otherwise a later member replaces the earlier one in its place.
+  bool keep_repeated_keys = false;
+};
+
 // Reads one JSON document; only white space may follow the top-level value.
 ParseResult parse(std::string_view text);
+ParseResult parse(std::string_view text, ParseOptions options);
 
 // Compact JSON text: no white space, members in order, strings with JSON escapes and raw UTF-8.
 std::string write(const Value& value);

@@ -3,63 +3,13 @@
 // rsvg-convert, and the picture must be 520 wide and not blank.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "figkit.h"
 #include "figures.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
-extern char** environ;
+#include "figure_check.h"
 
 using namespace tq;
-namespace fs = std::filesystem;
+using figure_check::expect_renders;
 
 namespace {
-
-// Runs a fixed program with fixed arguments (no shell) and gives its exit status.
-int run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::size_t painted = 0;  // pixels that are not transparent background
-};
-
-Picture rasterise(const fs::path& svg) {
-  const fs::path png = fs::path(svg).replace_extension(".png");
-  fs::remove(png);
-  EXPECT_EQ(run({"rsvg-convert", "-o", png.string(), svg.string()}), 0) << svg;
-  Picture pic;
-  int channels = 0;
-  unsigned char* pixels = stbi_load(png.c_str(), &pic.width, &pic.height, &channels, 4);
-  if (!pixels) return pic;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(pic.width) * static_cast<std::size_t>(pic.height); ++i)
-    if (pixels[4 * i + 3] != 0) ++pic.painted;
-  stbi_image_free(pixels);
-  return pic;
-}
 
 std::vector<Figure> one_of_each() {
   std::vector<Figure> figures;
@@ -138,17 +88,5 @@ std::vector<Figure> one_of_each() {
 }  // namespace
 
 TEST(FigkitRender, EveryBuilderGivesAValidDrawnDocument) {
-  const fs::path dir = fs::path(VELKOR_BINARY_DIR) / "figure-check";
-  fs::create_directories(dir);
-  for (const Figure& fig : one_of_each()) {
-    SCOPED_TRACE(fig.slug);
-    EXPECT_EQ(fig.svg.find("NaN"), std::string::npos);
-    const fs::path path = dir / (fig.slug + ".svg");
-    std::ofstream(path, std::ios::binary) << fig.svg;
-    EXPECT_EQ(run({"xmllint", "--noout", path.string()}), 0);
-    const Picture pic = rasterise(path);
-    EXPECT_EQ(pic.width, 520);
-    EXPECT_EQ(pic.height, 340);
-    EXPECT_GT(pic.painted, 520u * 340u / 100u);  // well beyond a stray pixel
-  }
+  for (const Figure& fig : one_of_each()) expect_renders(fig.slug, fig.svg);
 }

@@ -55,6 +55,10 @@ TEST(JsonObjects, KeepInsertionOrderAndExistingKeysKeepTheirPlace) {
   EXPECT_EQ(write(v), R"({"z":1,"a":2,"m":3})");
   // A repeated key in a document replaces the value and keeps the first place.
   EXPECT_EQ(write(parse_ok(R"({"z":1,"a":2,"z":3})")), R"({"z":3,"a":2})");
+  // Readers that refuse a repeated key ask for every member as written.
+  ParseResult kept = parse(R"({"z":1,"a":{"z":2,"z":3},"z":4})", ParseOptions{.keep_repeated_keys = true});
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(write(*kept.value), R"({"z":1,"a":{"z":2,"z":3},"z":4})");
 
   Object o;
   o.insert("b", Value::from_i64(1));

@@ -24,6 +24,16 @@ RELATIONS = [
             "At what angle of attack does a thin symmetric airfoil reach a lift coefficient of 0.4?",
             "What lift coefficient does thin airfoil theory give for a symmetric section at 3 deg?",
         ],
+        "explain": {
+            "short": ("A thin symmetric airfoil at α = {val:alpha} has a lift coefficient C_L = "
+                      "{val:CL}."),
+            "standard": ("Thin airfoil theory treats the section as a vortex sheet along its "
+                         "camber line in inviscid, incompressible flow. For a symmetric section "
+                         "the lift curve passes through zero and has the slope 2π per radian, so "
+                         "C_L = 2π α with the angle of attack in radians. At α = {val:alpha} this "
+                         "gives C_L = {val:CL}. The result holds at small angles; near stall, at "
+                         "about 10 to 15 degrees, real sections lift less than the theory says."),
+        },
         "worked": {"inputs": {"alpha": "5 deg"}, "target": "CL", "answer": 0.5483113556160755},
     },
 ]

@@ -36,6 +36,22 @@ RELATIONS = [
             "What is the mean skin friction coefficient of a flat plate in laminar flow at "
             "Re_L = 50000?",
         ],
+        "conditions": [
+            ("laminar boundary layer on a smooth flat plate at zero pressure gradient, $ReL < "
+             "5*10^5$"),
+            "Blasius similarity solution",
+        ],
+        "explain": {
+            "short": ("At Re_L = {val:ReL} the average skin-friction coefficient of the laminar "
+                      "plate is C_f = {val:Cf}."),
+            "standard": ("The Blasius solution of the laminar boundary layer gives a local wall "
+                         "shear that falls as one over the square root of the distance from the "
+                         "leading edge. Averaging it over a plate of length L gives C_f = "
+                         "1.328/√Re_L, twice the local value at the trailing edge. With the "
+                         "Reynolds number based on the plate length Re_L = {val:ReL}, the average "
+                         "skin-friction coefficient is C_f = {val:Cf}; the drag per unit width is "
+                         "C_f times the dynamic pressure times L."),
+        },
         "worked": {"inputs": {"ReL": "200000"}, "target": "Cf", "answer": 0.002969498274119721},
     },
     {
@@ -43,7 +59,7 @@ RELATIONS = [
         "name": "Displacement thickness of a laminar boundary layer (Blasius)",
         "equation": "ds = 1.7208*x/sqrt(Rex)",
         "symbols": {
-            "ds": {"kind": "thickness", "sign": "positive",
+            "ds": {"kind": "thickness", "show": "δ^*", "sign": "positive",
                    "desc": "displacement thickness of the boundary layer"},
             "x": dict(DISTANCE),
             "Rex": dict(LOCAL_REYNOLDS),
@@ -57,6 +73,21 @@ RELATIONS = [
             "How thick is the displacement thickness of the laminar boundary layer 0.2 m along a "
             "plate where Re_x = 80000?",
         ],
+        "conditions": [
+            ("laminar boundary layer on a smooth flat plate at zero pressure gradient, $Rex < "
+             "5*10^5$"),
+            "Blasius similarity solution",
+        ],
+        "explain": {
+            "short": ("At x = {val:x} with Re_x = {val:Rex} the displacement thickness is δ* = "
+                      "{val:ds}."),
+            "standard": ("The displacement thickness is how far the wall would have to move out "
+                         "into an inviscid stream to pass the same flow rate as the slowed fluid "
+                         "of the boundary layer. The Blasius solution gives δ* = 1.7208 x/√Re_x, "
+                         "about a third of the 99 % thickness. At x = {val:x} from the leading "
+                         "edge, where the local Reynolds number is Re_x = {val:Rex}, the "
+                         "displacement thickness is δ* = {val:ds}."),
+        },
         "worked": {"inputs": {"Rex": "250000", "x": "0.5 m"}, "target": "ds",
                    "answer": 0.0017208},
     },
@@ -65,7 +96,7 @@ RELATIONS = [
         "name": "Local skin-friction coefficient of a laminar flat plate (Blasius)",
         "equation": "cfx = 0.664/sqrt(Rex)",
         "symbols": {
-            "cfx": {"kind": "skin_friction_coefficient", "sign": "positive",
+            "cfx": {"kind": "skin_friction_coefficient", "show": "c_f,x", "sign": "positive",
                     "desc": "local skin-friction coefficient at x"},
             "Rex": dict(LOCAL_REYNOLDS),
         },
@@ -78,6 +109,21 @@ RELATIONS = [
             "Find the local skin friction coefficient of a laminar flat-plate boundary layer at "
             "Re_x = 3e5.",
         ],
+        "conditions": [
+            ("laminar boundary layer on a smooth flat plate at zero pressure gradient, $Rex < "
+             "5*10^5$"),
+            "Blasius similarity solution",
+        ],
+        "explain": {
+            "short": ("At Re_x = {val:Rex} the local skin-friction coefficient is c_f,x = "
+                      "{val:cfx}."),
+            "standard": ("The local skin-friction coefficient is the wall shear stress divided by "
+                         "the dynamic pressure of the free stream. In the laminar Blasius "
+                         "boundary layer it falls with distance as c_f,x = 0.664/√Re_x, because "
+                         "the layer thickens and the velocity gradient at the wall weakens. Where "
+                         "the local Reynolds number is Re_x = {val:Rex}, the coefficient is c_f,x "
+                         "= {val:cfx}."),
+        },
         "worked": {"inputs": {"Rex": "100000"}, "target": "cfx", "answer": 0.002099752366351804},
     },
     {
@@ -85,7 +131,7 @@ RELATIONS = [
         "name": "Momentum thickness of a laminar boundary layer (Blasius)",
         "equation": "th = 0.664*x/sqrt(Rex)",
         "symbols": {
-            "th": {"kind": "thickness", "sign": "positive",
+            "th": {"kind": "thickness", "show": "θ", "sign": "positive",
                    "desc": "momentum thickness of the boundary layer"},
             "x": dict(DISTANCE),
             "Rex": dict(LOCAL_REYNOLDS),
@@ -99,6 +145,20 @@ RELATIONS = [
             "What is the momentum thickness of a laminar boundary layer 1 m from the leading edge "
             "where Re_x = 400000?",
         ],
+        "conditions": [
+            ("laminar boundary layer on a smooth flat plate at zero pressure gradient, $Rex < "
+             "5*10^5$"),
+            "Blasius similarity solution",
+        ],
+        "explain": {
+            "short": "At x = {val:x} with Re_x = {val:Rex} the momentum thickness is θ = {val:th}.",
+            "standard": ("The momentum thickness measures the momentum the boundary layer has "
+                         "lost to wall friction: the drag of the plate up to x equals the "
+                         "free-stream momentum flux through a height θ. The Blasius solution "
+                         "gives θ = 0.664 x/√Re_x, the same factor as the local skin friction. At "
+                         "x = {val:x}, where Re_x = {val:Rex}, the momentum thickness is θ = "
+                         "{val:th}."),
+        },
         "worked": {"inputs": {"Rex": "250000", "x": "0.5 m"}, "target": "th", "answer": 0.000664},
     },
 ]

@@ -35,6 +35,17 @@ RELATIONS = [
             "Propane (lower heating value 46.35 MJ/kg) burns with an air-fuel ratio of 20 from 300 K; "
             "with cp = 1250 J/(kg*K) for the products, estimate the adiabatic flame temperature.",
         ],
+        "explain": {
+            "short": ("Burning with LHV = {val:LHV} at AFR = {val:afr} from T_0 = {val:T0} "
+                      "reaches T_ad = {val:T_ad}."),
+            "standard": ("In this energy balance one kilogram of fuel releases its lower heating "
+                         "value LHV = {val:LHV} into the products of 1 + AFR kilograms of "
+                         "mixture, with the air-fuel ratio AFR = {val:afr}. With no heat loss and "
+                         "a mean specific heat of the products c_p = {val:cp}, the temperature "
+                         "rises from T_0 = {val:T0} by LHV/((1 + AFR) c_p), giving the adiabatic "
+                         "flame temperature T_ad = {val:T_ad}. Dissociation of the products at "
+                         "high temperatures makes real flames somewhat cooler."),
+        },
         "worked": {"inputs": {"LHV": "50 MJ/kg", "afr": "17.2", "T0": "298 K",
                               "cp": "1.2 kJ/(kg*K)"},
                    "target": "T_ad", "answer": 2587.3772893772893},

@@ -39,6 +39,17 @@ RELATIONS = [
             "What is the critical insulation radius for a wire insulated with rubber "
             "(k = 0.13 W/(m*K)) in air where h = 15 W/(m^2*K)?",
         ],
+        "explain": {
+            "short": ("Insulation of k = {val:k} in air with h = {val:h} has a critical radius r "
+                      "= {val:r}."),
+            "standard": ("Adding insulation to a pipe or wire raises the conduction resistance "
+                         "but also the outer surface area, which lowers the convection "
+                         "resistance. Their sum is smallest, and the heat loss largest, at the "
+                         "critical radius r = k/h. With an insulation conductivity k = {val:k} "
+                         "and an outside heat transfer coefficient h = {val:h}, the critical "
+                         "radius is r = {val:r}. Insulation on a pipe smaller than this increases "
+                         "the heat loss until its outer radius passes r."),
+        },
         "worked": {"inputs": {"k": "0.05 W/(m*K)", "h": "10 W/(m^2*K)"}, "target": "r",
                    "answer": 0.005},
     },
@@ -65,6 +76,17 @@ RELATIONS = [
             "How thick must a wall of conductivity 0.04 W/(m*K) be to pass only 50 W through 5 m^2 "
             "with its faces at 20 °C and 0 °C?",
         ],
+        "explain": {
+            "short": ("A wall of k = {val:k}, A = {val:A} and L = {val:L} between {val:T1} and "
+                      "{val:T2} conducts q = {val:q}."),
+            "standard": ("Fourier's law for steady one-dimensional conduction through a plane "
+                         "wall gives a linear temperature profile and the heat rate q = k A (T_1 "
+                         "− T_2)/L. The wall has a thermal conductivity k = {val:k}, an area A = "
+                         "{val:A} and a thickness L = {val:L}; its faces are at T_1 = {val:T1} "
+                         "and T_2 = {val:T2}. The heat rate through it is q = {val:q}, flowing "
+                         "from the warmer face to the colder one. L/(k A) is the wall's thermal "
+                         "resistance."),
+        },
         "worked": {"inputs": {"L": "0.2 m", "A": "10 m^2", "k": "0.7 W/(m*K)", "T1": "25 °C",
                               "T2": "5 °C"},
                    "target": "q", "answer": 700.0},
@@ -90,6 +112,17 @@ RELATIONS = [
             "What overall heat transfer coefficient lets 2 kW pass through 40 m^2 with a 25 K "
             "temperature difference?",
         ],
+        "explain": {
+            "short": ("With U = {val:U} over A = {val:A} and ΔT = {val:dT} the heat rate is q = "
+                      "{val:q}."),
+            "standard": ("The overall heat transfer coefficient U gathers every resistance "
+                         "between two fluids (convection on both sides, conduction through the "
+                         "wall) into one conductance per unit area, so the heat rate is q = U A "
+                         "ΔT. With U = {val:U}, an area A = {val:A} and a temperature difference "
+                         "ΔT = {val:dT} between the two fluids, the heat rate is q = {val:q}. The "
+                         "same form sizes a building envelope or, with a mean temperature "
+                         "difference, a heat exchanger."),
+        },
         "worked": {"inputs": {"A": "20 m^2", "U": "0.5 W/(m^2*K)", "dT": "30 K"}, "target": "q",
                    "answer": 300.0},
     },
@@ -118,6 +151,17 @@ RELATIONS = [
             "What heat generation rate raises the centre of a 4 cm thick plate (k = 15 W/(m*K)) "
             "50 K above its faces?",
         ],
+        "explain": {
+            "short": ("A wall generating q = {val:q} with L = {val:L}, k = {val:k} and faces at "
+                      "{val:Ts} peaks at {val:Tmax}."),
+            "standard": ("Uniform heat generation inside a plane wall whose two faces are held at "
+                         "the same temperature gives a parabolic temperature profile with its "
+                         "maximum in the mid-plane: T_max = T_s + q L²/(2 k), where L is the "
+                         "half-thickness. With a generation rate q = {val:q}, a half-thickness L "
+                         "= {val:L}, a conductivity k = {val:k} and surface temperature T_s = "
+                         "{val:Ts}, the maximum temperature is T_max = {val:Tmax}. Fuel elements "
+                         "and resistance heaters are checked this way."),
+        },
         "worked": {"inputs": {"L": "0.05 m", "k": "20 W/(m*K)", "q": "1e6 W/m^3", "Ts": "100 °C"},
                    "target": "Tmax", "answer": 435.65},
     },
@@ -146,6 +190,17 @@ RELATIONS = [
             "Find U for a 5 mm glass pane (k = 0.8 W/(m*K)) with h = 10 W/(m^2*K) inside and "
             "h = 25 W/(m^2*K) outside.",
         ],
+        "explain": {
+            "short": ("A wall L = {val:L} of k = {val:k} with h_1 = {val:h1} and h_2 = {val:h2} "
+                      "has U = {val:U}."),
+            "standard": ("Between two fluids a plane wall puts three resistances per unit area in "
+                         "series: convection on the inside, 1/h_1, conduction through the wall, "
+                         "L/k, and convection on the outside, 1/h_2. The overall coefficient is "
+                         "the inverse of their sum. With h_1 = {val:h1}, a wall of thickness L = "
+                         "{val:L} and conductivity k = {val:k}, and h_2 = {val:h2}, the overall "
+                         "heat transfer coefficient is U = {val:U}. The largest resistance "
+                         "dominates U."),
+        },
         "worked": {"inputs": {"L": "0.2 m", "k": "1 W/(m*K)", "h1": "10 W/(m^2*K)",
                               "h2": "20 W/(m^2*K)"},
                    "target": "U", "answer": 2.857142857142857},
@@ -172,6 +227,17 @@ RELATIONS = [
             "What is the outer surface temperature of a cylindrical shell (r1 = 2 cm, r2 = 5 cm, "
             "k = 0.5 W/(m*K), length 1 m) losing 200 W with its inner surface at 150 °C?",
         ],
+        "explain": {
+            "short": ("A tube of L = {val:L}, r_1 = {val:r1}, r_2 = {val:r2} and k = {val:k} "
+                      "conducts q = {val:q}."),
+            "standard": ("In a long cylindrical wall the heat flows radially through ever larger "
+                         "areas, so the temperature falls logarithmically with radius and the "
+                         "heat rate is q = 2π L k (T_1 − T_2)/ln(r_2/r_1). The tube is L = "
+                         "{val:L} long with inner radius r_1 = {val:r1}, outer radius r_2 = "
+                         "{val:r2} and conductivity k = {val:k}; its surfaces are at T_1 = "
+                         "{val:T1} and T_2 = {val:T2}. The heat rate through the wall is q = "
+                         "{val:q}."),
+        },
         "worked": {"inputs": {"L": "2 m", "r1": "0.05 m", "r2": "0.06 m", "k": "15 W/(m*K)",
                               "T1": "120 °C", "T2": "100 °C"},
                    "target": "q", "answer": 20677.265215370047},
@@ -196,6 +262,16 @@ RELATIONS = [
             "How much heat leaks through a spherical tank wall with radii 1 m and 1.1 m, "
             "k = 0.05 W/(m*K), inside at -196 °C and outside at 20 °C?",
         ],
+        "explain": {
+            "short": ("A shell with r_1 = {val:r1}, r_2 = {val:r2} and k = {val:k} conducts q = "
+                      "{val:q}."),
+            "standard": ("Steady radial conduction through a spherical shell has the thermal "
+                         "resistance (1/r_1 − 1/r_2)/(4π k), so the heat rate is q = 4π k (T_1 − "
+                         "T_2)/(1/r_1 − 1/r_2). The shell has an inner radius r_1 = {val:r1}, an "
+                         "outer radius r_2 = {val:r2} and a conductivity k = {val:k}, with its "
+                         "surfaces at T_1 = {val:T1} and T_2 = {val:T2}. The heat rate through it "
+                         "is q = {val:q}."),
+        },
         "worked": {"inputs": {"r1": "0.1 m", "r2": "0.2 m", "k": "0.5 W/(m*K)", "T1": "80 °C",
                               "T2": "20 °C"},
                    "target": "q", "answer": 75.39822368615503},
@@ -221,6 +297,16 @@ RELATIONS = [
             "What is the thermal diffusivity of water with k = 0.6 W/(m*K), density 997 kg/m^3 and "
             "cp = 4180 J/(kg*K)?",
         ],
+        "explain": {
+            "short": ("k = {val:k}, ρ = {val:rho} and c_p = {val:cp} give a thermal diffusivity α "
+                      "= {val:alpha}."),
+            "standard": ("Thermal diffusivity compares how well a material conducts heat with how "
+                         "much heat it stores: α = k/(ρ c_p). It sets the pace of transient "
+                         "conduction, a temperature change spreading over a distance of about √(α "
+                         "t) in a time t. With a conductivity k = {val:k}, a density ρ = "
+                         "{val:rho} and a specific heat c_p = {val:cp}, the diffusivity is α = "
+                         "{val:alpha}. Metals have high values; insulators and water low ones."),
+        },
         "worked": {"inputs": {"k": "401 W/(m*K)", "rho": "8933 kg/m^3", "cp": "385 J/(kg*K)"},
                    "target": "alpha", "answer": 0.00011659671348465706},
     },

@@ -36,6 +36,21 @@ RELATIONS = [
             "What is the mean Nusselt number for laminar flow of water (Pr = 6) along a plate with "
             "Re_L = 200000?",
         ],
+        "conditions": [
+            "laminar flow over an isothermal flat plate, $ReL < 5*10^5$",
+            "$Pr >= 0.6$",
+        ],
+        "explain": {
+            "short": ("Laminar flow with Re_L = {val:ReL} and Pr = {val:Pr} gives an average Nu = "
+                      "{val:Nu}."),
+            "standard": ("For laminar flow over an isothermal flat plate the boundary-layer "
+                         "solution gives the average Nusselt number over the length L as Nu = "
+                         "0.664 Re_L^0.5 Pr^(1/3), twice the local value at the trailing edge. "
+                         "With the Reynolds number based on the plate length Re_L = {val:ReL} and "
+                         "the Prandtl number Pr = {val:Pr}, the average Nusselt number is Nu = "
+                         "{val:Nu}. The mean heat transfer coefficient is Nu times the fluid "
+                         "conductivity divided by L."),
+        },
         "worked": {"inputs": {"Pr": "0.7", "ReL": "100000"}, "target": "Nu",
                    "answer": 186.4378528752262},
     },
@@ -57,6 +72,21 @@ RELATIONS = [
             "Hot water (Pr = 3) is cooled while flowing through a tube at Re = 60000; what Nusselt "
             "number does Dittus-Boelter give?",
         ],
+        "conditions": [
+            "fully developed turbulent flow in a smooth pipe, $Re >= 10000$",
+            "$0.6 <= Pr <= 160$ and $L/D >= 10$",
+            "the fluid is cooled (exponent 0.3 on Pr)",
+        ],
+        "explain": {
+            "short": ("A cooled fluid at Re = {val:Re} and Pr = {val:Pr} has Nu = {val:Nu} "
+                      "(Dittus-Boelter)."),
+            "standard": ("The Dittus-Boelter correlation gives the Nusselt number of fully "
+                         "developed turbulent flow in a smooth pipe as Nu = 0.023 Re^0.8 Pr^n, "
+                         "with n = 0.3 when the fluid is cooled. With the Reynolds number Re = "
+                         "{val:Re} and the Prandtl number Pr = {val:Pr}, the Nusselt number is Nu "
+                         "= {val:Nu}. It is good to about 25 % for moderate temperature "
+                         "differences; the Gnielinski correlation is more accurate."),
+        },
         "worked": {"inputs": {"Pr": "10", "Re": "20000"}, "target": "Nu",
                    "answer": 126.63443952448333},
     },
@@ -78,6 +108,21 @@ RELATIONS = [
             "Air (Pr = 0.7) is heated in a duct at Re = 30000. Estimate the Nusselt number with "
             "Dittus-Boelter.",
         ],
+        "conditions": [
+            "fully developed turbulent flow in a smooth pipe, $Re >= 10000$",
+            "$0.6 <= Pr <= 160$ and $L/D >= 10$",
+            "the fluid is heated (exponent 0.4 on Pr)",
+        ],
+        "explain": {
+            "short": ("A heated fluid at Re = {val:Re} and Pr = {val:Pr} has Nu = {val:Nu} "
+                      "(Dittus-Boelter)."),
+            "standard": ("The Dittus-Boelter correlation gives the Nusselt number of fully "
+                         "developed turbulent flow in a smooth pipe as Nu = 0.023 Re^0.8 Pr^n, "
+                         "with n = 0.4 when the fluid is heated. With the Reynolds number Re = "
+                         "{val:Re} and the Prandtl number Pr = {val:Pr}, the Nusselt number is Nu "
+                         "= {val:Nu}. It is good to about 25 % for moderate temperature "
+                         "differences; the Gnielinski correlation is more accurate."),
+        },
         "worked": {"inputs": {"Pr": "5", "Re": "50000"}, "target": "Nu",
                    "answer": 251.4732770069541},
     },
@@ -103,6 +148,16 @@ RELATIONS = [
             "over a plate of characteristic length 0.5 m. What is the heat transfer coefficient?",
             "A tube of diameter 0.02 m has Nu = 250 with water of conductivity 0.6 W/(m*K); find h.",
         ],
+        "explain": {
+            "short": "Nu = {val:Nu} with k = {val:k} over L = {val:L} gives h = {val:h}.",
+            "standard": ("The Nusselt number is the convection heat transfer coefficient made "
+                         "dimensionless with the fluid's conductivity and a characteristic "
+                         "length, Nu = h L/k; correlations give Nu, and this relation turns it "
+                         "back into h = Nu k/L. With Nu = {val:Nu}, a fluid thermal conductivity "
+                         "k = {val:k} and a characteristic length L = {val:L}, the heat transfer "
+                         "coefficient is h = {val:h}. Nu and L must belong to the same length "
+                         "(plate length, pipe diameter)."),
+        },
         "worked": {"inputs": {"Nu": "100", "k": "0.026 W/(m*K)", "L": "0.5 m"}, "target": "h",
                    "answer": 5.2},
     },
@@ -128,6 +183,20 @@ RELATIONS = [
             "Find the local Nusselt number at Re_x = 50000 for oil with Pr = 40 flowing over a flat "
             "plate.",
         ],
+        "conditions": [
+            "laminar flow over an isothermal flat plate, $Rex < 5*10^5$",
+            "$Pr >= 0.6$",
+        ],
+        "explain": {
+            "short": ("Laminar flow with Re_x = {val:Rex} and Pr = {val:Pr} gives a local Nu_x = "
+                      "{val:Nux}."),
+            "standard": ("On an isothermal flat plate in laminar flow the local Nusselt number at "
+                         "a distance x from the leading edge is Nu_x = 0.332 Re_x^0.5 Pr^(1/3). "
+                         "The heat transfer coefficient falls as the boundary layer thickens "
+                         "downstream. With the local Reynolds number Re_x = {val:Rex} and the "
+                         "Prandtl number Pr = {val:Pr}, the local Nusselt number is Nu_x = "
+                         "{val:Nux}."),
+        },
         "worked": {"inputs": {"Rex": "200000", "Pr": "0.7"}, "target": "Nux",
                    "answer": 131.83147003793232},
     },
@@ -153,6 +222,17 @@ RELATIONS = [
             "A 0.5 m^2 plate loses 400 W to air at 25 °C with h = 20 W/(m^2*K). What is the surface "
             "temperature?",
         ],
+        "explain": {
+            "short": ("A surface A = {val:A} at {val:Ts} in fluid at {val:Tinf} with h = {val:h} "
+                      "loses q = {val:q}."),
+            "standard": ("Newton's law of cooling writes the convection heat rate from a surface "
+                         "as proportional to its area and to the difference between the surface "
+                         "temperature and the fluid temperature far away: q = h A (T_s − T_∞). "
+                         "With a heat transfer coefficient h = {val:h}, an area A = {val:A}, a "
+                         "surface temperature T_s = {val:Ts} and a fluid temperature T_∞ = "
+                         "{val:Tinf}, the heat rate from the surface is q = {val:q}. All the "
+                         "physics of the flow is in h."),
+        },
         "worked": {"inputs": {"A": "2 m^2", "Ts": "80 °C", "Tinf": "20 °C", "h": "25 W/(m^2*K)"},
                    "target": "q", "answer": 3000.0},
     },
@@ -176,6 +256,17 @@ RELATIONS = [
             "What is the Prandtl number of air with mu = 1.85e-5 Pa*s, cp = 1007 J/(kg*K) and "
             "k = 0.026 W/(m*K)?",
         ],
+        "explain": {
+            "short": ("μ = {val:mu}, c_p = {val:cp} and k = {val:k} give a Prandtl number Pr = "
+                      "{val:Pr}."),
+            "standard": ("The Prandtl number compares how fast momentum and heat diffuse in a "
+                         "fluid: Pr = μ c_p/k, the kinematic viscosity over the thermal "
+                         "diffusivity. It fixes the relative thickness of the velocity and "
+                         "thermal boundary layers. With a dynamic viscosity μ = {val:mu}, a "
+                         "specific heat c_p = {val:cp} and a thermal conductivity k = {val:k}, "
+                         "the Prandtl number is Pr = {val:Pr}. Gases are near 0.7, water about 7 "
+                         "at room temperature, oils in the hundreds."),
+        },
         "worked": {"inputs": {"mu": "0.001 Pa*s", "cp": "4180 J/(kg*K)", "k": "0.6 W/(m*K)"},
                    "target": "Pr", "answer": 6.966666666666667},
     },

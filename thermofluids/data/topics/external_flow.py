@@ -35,6 +35,16 @@ RELATIONS = [
             "What drag coefficient gives a drag force of 500 N on a body with 1.5 m^2 frontal area "
             "at 40 m/s in air of density 1.2 kg/m^3?",
         ],
+        "explain": {
+            "short": ("A body with C_D = {val:CD} and A = {val:A} at v = {val:v} in ρ = {val:rho} "
+                      "has drag F_D = {val:FD}."),
+            "standard": ("The drag force on a body is its drag coefficient times the dynamic "
+                         "pressure ½ ρ v² times a reference area: F_D = 0.5 ρ v² C_D A. With a "
+                         "fluid density ρ = {val:rho}, a speed v = {val:v}, a drag coefficient "
+                         "C_D = {val:CD} and a reference area A = {val:A}, the drag force is F_D "
+                         "= {val:FD}. Drag grows with the square of the speed, so the power to "
+                         "overcome it grows with the cube."),
+        },
         "worked": {"inputs": {"CD": "0.3", "A": "2.2 m^2", "v": "30 m/s", "rho": "1.2 kg/m^3"},
                    "target": "FD", "answer": 356.40000000000003},
     },
@@ -58,6 +68,16 @@ RELATIONS = [
             "What speed gives 12 kN of lift from a 20 m^2 wing with a lift coefficient of 1.2 at sea "
             "level (air density 1.225 kg/m^3)?",
         ],
+        "explain": {
+            "short": ("A wing with C_L = {val:CL} and A = {val:A} at v = {val:v} in ρ = {val:rho} "
+                      "lifts F_L = {val:FL}."),
+            "standard": ("The lift force on a wing is its lift coefficient times the dynamic "
+                         "pressure ½ ρ v² times the planform area: F_L = 0.5 ρ v² C_L A. With an "
+                         "air density ρ = {val:rho}, a flight speed v = {val:v}, a lift "
+                         "coefficient C_L = {val:CL} and a wing area A = {val:A}, the lift is F_L "
+                         "= {val:FL}. In level flight it balances the weight, which is why slower "
+                         "flight needs a higher C_L."),
+        },
         "worked": {"inputs": {"A": "16 m^2", "CL": "0.5", "v": "60 m/s", "rho": "1.225 kg/m^3"},
                    "target": "FL", "answer": 17640.0},
     },
@@ -81,6 +101,18 @@ RELATIONS = [
             "What Stokes drag acts on a 10 um droplet moving at 5 mm/s through air of viscosity "
             "1.8e-5 Pa*s?",
         ],
+        "conditions": [
+            "creeping (Stokes) flow around a rigid sphere, $Re < 1$",
+        ],
+        "explain": {
+            "short": ("A sphere of D = {val:D} at v = {val:v} in fluid of μ = {val:mu} feels F = "
+                      "{val:F}."),
+            "standard": ("At Reynolds numbers below about 1 the inertia of the flow is negligible "
+                         "and the drag on a sphere is set by viscosity alone: F = 3π μ D v, two "
+                         "thirds from shear and one third from pressure. With a fluid viscosity μ "
+                         "= {val:mu}, a sphere diameter D = {val:D} and a speed v = {val:v}, the "
+                         "Stokes drag is F = {val:F}. The drag coefficient is then 24/Re."),
+        },
         "worked": {"inputs": {"D": "0.1 mm", "v": "0.01 m/s", "mu": "0.001 Pa*s"}, "target": "F",
                    "answer": 9.42477796076938e-09},
     },
@@ -108,6 +140,20 @@ RELATIONS = [
             "How fast does a 20 um water droplet (density 1000 kg/m^3) fall through air of density "
             "1.2 kg/m^3 and viscosity 1.8e-5 Pa*s?",
         ],
+        "conditions": [
+            "creeping (Stokes) flow around a rigid sphere, $Re < 1$",
+        ],
+        "explain": {
+            "short": ("A particle of D = {val:D} and ρ_p = {val:rho_p} settles in ρ_f = "
+                      "{val:rho_f}, μ = {val:mu} at v = {val:v}."),
+            "standard": ("A small sphere falling through a fluid reaches its terminal velocity "
+                         "when its weight less the buoyancy equals the Stokes drag 3π μ D v, "
+                         "which gives v = (ρ_p − ρ_f) g D²/(18 μ). With a particle density ρ_p = "
+                         "{val:rho_p}, a fluid density ρ_f = {val:rho_f}, g = {val:g}, a diameter "
+                         "D = {val:D} and a viscosity μ = {val:mu}, the settling velocity is v = "
+                         "{val:v}. Check afterwards that the Reynolds number ρ_f v D/μ stays "
+                         "below about 1."),
+        },
         "worked": {"inputs": {"D": "0.1 mm", "rho_p": "2650 kg/m^3", "rho_f": "1000 kg/m^3",
                               "mu": "0.001 Pa*s"},
                    "target": "v", "answer": 0.008989429166666667},

@@ -35,6 +35,17 @@ RELATIONS = [
             "How much heat does a long copper rod of diameter 5 mm (k = 400 W/(m*K)) lose with its "
             "base at 80 °C in air at 20 °C and h = 15 W/(m^2*K)?",
         ],
+        "explain": {
+            "short": ("A long fin (h = {val:h}, P = {val:P}, k = {val:k}, A_c = {val:Ac}) at base "
+                      "{val:Tb} sheds q = {val:q}."),
+            "standard": ("A fin so long that its tip reaches the fluid temperature loses heat "
+                         "along its length; the temperature excess decays exponentially and the "
+                         "heat rate through the base is q = √(h P k A_c) (T_b − T_∞). With a heat "
+                         "transfer coefficient h = {val:h}, a perimeter P = {val:P}, a "
+                         "conductivity k = {val:k}, a cross-section A_c = {val:Ac}, a base "
+                         "temperature T_b = {val:Tb} and a fluid temperature T_∞ = {val:Tinf}, "
+                         "the fin transfers q = {val:q}."),
+        },
         "worked": {"inputs": {"P": "0.02 m", "Ac": "2e-5 m^2", "k": "200 W/(m*K)", "Tb": "100 °C",
                               "Tinf": "25 °C", "h": "10 W/(m^2*K)"},
                    "target": "q", "answer": 2.1213203435596424},

@@ -33,6 +33,16 @@ RELATIONS = [
             "In a horizontal venturi the pressure drops from 150 kPa to 120 kPa between inlet and "
             "throat; with water entering at 3 m/s, how fast does it move in the throat?",
         ],
+        "explain": {
+            "short": ("Speeding from v_1 = {val:v1} to v_2 = {val:v2} in ρ = {val:rho}, P_1 = "
+                      "{val:P1} becomes P_2 = {val:P2}."),
+            "standard": ("Along a streamline of steady, incompressible, frictionless flow the sum "
+                         "of static pressure and dynamic pressure stays constant when the height "
+                         "does not change: P_1 + ½ ρ v_1² = P_2 + ½ ρ v_2². Where the flow speeds "
+                         "up the pressure falls. With a density ρ = {val:rho}, a pressure P_1 = "
+                         "{val:P1} and a speed v_1 = {val:v1} at the first point and a speed v_2 "
+                         "= {val:v2} at the second, the pressure there is P_2 = {val:P2}."),
+        },
         "worked": {"inputs": {"rho": "1000 kg/m^3", "P1": "200 kPa", "v1": "2 m/s", "v2": "5 m/s"},
                    "target": "P2", "answer": 189500.0},
     },
@@ -56,6 +66,16 @@ RELATIONS = [
             "of diameter 0.05 m. What is the flow speed in the outlet section?",
             "What outlet diameter slows a flow from 4 m/s in a 50 mm pipe down to 1 m/s?",
         ],
+        "explain": {
+            "short": ("Flow at v_1 = {val:v1} through D_1 = {val:D1} into D_2 = {val:D2} moves at "
+                      "v_2 = {val:v2}."),
+            "standard": ("In steady incompressible flow the volume flow rate is the same through "
+                         "every section of a pipe, so the speed varies inversely with the area, "
+                         "and for circular sections with the square of the diameter: v_2 = v_1 "
+                         "(D_1/D_2)². With a speed v_1 = {val:v1} in a section of diameter D_1 = "
+                         "{val:D1} leading to a section of diameter D_2 = {val:D2}, the speed "
+                         "there is v_2 = {val:v2}."),
+        },
         "worked": {"inputs": {"v1": "2 m/s", "D1": "0.1 m", "D2": "0.05 m"}, "target": "v2",
                    "answer": 8.0},
     },
@@ -75,6 +95,16 @@ RELATIONS = [
             "Air of density 1.2 kg/m^3 moves at 20 m/s. What is the dynamic pressure?",
             "At what speed does air of density 1.225 kg/m^3 have a dynamic pressure of 1 kPa?",
         ],
+        "explain": {
+            "short": ("Fluid of ρ = {val:rho} moving at v = {val:v} has a dynamic pressure q = "
+                      "{val:q}."),
+            "standard": ("The dynamic pressure is the kinetic energy of the flow per unit volume, "
+                         "q = ½ ρ v². It is the pressure rise at a stagnation point in "
+                         "incompressible flow and the scale of aerodynamic forces and pressure "
+                         "coefficients. With a density ρ = {val:rho} and a speed v = {val:v}, the "
+                         "dynamic pressure is q = {val:q}. For a gas above about Mach 0.3 "
+                         "compressibility makes the stagnation pressure rise larger than q."),
+        },
         "worked": {"inputs": {"rho": "1.2 kg/m^3", "v": "20 m/s"}, "target": "q", "answer": 240.0},
     },
     {
@@ -94,6 +124,16 @@ RELATIONS = [
             "the speed of the jet?",
             "How high above an orifice must the water level be for the jet to leave at 10 m/s?",
         ],
+        "explain": {
+            "short": "An opening h = {val:h} below the free surface gives a jet speed v = {val:v}.",
+            "standard": ("Torricelli's law follows from Bernoulli's equation between the free "
+                         "surface of a large tank, where the fluid is nearly at rest, and a jet "
+                         "leaving an opening a height h lower, both at atmospheric pressure: the "
+                         "jet has the speed an object gains falling freely through h, v = √(2 g "
+                         "h). With h = {val:h} and g = {val:g}, the jet speed is v = {val:v}. "
+                         "Friction and the contraction of the jet make the real discharge a "
+                         "little smaller."),
+        },
         "worked": {"inputs": {"h": "3 m"}, "target": "v", "answer": 7.6707170460133645},
     },
 ]

@@ -44,6 +44,21 @@ RELATIONS = [
             "What isentropic efficiency does a compressor have if it takes air from 290 K and "
             "1 bar to 6 bar with an outlet temperature of 520 K?",
         ],
+        "conditions": [
+            "air as an ideal gas with constant specific heats, $gamma = 1.4$",
+            "adiabatic compression, kinetic and potential energy changes neglected",
+        ],
+        "explain": {
+            "short": ("Compressing air from {val:P1} at {val:T1} to {val:P2} with η = {val:eta} "
+                      "gives T_2 = {val:T2}."),
+            "standard": ("An ideal compressor raises the temperature of air isentropically by the "
+                         "factor (P_2/P_1)^(2/7). A real adiabatic compressor needs more work for "
+                         "the same pressure ratio; its isentropic efficiency η is the ideal "
+                         "temperature rise divided by the real one, so T_2 = T_1 (1 + "
+                         "((P_2/P_1)^(2/7) − 1)/η). From T_1 = {val:T1} and P_1 = {val:P1} to "
+                         "P_2 = {val:P2} with η = {val:eta}, the outlet temperature is "
+                         "T_2 = {val:T2}."),
+        },
         "worked": {"inputs": {"T1": "300 K", "P1": "100 kPa", "P2": "800 kPa", "eta": "0.85"},
                    "target": "T2", "answer": 586.3931747745223},
     },
@@ -52,7 +67,7 @@ RELATIONS = [
         "name": "Entropy change of an incompressible substance",
         "equation": "ds = c*ln(T2/T1)",
         "symbols": {
-            "ds": {"kind": "specific_entropy", "sign": "any", "desc": "specific entropy change"},
+            "ds": {"kind": "specific_entropy", "show": "Δs", "sign": "any", "desc": "specific entropy change"},
             "c": {"kind": "specific_heat_capacity", "sign": "positive",
                   "desc": "specific heat of the substance", "range": (100.0, 5000.0)},
             "T1": dict(STATE_1_TEMPERATURE),
@@ -66,6 +81,16 @@ RELATIONS = [
             "A block of copper (c = 385 J/(kg*K)) cools from 400 K to 300 K. Find its change in "
             "specific entropy.",
         ],
+        "explain": {
+            "short": ("Heating from {val:T1} to {val:T2} with c = {val:c} changes the entropy by "
+                      "Δs = {val:ds}."),
+            "standard": ("For a solid or liquid the volume hardly changes, so its entropy depends "
+                         "on temperature alone: ds = c dT/T, and with a constant specific heat Δs "
+                         "= c ln(T_2/T_1), temperatures in kelvin. With a specific heat c = "
+                         "{val:c}, an initial temperature T_1 = {val:T1} and a final temperature "
+                         "T_2 = {val:T2}, the specific entropy change is Δs = {val:ds}. It is "
+                         "positive on heating and negative on cooling."),
+        },
         "worked": {"inputs": {"c": "4184 J/(kg*K)", "T1": "20 °C", "T2": "80 °C"}, "target": "ds",
                    "answer": 779.0962487086547},
     },
@@ -91,6 +116,16 @@ RELATIONS = [
             "What volume do 3 mol of an ideal gas occupy at 101325 Pa and 273.15 K?",
             "How many moles of ideal gas are in a 10 L tank at 500 kPa and 25 °C?",
         ],
+        "explain": {
+            "short": "For the ideal gas P = {val:P}, V = {val:V}, n = {val:n} and T = {val:T}.",
+            "standard": ("The ideal gas law P V = n R T relates the pressure, volume, amount and "
+                         "absolute temperature of a gas whose molecules occupy no volume and do "
+                         "not attract each other, which is close to true for most gases at "
+                         "moderate pressures. With n = {val:n} of gas at T = {val:T} in a volume "
+                         "V = {val:V} and the universal gas constant R = {val:R}, the pressure is "
+                         "P = {val:P}. Any one of the four quantities follows from the other "
+                         "three."),
+        },
         "worked": {"inputs": {"n": "2 mol", "T": "300 K", "V": "0.05 m^3"}, "target": "P",
                    "answer": 99773.551416},
     },
@@ -99,7 +134,7 @@ RELATIONS = [
         "name": "Entropy change of an ideal gas",
         "equation": "ds = cp*ln(T2/T1) - R*ln(P2/P1)",
         "symbols": {
-            "ds": {"kind": "specific_entropy", "sign": "any", "desc": "specific entropy change"},
+            "ds": {"kind": "specific_entropy", "show": "Δs", "sign": "any", "desc": "specific entropy change"},
             "cp": dict(AIR_CP),
             "R": dict(AIR_GAS_CONSTANT),
             "T1": dict(STATE_1_TEMPERATURE),
@@ -115,6 +150,16 @@ RELATIONS = [
             "What is the specific entropy change of air heated at constant pressure from 300 K to "
             "600 K?",
         ],
+        "explain": {
+            "short": ("From {val:T1}, {val:P1} to {val:T2}, {val:P2} the ideal gas's entropy "
+                      "changes by Δs = {val:ds}."),
+            "standard": ("The entropy of an ideal gas with constant specific heats changes with "
+                         "temperature and pressure as Δs = c_p ln(T_2/T_1) − R ln(P_2/P_1): "
+                         "heating raises it, compression lowers it. With c_p = {val:cp} and R = "
+                         "{val:R}, from T_1 = {val:T1} and P_1 = {val:P1} to T_2 = {val:T2} and "
+                         "P_2 = {val:P2}, the specific entropy change is Δs = {val:ds}. For an "
+                         "adiabatic process a negative value would be impossible."),
+        },
         "worked": {"inputs": {"P1": "100 kPa", "T1": "300 K", "P2": "500 kPa", "T2": "450 K"},
                    "target": "ds", "answer": -54.41624721988154},
     },
@@ -138,6 +183,20 @@ RELATIONS = [
             "To what pressure must air at 290 K and 1 bar be compressed isentropically to reach "
             "500 K?",
         ],
+        "conditions": [
+            "air as an ideal gas with constant specific heats, $gamma = 1.4$",
+            "reversible adiabatic (isentropic) process",
+        ],
+        "explain": {
+            "short": ("Air taken isentropically from {val:P1} at {val:T1} to {val:P2} ends at T_2 "
+                      "= {val:T2}."),
+            "standard": ("In a reversible adiabatic process of an ideal gas, T P^((1 − γ)/γ) "
+                         "stays constant, so T_2 = T_1 (P_2/P_1)^((γ − 1)/γ); for air with γ = "
+                         "1.4 the exponent is 2/7. Starting at T_1 = {val:T1} and P_1 = {val:P1} "
+                         "and ending at P_2 = {val:P2}, the final temperature is T_2 = {val:T2}. "
+                         "Ideal compressors and turbines follow this relation; real ones end "
+                         "hotter."),
+        },
         "worked": {"inputs": {"T1": "300 K", "P1": "100 kPa", "P2": "1 MPa"}, "target": "T2",
                    "answer": 579.2093186649751},
     },
@@ -162,6 +221,20 @@ RELATIONS = [
             "volume of 0.5 L to a final volume of 0.05 L. What is its final temperature?",
             "Air at 1200 K expands isentropically from 1 L to 8 L. How cold does it get?",
         ],
+        "conditions": [
+            "air as an ideal gas with constant specific heats, $gamma = 1.4$",
+            "reversible adiabatic (isentropic) process of a closed system",
+        ],
+        "explain": {
+            "short": ("Air taken isentropically from V_1 = {val:V1} at {val:T1} to V_2 = {val:V2} "
+                      "ends at T_2 = {val:T2}."),
+            "standard": ("In a reversible adiabatic process of an ideal gas, T V^(γ − 1) stays "
+                         "constant, so T_2 = T_1 (V_1/V_2)^(γ − 1); for air with γ = 1.4 the "
+                         "exponent is 0.4. Starting at T_1 = {val:T1} with a volume V_1 = "
+                         "{val:V1} and ending with V_2 = {val:V2}, the final temperature is T_2 = "
+                         "{val:T2}. This is the compression stroke of the ideal Otto and Diesel "
+                         "cycles."),
+        },
         "worked": {"inputs": {"T1": "300 K", "V1": "0.5 L", "V2": "0.05 L"}, "target": "T2",
                    "answer": 753.565929452874},
     },
@@ -190,6 +263,16 @@ RELATIONS = [
             "What work is done on 1 mol of ideal gas compressed isothermally at 350 K from 20 L to "
             "5 L?",
         ],
+        "explain": {
+            "short": ("n = {val:n} of ideal gas at T = {val:T} going from {val:V1} to {val:V2} "
+                      "does W = {val:W}."),
+            "standard": ("In a reversible isothermal process the pressure of an ideal gas falls "
+                         "as n R T/V while it expands, and integrating P dV gives the work W = n "
+                         "R T ln(V_2/V_1). The gas takes in as much heat as it does work, since "
+                         "its internal energy stays the same. With n = {val:n} at T = {val:T}, R "
+                         "= {val:R}, and volumes V_1 = {val:V1} and V_2 = {val:V2}, the work done "
+                         "by the gas is W = {val:W}; it is negative for a compression."),
+        },
         "worked": {"inputs": {"n": "2 mol", "T": "300 K", "V1": "0.01 m^3", "V2": "0.03 m^3"},
                    "target": "W", "answer": 5480.622483483855},
     },

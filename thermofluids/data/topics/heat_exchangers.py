@@ -29,6 +29,17 @@ RELATIONS = [
             "is the effectiveness at an NTU of 2?",
             "What NTU does a boiler need for an effectiveness of 0.9 when one stream evaporates?",
         ],
+        "explain": {
+            "short": ("With one stream changing phase, NTU = {val:NTU} gives an effectiveness ε = "
+                      "{val:eps}."),
+            "standard": ("When one stream boils or condenses its temperature stays constant, as "
+                         "if its heat capacity rate were infinite, so the capacity ratio is zero "
+                         "and every flow arrangement gives the same effectiveness ε = 1 − "
+                         "exp(−NTU). With a number of transfer units NTU = {val:NTU}, the "
+                         "effectiveness is ε = {val:eps}: the exchanger transfers that fraction "
+                         "of the largest heat rate the inlet temperatures allow. Beyond NTU of "
+                         "about 3 more area adds little."),
+        },
         "worked": {"inputs": {"NTU": "2"}, "target": "eps", "answer": 0.8646647167633873},
     },
     {
@@ -77,6 +88,17 @@ RELATIONS = [
             "Oil (cp = 2000 J/(kg*K)) at 2 kg/s is cooled by 50 kW; by how much does its "
             "temperature fall from an inlet of 120 °C?",
         ],
+        "explain": {
+            "short": ("m = {val:m} of fluid with c_p = {val:cp} from {val:T1} to {val:T2} takes Q "
+                      "= {val:Q}."),
+            "standard": ("A stream that changes temperature without changing phase takes up heat "
+                         "at the rate Q = m c_p (T_2 − T_1), its mass flow rate times its "
+                         "specific heat times its temperature rise. With m = {val:m}, c_p = "
+                         "{val:cp}, an inlet temperature T_1 = {val:T1} and an outlet temperature "
+                         "T_2 = {val:T2}, the heat rate is Q = {val:Q}; a negative value means "
+                         "the stream gives heat away. This balance sets either side of a heat "
+                         "exchanger."),
+        },
         "worked": {"inputs": {"m": "0.5 kg/s", "T1": "20 °C", "T2": "60 °C",
                               "cp": "4180 J/(kg*K)"},
                    "target": "Q", "answer": 83600.0},
@@ -104,6 +126,16 @@ RELATIONS = [
             "What effectiveness lets an exchanger with Cmin = 500 W/K transfer 20 kW between streams "
             "entering at 90 °C and 15 °C?",
         ],
+        "explain": {
+            "short": ("ε = {val:eps} with C_min = {val:Cmin} between {val:Th_in} and {val:Tc_in} "
+                      "transfers Q = {val:Q}."),
+            "standard": ("The largest heat rate a heat exchanger could pass is C_min (T_h,in − "
+                         "T_c,in): the stream with the smaller heat capacity rate would undergo "
+                         "the whole inlet temperature difference. The effectiveness is the "
+                         "fraction of it actually passed, so Q = ε C_min (T_h,in − T_c,in). With "
+                         "ε = {val:eps}, C_min = {val:Cmin}, a hot inlet at T_h,in = {val:Th_in} "
+                         "and a cold inlet at T_c,in = {val:Tc_in}, the heat rate is Q = {val:Q}."),
+        },
         "worked": {"inputs": {"eps": "0.7", "Cmin": "2000 W/K", "Th_in": "150 °C",
                               "Tc_in": "30 °C"},
                    "target": "Q", "answer": 168000.0},
@@ -129,6 +161,15 @@ RELATIONS = [
             "What heat transfer area gives an exchanger NTU = 3 with U = 250 W/(m^2*K) and "
             "Cmin = 1200 W/K?",
         ],
+        "explain": {
+            "short": "U = {val:U} over A = {val:A} with C_min = {val:Cmin} gives NTU = {val:NTU}.",
+            "standard": ("The number of transfer units measures the size of a heat exchanger "
+                         "against its duty: NTU = U A/C_min, the exchanger's conductance over the "
+                         "smaller heat capacity rate of the two streams. With an overall heat "
+                         "transfer coefficient U = {val:U}, an area A = {val:A} and C_min = "
+                         "{val:Cmin}, the exchanger has NTU = {val:NTU}. Together with the "
+                         "capacity ratio and the flow arrangement it fixes the effectiveness."),
+        },
         "worked": {"inputs": {"U": "500 W/(m^2*K)", "A": "10 m^2", "Cmin": "2500 W/K"},
                    "target": "NTU", "answer": 2.0},
     },

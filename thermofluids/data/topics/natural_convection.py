@@ -36,6 +36,17 @@ RELATIONS = [
             "Find the Grashof number for a 0.1 m cylinder at 80 °C in water at 20 °C "
             "(beta = 3e-4 K^-1, nu = 6.6e-7 m^2/s).",
         ],
+        "explain": {
+            "short": ("L = {val:L}, β = {val:beta}, ν = {val:nu} and T_s − T_∞ from {val:Ts} and "
+                      "{val:Tinf} give Gr = {val:Gr}."),
+            "standard": ("The Grashof number compares the buoyancy that drives natural convection "
+                         "with viscous forces: Gr = g β (T_s − T_∞) L³/ν². With g = {val:g}, a "
+                         "thermal expansion coefficient β = {val:beta}, a surface at T_s = "
+                         "{val:Ts} in fluid at T_∞ = {val:Tinf}, a characteristic length L = "
+                         "{val:L} and a kinematic viscosity ν = {val:nu}, the Grashof number is "
+                         "Gr = {val:Gr}. On a vertical plate the flow turns turbulent once Gr Pr "
+                         "passes about 10^9."),
+        },
         "worked": {"inputs": {"L": "0.5 m", "Ts": "60 °C", "Tinf": "20 °C", "beta": "0.0031 K^-1",
                               "nu": "1.7e-5 m^2/s"},
                    "target": "Gr", "answer": 525962197.2318339},
@@ -58,6 +69,15 @@ RELATIONS = [
             "Prandtl number is 0.71. What is the Rayleigh number?",
             "What Grashof number gives a Rayleigh number of 1e9 in water with Pr = 7?",
         ],
+        "explain": {
+            "short": "Gr = {val:Gr} and Pr = {val:Pr} give a Rayleigh number Ra = {val:Ra}.",
+            "standard": ("The Rayleigh number, Ra = Gr Pr, is the Grashof number times the "
+                         "Prandtl number: it measures buoyancy against the combined damping of "
+                         "viscosity and heat diffusion, and natural-convection correlations are "
+                         "written in it. With Gr = {val:Gr} and Pr = {val:Pr}, the Rayleigh "
+                         "number is Ra = {val:Ra}. On a vertical plate the boundary layer is "
+                         "laminar below about 10^9 and turbulent above."),
+        },
         "worked": {"inputs": {"Gr": "5e8", "Pr": "0.71"}, "target": "Ra", "answer": 355000000.0},
     },
 ]

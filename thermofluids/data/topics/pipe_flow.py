@@ -40,6 +40,20 @@ RELATIONS = [
             "At what Reynolds number does the Blasius formula give a friction factor of 0.025 in a "
             "smooth pipe?",
         ],
+        "conditions": [
+            "turbulent flow in a hydraulically smooth pipe, $4000 < Re < 10^5$",
+            "Darcy (not Fanning) friction factor",
+        ],
+        "explain": {
+            "short": ("A smooth pipe at Re = {val:Re} has a Darcy friction factor f = {val:f} "
+                      "(Blasius)."),
+            "standard": ("For turbulent flow in a hydraulically smooth pipe Blasius found the "
+                         "Darcy friction factor to fall as the quarter power of the Reynolds "
+                         "number: f = 0.3164/Re^0.25. With Re = {val:Re}, the friction factor is "
+                         "f = {val:f}. The fit holds up to a Reynolds number of about 100000; "
+                         "beyond it, and in rough pipes, use the Colebrook equation or its "
+                         "explicit forms."),
+        },
         "worked": {"inputs": {"Re": "50000"}, "target": "f", "answer": 0.021158943249453995},
     },
     {
@@ -58,6 +72,20 @@ RELATIONS = [
             "1200?",
             "At what Reynolds number is the laminar friction factor 0.04?",
         ],
+        "conditions": [
+            "laminar flow, $Re < 2300$",
+            "fully developed flow in a straight round pipe",
+            "Darcy (not Fanning) friction factor",
+        ],
+        "explain": {
+            "short": "Laminar pipe flow at Re = {val:Re} has a Darcy friction factor f = {val:f}.",
+            "standard": ("In fully developed laminar flow through a round pipe the velocity "
+                         "profile is parabolic, and the Hagen-Poiseuille solution gives the Darcy "
+                         "friction factor exactly as f = 64/Re, independent of the wall "
+                         "roughness. With a Reynolds number Re = {val:Re}, the friction factor is "
+                         "f = {val:f}. Above a Reynolds number of about 2300 the flow turns "
+                         "turbulent and this relation no longer applies."),
+        },
         "worked": {"inputs": {"Re": "1200"}, "target": "f", "answer": 0.05333333333333334},
     },
     {
@@ -79,6 +107,16 @@ RELATIONS = [
             "friction factor of 0.02. What is the head loss?",
             "What friction factor gives a head loss of 5 m over 200 m of 0.15 m pipe at 1.5 m/s?",
         ],
+        "explain": {
+            "short": ("Flow at v = {val:v} through L = {val:L}, D = {val:D} with f = {val:f} "
+                      "loses h_L = {val:hL}."),
+            "standard": ("The Darcy-Weisbach equation gives the head lost to friction in a "
+                         "straight pipe as the friction factor times the length in diameters "
+                         "times the velocity head: h_L = f (L/D) v²/(2 g). With f = {val:f}, a "
+                         "length L = {val:L}, a diameter D = {val:D}, a mean speed v = {val:v} "
+                         "and g = {val:g}, the head loss is h_L = {val:hL}. A pump must supply "
+                         "this head on top of any lift."),
+        },
         "worked": {"inputs": {"v": "2 m/s", "L": "100 m", "D": "0.1 m", "f": "0.02"},
                    "target": "hL", "answer": 4.078864851911713},
     },
@@ -104,6 +142,15 @@ RELATIONS = [
             "What flow speed gives a 20 kPa pressure drop over 30 m of 25 mm pipe with f = 0.03 for "
             "water of density 998 kg/m^3?",
         ],
+        "explain": {
+            "short": ("Flow of ρ = {val:rho} at v = {val:v} through L = {val:L}, D = {val:D} with "
+                      "f = {val:f} drops ΔP = {val:dP}."),
+            "standard": ("The Darcy-Weisbach equation gives the pressure lost to friction in a "
+                         "straight pipe as the friction factor times the length in diameters "
+                         "times the dynamic pressure: ΔP = f (L/D) ρ v²/2. With f = {val:f}, a "
+                         "length L = {val:L}, a diameter D = {val:D}, a density ρ = {val:rho} and "
+                         "a mean speed v = {val:v}, the pressure drop is ΔP = {val:dP}."),
+        },
         "worked": {"inputs": {"rho": "1000 kg/m^3", "v": "2 m/s", "L": "50 m", "D": "0.05 m",
                               "f": "0.025"},
                    "target": "dP", "answer": 50000.0},
@@ -131,6 +178,20 @@ RELATIONS = [
             "Use the Haaland formula to find the friction factor at Re = 1e6 in a 0.3 m pipe with "
             "0.26 mm roughness.",
         ],
+        "conditions": [
+            "turbulent flow, $Re > 4000$, with $10^-6 < eps/D < 0.05$",
+            "explicit approximation of the Colebrook equation (within about 2 %)",
+            "Darcy (not Fanning) friction factor",
+        ],
+        "explain": {
+            "short": ("At Re = {val:Re} with ε = {val:eps} in D = {val:D} the Haaland friction "
+                      "factor is f = {val:f}."),
+            "standard": ("Haaland's equation, 1/√f = −1.8 log10((ε/(3.7 D))^1.11 + 6.9/Re), gives "
+                         "the Darcy friction factor of turbulent pipe flow without the iteration "
+                         "that the Colebrook equation needs, to within about 2 %. With a Reynolds "
+                         "number Re = {val:Re}, a wall roughness ε = {val:eps} and a diameter D = "
+                         "{val:D}, the friction factor is f = {val:f}."),
+        },
         "worked": {"inputs": {"Re": "100000", "D": "0.1 m", "eps": "0.05 mm"}, "target": "f",
                    "answer": 0.02006662108299719},
     },
@@ -156,6 +217,21 @@ RELATIONS = [
             "What pressure drop drives 1e-6 m^3/s of water (viscosity 0.001 Pa*s) in laminar flow "
             "through a 1 mm tube 0.5 m long?",
         ],
+        "conditions": [
+            ("steady, fully developed laminar flow of a Newtonian fluid in a straight round pipe, "
+             "$Re < 2300$"),
+        ],
+        "explain": {
+            "short": ("ΔP = {val:dP} over L = {val:L} of a pipe D = {val:D} drives Q = {val:Q} of "
+                      "fluid with μ = {val:mu}."),
+            "standard": ("In laminar flow through a round pipe the velocity profile is a "
+                         "paraboloid and the volume flow rate follows exactly from the pressure "
+                         "drop: Q = π D⁴ ΔP/(128 μ L). The fourth power makes the flow very "
+                         "sensitive to the diameter. With a diameter D = {val:D}, a pressure drop "
+                         "ΔP = {val:dP}, a viscosity μ = {val:mu} and a length L = {val:L}, the "
+                         "flow rate is Q = {val:Q}. Check that the Reynolds number stays below "
+                         "about 2300."),
+        },
         "worked": {"inputs": {"mu": "0.1 Pa*s", "L": "10 m", "D": "0.02 m", "dP": "50 kPa"},
                    "target": "Q", "answer": 0.00019634954084936205},
     },
@@ -176,6 +252,15 @@ RELATIONS = [
             "What is the dynamic viscosity of an oil with kinematic viscosity 1e-4 m^2/s and "
             "density 880 kg/m^3?",
         ],
+        "explain": {
+            "short": "μ = {val:mu} and ρ = {val:rho} give a kinematic viscosity ν = {val:nu}.",
+            "standard": ("The kinematic viscosity is the dynamic viscosity divided by the "
+                         "density, ν = μ/ρ: the diffusivity of momentum, in square metres per "
+                         "second. It enters the Reynolds number as v L/ν and the Prandtl number "
+                         "as ν/α. With a dynamic viscosity μ = {val:mu} and a density ρ = "
+                         "{val:rho}, the kinematic viscosity is ν = {val:nu}. Water at room "
+                         "temperature has about 1e-6 m^2/s, air about 1.5e-5 m^2/s."),
+        },
         "worked": {"inputs": {"mu": "0.001 Pa*s", "rho": "1000 kg/m^3"}, "target": "nu",
                    "answer": 1e-06},
     },
@@ -197,6 +282,14 @@ RELATIONS = [
             "head loss?",
             "What loss coefficient does an elbow have if it causes a head loss of 0.2 m at 2 m/s?",
         ],
+        "explain": {
+            "short": "A fitting with K = {val:K} at v = {val:v} loses h_L = {val:hL}.",
+            "standard": ("Valves, bends, entrances and other fittings lose head in proportion to "
+                         "the velocity head: h_L = K v²/(2 g), with a loss coefficient K measured "
+                         "for each kind of fitting. With K = {val:K}, a mean speed v = {val:v} "
+                         "and g = {val:g}, the head loss is h_L = {val:hL}. The minor losses of a "
+                         "pipe system add to the friction losses of its straight runs."),
+        },
         "worked": {"inputs": {"v": "3 m/s", "K": "5"}, "target": "hL",
                    "answer": 2.294361479200339},
     },
@@ -220,6 +313,15 @@ RELATIONS = [
             "At what speed does oil (density 900 kg/m^3, viscosity 0.05 Pa*s) reach Re = 2300 in a "
             "0.1 m pipe?",
         ],
+        "explain": {
+            "short": "ρ = {val:rho}, v = {val:v}, D = {val:D} and μ = {val:mu} give Re = {val:Re}.",
+            "standard": ("The Reynolds number compares inertial with viscous forces in a flow: Re "
+                         "= ρ v D/μ. It decides whether the flow is laminar or turbulent; in a "
+                         "pipe the flow is laminar below about 2300 and turbulent above about "
+                         "4000. With a density ρ = {val:rho}, a mean speed v = {val:v}, a "
+                         "diameter D = {val:D} and a dynamic viscosity μ = {val:mu}, the Reynolds "
+                         "number is Re = {val:Re}."),
+        },
         "worked": {"inputs": {"rho": "1000 kg/m^3", "mu": "0.001 Pa*s", "v": "2 m/s",
                               "D": "0.05 m"},
                    "target": "Re", "answer": 100000.0},
@@ -241,6 +343,14 @@ RELATIONS = [
             "0.3 m. What is the Reynolds number?",
             "What diameter gives Re = 10000 for water (nu = 1e-6 m^2/s) at 0.5 m/s?",
         ],
+        "explain": {
+            "short": "v = {val:v}, D = {val:D} and ν = {val:nu} give Re = {val:Re}.",
+            "standard": ("Written with the kinematic viscosity ν = μ/ρ, the Reynolds number is Re "
+                         "= v D/ν, the ratio of inertial to viscous forces. In a pipe the flow is "
+                         "laminar below about 2300 and turbulent above about 4000. With a speed v "
+                         "= {val:v}, a characteristic length D = {val:D} and a kinematic "
+                         "viscosity ν = {val:nu}, the Reynolds number is Re = {val:Re}."),
+        },
         "worked": {"inputs": {"nu": "1.5e-5 m^2/s", "v": "10 m/s", "D": "0.3 m"}, "target": "Re",
                    "answer": 200000.0},
     },
@@ -267,6 +377,21 @@ RELATIONS = [
             "Find the Swamee-Jain friction factor for Re = 5e5 in a 0.1 m pipe with 0.15 mm "
             "roughness.",
         ],
+        "conditions": [
+            "turbulent flow, $5000 < Re < 10^8$ and $10^-6 < eps/D < 0.01$",
+            "explicit approximation of the Colebrook equation (within about 1 %)",
+            "Darcy (not Fanning) friction factor",
+        ],
+        "explain": {
+            "short": ("At Re = {val:Re} with ε = {val:eps} in D = {val:D} the Swamee-Jain "
+                      "friction factor is f = {val:f}."),
+            "standard": ("The Swamee-Jain equation, f = 0.25/(log10(ε/(3.7 D) + 5.74/Re^0.9))², "
+                         "gives the Darcy friction factor of turbulent pipe flow explicitly, "
+                         "within about 1 % of the Colebrook equation over most of the Moody "
+                         "chart. With a Reynolds number Re = {val:Re}, a wall roughness ε = "
+                         "{val:eps} and a diameter D = {val:D}, the friction factor is f = "
+                         "{val:f}."),
+        },
         "worked": {"inputs": {"Re": "200000", "D": "0.2 m", "eps": "0.045 mm"}, "target": "f",
                    "answer": 0.0173028441383644},
     },

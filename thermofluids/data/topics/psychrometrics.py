@@ -32,6 +32,16 @@ RELATIONS = [
             "is its humidity ratio?",
             "What vapour pressure gives a humidity ratio of 0.01 at 101325 Pa?",
         ],
+        "explain": {
+            "short": ("Vapour at p_v = {val:pv} in moist air at P = {val:P} gives a humidity "
+                      "ratio W = {val:W}."),
+            "standard": ("The humidity ratio is the mass of water vapour per unit mass of dry "
+                         "air. Treating both as ideal gases, it follows from the vapour's partial "
+                         "pressure as W = 0.621945 p_v/(P − p_v), where 0.621945 is the ratio of "
+                         "the molar masses of water and dry air. With a vapour pressure p_v = "
+                         "{val:pv} and a total pressure P = {val:P}, the humidity ratio is W = "
+                         "{val:W} kg of water per kg of dry air."),
+        },
         "worked": {"inputs": {"pv": "2 kPa"}, "target": "W", "answer": 0.012523433173923985},
     },
     {
@@ -44,11 +54,11 @@ RELATIONS = [
                           "at 0 °C)"},
             "W": dict(HUMIDITY_RATIO),
             "T": dict(DRY_BULB),
-            "cpa": {"kind": "specific_heat_capacity", "sign": "positive",
+            "cpa": {"kind": "specific_heat_capacity", "show": "c_p,a", "sign": "positive",
                     "desc": "specific heat of dry air",
                     "default": {"value": 1006.0, "unit": "J/(kg*K)",
                                 "assumption": "specific heat of dry air cpa = 1006 J/(kg*K)"}},
-            "cpv": {"kind": "specific_heat_capacity", "sign": "positive",
+            "cpv": {"kind": "specific_heat_capacity", "show": "c_p,v", "sign": "positive",
                     "desc": "specific heat of water vapour",
                     "default": {"value": 1860.0, "unit": "J/(kg*K)",
                                 "assumption": "specific heat of water vapour cpv = 1860 J/(kg*K)"}},
@@ -65,6 +75,16 @@ RELATIONS = [
             "Moist air at 30 °C has a humidity ratio of 0.015. What is its specific enthalpy?",
             "What is the enthalpy of moist air at 20 °C with a humidity ratio of 0.0075?",
         ],
+        "explain": {
+            "short": ("Moist air at T = {val:T} with W = {val:W} has a specific enthalpy h = "
+                      "{val:h}."),
+            "standard": ("The enthalpy of moist air per kilogram of dry air adds the sensible "
+                         "heat of the dry air to that of the vapour it carries, measured from dry "
+                         "air and liquid water at 0 °C: h = c_p,a (T − 273.15) + W (h_g + c_p,v "
+                         "(T − 273.15)). With c_p,a = {val:cpa}, h_g = {val:hg}, c_p,v = "
+                         "{val:cpv}, a temperature T = {val:T} and a humidity ratio W = {val:W}, "
+                         "the enthalpy is h = {val:h} per kg of dry air."),
+        },
         "worked": {"inputs": {"T": "30 °C", "W": "0.015"}, "target": "h", "answer": 68532.0},
     },
     {
@@ -90,6 +110,16 @@ RELATIONS = [
             "What is the specific volume of moist air at 35 °C with a humidity ratio of 0.02 at "
             "standard pressure?",
         ],
+        "explain": {
+            "short": ("Moist air at T = {val:T} and P = {val:P} with W = {val:W} takes v = "
+                      "{val:v} per kg of dry air."),
+            "standard": ("Moist air behaves as a mixture of ideal gases, and its volume per "
+                         "kilogram of dry air is v = R_da T (1 + 1.607858 W)/P, where 1.607858 is "
+                         "the ratio of the molar masses of dry air and water. With the gas "
+                         "constant of dry air R_da = {val:Rda}, a temperature T = {val:T}, a "
+                         "humidity ratio W = {val:W} and a total pressure P = {val:P}, the "
+                         "specific volume is v = {val:v}. Fans and ducts are sized with it."),
+        },
         "worked": {"inputs": {"T": "25 °C", "P": "101325 Pa", "W": "0.01"}, "target": "v",
                    "answer": 0.8582048108240939},
     },

@@ -33,6 +33,15 @@ RELATIONS = [
             "What head can a pump add to 0.02 m^3/s of water (1000 kg/m^3) with 5 kW of hydraulic "
             "power?",
         ],
+        "explain": {
+            "short": ("Lifting Q = {val:Q} of liquid with ρ = {val:rho} through H = {val:H} takes "
+                      "P = {val:P}."),
+            "standard": ("The power a pump gives the liquid is the weight flow rate times the "
+                         "head it adds: P = ρ g Q H. With a density ρ = {val:rho}, g = {val:g}, a "
+                         "volume flow rate Q = {val:Q} and a head H = {val:H}, the hydraulic "
+                         "power is P = {val:P}. The shaft must supply more, since the pump's "
+                         "efficiency is below one."),
+        },
         "worked": {"inputs": {"rho": "1000 kg/m^3", "Q": "0.05 m^3/s", "H": "20 m"}, "target": "P",
                    "answer": 9806.65},
     },
@@ -59,6 +68,16 @@ RELATIONS = [
             "What is the efficiency of a pump that draws 15 kW to move 0.04 m^3/s of water "
             "(1000 kg/m^3) through 30 m of head?",
         ],
+        "explain": {
+            "short": ("With η = {val:eta}, moving Q = {val:Q} of ρ = {val:rho} against H = "
+                      "{val:H} needs P_s = {val:Ps}."),
+            "standard": ("A pump's efficiency is the hydraulic power it gives the liquid, ρ g Q "
+                         "H, divided by the power its shaft takes in, so the shaft power is P_s = "
+                         "ρ g Q H/η. With a density ρ = {val:rho}, g = {val:g}, a flow rate Q = "
+                         "{val:Q}, a head H = {val:H} and an efficiency η = {val:eta}, the shaft "
+                         "power is P_s = {val:Ps}. The difference is lost to friction, leakage "
+                         "and turbulence in the pump."),
+        },
         "worked": {"inputs": {"eta": "0.75", "rho": "1000 kg/m^3", "Q": "0.05 m^3/s",
                               "H": "20 m"},
                    "target": "Ps", "answer": 13075.533333333333},

@@ -30,6 +30,15 @@ RELATIONS = [
             "What is the emissive power of a blackbody at 1000 K?",
             "At what temperature does a blackbody emit 1 MW/m^2?",
         ],
+        "explain": {
+            "short": "A blackbody at T = {val:T} emits E_b = {val:Eb}.",
+            "standard": ("The Stefan-Boltzmann law gives the total power a blackbody radiates per "
+                         "unit area over all wavelengths as E_b = σ T⁴, with the absolute "
+                         "temperature T and the Stefan-Boltzmann constant σ = {val:sigma}. At T = "
+                         "{val:T} the emissive power is E_b = {val:Eb}. Doubling the absolute "
+                         "temperature multiplies it by sixteen; a real surface emits its "
+                         "emissivity times this."),
+        },
         "worked": {"inputs": {"T": "1000 K"}, "target": "Eb", "answer": 56703.74419},
     },
     {
@@ -52,6 +61,17 @@ RELATIONS = [
             "What radiation heat transfer coefficient does a black surface at 600 K have in "
             "surroundings at 290 K?",
         ],
+        "explain": {
+            "short": ("A surface with ε = {val:eps} at {val:Ts} facing {val:Tsur} has h_r = "
+                      "{val:hr}."),
+            "standard": ("Radiation between a small grey surface and large surroundings, ε σ "
+                         "(T_s⁴ − T_sur⁴) per unit area, can be written like convection as h_r "
+                         "(T_s − T_sur) with the radiation heat transfer coefficient h_r = ε σ "
+                         "(T_s² + T_sur²)(T_s + T_sur). With an emissivity ε = {val:eps}, σ = "
+                         "{val:sigma}, a surface at T_s = {val:Ts} and surroundings at T_sur = "
+                         "{val:Tsur}, the coefficient is h_r = {val:hr}. It adds to the "
+                         "convection coefficient."),
+        },
         "worked": {"inputs": {"eps": "0.8", "Ts": "400 K", "Tsur": "300 K"}, "target": "hr",
                    "answer": 7.9385241866000005},
     },
@@ -60,16 +80,16 @@ RELATIONS = [
         "name": "Net radiation between two large parallel plates",
         "equation": "qf = sigma*(T1^4 - T2^4)/(1/e1 + 1/e2 - 1)",
         "symbols": {
-            "qf": {"kind": "heat_flux", "sign": "any",
+            "qf": {"kind": "heat_flux", "show": "q″", "sign": "any",
                    "desc": "net radiation heat flux from the first plate to the second"},
             "sigma": dict(STEFAN_BOLTZMANN),
             "T1": {"kind": "temperature", "sign": "positive", "desc": "temperature of the first plate",
                    "range": (250.0, 1500.0)},
             "T2": {"kind": "temperature", "sign": "positive", "desc": "temperature of the second plate",
                    "range": (250.0, 1500.0)},
-            "e1": {"kind": "emissivity", "sign": "positive", "desc": "emissivity of the first plate",
+            "e1": {"kind": "emissivity", "show": "ε_1", "sign": "positive", "desc": "emissivity of the first plate",
                    "range": (0.05, 1.0)},
-            "e2": {"kind": "emissivity", "sign": "positive", "desc": "emissivity of the second plate",
+            "e2": {"kind": "emissivity", "show": "ε_2", "sign": "positive", "desc": "emissivity of the second plate",
                    "range": (0.05, 1.0)},
         },
         "assumptions": ["large parallel grey, diffuse plates: each sees only the other",
@@ -81,6 +101,17 @@ RELATIONS = [
             "net radiation heat flux between them?",
             "What is the net radiation flux between two parallel black plates at 600 K and 300 K?",
         ],
+        "explain": {
+            "short": ("Plates at {val:T1} (ε_1 = {val:e1}) and {val:T2} (ε_2 = {val:e2}) exchange "
+                      "q″ = {val:qf}."),
+            "standard": ("Two large parallel grey plates see only each other, and the net "
+                         "radiative heat flux between them is q″ = σ (T_1⁴ − T_2⁴)/(1/ε_1 + 1/ε_2 "
+                         "− 1), the blackbody exchange reduced by the two surface resistances. "
+                         "With σ = {val:sigma}, the first plate at T_1 = {val:T1} with emissivity "
+                         "ε_1 = {val:e1} and the second at T_2 = {val:T2} with ε_2 = {val:e2}, "
+                         "the net flux is q″ = {val:qf}. Radiation shields between them cut it "
+                         "further."),
+        },
         "worked": {"inputs": {"T1": "800 K", "e1": "0.8", "T2": "500 K", "e2": "0.6"},
                    "target": "qf", "answer": 10268.80153479078},
     },
@@ -105,6 +136,16 @@ RELATIONS = [
             "What surface temperature makes a 0.2 m^2 black plate radiate a net 1 kW to surroundings "
             "at 300 K?",
         ],
+        "explain": {
+            "short": ("A surface A = {val:A}, ε = {val:eps} at {val:Ts} in surroundings at "
+                      "{val:Tsur} loses q = {val:q}."),
+            "standard": ("A small grey surface enclosed by large isothermal surroundings emits ε "
+                         "σ T_s⁴ per unit area and absorbs ε σ T_sur⁴ of the radiation that "
+                         "reaches it, so its net loss is q = ε σ A (T_s⁴ − T_sur⁴). With an "
+                         "emissivity ε = {val:eps}, σ = {val:sigma}, an area A = {val:A}, a "
+                         "surface temperature T_s = {val:Ts} and surroundings at T_sur = "
+                         "{val:Tsur}, the net radiation rate is q = {val:q}."),
+        },
         "worked": {"inputs": {"A": "0.5 m^2", "eps": "0.9", "Ts": "500 K", "Tsur": "300 K"},
                    "target": "q", "answer": 1388.1076577712},
     },
@@ -113,7 +154,7 @@ RELATIONS = [
         "name": "Wavelength of peak blackbody emission (Wien's law)",
         "equation": "lam = b/T",
         "symbols": {
-            "lam": {"kind": "wavelength", "sign": "positive", "desc": "wavelength of peak emission"},
+            "lam": {"kind": "wavelength", "show": "λ_max", "sign": "positive", "desc": "wavelength of peak emission"},
             "b": dict(WIEN_CONSTANT),
             "T": {"kind": "temperature", "sign": "positive",
                   "desc": "absolute temperature of the blackbody", "range": (50.0, 30000.0)},
@@ -124,6 +165,15 @@ RELATIONS = [
             "At what wavelength is the peak emission of a blackbody at 5800 K?",
             "What is the temperature of a blackbody whose peak emission is at 10 um?",
         ],
+        "explain": {
+            "short": "A blackbody at T = {val:T} emits most strongly at λ_max = {val:lam}.",
+            "standard": ("Wien's displacement law: the wavelength at which a blackbody's spectral "
+                         "emission peaks is inversely proportional to its absolute temperature, "
+                         "λ_max = b/T, with Wien's constant b = {val:b}. At T = {val:T} the peak "
+                         "lies at λ_max = {val:lam}. The Sun's surface, near 5800 K, peaks in "
+                         "visible light; a body at room temperature peaks near 10 micrometres, in "
+                         "the infrared."),
+        },
         "worked": {"inputs": {"T": "5800 K"}, "target": "lam", "answer": 4.996158543103448e-07},
     },
 ]

@@ -33,6 +33,16 @@ RELATIONS = [
             "What hot-reservoir temperature gives a Carnot efficiency of 0.5 with the cold "
             "reservoir at 27 °C?",
         ],
+        "explain": {
+            "short": ("A reversible engine between {val:Th} and {val:Tc} has an efficiency η = "
+                      "{val:eta}."),
+            "standard": ("No heat engine working between two reservoirs can be more efficient "
+                         "than a reversible one, and the efficiency of that Carnot engine depends "
+                         "only on the absolute temperatures of the reservoirs: η = 1 − T_c/T_h. "
+                         "With a hot reservoir at T_h = {val:Th} and a cold one at T_c = "
+                         "{val:Tc}, the Carnot efficiency is η = {val:eta}. Real engines fall "
+                         "well short of it."),
+        },
         "worked": {"inputs": {"Th": "800 K", "Tc": "300 K"}, "target": "eta", "answer": 0.625},
     },
     {
@@ -55,6 +65,15 @@ RELATIONS = [
             "What is the best possible COP of a heat pump keeping a house at 20 °C when it is "
             "-5 °C outside?",
         ],
+        "explain": {
+            "short": "A reversible heat pump from {val:Tc} to {val:Th} has COP = {val:cop}.",
+            "standard": ("A heat pump delivers heat to a warm space while taking heat from a cold "
+                         "source. The best possible coefficient of performance, heat delivered "
+                         "per unit of work, belongs to the reversible Carnot cycle: COP = "
+                         "T_h/(T_h − T_c), absolute temperatures. With the space at T_h = "
+                         "{val:Th} and the source at T_c = {val:Tc}, the Carnot COP is COP = "
+                         "{val:cop}. The smaller the temperature lift, the higher the COP."),
+        },
         "worked": {"inputs": {"Th": "295 K", "Tc": "270 K"}, "target": "cop", "answer": 11.8},
     },
     {
@@ -76,6 +95,15 @@ RELATIONS = [
             "298 K. What is its coefficient of performance?",
             "What is the highest COP of a freezer at -18 °C in a kitchen at 22 °C?",
         ],
+        "explain": {
+            "short": "A reversible refrigerator between {val:Tc} and {val:Th} has COP = {val:cop}.",
+            "standard": ("A refrigerator takes heat from a cold space and rejects it to warmer "
+                         "surroundings. The best possible coefficient of performance, heat "
+                         "removed per unit of work, belongs to the reversible Carnot cycle: COP = "
+                         "T_c/(T_h − T_c), absolute temperatures. With the cold space at T_c = "
+                         "{val:Tc} and the surroundings at T_h = {val:Th}, the Carnot COP is COP "
+                         "= {val:cop}. Real refrigerators reach perhaps half of it."),
+        },
         "worked": {"inputs": {"Tc": "268 K", "Th": "298 K"}, "target": "cop",
                    "answer": 8.933333333333334},
     },
@@ -97,6 +125,21 @@ RELATIONS = [
             "efficiency?",
             "What pressure ratio gives an ideal air-standard gas turbine cycle an efficiency of 0.4?",
         ],
+        "conditions": [
+            "air-standard cycle: air as an ideal gas with constant specific heats, $gamma = 1.4$",
+            "internally reversible processes",
+            "isentropic compression and expansion, heat added and rejected at constant pressure",
+        ],
+        "explain": {
+            "short": ("An ideal Brayton cycle with a pressure ratio r_p = {val:rp} has η = "
+                      "{val:eta}."),
+            "standard": ("The ideal Brayton cycle of a gas turbine compresses air isentropically, "
+                         "adds heat at constant pressure, expands it isentropically and rejects "
+                         "heat at constant pressure. Its efficiency depends only on the pressure "
+                         "ratio: η = 1 − r_p^(−(γ − 1)/γ), with the exponent −2/7 for air. With a "
+                         "pressure ratio r_p = {val:rp}, the thermal efficiency is η = {val:eta}. "
+                         "Component losses lower it in real turbines."),
+        },
         "worked": {"inputs": {"rp": "10"}, "target": "eta", "answer": 0.4820525320768788},
     },
     {
@@ -123,6 +166,22 @@ RELATIONS = [
             "What compression ratio gives a Diesel cycle with a cut-off ratio of 2.5 an efficiency "
             "of 0.6?",
         ],
+        "conditions": [
+            "air-standard cycle: air as an ideal gas with constant specific heats, $gamma = 1.4$",
+            "internally reversible processes",
+            "heat added at constant pressure, rejected at constant volume",
+            "cut-off ratio above 1 and below the compression ratio",
+        ],
+        "explain": {
+            "short": "An ideal Diesel cycle with r = {val:r} and r_c = {val:rc} has η = {val:eta}.",
+            "standard": ("The air-standard Diesel cycle adds its heat at constant pressure while "
+                         "the piston moves out, up to the cut-off ratio r_c. Its efficiency is η "
+                         "= 1 − r^(−0.4) (r_c^1.4 − 1)/(1.4 (r_c − 1)) for air with γ = 1.4, "
+                         "lower than that of an Otto cycle of the same compression ratio, and "
+                         "lower the longer the heat addition lasts. With a compression ratio r = "
+                         "{val:r} and a cut-off ratio r_c = {val:rc}, the efficiency is η = "
+                         "{val:eta}."),
+        },
         "worked": {"inputs": {"r": "18", "rc": "2"}, "target": "eta", "answer": 0.6315775314437779},
     },
     {
@@ -142,6 +201,20 @@ RELATIONS = [
             "efficiency?",
             "What compression ratio does an Otto engine need for an ideal efficiency of 0.6?",
         ],
+        "conditions": [
+            "air-standard cycle: air as an ideal gas with constant specific heats, $gamma = 1.4$",
+            "internally reversible processes",
+            "heat added and rejected at constant volume",
+        ],
+        "explain": {
+            "short": "An ideal Otto cycle with a compression ratio r = {val:r} has η = {val:eta}.",
+            "standard": ("The air-standard Otto cycle, the ideal spark-ignition engine, adds and "
+                         "rejects heat at constant volume between two isentropic strokes. Its "
+                         "efficiency depends only on the compression ratio: η = 1 − r^(1 − γ), "
+                         "with the exponent −0.4 for air. With a compression ratio r = {val:r}, "
+                         "the thermal efficiency is η = {val:eta}. Knock limits the compression "
+                         "ratio of real petrol engines."),
+        },
         "worked": {"inputs": {"r": "8"}, "target": "eta", "answer": 0.5647247183519379},
     },
 ]

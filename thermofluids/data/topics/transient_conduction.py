@@ -43,6 +43,19 @@ RELATIONS = [
             "What is the Biot number of a 1 cm thick aluminium plate (k = 237 W/(m*K)) cooled on "
             "both sides with h = 500 W/(m^2*K), using a characteristic length of 0.005 m?",
         ],
+        "conditions": [
+            "$Bi < 0.1$: the body may be treated as lumped",
+        ],
+        "explain": {
+            "short": ("h = {val:h}, L_c = {val:Lc} and k = {val:k} give a Biot number Bi = "
+                      "{val:Bi}."),
+            "standard": ("The Biot number compares the resistance to conduction inside a body "
+                         "with the resistance to convection at its surface: Bi = h L_c/k, with "
+                         "the characteristic length L_c = volume over surface area. Below about "
+                         "0.1 the inside stays nearly uniform in temperature and the lumped model "
+                         "holds. With h = {val:h}, L_c = {val:Lc} and a body conductivity k = "
+                         "{val:k}, the Biot number is Bi = {val:Bi}."),
+        },
         "worked": {"inputs": {"Lc": "0.005 m", "k": "40 W/(m*K)", "h": "100 W/(m^2*K)"},
                    "target": "Bi", "answer": 0.0125},
     },
@@ -65,6 +78,16 @@ RELATIONS = [
             "How long must a body with alpha = 1.2e-7 m^2/s and a characteristic length of 0.02 m "
             "be heated to reach a Fourier number of 0.2?",
         ],
+        "explain": {
+            "short": ("α = {val:alpha} over t = {val:t} with L_c = {val:Lc} gives a Fourier "
+                      "number Fo = {val:Fo}."),
+            "standard": ("The Fourier number is the dimensionless time of transient conduction: "
+                         "Fo = α t/L_c², the time elapsed compared with the time heat needs to "
+                         "diffuse across the characteristic length. Beyond about 0.2 a single "
+                         "term of the series solutions suffices. With a thermal diffusivity α = "
+                         "{val:alpha}, a time t = {val:t} and a characteristic length L_c = "
+                         "{val:Lc}, the Fourier number is Fo = {val:Fo}."),
+        },
         "worked": {"inputs": {"alpha": "1e-5 m^2/s", "Lc": "0.05 m", "t": "600 s"},
                    "target": "Fo", "answer": 2.4},
     },
@@ -96,6 +119,21 @@ RELATIONS = [
             "How long does a small copper sphere initially at 200 °C take to cool to 50 °C in air "
             "at 20 °C?",
         ],
+        "conditions": [
+            "lumped capacitance: uniform temperature inside the body, $Bi < 0.1$",
+            ("constant properties and heat transfer coefficient, surroundings at a fixed "
+             "temperature"),
+        ],
+        "explain": {
+            "short": ("A lumped body from {val:Ti} in fluid at {val:Tinf} reaches T = {val:T} "
+                      "after t = {val:t}."),
+            "standard": ("A body whose inside stays at one temperature exchanges heat with the "
+                         "surrounding fluid by convection only, so its excess temperature decays "
+                         "exponentially: T = T_∞ + (T_i − T_∞) exp(−h A t/(ρ V c)). With ρ = "
+                         "{val:rho}, c = {val:c}, a volume V = {val:V}, a surface A = {val:A}, h "
+                         "= {val:h}, an initial temperature T_i = {val:Ti} and a fluid at T_∞ = "
+                         "{val:Tinf}, after t = {val:t} the temperature is T = {val:T}."),
+        },
         "worked": {"inputs": {"rho": "7800 kg/m^3", "c": "460 J/(kg*K)", "V": "5.24e-4 m^3",
                               "A": "0.0314 m^2", "Ti": "300 °C", "Tinf": "25 °C",
                               "h": "20 W/(m^2*K)", "t": "600 s"},
@@ -123,6 +161,21 @@ RELATIONS = [
             "What is the time constant of a thermocouple bead (density 8500 kg/m^3, c = 400 "
             "J/(kg*K), volume 5e-10 m^3, area 3e-7 m^2) in a gas with h = 400 W/(m^2*K)?",
         ],
+        "conditions": [
+            "lumped capacitance: uniform temperature inside the body, $Bi < 0.1$",
+            ("constant properties and heat transfer coefficient, surroundings at a fixed "
+             "temperature"),
+        ],
+        "explain": {
+            "short": ("A lumped body with ρ = {val:rho}, c = {val:c}, V = {val:V}, h = {val:h}, A "
+                      "= {val:A} has τ = {val:tau}."),
+            "standard": ("The thermal time constant of a lumped body is its heat capacity times "
+                         "its convection resistance: τ = ρ V c/(h A). After one time constant its "
+                         "excess temperature over the fluid has fallen to 1/e, about 37 %, of the "
+                         "initial value. With ρ = {val:rho}, a volume V = {val:V}, c = {val:c}, a "
+                         "heat transfer coefficient h = {val:h} and a surface A = {val:A}, the "
+                         "time constant is τ = {val:tau}. Thermocouples are judged by it."),
+        },
         "worked": {"inputs": {"V": "4.19e-6 m^3", "A": "1.26e-3 m^2", "rho": "8933 kg/m^3",
                               "c": "385 J/(kg*K)", "h": "50 W/(m^2*K)"},
                    "target": "tau", "answer": 228.7344277777778},
