@@ -32,8 +32,7 @@ std::vector<const ProcedureInput*> open_inputs(const BindingWork& work, bool (*t
 WordSet output_words(const ProcedureOutput& out) {
   WordSet set;
   for (std::string& w : phrase_words(out.meaning)) set.insert(std::move(w));
-  for (std::string_view piece : split_on(text::to_lower(out.symbol), '_'))
-    if (!piece.empty()) set.insert(normalize_word(piece));
+  for (std::string& piece : symbol_pieces(out.symbol)) set.insert(std::move(piece));
   return set;
 }
 

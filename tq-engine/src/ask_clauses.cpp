@@ -399,9 +399,16 @@ std::vector<ContentWord> content_words(std::string_view text) {
 WordSet input_words(const ProcedureInput& input) {
   WordSet set;
   for (std::string& w : phrase_words(input.meaning)) set.insert(std::move(w));
-  for (std::string_view piece : split_on(text::to_lower(input.symbol), '_'))
-    if (!piece.empty()) set.insert(normalize_word(piece));
+  for (std::string& piece : symbol_pieces(input.symbol)) set.insert(std::move(piece));
   return set;
+}
+
+std::vector<std::string> symbol_pieces(std::string_view symbol) {
+  const std::string lowered = text::to_lower(symbol);
+  std::vector<std::string> pieces;
+  for (std::string_view piece : split_on(lowered, '_'))
+    if (!piece.empty()) pieces.push_back(normalize_word(piece));
+  return pieces;
 }
 
 bool contains_run(std::span<const std::string> words, std::span<const std::string> needle) {

@@ -94,6 +94,8 @@ std::optional<std::string> first_new_content_word(std::vector<std::string> words
 
 // The meaning's reading words and the normalised pieces of the symbol between "_".
 WordSet input_words(const ProcedureInput& input);
+// The normalised non-empty pieces of a lower-cased symbol between "_" ("T_in" gives "t", "in").
+std::vector<std::string> symbol_pieces(std::string_view symbol);
 // The first phrase whose normalised words stand as a run in `words`.
 std::optional<std::string> find_phrase_in_words(std::span<const std::string> phrases,
                                                 std::span<const std::string> words);

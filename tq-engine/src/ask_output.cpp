@@ -20,13 +20,6 @@ std::vector<std::string> skip_list_words(std::vector<std::string> words) {
 
 namespace {
 
-std::vector<std::string> symbol_pieces(std::string_view symbol) {
-  std::vector<std::string> pieces;
-  for (std::string_view piece : split_on(text::to_lower(symbol), '_'))
-    if (!piece.empty()) pieces.push_back(normalize_word(piece));
-  return pieces;
-}
-
 WordSet output_vocabulary(const ProcedureOutput& out) {
   WordSet set = to_word_set(phrase_words(out.meaning));
   for (std::string& p : symbol_pieces(out.symbol)) set.insert(std::move(p));

@@ -40,13 +40,6 @@ bool is_acronym_like(const Token& t) {
   return count >= 2 && letter;
 }
 
-std::vector<std::string> lowered_symbol_pieces(std::string_view symbol) {
-  std::vector<std::string> pieces;
-  for (std::string_view piece : split_on(text::to_lower(symbol), '_'))
-    if (!piece.empty()) pieces.push_back(normalize_word(piece));
-  return pieces;
-}
-
 void insert_all(WordSet& set, std::vector<std::string> words) {
   for (std::string& w : words) set.insert(std::move(w));
 }
@@ -207,7 +200,7 @@ void check_asked_name(Context& c, const QuantityPhrase& asked) {
   if (c.work.candidate.target) {
     if (const ProcedureOutput* o = output_named(c.procedure, *c.work.candidate.target)) {
       insert_all(words, phrase_words(o->meaning));
-      insert_all(words, lowered_symbol_pieces(o->symbol));
+      insert_all(words, symbol_pieces(o->symbol));
     }
   }
   for (const std::string& w : asked.head) {
