@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "ask_entry.h"
 #include "ask_search.h"
 #include "engine.h"
 #include "json.h"
@@ -125,6 +126,13 @@ std::string probe_solve(std::span<const std::string_view> args) {
   return solve_json(*model, args[0]);
 }
 
+std::string probe_ask(std::span<const std::string_view> args) {
+  std::string error;
+  const SubjectModel* model = probe_model(error);
+  if (!model) return error_line("the built-in pack does not load: " + error);
+  return json::write(ask_question(*model, args[0]));
+}
+
 std::string probe_search(std::span<const std::string_view> args) {
   std::string error;
   const SubjectModel* model = probe_model(error);
@@ -160,6 +168,7 @@ std::span<const ProbeCommand> probe_commands() {
       {"native", "<key> '<inputs JSON>'", 2, 2, probe_native},
       {"pack-stats", "", 0, 0, probe_pack_stats},
       {"search", "'<text>' <limit>", 2, 2, probe_search},
+      {"ask", "'<question>'", 1, 1, probe_ask},
       {"solve", "'<request JSON>'", 1, 1, probe_solve},
   };
   return commands;

@@ -1,0 +1,69 @@
+// One capability's reading of a question, and the binding of a question's stated values to a
+// procedure's inputs: explicit "x = 5" assignments, stated lists, free numbers by unit and
+// context, written choices, and what stays missing or doubtful.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ask_clauses.h"
+#include "ask_index.h"
+#include "ask_tokens.h"
+#include "input_value.h"
+#include "json.h"
+
+namespace tq {
+
+struct Pack;
+struct Procedure;
+
+struct ReadingCandidate {
+  std::string name;                                     // the capability key
+  std::vector<std::pair<std::string, InputValue>> inputs;  // in the capability's input order
+  std::vector<std::string> needs;                       // required inputs without a value
+  std::vector<std::string> doubts;                      // why this reading may be wrong
+  std::optional<std::string> target;                    // the asked output
+  std::uint64_t unread = 0;                             // stated values that found no input
+  float score = 0.0f;
+  float bonus = 0.0f;
+
+  bool complete() const { return needs.empty() && doubts.empty() && unread == 0; }
+};
+
+// Reads the question (all its tokens) for one procedure. Never refuses: every problem becomes a
+// need, a doubt or an unread count.
+ReadingCandidate bind_values(const ReaderIndex& index, const Pack& pack, const Procedure& procedure,
+                             std::span<const Token> tokens);
+
+// The working state of one binding, shared by its steps.
+struct BindingWork {
+  const ReaderIndex& index;
+  const Pack& pack;
+  const Procedure& procedure;
+  std::span<const Token> tokens;
+  std::vector<bool> used;  // tokens already read by an earlier step
+  BoundValues bound;
+  std::vector<std::pair<std::size_t, json::Value>> lists;  // stated lists: (token, array)
+  ReadingCandidate candidate;
+};
+
+// The steps in their order.
+void bind_assignments(BindingWork& work);
+void collect_stated_lists(BindingWork& work);
+void place_stated_lists(BindingWork& work);
+void place_free_numbers(BindingWork& work);
+void bind_written_choices(BindingWork& work);
+void assemble_inputs(BindingWork& work);
+void read_asked_output(BindingWork& work);
+
+// ln(N / 15 + 1) in single precision: a word at least this heavy is met in few capabilities.
+float rarity_threshold(const ReaderIndex& index);
+
+// The nesting depth of a list value: 1 plus the depth of its first item; 0 for a non-list.
+std::size_t list_depth(const json::Value& value);
+
+}  // namespace tq

@@ -1,0 +1,289 @@
+// The free values of a question placed on a procedure's remaining inputs: written lists and runs
+// of numbers on list inputs by shape, free numbers on number inputs by unit and by the words
+// around them, and the choices whose words the question writes.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ask_binding.h"
+#include "ask_quantity.h"
+#include "pack.h"
+#include "text.h"
+
+namespace tq {
+
+namespace {
+
+bool fits_shape(const json::Value& list, std::string_view type) {
+  const std::size_t depth = list_depth(list);
+  if (type == "vector") return depth == 1;
+  if (type == "matrix" || type == "edges") return depth == 2;
+  return false;
+}
+
+std::vector<const ProcedureInput*> open_inputs(const BindingWork& work, bool (*type_test)(std::string_view)) {
+  std::vector<const ProcedureInput*> open;
+  for (const ProcedureInput& in : work.procedure.inputs)
+    if (type_test(in.type) && !work.bound.contains(in.symbol)) open.push_back(&in);
+  return open;
+}
+
+// The words of an output, built like those of an input.
+WordSet output_words(const ProcedureOutput& out) {
+  WordSet set;
+  for (std::string& w : phrase_words(out.meaning)) set.insert(std::move(w));
+  for (std::string& piece : symbol_pieces(out.symbol)) set.insert(std::move(piece));
+  return set;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// [1] Stated lists and runs of numbers
+
+namespace {
+
+// From the number at k, the run "a, b, c and d"; returns the positions of its numbers.
+std::vector<std::size_t> number_run(const BindingWork& work, std::size_t k) {
+  constexpr std::size_t kRunLimit = 2000;
+  const std::span<const Token> tokens = work.tokens;
+  std::vector<std::size_t> run = {k};
+  std::size_t c = k;
+  for (;;) {
+    std::size_t j = c + 1;
+    bool passed = false;
+    bool after_and = false;
+    if (j < tokens.size() && tokens[j].raw == ",") {
+      ++j;
+      passed = true;
+    }
+    if (j < tokens.size() && tokens[j].text == "and") {
+      ++j;
+      passed = true;
+      after_and = true;
+      if (j + 1 < tokens.size() && tokens[j + 1].raw == ",") break;
+    }
+    if (!passed || j >= tokens.size() || tokens[j].kind != TokenKind::Number || work.used[j]) break;
+    if (run.size() >= kRunLimit) break;
+    run.push_back(j);
+    c = j;
+    if (after_and) break;
+  }
+  return run;
+}
+
+}  // namespace
+
+void collect_stated_lists(BindingWork& work) {
+  const std::span<const Token> tokens = work.tokens;
+  const bool list_inputs = std::any_of(work.procedure.inputs.begin(), work.procedure.inputs.end(),
+                                       [](const ProcedureInput& in) { return is_list_type(in.type); });
+  const auto pairs = std::count_if(tokens.begin(), tokens.end(), [](const Token& t) {
+    return t.kind == TokenKind::Group && t.raw.starts_with("(");
+  });
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const Token& t = tokens[k];
+    if (work.used[k]) continue;
+    if (t.kind == TokenKind::Group) {
+      if (t.raw.starts_with("(") && pairs >= 2)
+        work.candidate.doubts.push_back("points written as pairs are read only by a documented form");
+      if (std::optional<json::Value> list = parse_list_value(t.raw))
+        work.lists.emplace_back(k, std::move(*list));
+      else
+        work.candidate.doubts.push_back("a list that is not a list of numbers");
+      work.used[k] = true;
+      continue;
+    }
+    if (t.kind != TokenKind::Number || !list_inputs) continue;
+    const std::vector<std::size_t> run = number_run(work, k);
+    if (run.size() < 3) continue;
+    json::Array items;
+    for (std::size_t p : run) {
+      items.push_back(json::Value::from_f64(tokens[p].number));
+      work.used[p] = true;
+    }
+    work.lists.emplace_back(k, json::Value(std::move(items)));
+    k = run.back();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [2] Stated lists on list inputs
+
+void place_stated_lists(BindingWork& work) {
+  std::vector<const ProcedureInput*> open = open_inputs(work, is_list_type);
+  auto& lists = work.lists;
+  if (lists.size() > 1 && open.size() > 1) {
+    std::vector<std::vector<float>> scores(lists.size(), std::vector<float>(open.size(), 0.0f));
+    bool any_score = false;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      const std::vector<ContextWord> context = context_words(work.tokens, lists[i].first, 0);
+      for (std::size_t j = 0; j < open.size(); ++j) {
+        if (!fits_shape(lists[i].second, open[j]->type)) continue;
+        scores[i][j] = context_score(context, input_words(*open[j]), work.index.word_weight);
+        any_score = any_score || scores[i][j] > 0.0f;
+      }
+    }
+    const Assignment a = assign_quantities(scores, 1.25f);
+    if (a.open_rows.empty() && a.pairs.size() == lists.size()) {
+      for (const auto& [i, j] : a.pairs) work.bound.insert_or_assign(open[j]->symbol, InputValue{std::move(lists[i].second)});
+      return;
+    }
+    if (any_score) work.candidate.doubts.push_back("which list is which is not clear from the words before them");
+  }
+  // In order: each list takes the next input of its shape, passing over optional ones.
+  std::size_t cursor = 0;
+  for (auto& [position, list] : lists) {
+    std::size_t at = cursor;
+    while (at < open.size() && !fits_shape(list, open[at]->type) && !open[at]->required) ++at;
+    if (at < open.size() && fits_shape(list, open[at]->type)) {
+      work.bound.insert_or_assign(open[at]->symbol, InputValue{std::move(list)});
+      cursor = at + 1;
+    } else {
+      ++work.candidate.unread;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [3] Free numbers on number inputs
+
+namespace {
+
+struct FreeNumber {
+  std::size_t position = 0;
+  std::optional<UnitReading> unit;
+  bool percent = false;
+  std::vector<ContextWord> context;
+};
+
+bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
+
+bool unitless(const FreeNumber& n) { return !n.unit || is_dimensionless(n.unit->unit); }
+
+bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
+  const QuantityKind* kind = find_kind(work.pack, in.kind);
+  if (kind != nullptr && !is_dimensionless(kind->dim)) {
+    if (!n.unit || !same_dimensions(n.unit->unit.dims, kind->dim)) return false;
+  } else if (!unitless(n)) {
+    return false;
+  }
+  if (in.type == "integer") return is_whole(work.tokens[n.position].number) && !n.percent;
+  return true;
+}
+
+std::int64_t saturating_integer(double x) {
+  if (std::isnan(x)) return 0;
+  const double t = std::trunc(x);
+  if (t >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+  if (t <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(t);
+}
+
+// A lone unplaced number on the one required input left open, when nothing speaks against it.
+bool fits_single_leftover(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
+  const QuantityKind* kind = find_kind(work.pack, in.kind);
+  if (kind != nullptr && !is_dimensionless(kind->dim)) return false;
+  if (in.type == "integer" && !is_whole(work.tokens[n.position].number)) return false;
+  if (!unitless(n)) return false;
+  for (const std::string& w : phrase_words(in.meaning))
+    if (!is_list_word(w) && text::count_code_points(w) != 1) return false;
+  for (const ProcedureOutput& out : work.procedure.outputs) {
+    const std::vector<std::string> words = phrase_words(out.meaning);
+    if (context_score(n.context, to_word_set(words), work.index.word_weight) != 0.0f) return false;
+  }
+  return true;
+}
+
+InputValue number_value(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
+  const Token& t = work.tokens[n.position];
+  const QuantityKind* kind = find_kind(work.pack, in.kind);
+  if (kind != nullptr && !is_dimensionless(kind->dim)) return InputValue{t.raw + " " + n.unit->text};
+  if (n.percent && text::to_lower(in.meaning).find("percent") == std::string::npos)
+    return InputValue{t.number / 100.0};
+  if (in.type == "integer") return InputValue{saturating_integer(t.number)};
+  return InputValue{t.number};
+}
+
+}  // namespace
+
+void place_free_numbers(BindingWork& work) {
+  const std::span<const Token> tokens = work.tokens;
+  std::vector<FreeNumber> numbers;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Number || work.used[k]) continue;
+    if (k > 0 && tokens[k - 1].raw == "^") continue;
+    FreeNumber n;
+    n.position = k;
+    n.unit = read_unit_text(tokens, tokens.size(), k);
+    n.percent = k + 1 < tokens.size() && tokens[k + 1].raw == "%";
+    const std::size_t skip = n.percent ? 1 : n.unit ? n.unit->token_count : 0;
+    n.context = context_words(tokens, k, skip);
+    numbers.push_back(std::move(n));
+  }
+  if (numbers.empty()) return;
+  const std::vector<const ProcedureInput*> open = open_inputs(work, is_number_type);
+  std::vector<WordSet> words;
+  for (const ProcedureInput* in : open) words.push_back(input_words(*in));
+
+  std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(open.size(), 0.0f));
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    for (std::size_t j = 0; j < open.size(); ++j)
+      if (compatible(work, numbers[i], *open[j]))
+        scores[i][j] = context_score(numbers[i].context, words[j], work.index.word_weight);
+  Assignment a = assign_quantities(scores, 1.5f);
+
+  std::size_t unplaced = a.open_rows.size();
+  if (a.open_rows.size() == 1) {
+    std::vector<std::size_t> required;
+    for (std::size_t j : a.open_columns)
+      if (open[j]->required) required.push_back(j);
+    const std::size_t i = a.open_rows[0];
+    const bool zero_row = std::all_of(scores[i].begin(), scores[i].end(), [](float s) { return s == 0.0f; });
+    if (required.size() == 1 && zero_row && fits_single_leftover(work, numbers[i], *open[required[0]])) {
+      a.pairs.emplace_back(i, required[0]);
+      --unplaced;
+    }
+  }
+  work.candidate.unread += unplaced;
+
+  std::vector<WordSet> result_words;
+  for (const ProcedureOutput& out : work.procedure.outputs) result_words.push_back(output_words(out));
+  for (const auto& [i, j] : a.pairs) {
+    const FreeNumber& n = numbers[i];
+    const float s = context_score(n.context, words[j], work.index.word_weight);
+    for (const WordSet& r : result_words) {
+      if (context_score(n.context, r, work.index.word_weight) > s) {
+        work.candidate.doubts.push_back("the words before " + tokens[n.position].raw + " describe a result, not " +
+                                        open[j]->symbol);
+        break;
+      }
+    }
+    work.bound.insert_or_assign(open[j]->symbol, number_value(work, n, *open[j]));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [4] Choices
+
+void bind_written_choices(BindingWork& work) {
+  const std::vector<std::string> words = plain_words(work.tokens);
+  std::vector<std::string> normalized;
+  for (const std::string& w : words) normalized.push_back(normalize_word(w));
+  for (const ProcedureInput* in : open_inputs(work, [](std::string_view t) { return t == "choice"; })) {
+    std::vector<std::string_view> written;
+    for (const std::string& choice : in->choices)
+      if (contains_run(words, text_words(choice))) written.push_back(choice);
+    if (written.empty()) {
+      for (const std::string& choice : in->choices)
+        if (find_phrase_in_words(std::span<const std::string>(&choice, 1), normalized)) written.push_back(choice);
+    }
+    if (written.size() == 1) {
+      work.bound.insert_or_assign(in->symbol, InputValue{std::string(written[0])});
+    } else if (written.size() > 1) {
+      work.candidate.doubts.push_back("several values of " + in->symbol + " are written");
+    }
+  }
+}
+
+}  // namespace tq

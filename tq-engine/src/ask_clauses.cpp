@@ -1,0 +1,473 @@
+// Word classes, asked phrases, value contexts and the greedy value placement of the question
+// interpretation. The tables are fixed; every operation is a pure function of its arguments.
+#include "ask_clauses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "pack.h"
+#include "text.h"
+
+namespace tq {
+
+namespace {
+
+using WordTable = std::unordered_set<std::string_view>;
+
+bool in_table(const WordTable& table, std::string_view w) { return table.count(w) != 0; }
+
+bool is_word(const Token& t) { return t.kind == TokenKind::Word; }
+
+bool ends_clause(const Token& t) {
+  return t.kind == TokenKind::Symbol &&
+         (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";" || t.raw == ",");
+}
+
+bool ends_sentence(const Token& t) {
+  return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// [1] Word classes
+
+bool is_list_word(std::string_view w) {
+  static const WordTable table = {
+      "set",     "data",   "list",   "item",   "value",  "given",  "score",   "point",    "these",
+      "those",   "above",  "below",  "entry",  "group",  "sample", "number",  "series",   "result",
+      "figure",  "record", "dataset", "reading", "following", "collection", "observation",
+      "measurement"};
+  return in_table(table, w);
+}
+
+bool is_boundary_word(std::string_view w) {
+  static const WordTable table = {
+      "given", "with",   "when",   "if",    "where", "using", "that",  "which",  "whose", "assuming",
+      "for",   "from",   "of",     "in",    "at",    "to",    "by",    "on",     "after", "before",
+      "under", "between", "while", "as",    "than",  "and",   "or",    "is",     "are",   "was",
+      "were",  "be",     "will",   "does",  "do",    "would", "should", "can",   "could", "must",
+      "has",   "have",   "had",    "about", "around", "over", "across", "among", "within", "per",
+      "versus", "vs",    "into",   "onto",  "through"};
+  return in_table(table, w);
+}
+
+bool is_lead_filler(std::string_view w) {
+  static const WordTable table = {
+      "a",      "an",       "is",       "be",        "are",       "was",      "the",     "its",
+      "new",    "were",     "this",     "that",      "will",      "much",     "many",    "their",
+      "these",  "would",    "value",    "exact",     "total",     "values",   "needed",  "required",
+      "expected", "resulting", "numerical", "approximate", "corresponding"};
+  return in_table(table, w);
+}
+
+bool is_qualifier_skip(std::string_view w) {
+  static const WordTable table = {"a", "an", "of", "the", "its", "for", "this", "each", "these", "their"};
+  return in_table(table, w);
+}
+
+bool is_question_verb(std::string_view w) {
+  static const WordTable table = {"how",     "what",    "find",    "give",     "which",
+                                  "state",   "obtain",  "compute", "express",  "predict",
+                                  "estimate", "evaluate", "calculate", "determine"};
+  return in_table(table, w);
+}
+
+bool is_opening_word(std::string_view w) {
+  static const WordTable table = {
+      "verify", "check", "show",    "prove", "decide", "test",  "confirm", "is",   "are",  "does",
+      "do",     "can",   "will",    "would", "should", "could", "if",      "given", "suppose", "assume",
+      "consider", "let", "use",     "using", "with",   "for",   "in",      "a",    "an",   "there",
+      "we",     "i",     "you",     "they",  "it",     "here",  "this",    "that", "these", "those",
+      "imagine", "assess", "tell",  "say",   "on",     "at",    "after",   "when", "two",  "three"};
+  return in_table(table, w);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [2] The asked part of a question
+
+std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens) {
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < tokens.size(); ++k)
+    if (is_word(tokens[k]) && is_question_verb(tokens[k].text)) start = k;
+  std::size_t end = tokens.size();
+  for (std::size_t k = start + 1; k < tokens.size(); ++k) {
+    if (ends_sentence(tokens[k])) {
+      end = k;
+      break;
+    }
+  }
+  return {start, end};
+}
+
+std::vector<std::string> asked_words(std::span<const Token> tokens) {
+  const auto [start, end] = find_question_verb(tokens);
+  if (start < tokens.size() && is_word(tokens[start]) && is_question_verb(tokens[start].text))
+    return filler_words(tokens, start + 1, end).head;
+  if (tokens.empty() || !is_word(tokens[0]) || is_opening_word(tokens[0].text)) return {};
+  return filler_words(tokens, start, end).head;
+}
+
+QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, std::size_t limit) {
+  constexpr std::size_t kHeadLimit = 8;
+  constexpr std::size_t kQualifierLimit = 6;
+  QuantityPhrase phrase;
+  const std::size_t end = std::min(tokens.size(), limit);
+  std::size_t k = start;
+  while (k < end) {
+    const Token& t = tokens[k];
+    if (is_word(t)) {
+      std::string w = without_apostrophes(t.text);
+      if (phrase.head.empty()) {
+        if (is_lead_filler(w)) {
+          ++k;
+          continue;
+        }
+      } else if (is_boundary_word(w)) {
+        break;
+      }
+      phrase.head.push_back(std::move(w));
+      ++k;
+      if (phrase.head.size() == kHeadLimit) break;
+      continue;
+    }
+    // Numbers and a stray mark before the quantity's first word are part of how people write it.
+    if (phrase.head.empty() && (t.kind == TokenKind::Number || t.raw == "'" || t.raw == "%")) {
+      ++k;
+      continue;
+    }
+    break;
+  }
+  if (k < end) {
+    const std::string& at = tokens[k].text;
+    if (at == "of" || at == "in" || at == "for" || at == "about" || at == "around") {
+      for (std::size_t q = k + 1; q < end && is_word(tokens[q]); ++q) {
+        if (phrase.qualifier.size() >= kQualifierLimit) break;
+        std::string w = without_apostrophes(tokens[q].text);
+        if (is_qualifier_skip(w)) continue;
+        if (is_boundary_word(w)) break;
+        phrase.qualifier.push_back(std::move(w));
+      }
+    }
+  }
+  return phrase;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [3] Values and the words around them
+
+namespace {
+
+// Appends the reading forms of a context word's pieces; false when the walk must stop here.
+bool take_context_token(const Token& t, float weight, std::vector<ContextWord>& out) {
+  for (std::string_view part : split_on(t.text, '-')) {
+    std::string w = normalize_word(without_apostrophes(part));
+    if (w.empty() || is_stop_word(w)) continue;
+    out.push_back({std::move(w), weight});
+  }
+  return true;
+}
+
+enum class Step { Stop, Pass, Take };
+
+Step context_step(const Token& t) {
+  if (ends_clause(t)) return Step::Stop;
+  if (t.kind == TokenKind::Symbol) return Step::Pass;
+  if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return Step::Stop;
+  if (t.text == "and") return Step::Stop;
+  return Step::Take;
+}
+
+}  // namespace
+
+std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_t p, std::size_t skip) {
+  std::vector<ContextWord> out;
+  std::size_t taken = 0;
+  for (std::size_t k = std::min(p, tokens.size()); k-- > 0 && taken < 6;) {
+    const Step step = context_step(tokens[k]);
+    if (step == Step::Stop) break;
+    if (step == Step::Pass) continue;
+    take_context_token(tokens[k], taken < 2 ? 1.0f : 0.8f, out);
+    ++taken;
+  }
+  taken = 0;
+  for (std::size_t k = p + skip + 1; k < tokens.size() && taken < 3; ++k) {
+    const Step step = context_step(tokens[k]);
+    if (step == Step::Stop) break;
+    if (step == Step::Pass) continue;
+    take_context_token(tokens[k], taken == 0 ? 1.5f : 0.5f, out);
+    ++taken;
+  }
+  return out;
+}
+
+float context_score(std::span<const ContextWord> context, const WordSet& words, const WordWeights& weights) {
+  if (context.empty() || words.empty()) return 0.0f;
+  float sum = 0.0f;
+  std::vector<std::string_view> counted;
+  for (const ContextWord& c : context) {
+    if (!words.contains(c.word)) continue;
+    if (std::find(counted.begin(), counted.end(), c.word) != counted.end()) continue;
+    counted.push_back(c.word);
+    const auto w = weights.find(c.word);
+    const float f = w == weights.end() ? 1.0f : std::max(w->second, 0.5f);
+    sum += c.weight * f;
+  }
+  return sum;
+}
+
+Assignment assign_quantities(const std::vector<std::vector<float>>& scores, float margin) {
+  const std::size_t rows = scores.size();
+  const std::size_t cols = rows == 0 ? 0 : scores[0].size();
+  std::vector<bool> row_closed(rows, false), row_marked(rows, false);
+  std::vector<bool> col_closed(cols, false), col_marked(cols, false);
+  Assignment result;
+  for (std::size_t round = 0; round < rows + cols; ++round) {
+    std::size_t bi = 0, bj = 0;
+    float best = 0.0f;
+    bool found = false;
+    for (std::size_t i = 0; i < rows; ++i) {
+      if (row_closed[i] || row_marked[i]) continue;
+      for (std::size_t j = 0; j < cols; ++j) {
+        if (col_closed[j] || col_marked[j]) continue;
+        const float s = scores[i][j];
+        if (s > 0.0f && (!found || s > best)) {
+          best = s;
+          bi = i;
+          bj = j;
+          found = true;
+        }
+      }
+    }
+    if (!found) break;
+    float r2 = 0.0f, c2 = 0.0f;
+    for (std::size_t j = 0; j < cols; ++j)
+      if (j != bj && scores[bi][j] > r2) r2 = scores[bi][j];
+    for (std::size_t i = 0; i < rows; ++i)
+      if (i != bi && scores[i][bj] > c2) c2 = scores[i][bj];
+    if (r2 * margin > best) {
+      row_marked[bi] = true;
+    } else if (c2 * margin > best) {
+      col_marked[bj] = true;
+    } else {
+      row_closed[bi] = true;
+      col_closed[bj] = true;
+      result.pairs.emplace_back(bi, bj);
+    }
+  }
+  for (std::size_t i = 0; i < rows; ++i)
+    if (!row_closed[i]) result.open_rows.push_back(i);
+  for (std::size_t j = 0; j < cols; ++j)
+    if (!col_closed[j]) result.open_columns.push_back(j);
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [4] Word lists and sets
+
+std::string without_apostrophes(std::string_view w) {
+  std::string out;
+  out.reserve(w.size());
+  for (char c : w)
+    if (c != '\'') out += c;
+  return out;
+}
+
+std::vector<std::string_view> split_on(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, begin);
+    if (at == std::string_view::npos) {
+      parts.push_back(text.substr(begin));
+      return parts;
+    }
+    parts.push_back(text.substr(begin, at - begin));
+    begin = at + 1;
+  }
+}
+
+WordSet to_word_set(std::span<const std::string> words) { return WordSet(words.begin(), words.end()); }
+
+std::vector<std::string> plain_words(std::span<const Token> tokens) {
+  std::vector<std::string> out;
+  for (const Token& t : tokens) {
+    if (!is_word(t)) continue;
+    for (std::string_view piece : split_on(t.text, '-')) {
+      std::string w = without_apostrophes(piece);
+      if (!w.empty()) out.push_back(std::move(w));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Pack phrases are mostly plain ASCII words; for those the tokenizer's words are the pieces
+// between blanks, hyphens and underscores, lower-cased, without apostrophes. Digits (numbers are
+// no words), other characters and doubled apostrophes take the tokenizer's road.
+bool simple_phrase(std::string_view text) {
+  if (text.size() > 200) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (letter || c == ' ' || c == '-' || c == '_') continue;
+    if (c == '\'' && (i + 1 >= text.size() || text[i + 1] != '\'')) continue;
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> simple_phrase_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string current;
+  for (char c : text) {
+    if (c == ' ' || c == '-' || c == '_') {
+      if (!current.empty()) words.push_back(std::move(current));
+      current.clear();
+    } else if (c != '\'') {
+      current += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  if (!current.empty()) words.push_back(std::move(current));
+  return words;
+}
+
+}  // namespace
+
+bool may_occur_in(std::string_view phrase, const WordSet& words) {
+  if (!simple_phrase(phrase)) return true;
+  std::string first;
+  for (char c : phrase) {
+    if (c == ' ' || c == '-' || c == '_') {
+      if (!first.empty()) break;
+    } else if (c != '\'') {
+      first += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  return !first.empty() && words.contains(first);
+}
+
+std::vector<std::string> text_words(std::string_view text) {
+  if (simple_phrase(text)) return simple_phrase_words(text);
+  std::string lowered = text::to_lower(text);
+  for (char& c : lowered)
+    if (c == '-' || c == '_') c = ' ';
+  return plain_words(tokenize_question(lowered));
+}
+
+std::vector<std::string> hyphen_parts(std::string_view word) {
+  std::vector<std::string> out;
+  for (std::string_view piece : split_on(word, '-')) out.push_back(normalize_word(piece));
+  return out;
+}
+
+bool is_content_word(std::string_view w) {
+  return text::count_code_points(w) > 2 && !is_stop_word(w) && !is_list_word(w);
+}
+
+void add_content_word(WordSet& set, std::string_view w) {
+  std::string n = normalize_word(w);
+  if (is_stop_word(n) || is_list_word(n)) return;
+  set.insert(std::move(n));
+}
+
+std::optional<std::string> first_new_content_word(std::vector<std::string> words, const WordSet& known) {
+  for (std::string& w : words)
+    if (is_content_word(w) && !known.contains(w)) return std::move(w);
+  return std::nullopt;
+}
+
+std::vector<ContentWord> content_words(std::string_view text) {
+  std::vector<ContentWord> out;
+  for (const Token& t : tokenize_question(text)) {
+    if (!is_word(t)) continue;
+    const std::string w = without_apostrophes(t.text);
+    if (w.find('-') != std::string::npos) {
+      for (std::string_view piece : split_on(w, '-')) {
+        std::string n = normalize_word(piece);
+        if (is_content_word(n)) out.push_back({std::move(n), w});
+      }
+    }
+    std::string n = normalize_word(w);
+    if (is_content_word(n) && !is_stop_word(w)) out.push_back({std::move(n), std::nullopt});
+  }
+  return out;
+}
+
+WordSet input_words(const ProcedureInput& input) {
+  WordSet set;
+  for (std::string& w : phrase_words(input.meaning)) set.insert(std::move(w));
+  for (std::string& piece : symbol_pieces(input.symbol)) set.insert(std::move(piece));
+  return set;
+}
+
+std::vector<std::string> symbol_pieces(std::string_view symbol) {
+  const std::string lowered = text::to_lower(symbol);
+  std::vector<std::string> pieces;
+  for (std::string_view piece : split_on(lowered, '_'))
+    if (!piece.empty()) pieces.push_back(normalize_word(piece));
+  return pieces;
+}
+
+bool contains_run(std::span<const std::string> words, std::span<const std::string> needle) {
+  if (needle.empty() || needle.size() > words.size()) return false;
+  for (std::size_t s = 0; s + needle.size() <= words.size(); ++s)
+    if (std::equal(needle.begin(), needle.end(), words.begin() + static_cast<std::ptrdiff_t>(s))) return true;
+  return false;
+}
+
+std::optional<std::string> find_phrase_in_words(std::span<const std::string> phrases,
+                                                std::span<const std::string> words) {
+  for (const std::string& phrase : phrases) {
+    std::vector<std::string> p = text_words(phrase);
+    for (std::string& w : p) w = normalize_word(w);
+    if (contains_run(words, p)) return phrase;
+  }
+  return std::nullopt;
+}
+
+bool entry_has_word(std::span<const IndexEntry> entries, std::size_t index, std::string_view word) {
+  if (index >= entries.size()) return false;
+  for (const WordGroup& g : entries[index].groups)
+    if (g.words.contains(word)) return true;
+  return false;
+}
+
+std::size_t shared_word_count(const WordSet& a, const WordSet& b) {
+  if (b.empty()) return 0;
+  std::size_t n = 0;
+  for (const std::string& w : a)
+    if (b.contains(w)) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [5] Inputs still open
+
+bool is_list_type(std::string_view type) { return type == "vector" || type == "matrix" || type == "edges"; }
+bool is_number_type(std::string_view type) { return type.empty() || type == "number" || type == "integer"; }
+
+namespace {
+
+template <class Pred>
+const ProcedureInput* first_unbound(std::span<const ProcedureInput> inputs, const BoundValues& bound, Pred pred) {
+  for (const ProcedureInput& in : inputs)
+    if (pred(in.type) && !bound.contains(in.symbol)) return &in;
+  return nullptr;
+}
+
+}  // namespace
+
+const ProcedureInput* first_unbound_list_input(std::span<const ProcedureInput> inputs, const BoundValues& bound) {
+  return first_unbound(inputs, bound, is_list_type);
+}
+const ProcedureInput* first_unbound_number_input(std::span<const ProcedureInput> inputs, const BoundValues& bound) {
+  return first_unbound(inputs, bound, is_number_type);
+}
+const ProcedureInput* first_unbound_choice_input(std::span<const ProcedureInput> inputs, const BoundValues& bound) {
+  return first_unbound(inputs, bound, [](std::string_view t) { return t == "choice"; });
+}
+
+}  // namespace tq

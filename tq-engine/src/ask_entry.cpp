@@ -1,0 +1,260 @@
+// The road of one question: limits, tokens, documented questions, the words scored against the
+// reader index, formula and procedure readings, doubts from negations, the order of readings,
+// and the choice between answering one reading and saying the question is ambiguous.
+#include "ask_entry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ask_conflicts.h"
+#include "ask_documented.h"
+#include "ask_forms.h"
+#include "ask_reply.h"
+#include "ask_terms.h"
+#include "pack.h"
+#include "subject.h"
+#include "text.h"
+
+namespace tq {
+
+namespace {
+
+constexpr std::size_t kSearchWordLimit = 60;
+constexpr std::size_t kShortlist = 12;
+constexpr float kShortlistFloor = 0.3f;
+constexpr float kConflictFactor = 1.5f;
+constexpr std::size_t kDebugLines = 8;
+
+bool is_negation(std::string_view w) {
+  static const std::unordered_set<std::string_view> table = {
+      "no",      "not",    "nor",     "cant",     "dont",     "isnt",     "wont",      "omit",      "never",
+      "arent",   "except", "ignore",  "rather",   "cannot",   "doesnt",   "without",   "neither",   "instead",
+      "neglect", "ignoring", "shouldnt", "omitting", "excluding", "clockwise", "neglecting", "anticlockwise",
+      "counterclockwise"};
+  return table.count(w) != 0;
+}
+
+std::string join(const std::vector<std::string>& items, std::string_view separator) {
+  std::string out;
+  for (const std::string& s : items) {
+    if (!out.empty()) out += separator;
+    out += s;
+  }
+  return out;
+}
+
+// Code points as the bytes that do not continue a UTF-8 sequence, so that invalid bytes count too.
+std::size_t code_point_count(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+bool debug_enabled() {
+  const char* v = std::getenv("TQ_ASK_DEBUG");
+  return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
+// A text between double quotes with the escapes of a diagnostic print.
+std::string quoted(std::string_view s) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < s.size();) {
+    const char32_t c = text::next_code_point(s, i);
+    switch (c) {
+      case U'"': out += "\\\""; break;
+      case U'\\': out += "\\\\"; break;
+      case U'\t': out += "\\t"; break;
+      case U'\r': out += "\\r"; break;
+      case U'\n': out += "\\n"; break;
+      case U'\0': out += "\\0"; break;
+      default:
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0)) {
+          char buf[16];
+          std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
+          out += buf;
+        } else {
+          text::append_utf8(out, c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string quoted_list(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += quoted(items[i]);
+  }
+  return out + "]";
+}
+
+bool names_relation(const Pack& pack, const ReadingCandidate& c) {
+  return find_capability_record(pack.relations, c.name) != nullptr;
+}
+
+void set_member(json::Value& reply, std::string_view key, json::Value value) {
+  if (json::Object* o = reply.as_object()) o->insert(std::string(key), std::move(value));
+}
+
+void drop_answer(json::Value& reply) {
+  if (json::Object* o = reply.as_object())
+    std::erase_if(o->members, [](const json::Member& m) { return m.key == "answer"; });
+}
+
+}  // namespace
+
+std::vector<QueryGroup> search_words(std::span<const Token> tokens) {
+  std::vector<QueryGroup> groups;
+  std::vector<std::string> taken;
+  for (const Token& t : tokens) {
+    if (t.kind != TokenKind::Word) continue;
+    std::string w = normalize_word(without_apostrophes(t.text));
+    if (is_stop_word(w) || std::find(taken.begin(), taken.end(), w) != taken.end()) continue;
+    taken.push_back(w);
+    groups.push_back({QueryWord{std::move(w), 1.0f}});
+    if (groups.size() == kSearchWordLimit) break;
+  }
+  return groups;
+}
+
+std::string candidate_debug_line(const ReadingCandidate& c) {
+  std::string line = c.name;
+  for (std::size_t n = text::count_code_points(c.name); n < 40; ++n) line += ' ';
+  char score[64];
+  std::snprintf(score, sizeof score, "%7.3f", static_cast<double>(c.score));
+  line += " score ";
+  line += score;
+  line += " complete ";
+  line += c.complete() ? "true" : "false";
+  line += " needs " + quoted_list(c.needs);
+  line += " unread " + std::to_string(c.unread);
+  line += " doubt " + quoted_list(c.doubts);
+  line += " target ";
+  line += c.target ? "Some(" + quoted(*c.target) + ")" : "None";
+  return line;
+}
+
+json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
+                           const std::vector<ReadingCandidate>& candidates) {
+  const Pack& pack = model.pack;
+  std::vector<const ReadingCandidate*> complete;
+  for (const ReadingCandidate& c : candidates)
+    if (c.complete()) complete.push_back(&c);
+  const ReadingCandidate& best = candidates[0];
+  if (complete.empty()) {
+    std::vector<std::string> others;
+    for (std::size_t i = 1; i < candidates.size(); ++i)
+      if (candidates[i].name != best.name) others.push_back(candidates[i].name);
+    return run_capability(model, best, kReaderReading, alternatives_list(pack, others));
+  }
+
+  const ReadingCandidate& f = *complete[0];
+  const std::vector<const ReadingCandidate*> competitors = competing_readings(complete, pack);
+  if (!competitors.empty()) {
+    std::vector<std::string> names, all = {f.name};
+    for (const ReadingCandidate* c : competitors) {
+      names.push_back(c->name);
+      all.push_back(c->name);
+    }
+    json::Value reply = run_capability(model, f, kReaderReading, alternatives_list(pack, names));
+    set_member(reply, "outcome", json::Value("AMBIGUOUS"));
+    drop_answer(reply);
+    set_member(reply, "message",
+               json::Value("This question can be read by several capabilities (" + join(all, ", ") + "): choose one."));
+    return reply;
+  }
+  if (best.name == f.name) return run_capability(model, f, kReaderReading, {});
+  if (f.score * kConflictFactor > best.score && !reading_conflict(pack, f, index, best))
+    return run_capability(model, f, kReaderReading, {});
+  json::Value reply = run_capability(model, best, kReaderReading, alternatives_list(pack, std::vector<std::string>{f.name}));
+  set_member(reply, "outcome", json::Value("AMBIGUOUS"));
+  drop_answer(reply);
+  set_member(reply, "message", json::Value("This could be " + capability_title(pack, best.name).first + " or " +
+                                           capability_title(pack, f.name).first + ": choose one."));
+  return reply;
+}
+
+json::Value ask_question(const SubjectModel& model, std::string_view question) {
+  const Pack& pack = model.pack;
+  if (code_point_count(question) > kAskCharLimit)
+    return refusal_answer("INVALID_INPUT", "The question is longer than " + std::to_string(kAskCharLimit) + " characters.");
+  const std::vector<Token> tokens = tokenize_question(question);
+  if (tokens.size() >= kAskTokenLimit) return refusal_answer("INVALID_INPUT", "The question is too long to read.");
+  if (tokens.empty()) return refusal_answer("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+
+  const std::shared_ptr<const ReaderIndex> shared = shared_reader_index(pack);
+  const ReaderIndex& index = *shared;
+  const std::pair<std::size_t, std::size_t> trimmed = trim_question(tokens);
+  if (std::optional<json::Value> reply = documented_answer(model, index, tokens, trimmed)) return std::move(*reply);
+
+  const std::span<const Token> kept = std::span<const Token>(tokens).subspan(trimmed.first, trimmed.second - trimmed.first);
+  const std::vector<IndexHit> hits = score_index_entries(index, search_words(kept));
+  if (hits.empty())
+    return refusal_answer("UNRECOGNIZED_FORMAT",
+                          "No capability of this model matches these words. Search the capabilities or use one of "
+                          "the documented examples.");
+
+  // Formula readings from the pack's terms, then the shortlisted procedures bound to the question.
+  std::vector<ReadingCandidate> candidates;
+  std::vector<std::string> question_doubts;
+  if (!pack.relations.empty()) {
+    TermsReading terms = apply_terms(pack, index, tokens, hits);
+    candidates = std::move(terms.candidates);
+    question_doubts = std::move(terms.doubts);
+  }
+  const float floor = hits[0].score * kShortlistFloor;
+  for (std::size_t h = 0; h < hits.size() && h < kShortlist; ++h) {
+    if (hits[h].score < floor) break;
+    const Procedure* p = find_capability_record(pack.procedures, index.entries[hits[h].entry].key);
+    if (p == nullptr) continue;
+    ReadingCandidate c = bind_values(index, pack, *p, tokens);
+    c.score = hits[h].score + c.bonus;
+    for (const std::string& d : question_doubts)
+      if (d.starts_with("the wording")) c.doubts.push_back(d);
+    candidates.push_back(std::move(c));
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [](const ReadingCandidate& a, const ReadingCandidate& b) {
+    if (a.score != b.score) return a.score > b.score;
+    return a.name < b.name;
+  });
+
+  for (const std::string& piece : plain_words(tokens)) {
+    if (!is_negation(piece)) continue;
+    const std::string doubt = "the word '" + piece + "' changes the meaning in a way this reader does not read";
+    for (ReadingCandidate& c : candidates) c.doubts.push_back(doubt);
+    break;
+  }
+
+  if (!candidates.empty() && !pack.relations.empty()) {
+    const bool complete_formula = std::any_of(candidates.begin(), candidates.end(), [&](const ReadingCandidate& c) {
+      return c.complete() && names_relation(pack, c);
+    });
+    if (complete_formula)
+      std::erase_if(candidates, [&](const ReadingCandidate& c) { return !names_relation(pack, c); });
+  }
+
+  if (debug_enabled()) {
+    std::string lines;
+    for (std::size_t i = 0; i < candidates.size() && i < kDebugLines; ++i) lines += candidate_debug_line(candidates[i]) + "\n";
+    std::fputs(lines.c_str(), stderr);
+  }
+
+  if (candidates.empty()) {
+    const std::string suffix = question_doubts.empty() ? "" : " (" + join(question_doubts, "; ") + ")";
+    json::Value reply = refusal_answer(
+        "OUT_OF_SCOPE",
+        "No capability of this model reads this question" + suffix + ". Search the capabilities, or use a documented example.");
+    std::vector<std::string> keys;
+    for (std::size_t h = 0; h < hits.size() && h < 4; ++h) keys.push_back(index.entries[hits[h].entry].key);
+    set_member(reply, "alternatives", json::Value(alternatives_list(pack, keys)));
+    return reply;
+  }
+
+  return choose_reading(model, index, candidates);
+}
+
+}  // namespace tq

@@ -1,0 +1,280 @@
+// The last step of a procedure reading: the asked output, the bonus for naming it, and the doubts
+// that make a reading incomplete when the question asks for something else, uses words of
+// another capability, does not tell this procedure from one with the same inputs, or does not
+// say what it asks for.
+#include <algorithm>
+
+#include <unicode/uchar.h>
+
+#include "ask_binding.h"
+#include "ask_conflicts.h"
+#include "ask_output.h"
+#include "ask_quantity.h"
+#include "pack.h"
+#include "text.h"
+
+namespace tq {
+
+namespace {
+
+bool is_operator_word(std::string_view w) {
+  static const std::unordered_set<std::string_view> table = {
+      "divided", "divide",   "ratio",     "times",    "plus",       "minus",    "multiplied", "multiply",
+      "product", "squared",  "square",    "root",     "twice",      "double",   "triple",     "half",
+      "adding",  "add",      "subtract",  "subtracting", "difference", "quotient", "reciprocal", "inverse",
+      "percent", "percentage", "fraction", "proportion", "total",    "combined"};
+  return table.count(w) != 0;
+}
+
+bool is_acronym_like(const Token& t) {
+  if (t.kind != TokenKind::Word) return false;
+  std::size_t count = 0;
+  bool letter = false;
+  for (std::size_t i = 0; i < t.raw.size();) {
+    const char32_t c = text::next_code_point(t.raw, i);
+    ++count;
+    if (c >= U'0' && c <= U'9') continue;
+    if (!u_isUUppercase(static_cast<UChar32>(c))) return false;
+    letter = true;
+  }
+  return count >= 2 && letter;
+}
+
+void insert_all(WordSet& set, std::vector<std::string> words) {
+  for (std::string& w : words) set.insert(std::move(w));
+}
+
+const ProcedureOutput* output_named(const Procedure& p, std::string_view symbol) {
+  for (const ProcedureOutput& o : p.outputs)
+    if (o.symbol == symbol) return &o;
+  return nullptr;
+}
+
+std::optional<std::size_t> entry_of(const ReaderIndex& index, std::string_view key) {
+  for (std::size_t i = 0; i < index.entries.size(); ++i)
+    if (index.entries[i].key == key) return i;
+  return std::nullopt;
+}
+
+// Tokens that belong to a unit read after a number: their "/" and "*" are not operators.
+std::vector<bool> unit_tokens(std::span<const Token> tokens) {
+  std::vector<bool> in_unit(tokens.size(), false);
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Number) continue;
+    if (const std::optional<UnitReading> u = read_unit_text(tokens, tokens.size(), k))
+      for (std::size_t j = 1; j <= u->token_count && k + j < tokens.size(); ++j) in_unit[k + j] = true;
+  }
+  return in_unit;
+}
+
+struct Context {
+  BindingWork& work;
+  const Procedure& procedure;
+  std::span<const Token> tokens;
+  WordSet question;  // normalised word pieces
+  std::size_t verb = 0, end = 0;
+  void doubt(std::string text) { work.candidate.doubts.push_back(std::move(text)); }
+};
+
+// [2] The output's meaning has a qualifier ("cold outlet temperature") that the question omits.
+void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
+  const std::vector<Token> meaning = tokenize_question(out.meaning);
+  const std::vector<std::string> head = filler_words(meaning, 0, meaning.size()).head;
+  if (head.size() < 2) return;
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i + 1 < head.size(); ++i)
+    for (std::string& p : hyphen_parts(head[i])) pieces.push_back(std::move(p));
+  if (std::optional<std::string> w = first_new_content_word(std::move(pieces), c.question))
+    c.doubt("the result is the '" + *w + "' one, which the question does not say");
+}
+
+// [3] A telling word of the asking sentence that this capability never uses.
+void check_foreign_words(Context& c) {
+  const std::optional<std::size_t> entry = entry_of(c.work.index, c.procedure.key);
+  if (!entry) return;
+  const auto& entries = c.work.index.entries;
+  const auto& weights = c.work.index.word_weight;
+  const auto foreign = [&](std::string_view w) { return !entry_has_word(entries, *entry, w); };
+  const auto doubt = [&](std::string_view w) {
+    c.doubt("the question asks about '" + std::string(w) + "', which this capability does not mention");
+  };
+  for (const Token& t : c.tokens) {
+    if (!is_acronym_like(t)) continue;
+    const std::string w = normalize_word(t.text);
+    if (weights.contains(w) && foreign(w)) {
+      doubt(w);
+      return;
+    }
+  }
+  const float threshold = rarity_threshold(c.work.index);
+  const std::vector<bool> in_unit = unit_tokens(c.tokens);
+  for (std::size_t k = c.verb; k < c.end && k < c.tokens.size(); ++k) {
+    const Token& t = c.tokens[k];
+    if (t.kind == TokenKind::Symbol) {
+      if ((t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|") && !in_unit[k]) {
+        doubt(t.raw);
+        return;
+      }
+      continue;
+    }
+    if (t.kind != TokenKind::Word) continue;
+    for (std::string_view part : split_on(t.text, '-')) {
+      const std::string w = normalize_word(without_apostrophes(part));
+      if (is_stop_word(w) || text::count_code_points(w) < 2 || !foreign(w)) continue;
+      const auto weight = weights.find(w);
+      const bool rare = weight != weights.end() && weight->second >= threshold;
+      if (is_acronym_like(t) || is_operator_word(w) || rare) {
+        doubt(w);
+        return;
+      }
+    }
+  }
+}
+
+// [4] A procedure with the same kinds of inputs whose name differs by a word the question lacks.
+void check_signature_peers(Context& c) {
+  const Pack& pack = c.work.pack;
+  const std::vector<std::string> peers = signature_peers(c.work.index, c.procedure.inputs);
+  if (peers.size() < 2) return;
+  WordSet unhyphenated, hyphenated;
+  for (const Token& t : c.tokens) {
+    if (t.kind != TokenKind::Word) continue;
+    std::string w = without_apostrophes(t.text);
+    if (t.text.find('-') == std::string::npos)
+      unhyphenated.insert(normalize_word(w));
+    else
+      hyphenated.insert(std::move(w));
+  }
+  const std::vector<ContentWord> own = content_words(c.procedure.name);
+  std::size_t others = 0;
+  for (const std::string& key : peers) {
+    if (key == c.procedure.key) continue;
+    if (others++ == 64) break;
+    const Procedure* peer = find_capability_record(pack.procedures, key);
+    if (peer == nullptr) continue;
+    WordSet theirs;
+    for (ContentWord& w : content_words(peer->name)) theirs.insert(std::move(w.word));
+    std::vector<const ContentWord*> d;
+    for (const ContentWord& w : own)
+      if (!theirs.contains(w.word)) d.push_back(&w);
+    if (d.empty()) continue;
+    std::stable_sort(d.begin(), d.end(), [](const ContentWord* a, const ContentWord* b) {
+      if (a->word != b->word) return a->word < b->word;
+      if (a->whole.has_value() != b->whole.has_value()) return !a->whole.has_value();
+      return a->whole.value_or("") < b->whole.value_or("");
+    });
+    const bool written = std::any_of(d.begin(), d.end(), [&](const ContentWord* w) {
+      if (w->whole) return unhyphenated.contains(w->word) || hyphenated.contains(*w->whole);
+      return c.question.contains(w->word);
+    });
+    if (!written) {
+      c.doubt("the question does not say '" + d[0]->word + "', which tells this capability from " + peer->name);
+      return;
+    }
+  }
+}
+
+// [6] The bonus for naming the target, and an asked quantity that is really an input.
+void score_target(Context& c, const WordSet& asked) {
+  const std::string& target = *c.work.candidate.target;
+  WordSet t;
+  for (const ProcedureOutput& o : c.procedure.outputs)
+    if (o.symbol == target) insert_all(t, phrase_words(o.meaning));
+  t.insert(normalize_word(text::to_lower(target)));
+  const std::size_t s = shared_word_count(asked, t);
+  c.work.candidate.bonus = static_cast<float>(s) + (target == c.procedure.primary ? 1.5f : 0.0f);
+  for (const ProcedureInput& in : c.procedure.inputs) {
+    if (shared_word_count(asked, input_words(in)) > s) {
+      c.doubt("the asked quantity is the input " + in.symbol);
+      return;
+    }
+  }
+}
+
+// [7] Each head word of the asked phrase must be a word of this capability.
+void check_asked_name(Context& c, const QuantityPhrase& asked) {
+  WordSet words;
+  insert_all(words, phrase_words(c.procedure.name));
+  insert_all(words, phrase_words(c.procedure.topic));
+  for (const std::string& k : c.procedure.keywords) insert_all(words, phrase_words(k));
+  if (c.work.candidate.target) {
+    if (const ProcedureOutput* o = output_named(c.procedure, *c.work.candidate.target)) {
+      insert_all(words, phrase_words(o->meaning));
+      insert_all(words, symbol_pieces(o->symbol));
+    }
+  }
+  for (const std::string& w : asked.head) {
+    const std::string n = normalize_word(w);
+    if (is_stop_word(n) || is_list_word(n)) continue;
+    if (text::count_code_points(n) <= 2) {
+      c.doubt("the asked quantity is written as the symbol '" + n + "'");
+      return;
+    }
+    if (words.contains(n)) continue;
+    bool unknown = w.find('-') == std::string::npos;
+    if (!unknown) {
+      for (std::string_view piece : split_on(w, '-')) {
+        const std::string p = normalize_word(piece);
+        if (is_content_word(p) && !words.contains(p)) unknown = true;
+      }
+    }
+    if (unknown) {
+      c.doubt("the asked '" + n + "' is not a word of this capability");
+      return;
+    }
+  }
+}
+
+// [8] The asked result's complement ("of the cold stream") must be a word of its results.
+void check_asked_complement(Context& c, const QuantityPhrase& asked) {
+  if (asked.qualifier.empty()) return;
+  WordSet words;
+  insert_all(words, phrase_words(c.procedure.name));
+  for (const ProcedureOutput& o : c.procedure.outputs) {
+    insert_all(words, phrase_words(o.meaning));
+    words.insert(normalize_word(text::to_lower(o.symbol)));
+  }
+  for (const ProcedureInput& in : c.procedure.inputs) insert_all(words, phrase_words(in.meaning));
+  for (const std::string& k : c.procedure.keywords) insert_all(words, phrase_words(k));
+  for (const std::string& q : asked.qualifier) {
+    for (const std::string& part : hyphen_parts(q)) {
+      if (is_stop_word(part) || is_list_word(part)) continue;
+      if (!words.contains(part)) {
+        c.doubt("the question asks about a result of '" + part + "', which this capability does not name");
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void read_asked_output(BindingWork& work) {
+  Context c{work, work.procedure, work.tokens, {}, 0, 0};
+  for (const std::string& w : plain_words(work.tokens)) c.question.insert(normalize_word(w));
+  std::tie(c.verb, c.end) = find_question_verb(work.tokens);
+
+  work.candidate.target = find_asked_output(work.procedure, work.tokens);
+  if (!work.candidate.target) c.doubt("the question does not name a result this capability gives");
+  if (work.candidate.target)
+    if (const ProcedureOutput* o = output_named(work.procedure, *work.candidate.target)) check_unsaid_qualifier(c, *o);
+  check_foreign_words(c);
+  check_signature_peers(c);
+
+  const bool verb_here = c.verb < work.tokens.size() && work.tokens[c.verb].kind == TokenKind::Word &&
+                         is_question_verb(work.tokens[c.verb].text);
+  QuantityPhrase asked;
+  if (!asked_words(work.tokens).empty()) asked = filler_words(work.tokens, c.verb + (verb_here ? 1 : 0), c.end);
+  if (asked.head.empty()) c.doubt("the question does not say which quantity it asks for");
+
+  if (work.candidate.target) {
+    WordSet asked_set;
+    for (const std::string& w : asked.head) add_content_word(asked_set, w);
+    for (const std::string& w : asked.qualifier) add_content_word(asked_set, w);
+    score_target(c, asked_set);
+  }
+  check_asked_name(c, asked);
+  check_asked_complement(c, asked);
+}
+
+}  // namespace tq

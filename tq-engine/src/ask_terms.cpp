@@ -1,0 +1,194 @@
+// The question-level reading of the pack's terms: doubts about wordings, context tags from
+// phrases and from the kinds of stated quantities, the stated quantities with their units and
+// context words, and the asked label, the longest label phrase among the asked words.
+#include "ask_terms.h"
+
+#include <algorithm>
+
+#include "ask_quantity.h"
+#include "pack.h"
+#include "text.h"
+
+namespace tq {
+
+namespace {
+
+const json::Value* term(const Pack& pack, std::string_view name) { return pack.terms.get(name); }
+
+const json::Array& term_array(const Pack& pack, std::string_view name) {
+  static const json::Array empty;
+  const json::Value* v = term(pack, name);
+  const json::Array* a = v == nullptr ? nullptr : v->as_array();
+  return a == nullptr ? empty : *a;
+}
+
+std::string text_or_empty(const json::Value* v) {
+  const std::string* s = v == nullptr ? nullptr : v->as_string();
+  return s == nullptr ? std::string() : *s;
+}
+
+// One-word rows of six or more letters also match the words they begin ("decelerat").
+bool matches_as_prefix(std::string_view phrase, std::span<const std::string> words) {
+  const std::vector<std::string> p = text_words(phrase);
+  if (p.size() != 1 || text::count_code_points(p[0]) < 6) return false;
+  return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return w.starts_with(p[0]); });
+}
+
+void unread_wordings(const Pack& pack, std::span<const std::string> words, std::vector<std::string>& doubts) {
+  for (std::string_view member : {"unsupported", "sign", "refine"}) {
+    const bool prefix = member != "unsupported";
+    for (const json::Value& row : term_array(pack, member)) {
+      const std::string* phrase = row.as_string();
+      if (phrase == nullptr) continue;
+      if (phrase_matches(*phrase, words) || (prefix && matches_as_prefix(*phrase, words)))
+        doubts.push_back("the wording '" + *phrase + "' is not read by this reader");
+    }
+  }
+}
+
+void context_tags(const Pack& pack, std::span<const std::string> words, WordSet& tags) {
+  const WordSet present = to_word_set(words);
+  for (const json::Value& row : term_array(pack, "context")) {
+    const std::string* phrase = row.get("phrase") == nullptr ? nullptr : row.get("phrase")->as_string();
+    if (phrase == nullptr || !may_occur_in(*phrase, present) || !phrase_matches(*phrase, words)) continue;
+    tags.insert(text_or_empty(row.get("tag")));
+  }
+}
+
+void stated_quantities(std::span<const Token> tokens, QuestionTerms& terms) {
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const Token& t = tokens[k];
+    if (t.kind == TokenKind::Group) {
+      terms.doubts.push_back("a list of values");
+      continue;
+    }
+    if (t.kind != TokenKind::Number || (k > 0 && tokens[k - 1].raw == "^")) continue;
+    StatedQuantity q;
+    const std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k);
+    q.text = t.raw;
+    std::size_t skip = 0;
+    if (unit) {
+      q.text += " " + unit->text;
+      q.dims = unit->unit.dims;
+      skip = unit->token_count;
+    }
+    q.context = context_words(tokens, k, skip);
+    terms.quantities.push_back(std::move(q));
+    k += skip;
+  }
+}
+
+void kind_tags(const Pack& pack, QuestionTerms& terms) {
+  const json::Value* v = term(pack, "kind_tags");
+  const json::Object* o = v == nullptr ? nullptr : v->as_object();
+  if (o == nullptr) return;
+  for (const json::Member& m : o->members) {
+    const QuantityKind* kind = find_kind(pack, m.key);
+    if (kind == nullptr || is_dimensionless(kind->dim)) continue;
+    const bool stated = std::any_of(terms.quantities.begin(), terms.quantities.end(),
+                                    [&](const StatedQuantity& q) { return q.dims == kind->dim; });
+    if (stated) terms.context.insert(text_or_empty(&m.value));
+  }
+}
+
+void role_defaults(const Pack& pack, QuestionTerms& terms) {
+  if (terms.context.empty()) return;
+  for (const json::Value& row : term_array(pack, "role_default_tags")) {
+    const std::string* tag = row.as_string();
+    if (tag != nullptr && terms.context.contains(*tag))
+      terms.doubts.push_back("the wording sets which state a stated quantity belongs to");
+  }
+}
+
+void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
+  const std::size_t verb = find_question_verb(tokens).first;
+  if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how")
+    terms.asked.emplace_back("how");
+  for (const std::string& w : asked_words(tokens))
+    for (std::string_view piece : split_on(w, '-'))
+      if (!piece.empty()) terms.asked.emplace_back(piece);
+  for (const std::string& w : terms.asked) {
+    std::string n = normalize_word(w);
+    if (!is_stop_word(n)) terms.asked_set.insert(std::move(n));
+  }
+}
+
+// The longest label phrase among the asked words; two of equal length that disagree cancel. Of
+// equal matches the first in (phrase, kind, role) order stands, so no sort of all labels is needed.
+void asked_label(const Pack& pack, QuestionTerms& terms) {
+  const std::string* best_phrase = nullptr;
+  const Label* best = nullptr;
+  std::vector<std::string> best_words;
+  bool tie = false;
+  const WordSet asked = to_word_set(terms.asked);
+  for (const auto& [phrase, label] : pack.labels) {
+    if (!may_occur_in(phrase, asked)) continue;
+    std::vector<std::string> words = text_words(phrase);
+    if (words.size() < best_words.size() || !contains_run(terms.asked, words)) continue;
+    if (best == nullptr || words.size() > best_words.size()) {
+      best_phrase = &phrase;
+      best = &label;
+      best_words = std::move(words);
+      tie = false;
+      continue;
+    }
+    const bool differs = label.kind != best->kind || label.role != best->role;
+    tie = tie || differs;
+    const auto key = [](const std::string& p, const Label& l) { return std::tie(p, l.kind, l.role); };
+    if (key(phrase, label) < key(*best_phrase, *best)) {
+      best_phrase = &phrase;
+      best = &label;
+      best_words = std::move(words);
+    }
+  }
+  if (best != nullptr && !tie) terms.label = AskedLabel{best->kind, best->role, std::move(best_words)};
+}
+
+void leftover_words(QuestionTerms& terms) {
+  WordSet covered;
+  if (terms.label)
+    for (const std::string& w : terms.label->words) covered.insert(normalize_word(w));
+  for (const std::string& w : terms.asked_set)
+    if (!covered.contains(w) && w != "how") terms.leftover.push_back(w);
+  std::sort(terms.leftover.begin(), terms.leftover.end());
+}
+
+}  // namespace
+
+bool phrase_matches(std::string_view phrase, std::span<const std::string> words) {
+  return contains_run(words, text_words(phrase));
+}
+
+QuestionTerms read_question_terms(const Pack& pack, std::span<const Token> tokens) {
+  QuestionTerms terms;
+  terms.question_words = plain_words(tokens);
+  const std::vector<std::string>& words = terms.question_words;
+  unread_wordings(pack, words, terms.doubts);
+  context_tags(pack, words, terms.context);
+  stated_quantities(tokens, terms);
+  kind_tags(pack, terms);
+  role_defaults(pack, terms);
+  asked_part(tokens, terms);
+  asked_label(pack, terms);
+  leftover_words(terms);
+  return terms;
+}
+
+TermsReading apply_terms(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
+                         std::span<const IndexHit> hits) {
+  constexpr std::size_t kFormulaHits = 40;
+  QuestionTerms terms = read_question_terms(pack, tokens);
+  LabelVocabularies labels(pack);
+  TermsReading reading;
+  for (std::size_t h = 0; h < hits.size() && h < kFormulaHits; ++h) {
+    const Relation* r = find_capability_record(pack.relations, index.entries[hits[h].entry].key);
+    if (r == nullptr) continue;
+    if (std::optional<ReadingCandidate> c = read_formula(pack, index, *r, terms, hits[h].score, labels))
+      reading.candidates.push_back(std::move(*c));
+  }
+  reading.doubts = std::move(terms.doubts);
+  if (!terms.label) reading.doubts.emplace_back("the asked quantity is not named");
+  return reading;
+}
+
+}  // namespace tq

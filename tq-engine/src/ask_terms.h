@@ -1,0 +1,77 @@
+// The pack's terms applied to a question: wordings this reader does not read, the situations the
+// question describes (context tags), the quantities it states, the quantity it asks for (the asked
+// label), and from these the readings of the shortlisted formulas.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ask_binding.h"
+#include "ask_clauses.h"
+#include "ask_index.h"
+#include "units.h"
+
+namespace tq {
+
+struct Pack;
+struct Relation;
+
+struct StatedQuantity {
+  std::string text;  // "12 m", or the number alone
+  std::vector<ContextWord> context;
+  Dimensions dims{};  // all zero without a unit
+};
+
+struct AskedLabel {
+  std::string kind;
+  std::string role;
+  std::vector<std::string> words;
+};
+
+// What the first stage reads from the question as a whole.
+struct QuestionTerms {
+  std::vector<std::string> doubts;
+  WordSet context;  // situation tags
+  std::vector<StatedQuantity> quantities;
+  std::vector<std::string> asked;  // the words of the asking part
+  WordSet asked_set;               // their reading forms, common words left out
+  std::optional<AskedLabel> label;
+  std::vector<std::string> leftover;  // asked forms the label does not cover, sorted
+  std::vector<std::string> question_words;  // the word pieces of the whole question
+};
+
+struct TermsReading {
+  std::vector<ReadingCandidate> candidates;  // formula readings in hit order
+  std::vector<std::string> doubts;           // question-level doubts
+};
+
+// The reading words of the label phrases of each (kind, role), gathered once per question as the
+// formula readings ask for them.
+class LabelVocabularies {
+ public:
+  explicit LabelVocabularies(const Pack& pack) : pack_(pack) {}
+  const WordSet& words(const std::string& kind, const std::string& role);
+
+ private:
+  const Pack& pack_;
+  std::map<std::pair<std::string, std::string>, WordSet, std::less<>> by_kind_role_;
+};
+
+// Both stages: the question-level reading, then one reading per shortlisted formula (first 40 hits).
+TermsReading apply_terms(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
+                         std::span<const IndexHit> hits);
+
+// The first stage alone, without the final "asked quantity is not named" doubt.
+QuestionTerms read_question_terms(const Pack& pack, std::span<const Token> tokens);
+
+// The second stage for one relation; nothing when the formula cannot read the question.
+std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
+                                             const QuestionTerms& terms, float score, LabelVocabularies& labels);
+
+// Whether a pack phrase's words stand as a run in the question's word pieces.
+bool phrase_matches(std::string_view phrase, std::span<const std::string> words);
+
+}  // namespace tq

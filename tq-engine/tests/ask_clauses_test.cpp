@@ -1,0 +1,157 @@
+// The interpretation's small English: asked phrases, the words around a value, the greedy
+// placement with its margin, and the word lists the readers compare.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "ask_clauses.h"
+#include "text.h"
+
+using namespace tq;
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+std::size_t position_of(const std::vector<Token>& tokens, std::string_view raw) {
+  for (std::size_t i = 0; i < tokens.size(); ++i)
+    if (tokens[i].raw == raw) return i;
+  ADD_FAILURE() << "no token " << raw;
+  return 0;
+}
+
+}  // namespace
+
+TEST(AskedPart, QuestionVerbIsTheLastAndItsSentenceEndsAtAFullMark) {
+  const auto tokens = tokenize_question("Find the power. What is the efficiency, roughly?");
+  const auto [start, end] = find_question_verb(tokens);
+  EXPECT_EQ(tokens[start].raw, "What");
+  EXPECT_EQ(tokens[end].raw, "?");  // the comma does not end it
+  const auto none = tokenize_question("density of water");
+  EXPECT_EQ(find_question_verb(none), std::make_pair(std::size_t{0}, none.size()));
+}
+
+TEST(AskedPart, AskedWords) {
+  const std::vector<std::pair<std::string, Words>> cases = {
+      {"Calculate the density, given 3 kg in 2 m^3.", {"density"}},
+      {"Verify that the flow is laminar.", {}},
+      {"Density of water at 20 °C", {"density"}},
+      {"What is the total pressure drop across the pipe?", {"pressure", "drop"}},
+      {"What is the fluid's heat-transfer coefficient?", {"fluids", "heat-transfer", "coefficient"}},
+      {"What's the power?", {"whats", "the", "power"}},  // "what's" is no question verb
+      {"", {}},
+      {"12 m deep", {}},
+  };
+  for (const auto& [question, expected] : cases)
+    EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
+}
+
+TEST(AskedPart, FillerWordsReadHeadAndQualifierWithinLimits) {
+  auto tokens = tokenize_question("the density of the water in the tank");
+  QuantityPhrase p = filler_words(tokens, 0, tokens.size());
+  EXPECT_EQ(p.head, Words{"density"});
+  EXPECT_EQ(p.qualifier, Words{"water"});
+
+  tokens = tokenize_question("the 5 % value of efficiency");
+  EXPECT_EQ(filler_words(tokens, 0, tokens.size()).head, (Words{"of", "efficiency"}));
+
+  tokens = tokenize_question("a b c d e f g h i j of k l m n o p q r");
+  p = filler_words(tokens, 0, tokens.size());
+  EXPECT_EQ(p.head.size(), 8u);
+  EXPECT_TRUE(p.qualifier.empty());  // the ninth word is not "of"
+  tokens = tokenize_question("density of k l m n o p q r");
+  EXPECT_EQ(filler_words(tokens, 0, tokens.size()).qualifier.size(), 6u);
+  EXPECT_EQ(filler_words(tokens, 0, 4).qualifier, (Words{"k", "l"}));  // never past the limit
+}
+
+TEST(ValueContext, BackwardAndForwardWordsWithTheirWeights) {
+  auto tokens = tokenize_question("a pipe of length 3 m and a diameter");
+  auto ctx = context_words(tokens, position_of(tokens, "3"), 1);
+  ASSERT_EQ(ctx.size(), 2u);
+  EXPECT_EQ(ctx[0].word, "length");
+  EXPECT_FLOAT_EQ(ctx[0].weight, 1.0f);
+  EXPECT_EQ(ctx[1].word, "pipe");
+  EXPECT_FLOAT_EQ(ctx[1].weight, 0.8f);
+
+  tokens = tokenize_question("x, the wall-heat flux 20 W/m^2 into hot walls.");
+  ctx = context_words(tokens, position_of(tokens, "20"), 5);
+  Words words;
+  for (const ContextWord& c : ctx) words.push_back(c.word);
+  EXPECT_EQ(words, (Words{"flux", "wall", "heat", "hot", "wall"}));
+  EXPECT_FLOAT_EQ(ctx[0].weight, 1.0f);
+  EXPECT_FLOAT_EQ(ctx[2].weight, 1.0f);
+  EXPECT_FLOAT_EQ(ctx[3].weight, 0.5f);  // "into" took the first forward weight and was dropped
+}
+
+TEST(ValueContext, ScoreCountsEachWordOnceWithAFloorOnItsWeight) {
+  const std::vector<ContextWord> ctx = {{"flow", 1.0f}, {"rate", 0.8f}, {"flow", 1.5f}, {"odd", 1.0f}};
+  const WordSet words = {"flow", "rate", "odd"};
+  const WordWeights weights = {{"flow", 2.0f}, {"rate", 0.1f}};
+  EXPECT_FLOAT_EQ(context_score(ctx, words, weights), 1.0f * 2.0f + 0.8f * 0.5f + 1.0f);
+  EXPECT_EQ(context_score({}, words, weights), 0.0f);
+  EXPECT_EQ(context_score(ctx, {}, weights), 0.0f);
+}
+
+TEST(Assignment, PlacesBestPairsAndLeavesCloseCallsOpen) {
+  Assignment a = assign_quantities({{2.0f, 1.7f}}, 1.25f);
+  EXPECT_TRUE(a.pairs.empty());
+  EXPECT_EQ(a.open_rows, std::vector<std::size_t>{0});
+
+  a = assign_quantities({{2.0f, 1.0f}, {1.0f, 2.0f}}, 1.25f);
+  EXPECT_EQ(a.pairs, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}, {1, 1}}));
+  EXPECT_TRUE(a.open_rows.empty());
+
+  // The column is too close between two values: the input stays open, the values too.
+  a = assign_quantities({{2.0f, 0.0f}, {1.8f, 0.0f}}, 1.25f);
+  EXPECT_TRUE(a.pairs.empty());
+  EXPECT_EQ(a.open_columns, (std::vector<std::size_t>{0, 1}));
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  a = assign_quantities({{0.0f, 0.0f}, {nan, 1.0f}}, 1.5f);
+  EXPECT_EQ(a.pairs, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}}));
+  EXPECT_EQ(a.open_rows, std::vector<std::size_t>{0});
+  EXPECT_EQ(a.open_columns, std::vector<std::size_t>{0});
+  EXPECT_TRUE(assign_quantities({}, 1.5f).pairs.empty());
+}
+
+TEST(WordLists, PiecesPhrasesAndContentWords) {
+  EXPECT_EQ(plain_words(tokenize_question("Counter-clockwise, it's 3 m")), (Words{"counter", "clockwise", "its", "m"}));
+  EXPECT_EQ(text_words("Heat_transfer-Rate of AIR"), (Words{"heat", "transfer", "rate", "of", "air"}));
+  EXPECT_EQ(hyphen_parts("heat-"), (Words{"heat", ""}));
+  for (std::string_view w : {"be", "data", "value", "the"}) EXPECT_FALSE(is_content_word(w)) << w;
+  EXPECT_TRUE(is_content_word("flow"));
+
+  const std::vector<ContentWord> cw = content_words("heat-transfer coefficient");
+  ASSERT_EQ(cw.size(), 4u);
+  EXPECT_EQ(cw[0].word, "heat");
+  EXPECT_EQ(cw[0].whole, "heat-transfer");
+  EXPECT_EQ(cw[1].word, "transfer");
+  EXPECT_EQ(cw[2].word, "heat-transfer");
+  EXPECT_FALSE(cw[2].whole);
+  EXPECT_EQ(cw[3].word, "coefficient");
+
+  const Words phrases = {"mass flow", "heat-transfer rate"};
+  EXPECT_EQ(find_phrase_in_words(phrases, Words{"the", "heat", "transfer", "rate"}), "heat-transfer rate");
+  EXPECT_EQ(find_phrase_in_words(Words{"", "-", "the"}, Words{"the"}), "the");  // a phrase without words never occurs
+  EXPECT_EQ(first_new_content_word({"a", "the", "flow", "heat"}, WordSet{"flow"}), "heat");
+
+  WordSet set;
+  add_content_word(set, "values");
+  add_content_word(set, "xy");
+  EXPECT_EQ(set, WordSet{"xy"});  // no length condition here
+}
+
+// Plain phrases take a shortcut past the tokenizer; it must give the tokenizer's words exactly.
+TEST(WordLists, PhraseWordsAgreeWithTheTokenizer) {
+  for (std::string_view phrase : {"Heat Transfer", "don't stop", "'tis it'", "a''b", "a'-b", "x_y-z", "  spaced  out ",
+                                  "two 2 phase", "Δp drop", "rock'n'roll", "-", "", "mass_flow_rate"}) {
+    std::string lowered = text::to_lower(phrase);
+    for (char& c : lowered)
+      if (c == '-' || c == '_') c = ' ';
+    EXPECT_EQ(text_words(phrase), plain_words(tokenize_question(lowered))) << phrase;
+    EXPECT_TRUE(may_occur_in(phrase, to_word_set(text_words(phrase))) || text_words(phrase).empty()) << phrase;
+  }
+  EXPECT_FALSE(may_occur_in("heat flux", WordSet{"flux"}));
+  EXPECT_TRUE(may_occur_in("2 phase", WordSet{}));  // not a plain phrase: cannot tell
+}
