@@ -8,6 +8,7 @@
 #include "figures_complex.h"
 #include "generic_fixture.h"
 #include "svg_probe.h"
+#include "toy_model.h"
 
 using namespace tq;
 using generic_fixture::out;
@@ -249,4 +250,18 @@ TEST(ComplexRoots, ReadingAndWritingComplexValues) {
   EXPECT_EQ(complex_text({1, 0}), "1");
   EXPECT_EQ(complex_text({1, -2}), "1 - 2i");
   EXPECT_EQ(complex_text({0, 3}), "0 + 3i");
+}
+
+TEST(ComplexRoots, ThroughTheSolveCore) {
+  toy_model::Request roots{"toy_roots", {{"p", toy_model::text("-1")}}};
+  roots.left = 100;
+  const SweepCandidate p = number("p", -1);
+  const auto draft = complex_figure(roots.data(), roots.sampler(), &p);
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(roots.solves, 31u);
+  EXPECT_EQ(count(draft->body, "<path class=\"tqp-c"), 2u);
+  EXPECT_EQ(count(draft->body, "<circle class=\"tqp-c4\""), 1u);  // a result named radius
+  EXPECT_TRUE(draft->caption.starts_with("Your inputs give z1 = 0.5 + 0.866i, z2 = 0.5 - 0.866i."));
+  EXPECT_TRUE(draft->caption.ends_with(" Dashed: the unit circle."));
+  figure_check::expect_draft_renders("complex-solved", draft->title, draft->caption, draft->body);
 }

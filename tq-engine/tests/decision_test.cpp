@@ -8,6 +8,7 @@
 #include "figures_decision.h"
 #include "generic_fixture.h"
 #include "svg_probe.h"
+#include "toy_model.h"
 
 using namespace tq;
 using generic_fixture::out;
@@ -157,4 +158,23 @@ TEST(DecisionMap, DeclinedForOneCategoryTooManyOrTooFewCells) {
   Grid no_output;
   no_output.first.text_output.reset();
   EXPECT_FALSE(decision_map_figure(regimes().sampler(), data_of(), no_output.first, no_output.second));
+}
+
+TEST(DecisionMap, ThroughTheSolveCore) {
+  toy_model::Request flow{"toy_regime", {{"v", toy_model::text("0.003 m/s")}, {"d", toy_model::text("1 m")}}};
+  flow.left = 60;
+  SweepCandidate v = candidate("v", "flow speed", "m/s");
+  v.stated = 0.003;
+  v.typed_unit = "m/s";
+  v.lower = 0;
+  v.text_output = "regime";
+  SweepCandidate d = candidate("d", "pipe size", "m");
+  d.typed_unit = "m";
+  d.lower = 0;
+  const auto draft = decision_map_figure(flow.sampler(), flow.data(), v, d);
+  ASSERT_TRUE(draft);
+  // A 6 x 6 budget; each sweep's five positions already hold its stated value.
+  EXPECT_EQ(flow.solves, 25u);
+  EXPECT_TRUE(draft->caption.ends_with("which give transitional. Blank cells admit no answer."));
+  figure_check::expect_draft_renders("decision-solved", draft->title, draft->caption, draft->body);
 }

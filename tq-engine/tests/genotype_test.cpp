@@ -6,6 +6,7 @@
 #include "figures_genotype.h"
 #include "generic_fixture.h"
 #include "svg_probe.h"
+#include "toy_model.h"
 
 using namespace tq;
 using generic_fixture::out;
@@ -171,4 +172,14 @@ TEST(GenotypeFigure, EachFigureAsksTheBudgetForAllItsSolves) {
     ASSERT_EQ(drafts.size(), 1u);
     EXPECT_NE(drafts[0].title.find("each gene"), std::string::npos);
   }
+}
+
+TEST(GenotypeFigure, ThroughTheSolveCore) {
+  toy_model::Request genes{"toy_genes", {{"p1", toy_model::text("AaBb")}, {"p2", toy_model::text(" AaBb ")}}};
+  const auto drafts = genotype_bars_figure(genes.data(), genes.sampler());
+  ASSERT_EQ(drafts.size(), 2u);
+  EXPECT_EQ(genes.solves, 12u);
+  EXPECT_EQ(texts(drafts[0].body, "<text class=\"tqp-bt\""), (std::vector<std::string>{"33", "23", "13", "33", "23", "13"}));
+  EXPECT_EQ(texts(drafts[1].body, "<text class=\"tqp-ht\"")[0], "34");
+  figure_check::expect_draft_renders("genotype-solved", drafts[0].title, drafts[0].caption, drafts[0].body);
 }

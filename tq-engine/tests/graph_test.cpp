@@ -6,6 +6,7 @@
 #include "figures_graph.h"
 #include "generic_fixture.h"
 #include "svg_probe.h"
+#include "toy_model.h"
 
 using namespace tq;
 using generic_fixture::coerced_input;
@@ -178,4 +179,18 @@ TEST(GraphFigure, NodesNamedByTheOtherInputs) {
   EXPECT_NE(draft->caption.find(" Ringed: nodes named in the inputs (2, 3, Station)."), std::string::npos);
   EXPECT_EQ(texts(draft->body, "<text class=\"tqp-bt\"").back(), "S...");
   EXPECT_EQ(split_node_names(" a, b;;c  d "), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(GraphFigure, ThroughTheSolveCore) {
+  toy_model::Request roads{"toy_network",
+                           {{"edges", toy_model::json_input(R"([["A", "B", 2], ["B", "C", 3], ["C", "A", 4], ["C", "D", 1]])")},
+                            {"source", toy_model::text("A")}}};
+  const auto draft = graph_figure(roads.data());
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(roads.solves, 0u);
+  EXPECT_EQ(draft->title, "The network of edges (4 nodes, 4 edges)");
+  EXPECT_EQ(draft->caption,
+            "The 4 edges as given (weights written on them), drawn with the nodes on a circle. Filled: nodes named by "
+            "the answer (C). Ringed: nodes named in the inputs (A). Under each node: its degree.");
+  figure_check::expect_draft_renders("graph-solved", draft->title, draft->caption, draft->body);
 }

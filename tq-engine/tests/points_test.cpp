@@ -6,6 +6,7 @@
 #include "figures_points.h"
 #include "generic_fixture.h"
 #include "svg_probe.h"
+#include "toy_model.h"
 
 using namespace tq;
 using generic_fixture::coerced_input;
@@ -184,4 +185,17 @@ TEST(PointsFigure, OffsetReadAsANumberWithAUnit) {
       {".", std::nullopt},                              {"inf", std::nullopt},
       {"1.2.3", std::nullopt},                          {"1e999", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(read_number_and_unit(c.text), c.read) << c.text;
+}
+
+TEST(PointsFigure, ThroughTheSolveCore) {
+  toy_model::Request classify{"toy_points",
+                              {{"X", toy_model::json_input("[[0, 0], [1, 2], [2, 1], [3, 3]]")},
+                               {"w", toy_model::json_input("[1, -1]")},
+                               {"b", toy_model::text("0.5")}}};
+  const auto draft = plane_points_figure(classify.data());
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(dot_classes(draft->body), (std::vector<std::string>{"tqp-d", "tqp-d2", "tqp-d", "tqp-d"}));
+  EXPECT_EQ(draft->caption,
+            "The 4 rows of X as points (first column across, second up), coloured by cls. Line: where w.x + b = 0.");
+  figure_check::expect_draft_renders("points-solved", draft->title, draft->caption, draft->body);
 }

@@ -6,6 +6,7 @@
 #include "figures_series.h"
 #include "generic_fixture.h"
 #include "svg_probe.h"
+#include "toy_model.h"
 
 using namespace tq;
 using generic_fixture::out;
@@ -139,4 +140,14 @@ TEST(SeriesFigure, EntriesAsBarsOrLines) {
   EXPECT_EQ(count(lines->body, "<rect class=\"tqp-b"), 0u);
   EXPECT_EQ(count(lines->body, "<circle class=\"tqp-d\""), 41u);
   EXPECT_NE(lines->body.find(">Entry</text>"), std::string::npos);
+}
+
+TEST(SeriesFigure, ThroughTheSolveCore) {
+  toy_model::Request profile{"toy_series", {{"n", toy_model::text("12")}}};
+  const auto draft = series_figure(profile.data());
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->title, "Speed at each station against distance along the duct");
+  EXPECT_EQ(draft->caption, "The computed u plotted against x (12 points, from your inputs).");
+  EXPECT_EQ(stems(draft->body).size(), 12u);
+  figure_check::expect_draft_renders("series-solved", draft->title, draft->caption, draft->body);
 }

@@ -8,6 +8,7 @@
 #include "figures_truth.h"
 #include "generic_fixture.h"
 #include "svg_probe.h"
+#include "toy_model.h"
 
 using namespace tq;
 using generic_fixture::out;
@@ -21,56 +22,9 @@ using svg_probe::texts;
 
 namespace {
 
-// [1] A toy logic capability: evaluates 0/1/true/false with and, or, not and parentheses.
-struct LogicEval {
-  std::vector<std::string> tokens;
-  std::size_t at = 0;
-  bool failed = false;
+// [1] Toy capabilities of plain data.
 
-  explicit LogicEval(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-      if (s[i] == ' ') { ++i; continue; }
-      if (s[i] == '(' || s[i] == ')') { tokens.emplace_back(1, s[i++]); continue; }
-      std::size_t j = i;
-      while (j < s.size() && std::isalnum(static_cast<unsigned char>(s[j]))) ++j;
-      if (j == i) { failed = true; return; }
-      tokens.emplace_back(s.substr(i, j - i));
-      i = j;
-    }
-  }
-  std::string peek() const { return at < tokens.size() ? tokens[at] : ""; }
-  bool atom() {
-    const std::string t = peek();
-    ++at;
-    if (t == "not") return !atom();
-    if (t == "(") {
-      const bool v = disjunction();
-      if (peek() != ")") failed = true;
-      ++at;
-      return v;
-    }
-    if (t == "1" || t == "true") return true;
-    if (t != "0" && t != "false") failed = true;
-    return false;
-  }
-  bool conjunction() {
-    bool v = atom();
-    while (peek() == "and") { ++at; v = atom() && v; }
-    return v;
-  }
-  bool disjunction() {
-    bool v = conjunction();
-    while (peek() == "or") { ++at; v = conjunction() || v; }
-    return v;
-  }
-  std::optional<bool> value() {
-    const bool v = disjunction();
-    if (failed || at != tokens.size()) return std::nullopt;
-    return v;
-  }
-};
-
-std::optional<bool> eval(std::string_view s) { return LogicEval(s).value(); }
+std::optional<bool> eval(std::string_view s) { return toy_model::LogicEval(s).value(); }
 
 // The bits of "A=1, B=0" read the simple way, for a capability that returns a number.
 double assignment_number(std::string_view s) {
@@ -350,4 +304,22 @@ TEST(TruthFigure, FormulaModeNeedsABooleanAnswerAndAFormula) {
   poor.left = 4;  // 4 rows need 5 evaluations
   EXPECT_FALSE(truth_table_figure(data_of({out("holds", "true")}, {text_input("f", "A or B")}, "holds"), poor.sampler()));
   EXPECT_TRUE(poor.asked.empty());
+}
+
+// [5] Through the solve core ----------------------------------------------------------------------
+
+TEST(TruthFigure, ThroughTheSolveCore) {
+  toy_model::Request levels{"toy_switch", {{"x", toy_model::text("A=1, B=0")}}};
+  const auto table = truth_table_figure(levels.data(), levels.sampler());
+  ASSERT_TRUE(table);
+  EXPECT_EQ(levels.solves, 3u);
+  EXPECT_EQ(texts(table->body, "<text class=\"tqp-bt\""), (std::vector<std::string>{"A", "B", "level", "0.5", "1.5", "2.5", "3.5"}));
+  EXPECT_TRUE(table->caption.starts_with("Output level for each of the 4 assignments"));
+  figure_check::expect_draft_renders("truth-solved", table->title, table->caption, table->body);
+
+  toy_model::Request logic{"toy_logic", {{"f", toy_model::text("A and not B")}}};
+  const auto formula = truth_table_figure(logic.data(), logic.sampler());
+  ASSERT_TRUE(formula);
+  EXPECT_EQ(logic.solves, 6u);
+  EXPECT_TRUE(formula->caption.ends_with("Column f: the formula's value in that row; 1 of 4 rows make it true."));
 }

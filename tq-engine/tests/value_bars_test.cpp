@@ -5,6 +5,7 @@
 #include "figures_value_bars.h"
 #include "generic_fixture.h"
 #include "svg_probe.h"
+#include "toy_model.h"
 
 using namespace tq;
 using generic_fixture::out;
@@ -53,4 +54,13 @@ TEST(ValueBars, NothingWithoutSuchATable) {
   EXPECT_FALSE(value_bars_figure(data_of({out("text", R"({"a": "x", "b": 1})"), out("n", "[1, 2]")}), 2));
   EXPECT_FALSE(value_bars_figure(data_of({out("inf", R"({"a": 1e999, "b": 1})")}), 2));
   EXPECT_FALSE(value_bars_figure(data_of({}), 1));
+}
+
+TEST(ValueBars, ThroughTheSolveCore) {
+  toy_model::Request table{"toy_table", {{"t", toy_model::text("2")}}};
+  const auto draft = value_bars_figure(table.data(), 2);
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->title, "The computed thermal conductivity");
+  EXPECT_EQ(draft->caption, "Thermal conductivity for your inputs: steel 90, copper 780.");
+  figure_check::expect_draft_renders("value-bars-solved", draft->title, draft->caption, draft->body);
 }
