@@ -1,9 +1,11 @@
 // Labels and title phrases of the generic figures: capitalisation, removal of a trailing unit,
-// labels of followed results and the value texts of choices.
+// labels of followed results and the value texts of choices; and the copy of the request inputs
+// with one input changed that a sample solve runs on.
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include "figures.h"
+#include "figures_labels.h"
 #include "text.h"
 
 namespace tq {
@@ -119,6 +121,16 @@ std::vector<std::string> choice_value_texts(
   std::vector<std::string> out;
   for (const auto& [name, value] : choices)
     out.push_back(name + ": " + (value ? svg_significant(*value, 4) : std::string("no answer")));
+  return out;
+}
+
+SolveInputs override_input(const SolveInputs& inputs, std::string_view name, std::string_view text) {
+  SolveInputs out;
+  out.reserve(inputs.size());
+  for (const auto& [input_name, value] : inputs) {
+    if (input_name == name) out.emplace_back(input_name, InputValue{std::string(text)});
+    else out.emplace_back(input_name, value);
+  }
   return out;
 }
 
