@@ -9,6 +9,7 @@
 #include "ask_entry.h"
 #include "ask_search.h"
 #include "engine.h"
+#include "figures_pipeline.h"
 #include "json.h"
 #include "pack_data.h"
 #include "panic.h"
@@ -145,6 +146,13 @@ std::string probe_search(std::span<const std::string_view> args) {
   return search_capabilities(model->pack, args[0], limit);
 }
 
+std::string probe_figures(std::span<const std::string_view> args) {
+  std::string error;
+  const SubjectModel* model = probe_model(error);
+  if (!model) return error_line("the built-in pack does not load: " + error);
+  return figures_for_request(*model, args[0]);
+}
+
 std::string usage() {
   std::string text = "usage: tq-probe <command> [arguments]\ncommands:\n";
   for (const ProbeCommand& c : probe_commands()) {
@@ -170,6 +178,7 @@ std::span<const ProbeCommand> probe_commands() {
       {"search", "'<text>' <limit>", 2, 2, probe_search},
       {"ask", "'<question>'", 1, 1, probe_ask},
       {"solve", "'<request JSON>'", 1, 1, probe_solve},
+      {"figures", "'<figure request JSON>'", 1, 1, probe_figures},
   };
   return commands;
 }

@@ -150,6 +150,10 @@ std::optional<Answer> solve_for_figure(FigureBudget& budget, const SolveInputs& 
 }
 
 std::uint64_t evaluations_left(const FigureBudget& budget) {
+  return evaluations_left_after(budget, budget.clock ? figure_elapsed_micros(budget) : 0);
+}
+
+std::uint64_t evaluations_left_after(const FigureBudget& budget, std::uint64_t elapsed) {
   const std::uint64_t cap = figure_count_cap(budget);
   std::uint64_t left = cap > budget.evaluation_count ? cap - budget.evaluation_count : 0;
   if (const auto allowance = figure_work_allowance(budget)) {
@@ -158,7 +162,6 @@ std::uint64_t evaluations_left(const FigureBudget& budget) {
     left = std::min(left, remaining_work(budget, *allowance) / mean);
   }
   if (budget.clock) {
-    const std::uint64_t elapsed = figure_elapsed_micros(budget);
     if (elapsed >= kFigureClockMicros) return 0;
     if (budget.evaluation_count > 0) {
       const std::uint64_t mean_time = std::max<std::uint64_t>(elapsed / budget.evaluation_count, 1);

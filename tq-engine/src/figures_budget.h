@@ -63,6 +63,8 @@ std::optional<Answer> solve_for_figure(FigureBudget& budget, const SolveInputs& 
 
 // How many more solves the budget allows now.
 std::uint64_t evaluations_left(const FigureBudget& budget);
+// The same at a given elapsed time.
+std::uint64_t evaluations_left_after(const FigureBudget& budget, std::uint64_t elapsed_micros);
 
 // The answer's results: a procedure's values with their declared meanings, or the one value of a
 // relation (empty when the answer has no value).
