@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "coerce.h"
+#include "figkit_context.h"
 #include "figures_labels.h"
-#include "num.h"
 #include "sigfig.h"
 #include "text.h"
 
@@ -206,16 +206,6 @@ GenericFigureContext build_generic_figure_context(const SubjectModel& model, std
 
 namespace {
 
-std::optional<std::string> input_display_text(const InputValue& value) {
-  if (const auto* s = std::get_if<std::string>(&value.v)) return *s;
-  if (const auto* i = std::get_if<std::int64_t>(&value.v)) return format_py_int(*i);
-  if (const auto* d = std::get_if<double>(&value.v)) return format_py_float(*d);
-  const json::Value& j = std::get<json::Value>(value.v);
-  if (const bool* b = j.as_bool()) return std::string(*b ? "true" : "false");
-  if (const std::string* s = j.as_string()) return *s;
-  return std::nullopt;
-}
-
 const InputSpec* find_input_spec(const std::vector<InputSpec>& specs, std::string_view name) {
   for (const InputSpec& spec : specs)
     if (spec.name == name) return &spec;
@@ -234,7 +224,7 @@ GenericFigureData generic_figure_data(const GenericFigureContext& context) {
   for (const auto& [name, value] : *context.request_inputs) {
     FigureInput in;
     in.name = name;
-    in.text = input_display_text(value);
+    in.text = json_value_text(value);
     if (const InputSpec* spec = find_input_spec(context.input_specs, name)) {
       in.kind = spec->kind;
       in.unit = spec->unit;

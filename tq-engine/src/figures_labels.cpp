@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "figkit_context.h"
 #include "figures.h"
 #include "figures_labels.h"
 #include "text.h"
@@ -129,7 +130,7 @@ SolveInputs override_input(const SolveInputs& inputs, std::string_view name, std
   out.reserve(inputs.size());
   for (const auto& [input_name, value] : inputs) {
     if (input_name == name) out.emplace_back(input_name, InputValue{std::string(text)});
-    else out.emplace_back(input_name, value);
+    else out.emplace_back(input_name, clone_input_value(value));
   }
   return out;
 }

@@ -8,12 +8,8 @@
 
 #include "figures_budget.h"
 #include "figures_context.h"
-#include "figures_generic_triggers.h"
-#include "num.h"
-#if __has_include("figkit_context.h")
 #include "figkit_context.h"
-#define TQ_HAS_FIGURE_CONTEXT 1
-#endif
+#include "figures_generic_triggers.h"
 
 namespace tq {
 
@@ -31,7 +27,6 @@ std::string key_for_ids(std::string_view key) {
 std::vector<Figure> subject_figures(const SubjectModel& model, std::string_view key, const SolveInputs& inputs,
                                     const Answer& base, const std::optional<std::string>& target) {
   std::vector<Figure> kept;
-#ifdef TQ_HAS_FIGURE_CONTEXT
   if (!model.figures) return kept;
   FigureContext context{&model, std::string(key), &inputs, &base, target, 0, 400};
   std::vector<Figure> drawn = model.figures(context);
@@ -39,25 +34,7 @@ std::vector<Figure> subject_figures(const SubjectModel& model, std::string_view 
     if (kept.size() >= kMaxSubjectFigures) break;
     if (!figure_svg_is_broken(figure.svg)) kept.push_back(std::move(figure));
   }
-#else
-  (void)model, (void)key, (void)inputs, (void)base, (void)target;
-#endif
   return kept;
-}
-
-std::optional<std::string> summary_text(const InputValue& value) {
-  if (const auto* s = std::get_if<std::string>(&value.v)) return *s;
-  if (const auto* i = std::get_if<std::int64_t>(&value.v)) return format_py_int(*i);
-  if (const auto* d = std::get_if<double>(&value.v)) return format_py_float(*d);
-  const json::Value* j = std::get_if<json::Value>(&value.v);
-  if (!j) return std::nullopt;
-  return json_value_text(*j);
-}
-
-std::string caption_suffix(const SolveInputs& inputs) {
-  std::vector<InputSummaryItem> items;
-  for (const auto& [name, value] : inputs) items.push_back({name, summary_text(value)});
-  return inputs_summary_text(items);
 }
 
 }  // namespace
@@ -109,7 +86,7 @@ std::vector<Figure> build_answer_figures(const SubjectModel& model, std::string_
   budget.start = std::chrono::steady_clock::now();
   context.budget = &budget;
   context.key_for_ids = key_for_ids(key);
-  context.caption_suffix = caption_suffix(inputs);
+  context.caption_suffix = inputs_summary(inputs);
   context.subject_figure_count = figures.size();
 
   std::vector<Figure> generic = generic_figures(context);

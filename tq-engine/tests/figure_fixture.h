@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "figkit_context.h"
 #include "json.h"
 #include "py.h"
 #include "solve_fixture.h"
