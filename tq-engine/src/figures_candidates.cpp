@@ -264,7 +264,6 @@ std::vector<ProbeSet> probe_sets(const SweepCandidate& c) {
 
 struct Prober {
   GenericFigureContext& context;
-  const GenericFigureData& data;
   FigureSampler sampler;
   std::vector<FollowedKey> keys;
   std::vector<std::optional<double>> base_values;
@@ -439,7 +438,7 @@ std::vector<SweepCandidate> rank_sweep_candidates(GenericFigureContext& context,
   const std::uint64_t cap = std::max<std::uint64_t>(sampler.evaluations_left() / 10, 1);
   if (kept.size() > cap) kept.resize(static_cast<std::size_t>(cap));
 
-  Prober p{context, data, sampler, {}, {}, {}, {}};
+  Prober p{context, sampler, {}, {}, {}, {}};
   follow_base_results(p);
 
   const std::uint64_t left = sampler.evaluations_left();
