@@ -25,7 +25,12 @@ TEST(FigureOrder, AtMostFourSoundSubjectFiguresAreKept) {
   const SubjectModel model = figure_fixture::make_model(&six_figures);
   const std::vector<Figure> figures = build_answer_figures(model, "churn", figure_fixture::churn_inputs(1),
                                                            std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
-  EXPECT_EQ(slugs(figures), (std::vector<std::string>{"f1", "f3", "f4", "f5"}));
+  std::vector<std::string> subject = slugs(figures);
+  std::erase_if(subject, [](const std::string& slug) { return slug.starts_with("churn-live-"); });
+  EXPECT_EQ(subject, (std::vector<std::string>{"f1", "f3", "f4", "f5"}));
+  // The generic figures follow the subject ones.
+  ASSERT_GE(figures.size(), 4u);
+  EXPECT_EQ(figures[3].slug, "f5");
 }
 
 TEST(FigureOrder, BrokenNumbersInADrawing) {

@@ -87,9 +87,12 @@ TEST(FigureRequest, BudgetMsClockKeyAndTargetTakeDefaultsWhenUnreadable) {
 TEST(FigureRequest, RepliesAnEmptyArrayWhenThereIsNothingToDraw) {
   const SubjectModel& model = figure_fixture::model();
   for (const char* text : {"{key: \"churn\"}", "", "[1]", "3", R"({"inputs":{"work":1}})",
-                           R"({"key":"nothing","inputs":{"work":1}})", R"({"key":"churn","inputs":{"work":"many"}})",
-                           R"({"key":"churn","inputs":{"work":1},"budget":0,"clock":false})"})
+                           R"({"key":"nothing","inputs":{"work":1}})", R"({"key":"churn","inputs":{"work":"many"}})"})
     EXPECT_EQ(figures_for_request(model, text), "[]") << text;
+  // A budget of 0 spends its one evaluation on the base solve: only figures that sample nothing.
+  const std::string spent = figures_for_request(model, R"({"key":"churn","inputs":{"work":1},"budget":0,"clock":false})");
+  EXPECT_EQ(spent.find("\"kind\":\"curve\""), std::string::npos) << spent;
+  EXPECT_EQ(spent.find("\"kind\":\"sensitivity\""), std::string::npos) << spent;
 }
 
 std::vector<Figure> quoted_figure(FigureContext&) {
