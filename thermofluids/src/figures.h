@@ -57,6 +57,23 @@ std::optional<tq::Figure> field_chart(tq::FigureContext& context, std::string_vi
 
 // [3] Moody and friction-factor charts (figures_flow.cpp) -------------------------------------
 
+// One line of a log-log friction chart: (Re, f) points, labelled at its right end.
+struct MoodyCurve {
+  std::string label;
+  std::vector<tq::FigPoint> points;
+  bool highlighted = false;
+};
+
+struct ChartBody {
+  std::string body;
+  double height = 0;
+};
+
+// The friction chart of the curves with the operating point marked; nothing when the values
+// leave no range for a log-log plot.
+std::optional<ChartBody> moody_chart_svg(const std::vector<MoodyCurve>& curves, double re, double f,
+                                         std::string_view point_label, std::string_view heading, double height);
+
 // The turbulent friction-factor chart, then the Moody chart with the operating point.
 std::pair<std::optional<tq::Figure>, std::optional<tq::Figure>> draw_colebrook_charts(
     tq::FigureContext& context);

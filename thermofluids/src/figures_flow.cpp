@@ -265,12 +265,6 @@ struct RoughnessCurve {
   std::vector<FigPoint> points;
 };
 
-struct MoodyCurve {
-  std::string label;
-  std::vector<FigPoint> points;
-  bool highlighted = false;
-};
-
 bool near_roughness(double r, double operating, double tolerance) { return std::fabs(r - operating) <= tolerance; }
 
 // The roughness list with the operating roughness added unless an entry already stands for it.
@@ -329,14 +323,7 @@ std::vector<tq::NamedPoints> labelled_curves(const std::vector<RoughnessCurve>& 
   return out;
 }
 
-struct ChartBody {
-  std::string body;
-  double height = 0;
-};
-
 }  // namespace
-
-namespace {
 
 std::optional<ChartBody> moody_chart_svg(const std::vector<MoodyCurve>& curves, double re, double f,
                                       std::string_view point_label, std::string_view heading, double height) {
@@ -385,8 +372,6 @@ std::optional<ChartBody> moody_chart_svg(const std::vector<MoodyCurve>& curves, 
   tq::svg_text(canvas, 80, 20, "start", "tqp-mt", heading);
   return ChartBody{std::move(canvas.body), height};
 }
-
-}  // namespace
 
 std::pair<std::optional<Figure>, std::optional<Figure>> draw_colebrook_charts(FigureContext& context) {
   const std::optional<double> re = answer_value(context, "Re");
