@@ -118,7 +118,9 @@ TEST(Bernoulli, AContractionDrawsTheInletFullHeightAndThePressureFalling) {
   EXPECT_TRUE(has(figure->svg, ">P2 = 194 kPa<"));
   // The inlet is the wider section: 90 high around the axis at 112.
   EXPECT_TRUE(has(figure->svg, "<path class=\"tqp-s2\" d=\"M96.0,67.0 L"));
-  // P2 < P1: its label sits above the marker.
+  // P2 < P1: its label sits above the marker at the outlet.
+  EXPECT_TRUE(has(figure->svg, "<circle class=\"tqp-k\" cx=\"504.0\" cy=\"369.8\" r=\"7\"/>"));
+  EXPECT_TRUE(has(figure->svg, "x=\"494.0\" y=\"359.8\" text-anchor=\"end\">P2 = 194 kPa<"));
   EXPECT_TRUE(has(figure->caption, "the outlet 70.71 mm from the model's continuity relation"));
   expect_sound(*figure, "bernoulli-contraction", 434);
 }
@@ -132,6 +134,9 @@ TEST(Bernoulli, AnExpansionDrawsTheOutletFullHeight) {
   // Outlet 90 high ends at the plot's right edge; the inlet is 90 / sqrt(2) high.
   EXPECT_TRUE(has(figure->svg, " L504.0,67.0 L504.0,157.0 "));
   EXPECT_TRUE(has(figure->svg, "<path class=\"tqp-s2\" d=\"M96.0,80.2 L"));
+  // P2 > P1: its label sits below the marker.
+  EXPECT_TRUE(has(figure->svg, "<circle class=\"tqp-k\" cx=\"504.0\" cy=\"200.2\" r=\"7\"/>"));
+  EXPECT_TRUE(has(figure->svg, "x=\"494.0\" y=\"218.2\" text-anchor=\"end\">P2 = 206 kPa<"));
   expect_sound(*figure, "bernoulli-expansion", 434);
 }
 

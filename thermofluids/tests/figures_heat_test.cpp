@@ -162,6 +162,16 @@ TEST(RadialConduction, ASphereWithHeatFlowingInward) {
   expect_sound(*figure, "radial-sphere", 474);
 }
 
+TEST(RadialConduction, AThinBoreKeepsItsTrueScaledRadius) {
+  auto request =
+      solved("sphere_conduction", numbers({{"k", 10}, {"T1", 400}, {"T2", 300}, {"r1", 0.001}, {"r2", 0.1}}));
+  const std::optional<Figure> figure = draw_radial_conduction_figure(request->context, true);
+  ASSERT_TRUE(figure);
+  EXPECT_TRUE(has(figure->svg, "<circle class=\"tqp-k\" cx=\"130\" cy=\"112\" r=\"0.9\"/>"));
+  // Arrows start 4 units outside the 0.88 bore.
+  EXPECT_TRUE(has(figure->svg, "<path class=\"tqp-k\" d=\"M134.5,110.1 L"));
+}
+
 TEST(RadialConduction, CelsiusInputsPlotInCelsius) {
   auto request = solved("sphere_conduction", with_text(numbers({{"k", 10}, {"T1", 0}, {"T2", 300}, {"r1", 0.05},
                                                                 {"r2", 0.1}}),
