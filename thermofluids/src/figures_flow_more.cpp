@@ -18,7 +18,6 @@
 
 namespace tf {
 
-using tq::format_significant;
 using tq::line_chart_figure;
 using tq::NamedPoints;
 using tq::path_data;

@@ -17,9 +17,6 @@
 
 namespace tf {
 
-using tq::format_significant;
-using tq::line_chart_figure;
-using tq::NamedPoints;
 using tq::path_data;
 using tq::sample_grid;
 using tq::svg_arrow;
