@@ -1,239 +1,227 @@
-// The flow figures drawn as schematics and profiles: the normal shock, the boundary layer, Bernoulli
-// through a change of section, the hydrostatic tank wall, the contraction and the laminar pipe.
-// Each drawn figure must be a document that renders, and its numbers must be the model's.
+// The figure hook's dispatch, the two-input maps and the friction-factor charts: which keys draw,
+// what is spent before a figure is refused, the swept ranges, and the curves and labels of the
+// Moody charts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "../../tq-engine/tests/figure_check.h"
+#include "figure_fixture.h"
 #include "figures.h"
-#include "subject_figures_fixture.h"
 
-namespace tf {
 namespace {
 
-using tq::Figure;
-using tq::InputValue;
-using tq::SolveInputs;
-using tq::figtest::by_hand;
-using tq::figtest::count_of;
-using tq::figtest::has;
-using tq::figtest::numbers;
-using tq::figtest::solved;
+using figure_fixture::number;
+using figure_fixture::text;
 
-void expect_sound(const Figure& figure, const std::string& name, int height) {
-  EXPECT_FALSE(has(figure.svg, "NaN"));
-  EXPECT_FALSE(has(figure.svg, "inf\""));
-  EXPECT_FALSE(has(figure.svg, "=\"inf"));
-  figure_check::expect_renders(name, figure.svg, height);
+std::size_t count_of(const std::string& haystack, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+  return n;
 }
 
-// [1] Normal shock ----------------------------------------------------------------------------------
+// [1] Dispatch --------------------------------------------------------------------------------
 
-TEST(NormalShock, MachTwoGivesTheTextbookDownstreamState) {
-  auto request = solved("normal_shock_mach_air", numbers({{"M1", 2}}));
-  const std::optional<Figure> figure = draw_normal_shock_figure(request->context);
-  ASSERT_TRUE(figure);
-  EXPECT_EQ(figure->slug, "normal-shock-mach-air-shock");
-  EXPECT_EQ(figure->title, "A normal shock: states either side");
-  // M2 is the answer; P2, P01 and P02 are three fresh solves.
-  EXPECT_EQ(request->context.evaluation_count, 3u);
-  EXPECT_TRUE(has(figure->svg, ">M2 = 0.5774<"));
-  EXPECT_TRUE(has(figure->svg, ">P1 = 100 kPa (stated)<"));
-  EXPECT_TRUE(has(figure->svg, ">P2 = 450 kPa<"));
-  EXPECT_TRUE(has(figure->svg, ">P01 = 782.4 kPa<"));
-  EXPECT_TRUE(has(figure->svg, ">P02 = 564 kPa<"));
-  EXPECT_TRUE(has(figure->svg, ">stagnation loss 218.4 kPa<"));
-  EXPECT_TRUE(has(figure->caption, "upstream static pressure of 100 kPa (stated): the model gives M2 = 0.5774"));
-  // The faster side's arrow spans 100 units; the subsonic one is shorter in proportion.
-  EXPECT_TRUE(has(figure->svg, "M90.0,105.0 L184.0,105.0"));
-  EXPECT_TRUE(has(figure->svg, "M365.6,105.0 L388.4,105.0"));
-  expect_sound(*figure, "normal-shock-mach", 230);
+TEST(FigureHook, KeysMatchExactly) {
+  auto s = figure_fixture::solved("mach_number", {{"v", text("250 m/s")}, {"a", text("300 m/s")}}, "M");
+  for (const char* key : {"Mach_number", "mach-number", "mach_number ", "", "mach"}) {
+    s->context.key = key;
+    EXPECT_TRUE(tf::draw_subject_figures(s->context).empty()) << key;
+  }
+  EXPECT_EQ(s->context.evaluation_count, 0u);
+  s->context.key = "mach_number";
+  EXPECT_EQ(tf::draw_subject_figures(s->context).size(), 1u);
+  EXPECT_EQ(tf::find_figure_dispatch("mach_number")->key, "mach_number");
+  EXPECT_EQ(tf::find_figure_dispatch("Mach_number"), nullptr);
 }
 
-TEST(NormalShock, AGivenUpstreamPressureIsNotStated) {
-  auto request = solved("normal_shock_pressure_air", numbers({{"P1", 50000}, {"M1", 2}}));
-  const std::optional<Figure> figure = draw_normal_shock_figure(request->context);
-  ASSERT_TRUE(figure);
-  EXPECT_EQ(request->context.evaluation_count, 3u);  // M2, P01, P02
-  EXPECT_TRUE(has(figure->svg, ">P1 = 50 kPa<"));
-  EXPECT_TRUE(has(figure->svg, ">P2 = 225 kPa<"));
-  EXPECT_TRUE(has(figure->svg, ">M2 = 0.5774<"));
-  EXPECT_FALSE(has(figure->caption, "(stated)"));
-  expect_sound(*figure, "normal-shock-pressure", 230);
+TEST(FigureHook, FieldChartsTheHookSetsUpRefuseValuesOutOfRangeWithoutRunningTheModel) {
+  struct Case {
+    const char* key;
+    std::vector<std::pair<std::string, double>> values;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"effectiveness_parallel_flow", {{"N", 1.5}, {"Cr", 1.01}, {"eps", 0.5}}, false},
+      {"effectiveness_parallel_flow", {{"N", 1.5}, {"Cr", -0.1}, {"eps", 0.5}}, false},
+      {"effectiveness_parallel_flow", {{"N", 0}, {"Cr", 0.5}, {"eps", 0.5}}, false},
+      {"effectiveness_parallel_flow", {{"N", 1.5}, {"eps", 0.5}}, false},
+      {"effectiveness_parallel_flow", {{"N", 1.5}, {"Cr", 1}, {"eps", 0.5}}, true},
+      {"churchill_chu_vertical_plate", {{"Ra", 0}, {"Pr", 0.71}, {"Nu", 100}}, false},
+      {"churchill_chu_vertical_plate", {{"Ra", 1e9}, {"Pr", -1}, {"Nu", 100}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto s = figure_fixture::answered(c.key, c.values);
+    const std::vector<tq::Figure> figures = tf::draw_subject_figures(s->context);
+    EXPECT_EQ(figures.size(), c.drawn ? 1u : 0u);
+    EXPECT_EQ(s->context.evaluation_count, c.drawn ? 315u : 0u);
+  }
 }
 
-TEST(NormalShock, NoShockAtOrBelowMachOne) {
-  auto request = by_hand("normal_shock_mach_air", {{"M1", 1}, {"M2", 1}});
-  EXPECT_FALSE(draw_normal_shock_figure(request->context));
-  EXPECT_EQ(request->context.evaluation_count, 0u);
+TEST(FigureHook, AParallelFlowMapSpansNtuOverTwoDecadesOnALogAxis) {
+  auto s = figure_fixture::solved("effectiveness_parallel_flow", {{"N", text("1.5")}, {"Cr", text("0.5")}}, "eps");
+  const std::vector<tq::Figure> figures = tf::draw_subject_figures(s->context);
+  ASSERT_EQ(figures.size(), 1u);
+  EXPECT_NE(figures[0].caption.find("over N from 0.1 to 15 and Cr from 0.02 to 0.98 (logarithmic horizontal axis):"),
+            std::string::npos)
+      << figures[0].caption;
 }
 
-// [2] Boundary layer -------------------------------------------------------------------------------
+// [2] Two-input maps --------------------------------------------------------------------------
 
-TEST(BoundaryLayer, BothThicknessesAreSampledAlongThePlate) {
-  auto request = solved("blasius_displacement_thickness", numbers({{"x", 0.5}, {"Rex", 1e5}}));
-  const std::optional<Figure> figure = draw_boundary_layer_figure(request->context);
-  ASSERT_TRUE(figure);
-  EXPECT_EQ(figure->slug, "blasius-displacement-thickness-profile");
-  EXPECT_EQ(request->context.evaluation_count, 80u);
-  EXPECT_TRUE(has(figure->svg, "\u03b4* = 2.721 mm at x = 500 mm"));
-  EXPECT_TRUE(has(figure->svg, "Re_x = 1e+05"));
-  EXPECT_TRUE(has(figure->svg, "\u03b4* (displacement)"));
-  EXPECT_TRUE(has(figure->svg, "\u03b8 (momentum)"));
-  EXPECT_TRUE(has(figure->caption, "Marked: the given point, \u03b4* = 2.721 mm at x = 500 mm."));
-  expect_sound(*figure, "boundary-layer-displacement", 340);
+TEST(FigureMaps, SweepsRunFromHalfToOneAndAHalfTimesTheStatedValues) {
+  auto s = figure_fixture::solved("mach_number", {{"v", text("300 m/s")}, {"a", text("340 m/s")}}, "M");
+  const std::optional<tq::Figure> map = tf::sweep_chart(s->context, "M", "v", "a");
+  ASSERT_TRUE(map);
+  EXPECT_EQ(s->context.evaluation_count, 315u);
+  EXPECT_EQ(map->kind, "field");
+  EXPECT_EQ(map->slug, "mach-number-field");
+  const std::string& caption = map->caption;
+  EXPECT_EQ(caption.rfind("M (Mach number) over v from 150 m/s to 450 m/s and a from 170 m/s to 510 m/s: each of "
+                          "the 21 x 15 cells is one run of the model, shaded by its value.",
+                          0),
+            0u)
+      << caption;
+  EXPECT_NE(caption.find(" Marked: the given point, v = 300 m/s, a = 340 m/s, where M = 0.8824."), std::string::npos)
+      << caption;
+  EXPECT_EQ(count_of(map->svg, "<rect class=\"tqp-hp\""), 315u);
+  // Round values of M strictly inside the map's range, each drawn as a line with its label.
+  EXPECT_NE(caption.find(" Iso-lines at M = 0.5, 1, 1.5, 2, 2.5."), std::string::npos) << caption;
+  EXPECT_EQ(count_of(map->svg, "style=\"stroke-width:1.2;opacity:0.8\""), 5u);
+  EXPECT_NE(map->svg.find(">light 0.2941 to dark 2.647</text>"), std::string::npos);
 }
 
-TEST(BoundaryLayer, MomentumThicknessHeadsItsOwnFigure) {
-  auto request = solved("blasius_momentum_thickness", numbers({{"x", 0.5}, {"Rex", 1e5}}));
-  const std::optional<Figure> figure = draw_boundary_layer_figure(request->context);
-  ASSERT_TRUE(figure);
-  EXPECT_TRUE(has(figure->svg, "\u03b8 = 1.05 mm at x = 500 mm"));
-  expect_sound(*figure, "boundary-layer-momentum", 340);
+TEST(FigureMaps, TemperaturesSweepAroundTheirCelsiusValue) {
+  struct Case {
+    const char* t;
+    const char* span;
+  };
+  const Case cases[] = {
+      {"300 K", "T from 286.6 K to 313.4 K"},  // 26.85 °C: 13.43 °C to 40.28 °C
+      {"274 K", "T from 254 K to 294 K"},      // 0.85 °C is too close to 0: 20 K either side
+  };
+  for (const Case& c : cases) {
+    auto s = figure_fixture::solved("moist_air_enthalpy", {{"T", text(c.t)}, {"W", text("0.01")}}, "h");
+    const std::optional<tq::Figure> map = tf::sweep_chart(s->context, "h", "W", "T");
+    ASSERT_TRUE(map) << c.t;
+    EXPECT_NE(map->caption.find(c.span), std::string::npos) << map->caption;
+  }
 }
 
-TEST(BoundaryLayer, NoFigureWithoutAPositionOrWhenASeriesCannotBeSampled) {
-  auto at_edge = by_hand("blasius_momentum_thickness", {{"x", 0}, {"Rex", 1e5}, {"th", 0.001}});
-  EXPECT_FALSE(draw_boundary_layer_figure(at_edge->context));
-  EXPECT_EQ(at_edge->context.evaluation_count, 0u);
+TEST(FigureMaps, NoMapWithoutAStatedValueOrWithoutTheWholeBudget) {
+  auto zero = figure_fixture::answered("mach_number", {{"v", 0}, {"a", 340}, {"M", 0}});
+  EXPECT_FALSE(tf::sweep_chart(zero->context, "M", "v", "a"));
+  EXPECT_EQ(zero->context.evaluation_count, 0u);
 
-  // With the budget nearly spent only one position can be sampled: too few points.
-  auto starved = solved("blasius_displacement_thickness", numbers({{"x", 0.5}, {"Rex", 1e5}}));
-  starved->context.evaluation_count = 398;
-  EXPECT_FALSE(draw_boundary_layer_figure(starved->context));
-  EXPECT_EQ(starved->context.evaluation_count, 400u);
+  auto s = figure_fixture::solved("mach_number", {{"v", text("300 m/s")}, {"a", text("340 m/s")}}, "M");
+  s->context.evaluation_count = 86;  // 314 left
+  EXPECT_FALSE(tf::sweep_chart(s->context, "M", "v", "a"));
+  EXPECT_EQ(s->context.evaluation_count, 86u);
+  s->context.evaluation_count = 85;
+  EXPECT_TRUE(tf::sweep_chart(s->context, "M", "v", "a"));
+  EXPECT_EQ(s->context.evaluation_count, 400u);
 }
 
-// [3] Bernoulli ------------------------------------------------------------------------------------
+// [3] Moody and friction-factor charts --------------------------------------------------------
 
-TEST(Bernoulli, AContractionDrawsTheInletFullHeightAndThePressureFalling) {
-  auto request = solved("bernoulli_horizontal", numbers({{"P1", 200000}, {"rho", 1000}, {"v1", 2}, {"v2", 4}}));
-  const std::optional<Figure> figure = draw_bernoulli_figure(request->context);
-  ASSERT_TRUE(figure);
-  EXPECT_EQ(figure->slug, "bernoulli-horizontal-schematic");
-  EXPECT_EQ(request->context.evaluation_count, 83u);
-  EXPECT_TRUE(has(figure->svg, ">D2 = 70.71 mm<"));
-  EXPECT_TRUE(has(figure->svg, ">D1 = 100 mm (stated)<"));
-  EXPECT_TRUE(has(figure->svg, ">P2 = 194 kPa<"));
-  // The inlet is the wider section: 90 high around the axis at 112.
-  EXPECT_TRUE(has(figure->svg, "<path class=\"tqp-s2\" d=\"M96.0,67.0 L"));
-  // P2 < P1: its label sits above the marker at the outlet.
-  EXPECT_TRUE(has(figure->svg, "<circle class=\"tqp-k\" cx=\"504.0\" cy=\"369.8\" r=\"7\"/>"));
-  EXPECT_TRUE(has(figure->svg, "x=\"494.0\" y=\"359.8\" text-anchor=\"end\">P2 = 194 kPa<"));
-  EXPECT_TRUE(has(figure->caption, "the outlet 70.71 mm from the model's continuity relation"));
-  expect_sound(*figure, "bernoulli-contraction", 434);
+std::unique_ptr<figure_fixture::Solved> colebrook(double ed) {
+  return figure_fixture::solved("colebrook_friction_factor", {{"Re", number(1e5)}, {"eD", number(ed)}});
 }
 
-TEST(Bernoulli, AnExpansionDrawsTheOutletFullHeight) {
-  auto request = solved("bernoulli_horizontal", numbers({{"P1", 200000}, {"rho", 1000}, {"v1", 4}, {"v2", 2}}));
-  const std::optional<Figure> figure = draw_bernoulli_figure(request->context);
-  ASSERT_TRUE(figure);
-  EXPECT_TRUE(has(figure->svg, ">P2 = 206 kPa<"));
-  EXPECT_TRUE(has(figure->svg, ">D2 = 141.4 mm<"));
-  // Outlet 90 high ends at the plot's right edge; the inlet is 90 / sqrt(2) high.
-  EXPECT_TRUE(has(figure->svg, " L504.0,67.0 L504.0,157.0 "));
-  EXPECT_TRUE(has(figure->svg, "<path class=\"tqp-s2\" d=\"M96.0,80.2 L"));
-  // P2 > P1: its label sits below the marker.
-  EXPECT_TRUE(has(figure->svg, "<circle class=\"tqp-k\" cx=\"504.0\" cy=\"200.2\" r=\"7\"/>"));
-  EXPECT_TRUE(has(figure->svg, "x=\"494.0\" y=\"218.2\" text-anchor=\"end\">P2 = 206 kPa<"));
-  expect_sound(*figure, "bernoulli-expansion", 434);
+TEST(MoodyCharts, ASmoothPipeIsTheHighlightedSmoothCurve) {
+  auto s = colebrook(0);
+  const auto [turbulent, moody] = tf::draw_colebrook_charts(s->context);
+  ASSERT_TRUE(turbulent && moody);
+  EXPECT_EQ(s->context.evaluation_count, 5u * 30 + 8);
+  EXPECT_NE(moody->caption.find("for relative roughnesses 0, 0.0001, 0.001, 0.01, 0.05 (labelled"), std::string::npos)
+      << moody->caption;
+  EXPECT_NE(moody->svg.find("class=\"tqp-vt\" x=") , std::string::npos);
+  const std::size_t highlighted_label = moody->svg.find("class=\"tqp-vt\"");
+  EXPECT_EQ(moody->svg.substr(moody->svg.find('>', highlighted_label) + 1, 6), "smooth");
+  EXPECT_EQ(count_of(moody->svg, "<path class=\"tqp-c\" clip-path"), 1u);
 }
 
-TEST(Bernoulli, NoFigureWithoutAForwardSpeed) {
-  auto request = by_hand("bernoulli_horizontal", {{"P1", 2e5}, {"rho", 1000}, {"v1", 0}, {"v2", 4}, {"P2", 1.92e5}});
-  EXPECT_FALSE(draw_bernoulli_figure(request->context));
-  EXPECT_EQ(request->context.evaluation_count, 0u);
+TEST(MoodyCharts, TheTurbulentChartNamesFourCurvesTheMoodyChartDrawsThemAll) {
+  auto s = colebrook(0.0005);
+  const auto [turbulent, moody] = tf::draw_colebrook_charts(s->context);
+  ASSERT_TRUE(turbulent && moody);
+  EXPECT_EQ(s->context.evaluation_count, 6u * 30 + 8);
+  EXPECT_NE(turbulent->caption.find("for 4 relative roughnesses from smooth"), std::string::npos) << turbulent->caption;
+  for (const char* label : {">smooth<", ">\u03B5/D = 0.0005<", ">\u03B5/D = 0.001<", ">\u03B5/D = 0.05<"})
+    EXPECT_NE(turbulent->svg.find(label), std::string::npos) << label;
+  for (const char* label : {">\u03B5/D = 0.0001<", ">\u03B5/D = 0.01<"}) {
+    EXPECT_EQ(turbulent->svg.find(label), std::string::npos) << label;
+    EXPECT_NE(moody->svg.find(label), std::string::npos) << label;
+  }
+  EXPECT_NE(moody->caption.find("roughnesses 0, 0.0001, 0.0005, 0.001, 0.01, 0.05 (labelled"), std::string::npos);
 }
 
-// [4] Hydrostatic tank wall ------------------------------------------------------------------------
-
-TEST(Hydrostatic, GaugePressureWithoutASurfacePointHasFourDepths) {
-  auto request = solved("hydrostatic_gauge_pressure", numbers({{"rho", 1000}, {"h", 2}}));
-  const std::optional<Figure> figure = draw_hydrostatic_figure(request->context, false);
-  ASSERT_TRUE(figure);
-  EXPECT_EQ(figure->slug, "hydrostatic-gauge-pressure-schematic");
-  EXPECT_EQ(figure->title, "Hydrostatic gauge pressure on a tank wall");
-  // The model refuses a zero depth, so the surface evaluation is spent without a point.
-  EXPECT_EQ(request->context.evaluation_count, 4u);
-  EXPECT_TRUE(has(figure->caption,
-                  "drawn as arrows to one scale: 4.903 kPa at 500 mm, 9.807 kPa at 1 m, 14.71 kPa at 1.5 m, "
-                  "19.61 kPa at 2 m."));
-  EXPECT_TRUE(has(figure->svg, ">P = 19.61 kPa at h = 2 m<"));
-  // The deepest arrow is 170 long and ends at the wall.
-  EXPECT_TRUE(has(figure->svg, "M404.0,290.0 L"));
-  EXPECT_EQ(count_of(figure->svg, "stroke-dasharray=\"5 4\""), 4u);
-  expect_sound(*figure, "hydrostatic-gauge", 330);
+TEST(MoodyCharts, MissingValuesDrawNeitherChart) {
+  auto s = figure_fixture::answered("colebrook_friction_factor", {{"Re", 1e5}, {"f", 0.02}});
+  const auto [turbulent, moody] = tf::draw_colebrook_charts(s->context);
+  EXPECT_FALSE(turbulent || moody);
+  EXPECT_EQ(s->context.evaluation_count, 0u);
 }
 
-TEST(Hydrostatic, AbsolutePressureStartsAtTheSurfacePressure) {
-  auto request = solved("absolute_pressure_depth", numbers({{"P0", 101325}, {"rho", 1000}, {"h", 10}}));
-  const std::optional<Figure> figure = draw_hydrostatic_figure(request->context, true);
-  ASSERT_TRUE(figure);
-  EXPECT_EQ(request->context.evaluation_count, 3u);
-  EXPECT_TRUE(has(figure->caption, "to one scale: 101.3 kPa at 0 m, "));
-  EXPECT_EQ(count_of(figure->svg, "stroke-dasharray=\"5 4\""), 5u);
-  expect_sound(*figure, "hydrostatic-absolute", 330);
+TEST(MoodyCharts, ExplicitFormulasLabelEveryRoughnessByItsNumber) {
+  auto s = figure_fixture::solved("haaland_friction_factor",
+                                  {{"Re", text("100000")}, {"D", text("0.1 m")}, {"eps", text("0 mm")}}, "f");
+  const std::optional<tq::Figure> chart = tf::draw_explicit_moody_chart(s->context, "Haaland");
+  ASSERT_TRUE(chart);
+  EXPECT_NE(chart->svg.find(">\u03B5/D = 0</text>"), std::string::npos);
+  EXPECT_EQ(chart->svg.find(">smooth<"), std::string::npos);
+  EXPECT_NE(chart->caption.find("pipe diameter D = 100 mm, relative roughness \u03B5/D = 0, 0.0001, 0.001, 0.01, 0.05 "
+                                "(labelled at the right)"),
+            std::string::npos)
+      << chart->caption;
+  EXPECT_EQ(s->context.evaluation_count, 5u * 28 + 8);
 }
 
-TEST(Hydrostatic, NoFigureWithoutDepthSurfacePressureOrAPositivePressure) {
-  auto no_depth = by_hand("hydrostatic_gauge_pressure", {{"rho", 1000}, {"h", 0}, {"P", 0}});
-  EXPECT_FALSE(draw_hydrostatic_figure(no_depth->context, false));
-  EXPECT_EQ(no_depth->context.evaluation_count, 0u);
-
-  auto no_surface = by_hand("absolute_pressure_depth", {{"rho", 1000}, {"h", 2}, {"P", 120000}});
-  EXPECT_FALSE(draw_hydrostatic_figure(no_surface->context, true));
-  EXPECT_EQ(no_surface->context.evaluation_count, 0u);
-
-  // Evaluations spent before rho turns out missing stay counted.
-  auto no_density = by_hand("absolute_pressure_depth", {{"P0", 101325}, {"g", 9.81}, {"h", 2}, {"P", 120945}});
-  EXPECT_FALSE(draw_hydrostatic_figure(no_density->context, true));
+TEST(MoodyCharts, ExplicitFormulasNeedARoughnessAndADiameter) {
+  for (const auto& values : {std::vector<std::pair<std::string, double>>{{"eps", -1e-5}, {"D", 0.1}, {"Re", 1e5}, {"f", 0.02}},
+                             std::vector<std::pair<std::string, double>>{{"eps", 1e-5}, {"D", 0}, {"Re", 1e5}, {"f", 0.02}}}) {
+    auto s = figure_fixture::answered("haaland_friction_factor", values);
+    EXPECT_FALSE(tf::draw_explicit_moody_chart(s->context, "Haaland"));
+    EXPECT_EQ(s->context.evaluation_count, 0u);
+  }
 }
 
-// [5] Contraction ----------------------------------------------------------------------------------
-
-TEST(Contraction, SpeedsAreDrawnToScaleWithoutSolving) {
-  auto request = solved("continuity_speed", numbers({{"v1", 2}, {"D1", 0.1}, {"D2", 0.05}}));
-  const std::optional<Figure> figure = draw_contraction_figure(request->context);
-  ASSERT_TRUE(figure);
-  EXPECT_EQ(figure->slug, "continuity-speed-schematic");
-  EXPECT_EQ(request->context.evaluation_count, 0u);
-  EXPECT_TRUE(has(figure->svg, ">v2 = 8 m/s<"));
-  // The faster outlet's arrow is 150 long.
-  EXPECT_TRUE(has(figure->svg, "M315.0,115.0 L459.0,115.0"));
-  EXPECT_TRUE(has(figure->caption, "diameter 100 mm to 50 mm, inlet speed 2 m/s"));
-  expect_sound(*figure, "contraction", 230);
+TEST(MoodyCharts, TheSmoothPipeChartHighlightsTheLineAskedFor) {
+  auto s = figure_fixture::solved("blasius_friction_factor", {{"Re", text("50000")}}, "f");
+  const std::optional<tq::Figure> chart = tf::draw_smooth_pipe_chart(s->context);
+  ASSERT_TRUE(chart);
+  const std::size_t highlighted_label = chart->svg.find("class=\"tqp-vt\"");
+  ASSERT_NE(highlighted_label, std::string::npos);
+  EXPECT_EQ(chart->svg.substr(chart->svg.find('>', highlighted_label) + 1, 7), "Blasius");
+  EXPECT_NE(chart->caption.find("Marked: the given point on the Blasius line, Re = 5e+04, f = 0.02116."),
+            std::string::npos)
+      << chart->caption;
+  // Near the end of the budget only some lines get points: one line alone is no chart.
+  s->context.evaluation_count = 400 - 12;
+  EXPECT_FALSE(tf::draw_smooth_pipe_chart(s->context));
 }
 
-TEST(Contraction, AVeryNarrowOutletIsStillSixUnitsHigh) {
-  auto request = by_hand("continuity_speed", {{"v1", 1}, {"D1", 1}, {"D2", 0.01}, {"v2", 10000}});
-  const std::optional<Figure> figure = draw_contraction_figure(request->context);
-  ASSERT_TRUE(figure);
-  EXPECT_TRUE(has(figure->svg, "L290.0,112.0 L490.0,112.0"));
-  EXPECT_TRUE(has(figure->svg, "L290.0,118.0 L490.0,118.0"));
-}
-
-// [6] Laminar pipe flow ----------------------------------------------------------------------------
-
-TEST(PipeFlow, TheParabolaFollowsTheModelsFlowRate) {
-  auto request = solved("hagen_poiseuille", numbers({{"D", 0.01}, {"dP", 100}, {"mu", 0.001}, {"L", 1}}));
-  const std::optional<Figure> figure = draw_pipe_flow_figure(request->context);
-  ASSERT_TRUE(figure);
-  EXPECT_EQ(figure->slug, "hagen-poiseuille-schematic");
-  EXPECT_EQ(request->context.evaluation_count, 0u);
-  EXPECT_TRUE(has(figure->svg, ">mean u = 0.3125 m/s<"));
-  EXPECT_TRUE(has(figure->svg, ">centre u = 0.625 m/s<"));
-  EXPECT_TRUE(has(figure->svg, ">Q = 2.454e-05 m\u00b3/s<"));
-  // Eleven inner arrows, none at the walls; the centre one is 170 long.
-  EXPECT_EQ(count_of(figure->svg, "<path class=\"tqp-kd\""), 11u);
-  EXPECT_TRUE(has(figure->svg, "M90.0,130.0 L254.0,130.0"));
-  expect_sound(*figure, "pipe-flow", 250);
-}
-
-TEST(PipeFlow, NoFigureWithoutAFlow) {
-  auto request = by_hand("hagen_poiseuille", {{"D", 0.01}, {"dP", 100}, {"mu", 0.001}, {"L", 1}, {"Q", 0}});
-  EXPECT_FALSE(draw_pipe_flow_figure(request->context));
+TEST(MoodyCharts, LabelsThatWouldOverlapMoveDownUntilClear) {
+  const std::vector<tf::MoodyCurve> curves{
+      {"first", {{1e4, 0.03}, {1e6, 0.02}}, false},
+      {"second", {{1e4, 0.031}, {1e6, 0.02}}, false},
+      {"third", {{1e4, 0.05}, {1e6, 0.02}, {2e6, std::nan("")}}, true},
+  };
+  const std::optional<tf::ChartBody> chart = tf::moody_chart_svg(curves, 1e5, 0.025, "f = 0.025", "heading", 360);
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->height, 360);
+  std::vector<double> ys;
+  for (const char* label : {">first<", ">second<", ">third<"}) {
+    const std::size_t at = chart->body.find(label);
+    ASSERT_NE(at, std::string::npos) << label;
+    const std::size_t start = chart->body.rfind("<text", at);
+    const std::size_t y_at = chart->body.find(" y=\"", start) + 4;
+    ys.push_back(std::stod(chart->body.substr(y_at)));
+  }
+  EXPECT_DOUBLE_EQ(ys[1] - ys[0], 13);
+  EXPECT_DOUBLE_EQ(ys[2] - ys[0], 26);
+  EXPECT_FALSE(tf::moody_chart_svg({}, -1, 0.02, "", "", 360));
 }
 
 }  // namespace
-}  // namespace tf

@@ -1,59 +1,27 @@
-// One figure request of the thermofluids model as the figure hook receives it: the inputs, the
-// base answer (solved by the model, or written by hand where a test needs values the model would
-// not give) and the context that the builders sample through.
+// Short hands of the flow and heat figure tests on top of the shared figure fixture: numeric
+// inputs, and searching a figure's text.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <optional>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "answer.h"
-#include "engine.h"
-#include "figkit_context.h"
-#include "subject_model.h"
+#include "figure_fixture.h"
 
 namespace tq::figtest {
+
+using figure_fixture::solved;
+
+// An answer holding exactly these SI values, for cases the model itself refuses.
+inline auto by_hand(const std::string& key, std::vector<std::pair<std::string, double>> si) {
+  return figure_fixture::answered(key, std::move(si));
+}
 
 inline SolveInputs numbers(std::initializer_list<std::pair<const char*, double>> values) {
   SolveInputs inputs;
   for (const auto& [name, value] : values) inputs.emplace_back(name, InputValue{value});
   return inputs;
-}
-
-struct Request {
-  SolveInputs inputs;
-  Answer answer;
-  FigureContext context;
-
-  Request(std::string key, SolveInputs in, Answer base) : inputs(std::move(in)), answer(std::move(base)) {
-    context.model = &subject_model();
-    context.key = std::move(key);
-    context.inputs = &inputs;
-    context.answer = &answer;
-  }
-  Request(const Request&) = delete;
-  Request& operator=(const Request&) = delete;
-};
-
-// The model's own answer to the request, which must be solved.
-inline std::unique_ptr<Request> solved(const std::string& key, SolveInputs inputs) {
-  Answer answer = solve_capability(subject_model(), key, inputs, std::nullopt);
-  EXPECT_EQ(answer.outcome, "SOLVED") << key << ": " << answer.message;
-  return std::make_unique<Request>(key, std::move(inputs), std::move(answer));
-}
-
-// A solved answer holding exactly these SI values, for cases the model itself refuses.
-inline std::unique_ptr<Request> by_hand(const std::string& key,
-                                        std::initializer_list<std::pair<const char*, double>> si) {
-  Answer answer;
-  answer.outcome = "SOLVED";
-  answer.unit = "";
-  for (const auto& [name, value] : si) answer.si.push_back({name, value});
-  return std::make_unique<Request>(key, SolveInputs{}, std::move(answer));
 }
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
