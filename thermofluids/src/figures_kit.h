@@ -13,17 +13,12 @@
 
 #include "engine.h"
 #include "figkit.h"
+#include "figkit_context.h"
 // The engine's chart renderer (line_chart_figure, sample_grid); its header shares its name with
 // this library's figures.h, which comes first on this library's include path.
 #include "../../tq-engine/src/figures.h"
 #include "sigfig.h"
 #include "subject.h"
-
-#if __has_include("figkit_context.h")
-#include "figkit_context.h"
-#else
-#include "figures_interim_kit.h"
-#endif
 
 namespace tf {
 
