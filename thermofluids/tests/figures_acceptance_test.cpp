@@ -28,11 +28,7 @@ using tq::SolveInputs;
 // Keys whose builders live in files not yet merged into this library: their rows are only run
 // (no crash, every figure drawn is valid) until the builders arrive. Empty this list as they do.
 const std::set<std::string, std::less<>> kPendingKeys = {
-    "normal_shock_mach_air", "normal_shock_pressure_air", "blasius_displacement_thickness",
-    "blasius_momentum_thickness", "bernoulli_horizontal", "radiation_parallel_plates", "plane_wall_conduction",
-    "absolute_pressure_depth", "hydrostatic_gauge_pressure", "continuity_speed", "hagen_poiseuille",
-    "sphere_conduction", "cylinder_conduction", "wall_generation_max_temperature", "overall_u_plane_wall",
-    "infinite_fin_heat_rate", "pin_fin_efficiency", "hx_effectiveness_ntu", "lmtd",
+    "hx_effectiveness_ntu", "lmtd",
     "lumped_capacitance_temperature", "lumped_time_constant", "critical_insulation_radius", "carnot_efficiency",
     "carnot_cop_refrigerator", "carnot_cop_heat_pump", "otto_efficiency_air", "diesel_efficiency_air",
     "brayton_efficiency_air", "entropy_change_ideal_gas", "compressor_outlet_temperature_air",
