@@ -236,7 +236,7 @@ std::optional<Figure> draw_lmtd_profile(FigureContext& context) {
   if (!within(profile->back().hot, *th_out, tolerance) || !within(cold_outlet, *tc_out, tolerance))
     return std::nullopt;
 
-  const bool celsius = input_is_celsius(*context.inputs, "Th_in") ||
+  const bool celsius = (context.inputs && input_is_celsius(*context.inputs, "Th_in")) ||
                        (250 < *th_in && *th_in < 1000 && 250 < *tc_in);
   const auto dt1 = base_value(context, "dT1");
   const auto dt2 = base_value(context, "dT2");
@@ -277,7 +277,7 @@ std::optional<Figure> draw_three_value_chart(FigureContext& context, std::string
   const double d = *x0 - base;
   if (d == 0) return std::nullopt;
 
-  const bool celsius = initial_temperature && input_is_celsius(*context.inputs, "Ti");
+  const bool celsius = initial_temperature && context.inputs && input_is_celsius(*context.inputs, "Ti");
   const bool y_is_temperature = y == "T";
   const double x_shift = celsius ? kKelvinOffset : 0;
   const double y_shift = celsius && y_is_temperature ? kKelvinOffset : 0;

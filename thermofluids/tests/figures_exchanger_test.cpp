@@ -18,6 +18,14 @@ using test::solve;
 using test::stated;
 using test::text;
 
+std::unique_ptr<test::Solved> lmtd_answer_for_hook() {
+  return solve("lmtd", {{"Th_in", text("150 °C")},
+                        {"Th_out", text("90 °C")},
+                        {"Tc_in", text("20 °C")},
+                        {"Tc_out", text("60 °C")},
+                        {"arrangement", text("counterflow")}});
+}
+
 // 2000 and 1500 W/K, UA 3000 W/K, 150 °C and 20 °C at the inlets.
 std::unique_ptr<test::Solved> exchanger(const char* arrangement) {
   return solve("hx_effectiveness_ntu", {{"C_hot", num(2000)},
@@ -82,6 +90,19 @@ TEST(ExchangerFigures, TheArrangementInputSelectsParallelFlow) {
   expect_good_figure(figure, s->context, "profile", 340);
   EXPECT_EQ(s->context.evaluation_count - before, 17u);
   EXPECT_EQ(figure->title, "A parallel exchanger solved by ε-NTU: temperature profiles");
+}
+
+TEST(ExchangerFigures, TheHookDrawsTheChartThenTheProfileWithinOneBudget) {
+  auto s = exchanger("counterflow");
+  const std::vector<Figure> figures = draw_subject_figures(s->context);
+  ASSERT_EQ(figures.size(), 2u);
+  EXPECT_EQ(figures[0].kind, "chart");
+  EXPECT_EQ(figures[1].kind, "profile");
+  EXPECT_EQ(s->context.evaluation_count, 72u + 33u);
+  auto l = lmtd_answer_for_hook();
+  const std::vector<Figure> lmtd_figures = draw_subject_figures(l->context);
+  ASSERT_EQ(lmtd_figures.size(), 1u);
+  EXPECT_EQ(lmtd_figures[0].slug, "lmtd-profile");
 }
 
 TEST(ExchangerFigures, ProfileIsNoneWhenTheBudgetRunsOutPartWay) {

@@ -241,6 +241,24 @@ TEST(PsychrometricFigures, WetBulbChartAndHeatMap) {
   EXPECT_TRUE(contains(map->svg, ">100%<"));
 }
 
+TEST(PsychrometricFigures, TheHookKeepsEveryFigureOfTheTwoFigureKeysWithinOneBudget) {
+  const struct {
+    const char* key;
+    std::vector<std::string> kinds;
+  } cases[] = {{"wet_bulb_temperature", {"chart", "heatmap"}},
+               {"humidity_ratio_from_relative_humidity", {"chart", "chart-2"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto s = solve(c.key, {{"T", text("30 °C")}, {"RH", num(0.55)}, {"P", num(101325)}});
+    const std::vector<Figure> figures = draw_subject_figures(s->context);
+    ASSERT_EQ(figures.size(), c.kinds.size());
+    for (std::size_t i = 0; i < figures.size(); ++i) EXPECT_EQ(figures[i].kind, c.kinds[i]);
+    EXPECT_LE(s->context.evaluation_count, 400u);
+  }
+  auto otto = solve("otto_efficiency_air", {{"r", num(8)}});
+  EXPECT_EQ(draw_subject_figures(otto->context).size(), 1u);
+}
+
 TEST(PsychrometricFigures, HeatMapNeedsTwentyCellsWithinTheBudget) {
   auto enough = solve("wet_bulb_temperature", {{"T", text("30 °C")}, {"RH", num(0.4)}, {"P", num(101325)}});
   enough->context.evaluation_count = 380;
