@@ -2,6 +2,7 @@
 // figure hook in one record per process.
 #include "subject_model.h"
 
+#include "figures.h"
 #include "panic.h"
 #include "procedures.h"
 
@@ -29,8 +30,7 @@ std::string model_data_failure(std::string_view loader_error) {
 SubjectModel build_subject_model(PackResult (*load)()) {
   PackResult loaded = load();
   if (!loaded.ok()) panic(model_data_failure(loaded.error));
-  // No figure hook yet: answers then carry the engine's generic figures only.
-  return SubjectModel{std::move(*loaded.pack), run_native_procedure, nullptr};
+  return SubjectModel{std::move(*loaded.pack), run_native_procedure, &tf::draw_subject_figures};
 }
 
 const SubjectModel& subject_model() {
