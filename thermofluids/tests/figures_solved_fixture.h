@@ -63,7 +63,11 @@ inline void expect_good_figure(const std::optional<Figure>& figure, const Figure
   EXPECT_EQ(figure->svg.find("=\"inf"), std::string::npos);
   EXPECT_EQ(figure->svg.find("CLIPID"), std::string::npos);
   EXPECT_LE(context.evaluation_count, context.evaluation_limit);
-  figure_check::expect_renders(figure->slug, figure->svg, height);
+  // Tests run in parallel processes: each document gets a file of its own.
+  static int serial = 0;
+  const std::string file = figure->slug + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                           "-" + std::to_string(++serial);
+  figure_check::expect_renders(file, figure->svg, height);
 }
 
 inline bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
