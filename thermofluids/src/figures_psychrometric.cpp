@@ -58,13 +58,7 @@ ChartSpan chart_span(std::span<const double> celsius) {
 }
 
 std::optional<double> humidity_ratio_at(FigureContext& context, double t, double rh, double p) {
-  tq::SolveInputs inputs;
-  inputs.emplace_back("T", tq::InputValue{t});
-  inputs.emplace_back("RH", tq::InputValue{rh});
-  inputs.emplace_back("P", tq::InputValue{p});
-  const auto answer = tq::sample_capability_with(context, "humidity_ratio_from_relative_humidity", inputs);
-  if (!answer) return std::nullopt;
-  return tq::figure_input_value(*answer, "W");
+  return eval_capability_at(context, "humidity_ratio_from_relative_humidity", {{"T", t}, {"RH", rh}, {"P", p}});
 }
 
 std::vector<HumidityLine> humidity_ratio_lines(FigureContext& context, double p, std::span<const double> humidities,
@@ -316,14 +310,9 @@ std::optional<Figure> draw_wet_bulb_heatmap(FigureContext& context) {
   for (const double t : kRows) {
     std::vector<double> row;
     for (const double rh : kStandardHumidities) {
-      tq::SolveInputs replacements;
-      replacements.emplace_back("T", tq::InputValue{t + kKelvinOffset});
-      replacements.emplace_back("RH", tq::InputValue{rh});
-      replacements.emplace_back("P", tq::InputValue{p});
-      double cell = std::nan("");
-      if (const auto sampled = tq::sample_capability(context, replacements))
-        if (const auto t_wb = tq::figure_input_value(*sampled, "T_wb"))
-          cell = std::round(10 * (*t_wb - kKelvinOffset)) / 10;
+      // The figure's own capability (its primary output is the wet bulb) at the cell's state.
+      const auto t_wb = eval_with_overrides(context, {{"T", t + kKelvinOffset}, {"RH", rh}, {"P", p}});
+      const double cell = t_wb ? std::round(10 * (*t_wb - kKelvinOffset)) / 10 : std::nan("");
       if (std::isfinite(cell)) ++finite_cells;
       row.push_back(cell);
     }
