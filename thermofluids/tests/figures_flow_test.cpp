@@ -123,6 +123,19 @@ TEST(FigureMaps, NoMapWithoutAStatedValueOrWithoutTheWholeBudget) {
   EXPECT_EQ(s->context.evaluation_count, 400u);
 }
 
+TEST(FigureMaps, AConstantOutputShadesEveryCellAlikeWithoutIsoLines) {
+  // Swept quantities that the relation does not read leave its output unchanged.
+  auto s = figure_fixture::answered("mach_number", {{"v", 300}, {"a", 340}, {"M", 300.0 / 340}, {"p", 1}, {"q", 2}});
+  const std::optional<tq::Figure> map =
+      tf::field_chart(s->context, "M", tf::SweepInput{"p", 0.5, 1.5, false}, tf::SweepInput{"q", 1, 4, true});
+  ASSERT_TRUE(map);
+  EXPECT_EQ(count_of(map->svg, "fill-opacity=\"0.50\""), 315u);
+  EXPECT_EQ(map->svg.find("stroke-width:1.2"), std::string::npos);
+  EXPECT_EQ(map->caption.find("Iso-lines"), std::string::npos);
+  EXPECT_NE(map->caption.find("(logarithmic vertical axis): each of the 21 x 15 cells"), std::string::npos)
+      << map->caption;
+}
+
 // [3] Moody and friction-factor charts --------------------------------------------------------
 
 std::unique_ptr<figure_fixture::Solved> colebrook(double ed) {
