@@ -25,17 +25,6 @@ using tq::Figure;
 using tq::FigureContext;
 using tq::SolveInputs;
 
-// Keys whose builders live in files not yet merged into this library: their rows are only run
-// (no crash, every figure drawn is valid) until the builders arrive. Empty this list as they do.
-const std::set<std::string, std::less<>> kPendingKeys = {
-    "hx_effectiveness_ntu", "lmtd",
-    "lumped_capacitance_temperature", "lumped_time_constant", "critical_insulation_radius", "carnot_efficiency",
-    "carnot_cop_refrigerator", "carnot_cop_heat_pump", "otto_efficiency_air", "diesel_efficiency_air",
-    "brayton_efficiency_air", "entropy_change_ideal_gas", "compressor_outlet_temperature_air",
-    "isothermal_work_ideal_gas", "humidity_ratio_from_relative_humidity", "dew_point_temperature",
-    "wet_bulb_temperature",
-};
-
 struct ExpectedFigure {
   std::string kind;
   std::string title;
@@ -250,8 +239,6 @@ TEST(FiguresAcceptance, TheModelRegistersTheHookAndItsTableHasEveryKeyOnce) {
                 tq::find_capability_record(model.pack.procedures, row.key))
         << row.key << " is not a capability of the pack";
   }
-  for (const std::string& key : kPendingKeys)
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.key == key; })) << key;
 }
 
 TEST(FiguresAcceptance, EveryKeyDrawsItsDocumentedFiguresAtItsWorkedExample) {
@@ -273,10 +260,8 @@ TEST(FiguresAcceptance, EveryKeyDrawsItsDocumentedFiguresAtItsWorkedExample) {
       EXPECT_EQ(figure.svg.find("CLIPID"), std::string::npos) << figure.slug;
       const std::size_t height_at = figure.svg.find("height=\"");
       ASSERT_NE(height_at, std::string::npos);
-      figure_check::expect_renders(figure.slug, figure.svg, std::atoi(figure.svg.c_str() + height_at + 8));
+      figure_check::expect_renders("acceptance-" + figure.slug, figure.svg, std::atoi(figure.svg.c_str() + height_at + 8));
     }
-    if (kPendingKeys.count(row.key)) continue;
-
     ASSERT_EQ(drawn.figures.size(), row.figures.size());
     for (std::size_t i = 0; i < row.figures.size(); ++i) {
       EXPECT_EQ(drawn.figures[i].kind, row.figures[i].kind);
