@@ -1,37 +1,45 @@
-// Asking every documented question of the built-in pack: each question is timed on its own, and
-// the run reports the median and the slowest question besides the time of the whole round.
+// Asking every documented question of the built-in pack, and every question of the textbook
+// corpus: each question is timed on its own, and the run reports the median and the slowest
+// question besides the time of the whole round. The real model answers, native procedures too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ask_entry.h"
-#include "pack_data.h"
-#include "subject.h"
+#include "json.h"
+#include "subject_model.h"
 
 namespace {
 
-const tq::SubjectModel& model() {
-  static tq::PackResult loaded = tq::load_pack();
-  static const tq::SubjectModel m{loaded.ok() ? std::move(*loaded.pack) : tq::Pack{}, nullptr, nullptr};
-  return m;
-}
-
-std::vector<std::string> documented_questions(const tq::Pack& pack) {
+// The "q" texts of a list of question objects.
+std::vector<std::string> question_texts(const tq::json::Array& items) {
   std::vector<std::string> questions;
-  for (const tq::json::Value& form : pack.forms)
-    if (const tq::json::Value* q = form.get("q"); q != nullptr && q->as_string() != nullptr)
+  for (const tq::json::Value& item : items)
+    if (const tq::json::Value* q = item.get("q"); q != nullptr && q->as_string() != nullptr)
       questions.push_back(*q->as_string());
   return questions;
 }
 
-void BM_AskDocumentedQuestions(benchmark::State& state) {
-  const tq::SubjectModel& m = model();
-  const std::vector<std::string> questions = documented_questions(m.pack);
+std::vector<std::string> documented_questions() { return question_texts(tq::subject_model().pack.forms); }
+
+std::vector<std::string> corpus_questions() {
+  std::ifstream in(VELKOR_SOURCE_DIR "/thermofluids/tests/data/corpus.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const tq::json::ParseResult parsed = tq::json::parse(text.str());
+  if (!parsed.ok() || parsed.value->as_array() == nullptr) return {};
+  return question_texts(*parsed.value->as_array());
+}
+
+void ask_each(benchmark::State& state, const std::vector<std::string>& questions) {
+  const tq::SubjectModel& m = tq::subject_model();
   if (questions.empty()) {
-    state.SkipWithError("the pack documents no questions");
+    state.SkipWithError("no questions to ask");
     return;
   }
   benchmark::DoNotOptimize(tq::ask_question(m, questions[0]));  // the reader index is built once
@@ -52,6 +60,11 @@ void BM_AskDocumentedQuestions(benchmark::State& state) {
   state.counters["slowest_ms"] = sorted.back();
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * questions.size()));
 }
+
+void BM_AskDocumentedQuestions(benchmark::State& state) { ask_each(state, documented_questions()); }
 BENCHMARK(BM_AskDocumentedQuestions)->Unit(benchmark::kMillisecond);
+
+void BM_AskCorpusQuestions(benchmark::State& state) { ask_each(state, corpus_questions()); }
+BENCHMARK(BM_AskCorpusQuestions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

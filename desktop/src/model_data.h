@@ -17,7 +17,7 @@
 #include "json.h"
 
 namespace tq {
-struct Pack;
+struct SubjectModel;
 }
 
 namespace velkor {
@@ -94,8 +94,8 @@ std::string equation_plain_text(const std::vector<EquationPiece>& eq);
 
 struct ModelEntry {
   std::string_view id;
-  const tq::Pack& (*pack)();         // the model's knowledge pack, loaded once per process
-  std::string_view (*descriptor)();  // the descriptor document built into the program
+  const tq::SubjectModel& (*subject_model)();  // the engine's model, built once per process
+  std::string_view (*descriptor)();            // the descriptor document built into the program
 };
 
 std::span<const ModelEntry> built_in_models();

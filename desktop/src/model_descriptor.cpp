@@ -7,8 +7,7 @@
 
 #include "model_data.h"
 #include "model_data_read.h"
-#include "pack_data.h"
-#include "panic.h"
+#include "subject_model.h"
 
 namespace velkor {
 
@@ -171,28 +170,8 @@ bool read_descriptor(Reader& r, const Value& value, ModelDescriptor& out) {
 
 std::string_view thermofluids_descriptor() { return embedded_descriptor(); }
 
-// The pack is built into the program, so a pack that does not load means a damaged program.
-tq::Pack load_thermofluids_pack() {
-  tq::PackResult loaded = tq::load_pack();
-  if (!loaded.ok()) {
-    std::string quoted;
-    for (char c : loaded.error) {
-      if (c == '"' || c == '\\') quoted += '\\';
-      quoted += c;
-    }
-    tq::panic("the bundled model data is valid: \"" + quoted + "\"");
-  }
-  return std::move(*loaded.pack);
-}
-
-const tq::Pack& thermofluids_pack() {
-  // A panic leaves the pack unloaded, so a later use tries again.
-  static const tq::Pack pack = load_thermofluids_pack();
-  return pack;
-}
-
 constexpr std::array<ModelEntry, 1> kBuiltInModels{{
-    {"thermofluids", &thermofluids_pack, &thermofluids_descriptor},
+    {"thermofluids", &tq::subject_model, &thermofluids_descriptor},
 }};
 
 }  // namespace

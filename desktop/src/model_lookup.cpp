@@ -4,13 +4,15 @@
 
 #include <algorithm>
 
+#include "subject.h"
+
 namespace velkor {
 
 namespace {
 
 constexpr std::string_view kModelId = "thermofluids";
 
-const tq::Pack& built_in_pack() { return built_in_models()[0].pack(); }
+const tq::Pack& built_in_pack() { return built_in_models()[0].subject_model().pack; }
 
 template <class T>
 const T* find_in(const TextMap<T>& map, std::string_view key) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "model_data.h"
+#include "subject_model.h"
 
 namespace velkor {
 namespace {
@@ -25,7 +26,9 @@ TEST(DescriptorBuiltIn, ModelAndCounts) {
     formulas += cap.kind == "formula";
     procedures += cap.kind == "procedure";
     if (cap.kind == "formula") formula_outputs += cap.outputs.size();
-    if (cap.kind == "procedure") EXPECT_FALSE(cap.outputs.empty()) << id;
+    if (cap.kind == "procedure") {
+      EXPECT_FALSE(cap.outputs.empty()) << id;
+    }
     EXPECT_FALSE(cap.eq.empty()) << id;
     EXPECT_TRUE(cap.math.has_value()) << id;
     EXPECT_TRUE(cap.cond_math.empty() || cap.cond_math.size() == cap.conditions.size()) << id;
@@ -40,6 +43,14 @@ TEST(DescriptorBuiltIn, ModelAndCounts) {
   // One output per formula, except the ideal gas law whose left side is no single symbol.
   EXPECT_TRUE(d.caps.at("ideal_gas_law").outputs.empty());
   EXPECT_EQ(formula_outputs, formulas - 1);
+  std::size_t outputs = 0, unitless = 0;
+  for (const auto& [id, cap] : d.caps)
+    for (const Output& output : cap.outputs) {
+      ++outputs;
+      unitless += output.unit.empty();
+    }
+  EXPECT_EQ(outputs, 112u);
+  EXPECT_EQ(unitless, 47u);
 }
 
 TEST(DescriptorBuiltIn, RecordsCarryTreesLinesAndExamples) {
@@ -160,6 +171,8 @@ TEST(DescriptorSlots, ParsedOnceForAllThreads) {
   EXPECT_EQ(seen[0], &built_in());
   ASSERT_EQ(built_in_models().size(), 1u);
   EXPECT_EQ(built_in_models()[0].id, "thermofluids");
+  // The entry reaches the engine's one model, not a copy of its pack.
+  EXPECT_EQ(&built_in_models()[0].subject_model(), &tq::subject_model());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "model_lookup.h"
 #include "pack.h"
+#include "subject.h"
 
 namespace velkor {
 namespace {
@@ -64,9 +65,25 @@ TEST(LookupBuiltIn, FormulaPagesStartFromTheWorkedExample) {
   EXPECT_EQ(reynolds->inputs.front().unit, "1");
 }
 
+TEST(LookupBuiltIn, ProcedurePagesStartFromTheProceduresOwnExample) {
+  const std::optional<CapabilitySetup> lmtd = find_capability_data("lmtd");
+  ASSERT_TRUE(lmtd.has_value());
+  EXPECT_FALSE(lmtd->formula);
+  EXPECT_FALSE(lmtd->target.has_value());
+  EXPECT_FALSE(lmtd->example_target.has_value());
+  expect_fields(lmtd->inputs, {{"Th_in", nullptr, "K", "423.15", "K", true},
+                               {"Th_out", nullptr, "K", "363.15", "K", true},
+                               {"Tc_in", nullptr, "K", "303.15", "K", true},
+                               {"Tc_out", nullptr, "K", "343.15", "K", true},
+                               {"arrangement", nullptr, "", "counterflow", "", true}});
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(lmtd->inputs[i].type, "number");
+  EXPECT_EQ(lmtd->inputs[4].type, "choice");
+  EXPECT_EQ(lmtd->inputs[4].choices, (std::vector<std::string>{"counterflow", "parallel"}));
+}
+
 TEST(LookupBuiltIn, TargetComesFromTheDescriptorElseTheLeftSide) {
   EXPECT_EQ(find_capability_data("ideal_gas_law")->target, "P");
-  const tq::Pack& pack = built_in_models()[0].pack();
+  const tq::Pack& pack = built_in_models()[0].subject_model().pack;
   const std::optional<CapabilitySetup> bare = capability_setup(pack, ModelDescriptor{}, "ideal_gas_law");
   ASSERT_TRUE(bare.has_value());
   EXPECT_EQ(bare->target, "P*V");
@@ -87,8 +104,8 @@ TEST(LookupBuiltIn, UnknownCapabilitiesAndKinds) {
   // Only the pack decides what exists, whatever the descriptor lists.
   ModelDescriptor extra;
   extra.caps["ghost"].name = "Ghost";
-  EXPECT_FALSE(capability_setup(built_in_models()[0].pack(), extra, "ghost").has_value());
-  const tq::Pack& pack = built_in_models()[0].pack();
+  EXPECT_FALSE(capability_setup(built_in_models()[0].subject_model().pack, extra, "ghost").has_value());
+  const tq::Pack& pack = built_in_models()[0].subject_model().pack;
   EXPECT_EQ(kind_unit_text(pack, "temperature"), "K");
   EXPECT_EQ(kind_unit_text(pack, "number"), "");
   EXPECT_EQ(kind_unit_text(tq::Pack{}, "temperature"), "");
@@ -165,6 +182,26 @@ TEST(LookupEntry, OpeningACapabilityInTheReadersState) {
 
   find_capability_entry(state, "thermofluids", "reynolds_number");
   for (const CommandInputField& field : state.inputs) EXPECT_NE(field.symbol, "Re");
+
+  // A procedure has no target to leave out; a choice takes no unit.
+  find_capability_entry(state, "thermofluids", "lmtd");
+  EXPECT_FALSE(state.formula);
+  EXPECT_EQ(state.capability_name, "Log-mean temperature difference of a heat exchanger");
+  ASSERT_EQ(state.inputs.size(), 5u);
+  EXPECT_TRUE(state.inputs[0].has_unit);
+  EXPECT_EQ(state.inputs[0].unit, "K");
+  EXPECT_EQ(state.inputs[4].symbol, "arrangement");
+  EXPECT_FALSE(state.inputs[4].has_unit);
+  EXPECT_EQ(state.inputs[4].unit, "");
+  EXPECT_EQ(state.inputs[4].value, "counterflow");
+  EXPECT_EQ(state.inputs[4].choices, (std::vector<std::string>{"counterflow", "parallel"}));
+  // A pure number takes no unit either.
+  find_capability_entry(state, "thermofluids", "otto_efficiency_air");
+  ASSERT_EQ(state.inputs.size(), 1u);
+  EXPECT_EQ(state.inputs[0].symbol, "r");
+  EXPECT_FALSE(state.inputs[0].has_unit);
+  EXPECT_EQ(state.inputs[0].unit, "");
+  find_capability_entry(state, "thermofluids", "reynolds_number");
 
   // Another model: the page changes, but nothing of a capability is known to fill it.
   find_capability_entry(state, "other", "hydrostatic_gauge_pressure");

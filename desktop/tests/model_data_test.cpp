@@ -8,13 +8,16 @@
 #include <set>
 #include <string>
 
+#include "engine.h"
 #include "model_data.h"
+#include "model_lookup.h"
 #include "pack.h"
+#include "subject.h"
 
 namespace velkor {
 namespace {
 
-const tq::Pack& pack() { return built_in_models()[0].pack(); }
+const tq::Pack& pack() { return built_in_models()[0].subject_model().pack; }
 const ModelDescriptor& descriptor() { return model_descriptors(0); }
 
 // {word:name} placeholders of a template.
@@ -77,6 +80,32 @@ TEST(ModelData, EveryCapabilityOfThePackHasItsRecord) {
       }
     }
   }
+}
+
+// What a capability page starts from must compute as it stands: the pack, the descriptor's worked
+// example and the page set-up together, the way the window and the self-test send them.
+TEST(ModelData, EveryPageComputesItsWorkedExample) {
+  std::size_t computed = 0;
+  for (const auto& [key, cap] : descriptor().caps) {
+    SCOPED_TRACE(key);
+    const std::optional<CapabilitySetup> setup = find_capability_data(key);
+    ASSERT_TRUE(setup.has_value());
+    tq::SolveInputs inputs;
+    for (const InputField& field : setup->inputs) {
+      if (field.value.empty()) continue;  // the target, or a value the relation defaults
+      inputs.emplace_back(field.symbol,
+                          tq::InputValue{field.unit.empty() ? field.value : field.value + " " + field.unit});
+    }
+    const tq::Answer a = tq::solve_capability(built_in_models()[0].subject_model(), key, inputs,
+                                              setup->target ? std::optional<std::string_view>(*setup->target)
+                                                            : std::nullopt);
+    EXPECT_EQ(a.outcome, "SOLVED") << a.message;
+    if (setup->target) {
+      EXPECT_EQ(a.solved_for, setup->target);
+    }
+    ++computed;
+  }
+  EXPECT_EQ(computed, 99u);
 }
 
 TEST(ModelData, TemplatesNameWhatTheAnswerHas) {

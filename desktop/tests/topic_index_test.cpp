@@ -37,6 +37,46 @@ TEST(TopicIndexBuiltIn, OneRecordForTheModel) {
   EXPECT_EQ(find_index_model("Thermofluids"), nullptr);
 }
 
+// The headings and how many capabilities and procedures each one holds.
+TEST(TopicIndexBuiltIn, TopicsAndTheirCapabilities) {
+  const struct {
+    const char* name;
+    std::size_t capabilities, procedures;
+  } expected[] = {
+      {"Aerodynamics", 1, 0},       {"Boundary layers", 4, 0},    {"Combustion", 3, 2},
+      {"Compressible flow", 6, 0},  {"Conduction", 8, 0},         {"Convection", 10, 3},
+      {"External flow", 4, 0},      {"Fins", 2, 1},               {"Fluid dynamics", 4, 0},
+      {"Fluid statics", 4, 0},      {"Gas processes", 7, 0},      {"Heat exchangers", 7, 2},
+      {"Natural convection", 2, 0}, {"Open channel", 1, 0},       {"Pipe flow", 12, 1},
+      {"Psychrometrics", 7, 4},     {"Pumps", 2, 0},              {"Radiation", 5, 0},
+      {"Thermodynamic cycles", 6, 0}, {"Transient conduction", 4, 0},
+  };
+  const IndexModel& model = topic_index().at(0);
+  ASSERT_EQ(model.topics.size(), std::size(expected));
+  for (std::size_t i = 0; i < model.topics.size(); ++i) {
+    const IndexTopic& topic = model.topics[i];
+    EXPECT_EQ(topic.name, expected[i].name);
+    std::size_t procedures = 0;
+    for (const CapabilityEntry& entry : topic.caps) procedures += entry.kind == "procedure";
+    EXPECT_EQ(topic.caps.size(), expected[i].capabilities) << topic.name;
+    EXPECT_EQ(procedures, expected[i].procedures) << topic.name;
+  }
+  // Where the procedures stand.
+  const auto topic_of = [&](std::string_view id) -> std::string {
+    for (const IndexTopic& topic : model.topics)
+      for (const CapabilityEntry& entry : topic.caps)
+        if (entry.id == id) return topic.name;
+    return "";
+  };
+  EXPECT_EQ(topic_of("lmtd"), "Heat exchangers");
+  EXPECT_EQ(topic_of("colebrook_friction_factor"), "Pipe flow");
+  EXPECT_EQ(topic_of("pin_fin_efficiency"), "Fins");
+  EXPECT_EQ(topic_of("wet_bulb_temperature"), "Psychrometrics");
+  EXPECT_EQ(topic_of("stoichiometric_air_fuel_ratio"), "Combustion");
+  EXPECT_EQ(topic_of("churchill_chu_vertical_plate"), "Convection");
+  EXPECT_EQ(topic_of("hydrostatic_gauge_pressure"), "Fluid statics");
+}
+
 TEST(TopicIndexBuiltIn, NamesTheProgram) { EXPECT_EQ(app_display_name(), "VELKOR Thermofluids"); }
 
 TEST(TopicIndexBuiltIn, AgreesWithTheDescriptor) {

@@ -272,8 +272,9 @@ READINGS = {
     ],
 }
 
-# The procedures' own questions (their records list them) and the other arrangement of the two
-# exchangers: (key, question, inputs). A value with a unit is given as the question writes it, a
+# The procedures' own questions (their records list them), the other arrangement of the two
+# exchangers, and the plain-English wordings textbooks use for the procedures, whose values a
+# procedure reading alone cannot place: (key, question, inputs). A value with a unit is given as the question writes it, a
 # percentage as the fraction it stands for, a choice as its word, and a plain number as a float
 # (an integer would accept only whole numbers in its place).
 LMTD = "Log-mean temperature difference: "
@@ -287,6 +288,11 @@ PROCEDURE_QUESTIONS = [
     ("lmtd", LMTD + "Th_in = 150 °C, Th_out = 90 °C, Tc_in = 30 °C, Tc_out = 70 °C, parallel",
      {"Th_in": "150 °C", "Th_out": "90 °C", "Tc_in": "30 °C", "Tc_out": "70 °C",
       "arrangement": "parallel"}),
+    ("lmtd", "What is the log mean temperature difference of a counterflow heat exchanger with hot "
+             "fluid entering at 150 °C and leaving at 90 °C, and cold fluid entering at 30 °C and "
+             "leaving at 70 °C?",
+     {"Th_in": "150 °C", "Th_out": "90 °C", "Tc_in": "30 °C", "Tc_out": "70 °C",
+      "arrangement": "counterflow"}),
     ("equivalence_ratio", "Equivalence ratio: fuel = methane, afr = 20",
      {"fuel": "methane", "afr": 20.0}),
     ("equivalence_ratio", "Equivalence ratio: fuel = propane, afr = 12",
@@ -307,9 +313,13 @@ PROCEDURE_QUESTIONS = [
      {"T": "30 °C", "RH": 0.4, "P": "101325 Pa"}),
     ("dew_point_temperature", "Dew-point temperature: T = 25 °C, RH = 0.6",
      {"T": "25 °C", "RH": 0.6}),
+    ("dew_point_temperature", "What is the dew point of air at 25 °C with a relative humidity of 60%?",
+     {"T": "25 °C", "RH": 0.6}),
     ("colebrook_friction_factor", "Colebrook friction factor: Re = 100000, eD = 0.0002",
      {"Re": 100000.0, "eD": 0.0002}),
     ("saturation_vapour_pressure", "Saturation vapour pressure: T = 25 °C", {"T": "25 °C"}),
+    ("saturation_vapour_pressure", "What is the saturation vapour pressure of water at 25 °C?",
+     {"T": "25 °C"}),
     ("churchill_bernstein_cylinder", "Churchill-Bernstein correlation: Re = 10000, Pr = 0.7",
      {"Re": 10000.0, "Pr": 0.7}),
     ("churchill_chu_vertical_plate", "Churchill-Chu correlation: Ra = 1000000000, Pr = 0.71",

@@ -87,6 +87,18 @@ std::string probe_native(std::span<const std::string_view> args) {
   return json::write(json::Value(std::move(o)));
 }
 
+// The rows of the reader's word lists: the items of each list and the entries of each table.
+std::size_t term_rows(const json::Value& terms) {
+  const json::Object* members = terms.as_object();
+  if (members == nullptr) return 0;
+  std::size_t rows = 0;
+  for (const json::Member& m : members->members) {
+    if (const json::Array* list = m.value.as_array()) rows += list->size();
+    else if (const json::Object* table = m.value.as_object()) rows += table->members.size();
+  }
+  return rows;
+}
+
 // Counts of the built-in pack, or the loader's message when it does not load.
 std::string probe_pack_stats(std::span<const std::string_view>) {
   const PackResult r = load_pack();
@@ -100,6 +112,7 @@ std::string probe_pack_stats(std::span<const std::string_view>) {
   o.insert("relations", count(r.pack->relations.size()));
   o.insert("procedures", count(r.pack->procedures.size()));
   o.insert("labels", count(r.pack->labels.size()));
+  o.insert("terms", count(term_rows(r.pack->terms)));
   o.insert("documented_questions", count(r.pack->forms.size()));
   return json::write(json::Value(std::move(o)));
 }

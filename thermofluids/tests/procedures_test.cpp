@@ -149,6 +149,53 @@ TEST(Procedures, AWorkLimitStopsAProcedurePartWay) {
   EXPECT_TRUE(work_meter().tripped);
 }
 
+// An input map may hold whole numbers as integers: the runtime's exact arithmetic must give the
+// outputs that the same numbers as floats give, and the check must pass them.
+TEST(Procedures, IntegerInputsGiveTheOutputsOfTheSameFloats) {
+  const auto whole = [](std::int64_t v) { return CoercedInput{CoercedInput::Integer{v}}; };
+  const struct {
+    const char* key;
+    CoercedInputs as_integers;
+    CoercedInputs as_floats;
+  } cases[] = {
+      {"colebrook_friction_factor", inputs({{"Re", whole(100000)}, {"eD", num(0.0002)}}),
+       inputs({{"Re", num(100000)}, {"eD", num(0.0002)}})},
+      {"gnielinski_nusselt", inputs({{"Re", whole(50000)}, {"Pr", whole(5)}, {"f", num(0.021)}}),
+       inputs({{"Re", num(50000)}, {"Pr", num(5)}, {"f", num(0.021)}})},
+      {"churchill_bernstein_cylinder", inputs({{"Re", whole(10000)}, {"Pr", whole(7)}}),
+       inputs({{"Re", num(10000)}, {"Pr", num(7)}})},
+      {"churchill_chu_vertical_plate", inputs({{"Ra", whole(1000000000)}, {"Pr", whole(7)}}),
+       inputs({{"Ra", num(1e9)}, {"Pr", num(7)}})},
+      {"pin_fin_efficiency", inputs({{"h", whole(50)}, {"k", whole(200)}, {"D", num(0.005)}, {"L", num(0.05)}}),
+       inputs({{"h", num(50)}, {"k", num(200)}, {"D", num(0.005)}, {"L", num(0.05)}})},
+      {"saturation_vapour_pressure", inputs({{"T", whole(300)}}), inputs({{"T", num(300)}})},
+      {"humidity_ratio_from_relative_humidity", inputs({{"T", whole(300)}, {"RH", whole(1)}, {"P", whole(101325)}}),
+       inputs({{"T", num(300)}, {"RH", num(1)}, {"P", num(101325)}})},
+      {"dew_point_temperature", inputs({{"T", whole(300)}, {"RH", num(0.5)}}),
+       inputs({{"T", num(300)}, {"RH", num(0.5)}})},
+      {"equivalence_ratio", inputs({{"fuel", text("propane")}, {"afr", whole(18)}}),
+       inputs({{"fuel", text("propane")}, {"afr", num(18)}})},
+      {"hx_effectiveness_ntu",
+       inputs({{"C_hot", whole(2000)}, {"C_cold", whole(4000)}, {"UA", whole(3000)}, {"Th_in", whole(420)},
+               {"Tc_in", whole(300)}, {"arrangement", text("parallel")}}),
+       inputs({{"C_hot", num(2000)}, {"C_cold", num(4000)}, {"UA", num(3000)}, {"Th_in", num(420)},
+               {"Tc_in", num(300)}, {"arrangement", text("parallel")}})},
+      {"lmtd",
+       inputs({{"Th_in", whole(420)}, {"Th_out", whole(360)}, {"Tc_in", whole(300)}, {"Tc_out", whole(340)},
+               {"arrangement", text("counterflow")}}),
+       inputs({{"Th_in", num(420)}, {"Th_out", num(360)}, {"Tc_in", num(300)}, {"Tc_out", num(340)},
+               {"arrangement", text("counterflow")}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const NativeOutcome exact = run_native_procedure(c.key, c.as_integers);
+    const NativeOutcome floating = run_native_procedure(c.key, c.as_floats);
+    ASSERT_EQ(output_symbols(exact), output_symbols(floating));
+    for (const auto& [name, value] : outputs(floating).outputs) EXPECT_EQ(output(exact, name), value.to_f64()) << name;
+    EXPECT_LE(outputs(exact).residual, 1e-9);
+  }
+}
+
 // [2] The result check -------------------------------------------------------------------------------
 
 PyResult<PyValue> zero_residual(const PyValue&, const PyValue&) { return PyValue::from_int(0); }

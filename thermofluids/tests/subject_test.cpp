@@ -60,6 +60,70 @@ TEST(Subject, ARefusalNamesTheProcedure) {
       << reply;
 }
 
+// The pack declares ranges for many procedure inputs; a procedure's own refusal must still reach
+// the user whole, under the procedure's name, and the first of several faults is the one named.
+TEST(Subject, EveryProceduresRefusalReachesTheUserUnderItsName) {
+  const struct {
+    const char* request;
+    const char* message;
+  } cases[] = {
+      {R"({"key":"lmtd","inputs":{"Th_in":343.15,"Th_out":363.15,"Tc_in":353.15,"Tc_out":343.15,)"
+       R"("arrangement":"parallel"}})",
+       "Log-mean temperature difference of a heat exchanger: the hot stream must cool and the cold stream must warm."},
+      {R"({"key":"lmtd","inputs":{"Th_in":423.15,"Th_out":333.15,"Tc_in":303.15,"Tc_out":343.15,)"
+       R"("arrangement":"parallel"}})",
+       "Log-mean temperature difference of a heat exchanger: each terminal temperature difference must be positive "
+       "(the streams' temperatures cross)."},
+      {R"({"key":"hx_effectiveness_ntu","inputs":{"C_hot":2000,"C_cold":4000,"UA":3000,"Th_in":293.15,)"
+       R"("Tc_in":303.15,"arrangement":"counterflow"}})",
+       "Heat exchanger rating by the effectiveness-NTU method: the hot inlet must be hotter than the cold inlet."},
+      {R"({"key":"equivalence_ratio","inputs":{"fuel":"methane","afr":0}})",
+       "Equivalence ratio of a fuel-air mixture: the air-fuel ratio must be positive."},
+      {R"({"key":"colebrook_friction_factor","inputs":{"Re":1500,"eD":0.1}})",
+       "Darcy friction factor from the Colebrook equation: the Colebrook equation is for turbulent flow: Re must be "
+       "at least 4000."},
+      {R"({"key":"colebrook_friction_factor","inputs":{"Re":100000,"eD":0.1}})",
+       "Darcy friction factor from the Colebrook equation: relative roughness eD must lie between 0 and 0.05."},
+      {R"({"key":"gnielinski_nusselt","inputs":{"Re":1000,"Pr":5,"f":0.06}})",
+       "Gnielinski correlation for turbulent pipe flow: Gnielinski holds for 3000 <= Re <= 5e6, 0.5 <= Pr <= 2000 "
+       "and a Darcy friction factor 0 < f < 0.2."},
+      {R"({"key":"churchill_bernstein_cylinder","inputs":{"Re":0.1,"Pr":0.7}})",
+       "Churchill-Bernstein correlation for a cylinder in cross flow: Churchill-Bernstein holds for Re * Pr >= 0.2."},
+      {R"({"key":"churchill_chu_vertical_plate","inputs":{"Ra":2e13,"Pr":0.71}})",
+       "Churchill-Chu correlation for natural convection on a vertical plate: Churchill-Chu holds for 0 < Ra <= 1e13 "
+       "and Pr > 0."},
+      {R"({"key":"saturation_vapour_pressure","inputs":{"T":"-120 °C"}})",
+       "Saturation pressure of water vapour: temperature must lie between -100 °C and 200 °C."},
+      // A percentage typed without % reaches the procedure as 50 and is refused with the hint.
+      {R"({"key":"humidity_ratio_from_relative_humidity","inputs":{"T":600,"RH":50,"P":101325}})",
+       "Humidity ratio of moist air from its relative humidity: relative humidity must be a fraction between 0 and 1 "
+       "(or a percentage written with %)."},
+      {R"({"key":"wet_bulb_temperature","inputs":{"T":303.15,"RH":0.5,"P":2000}})",
+       "Thermodynamic wet-bulb temperature of moist air: the total pressure must exceed the vapour pressure."},
+  };
+  for (const auto& c : cases) {
+    const std::string reply = solve_json(subject_model(), c.request);
+    EXPECT_NE(reply.find(R"("outcome":"INVALID_INPUT")"), std::string::npos) << reply;
+    EXPECT_NE(reply.find(std::string(R"("message":")") + c.message + "\""), std::string::npos) << c.request << "\n" << reply;
+  }
+}
+
+// Air so dry that the dew-point bracket holds no root: the bisection ends at the dry bulb, the
+// check measures a residual of about 1e7, and the solve core must not show that temperature.
+TEST(Subject, AResultThatFailsItsCheckIsNotShown) {
+  setenv("TQ_DEBUG", "", 1);
+  testing::internal::CaptureStderr();
+  const Answer a = solve_capability(subject_model(), "dew_point_temperature",
+                                    {{"T", InputValue{298.15}}, {"RH", InputValue{1e-7}}}, std::nullopt);
+  const std::string diagnostics = testing::internal::GetCapturedStderr();
+  unsetenv("TQ_DEBUG");
+  EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
+  EXPECT_EQ(a.message, kFailedCheckMessage);
+  EXPECT_FALSE(a.value.has_value());
+  // The residual is |p_ws(T) - RH p_ws(T)| / (RH p_ws(T)) = 1/RH - 1, written in plain decimals.
+  EXPECT_EQ(diagnostics, "check failed: residual 9999999\n");
+}
+
 PackResult damaged_pack() { return load_pack_text("{\"kinds\": 3}"); }
 
 TEST(Subject, APackThatDoesNotLoadIsAFatalError) {

@@ -55,7 +55,12 @@ TEST(AskLimits, LengthTokensAndEmptyQuestions) {
             R"("message":"The question is longer than 2000 characters."})");
 
   std::string words;
-  for (int i = 0; i < 450; ++i) words += "p ";
+  for (int i = 0; i < 399; ++i) words += "p ";
+  EXPECT_NE(text_of(ask(words), "message"), "The question is too long to read.");  // 399 tokens are read
+  words += "p";
+  EXPECT_EQ(text_of(ask(words), "outcome"), "INVALID_INPUT");
+  EXPECT_EQ(text_of(ask(words), "message"), "The question is too long to read.");
+  for (int i = 0; i < 50; ++i) words += " p";
   EXPECT_EQ(text_of(ask(words), "message"), "The question is too long to read.");
   EXPECT_EQ(text_of(ask(" \t "), "message"), "Type a question, e.g. one of the documented examples.");
   EXPECT_EQ(text_of(ask(" \t "), "outcome"), "UNRECOGNIZED_FORMAT");
@@ -99,6 +104,9 @@ TEST(AskDocumented, MatchedQuestionsAnswerAsDocumented) {
 
   r = ask("Mean of the samples (1, 2, 3)");  // two documented refusals that disagree
   EXPECT_EQ(text_of(r, "outcome"), "AMBIGUOUS");
+  EXPECT_EQ(text_of(r, "message"),
+            "This question matches documented questions of different capabilities, or reads its values differently: "
+            "choose one.");
   EXPECT_EQ(text_of(r, "alternatives"), "[]");
   EXPECT_EQ(text_of(r, "reading"), "form");
 }

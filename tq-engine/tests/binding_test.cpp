@@ -134,6 +134,11 @@ TEST(BindingNumbers, FreeNumbersByUnitAndContext) {
   EXPECT_EQ(r.unread, 2u);  // the words fit both temperatures equally, and 300 K has none: nothing is guessed
   EXPECT_EQ(r.needs, (Words{"C_hot", "C_cold", "UA", "Th_in", "Tc_in"}));
 
+  // Placed all the same, but the words before the value name a result of the procedure.
+  r = bind("exchanger_outlets", "A hot outlet temperature of 350 K.");
+  EXPECT_EQ(inputs_text(r), "Th_in=\"350 K\"");
+  EXPECT_TRUE(has_doubt(r, "the words before 350 describe a result, not Th_in")) << ::testing::PrintToString(r.doubts);
+
   r = bind("sample_mean", "x = [1, 2] with a count of 4");
   EXPECT_EQ(inputs_text(r), "x=[1,2] n=4");
   r = bind("sample_mean", "x = [1, 2] with a count of 2.5");
