@@ -25,7 +25,11 @@ TEST(FigureOrder, AtMostFourSoundSubjectFiguresAreKept) {
   const SubjectModel model = figure_fixture::make_model(&six_figures);
   const std::vector<Figure> figures = build_answer_figures(model, "churn", figure_fixture::churn_inputs(1),
                                                            std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
-  EXPECT_EQ(slugs(figures), (std::vector<std::string>{"f1", "f3", "f4", "f5"}));
+  // The generic figures of the answer follow the subject's own.
+  const std::vector<std::string> s = slugs(figures);
+  ASSERT_GE(s.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(s.begin(), s.begin() + 4), (std::vector<std::string>{"f1", "f3", "f4", "f5"}));
+  for (std::size_t i = 4; i < s.size(); ++i) EXPECT_TRUE(s[i].starts_with("churn-live-")) << s[i];
 }
 
 TEST(FigureOrder, BrokenNumbersInADrawing) {

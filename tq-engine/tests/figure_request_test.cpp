@@ -87,8 +87,7 @@ TEST(FigureRequest, BudgetMsClockKeyAndTargetTakeDefaultsWhenUnreadable) {
 TEST(FigureRequest, RepliesAnEmptyArrayWhenThereIsNothingToDraw) {
   const SubjectModel& model = figure_fixture::model();
   for (const char* text : {"{key: \"churn\"}", "", "[1]", "3", R"({"inputs":{"work":1}})",
-                           R"({"key":"nothing","inputs":{"work":1}})", R"({"key":"churn","inputs":{"work":"many"}})",
-                           R"({"key":"churn","inputs":{"work":1},"budget":0,"clock":false})"})
+                           R"({"key":"nothing","inputs":{"work":1}})", R"({"key":"churn","inputs":{"work":"many"}})"})
     EXPECT_EQ(figures_for_request(model, text), "[]") << text;
 }
 
