@@ -9,6 +9,9 @@ export LC_ALL=C
 seconds=${1:-60}
 shift || true
 timeout=${FUZZ_TIMEOUT:-1}
+# AddressSanitizer recycles its quarantine of freed memory in batches; the default 256 MB makes a
+# batch long enough to push one quick input past the limit on a busy machine.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
