@@ -20,7 +20,7 @@ run_ctest() {
 
 build_tree build
 # The sanitizer pass is asked for, not run by default: on two cores its build alone (g++ with
-# AddressSanitizer takes about twice the normal build's compile time) would carry the run past an hour.
+# AddressSanitizer compiles about half as fast as the normal build) carries the run past an hour.
 if [ "${VELKOR_CI_SANITIZE:-}" != "true" ]; then
   run_ctest --test-dir build "$@"
   exit
