@@ -19,6 +19,8 @@ run_ctest() {
 }
 
 build_tree build
+# The sanitizer pass is asked for, not run by default: on two cores its build alone (g++ with
+# AddressSanitizer compiles about half as fast as the normal build) carries the run past an hour.
 if [ "${VELKOR_CI_SANITIZE:-}" != "true" ]; then
   run_ctest --test-dir build "$@"
   exit
