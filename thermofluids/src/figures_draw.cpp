@@ -215,6 +215,16 @@ void draw_plot_arrow(const SubjectPlot& plot, FigureCanvas& canvas, FigPoint fro
                  num(by + ny) + " L" + num(bx - nx) + "," + num(by - ny) + " Z\"/>";
 }
 
+FigureCanvas canvas_of_height(double height) {
+  FigureCanvas canvas;
+  canvas.height = height;
+  return canvas;
+}
+
+void polyline(std::string& body, std::initializer_list<FigPoint> points) {
+  tq::path_data(body, std::span<const FigPoint>(points.begin(), points.size()));
+}
+
 void draw_plot_dot(const SubjectPlot& plot, FigureCanvas& canvas, FigPoint point) {
   const FigPoint p = plot.map(point);
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;

@@ -31,23 +31,7 @@ namespace {
 
 // [1] Small texts and readers -------------------------------------------------------------------
 
-std::string with_unit(double value, std::string_view unit) { return format_quantity(value, unit); }
-
-std::optional<double> value_of(const FigureContext& context, std::string_view symbol) {
-  return answer_value(context, symbol);
-}
-
 bool positive(const std::optional<double>& value) { return value && *value > 0; }
-
-FigureCanvas canvas_of_height(double height) {
-  FigureCanvas canvas;
-  canvas.height = height;
-  return canvas;
-}
-
-void polyline(std::string& body, std::initializer_list<FigPoint> points) {
-  path_data(body, std::span<const FigPoint>(points.begin(), points.size()));
-}
 
 // Any straight dashed segment; the kit's writer is not limited to vertical ones.
 void svg_dashed_line(std::string& body, double x0, double y0, double x1, double y1) {
@@ -61,16 +45,16 @@ constexpr double kStatedUpstreamPressure = 100000;
 }  // namespace
 
 std::optional<Figure> draw_normal_shock_figure(FigureContext& context) {
-  const std::optional<double> m1 = value_of(context, "M1");
+  const std::optional<double> m1 = answer_value(context, "M1");
   if (!m1 || !(*m1 > 1)) return std::nullopt;
-  const std::optional<double> p1_given = value_of(context, "P1");
+  const std::optional<double> p1_given = answer_value(context, "P1");
   const bool p1_stated = !p1_given;
   const double p1 = p1_given.value_or(kStatedUpstreamPressure);
 
-  std::optional<double> m2 = value_of(context, "M2");
+  std::optional<double> m2 = answer_value(context, "M2");
   if (!m2) m2 = eval_capability_at(context, "normal_shock_mach_air", {{"M1", *m1}});
   if (!m2) return std::nullopt;
-  std::optional<double> p2 = value_of(context, "P2");
+  std::optional<double> p2 = answer_value(context, "P2");
   if (!p2) p2 = eval_capability_at(context, "normal_shock_pressure_air", {{"P1", p1}, {"M1", *m1}});
   if (!p2) return std::nullopt;
 
@@ -93,29 +77,29 @@ std::optional<Figure> draw_normal_shock_figure(FigureContext& context) {
   svg_text(canvas, 140, 50, "middle", "tqp-bt", "M1 = " + sig4(*m1));
   svg_text(canvas, 380, 50, "middle", "tqp-bt", "M2 = " + sig4(*m2));
   const std::string stated_note = p1_stated ? " (stated)" : "";
-  svg_text(canvas, 30, 174, "start", "tqp-vt", "P1 = " + with_unit(p1, "Pa") + stated_note);
-  svg_text(canvas, 30, 194, "start", "tqp-vt", "P01 = " + with_unit(*p01, "Pa"));
-  svg_text(canvas, 290, 174, "start", "tqp-vt", "P2 = " + with_unit(*p2, "Pa"));
-  svg_text(canvas, 290, 194, "start", "tqp-vt", "P02 = " + with_unit(*p02, "Pa"));
-  svg_text(canvas, 290, 216, "start", "tqp-lt", "stagnation loss " + with_unit(*p01 - *p02, "Pa"));
+  svg_text(canvas, 30, 174, "start", "tqp-vt", "P1 = " + format_quantity(p1, "Pa") + stated_note);
+  svg_text(canvas, 30, 194, "start", "tqp-vt", "P01 = " + format_quantity(*p01, "Pa"));
+  svg_text(canvas, 290, 174, "start", "tqp-vt", "P2 = " + format_quantity(*p2, "Pa"));
+  svg_text(canvas, 290, 194, "start", "tqp-vt", "P02 = " + format_quantity(*p02, "Pa"));
+  svg_text(canvas, 290, 216, "start", "tqp-lt", "stagnation loss " + format_quantity(*p01 - *p02, "Pa"));
   svg_text(canvas, 30, 216, "start", "tqp-lt", "air, \u03b3 = 1.4");
 
   const std::string caption =
       "A normal shock in air (\u03b3 = 1.4) at M1 = " + sig4(*m1) + " with an upstream static pressure of " +
-      with_unit(p1, "Pa") + stated_note + ": the model gives M2 = " + sig4(*m2) + " and P2 = " +
-      with_unit(*p2, "Pa") + "; the stagnation pressures from its stagnation-pressure relation, " +
-      with_unit(*p01, "Pa") + " before and " + with_unit(*p02, "Pa") + " after (the loss across the shock).";
+      format_quantity(p1, "Pa") + stated_note + ": the model gives M2 = " + sig4(*m2) + " and P2 = " +
+      format_quantity(*p2, "Pa") + "; the stagnation pressures from its stagnation-pressure relation, " +
+      format_quantity(*p01, "Pa") + " before and " + format_quantity(*p02, "Pa") + " after (the loss across the shock).";
   return make_figure(context, "shock", "A normal shock: states either side", caption, canvas.body, 230);
 }
 
 // [3] Boundary layer ------------------------------------------------------------------------------
 
 std::optional<Figure> draw_boundary_layer_figure(FigureContext& context) {
-  const std::optional<double> x = value_of(context, "x");
-  const std::optional<double> rex = value_of(context, "Rex");
+  const std::optional<double> x = answer_value(context, "x");
+  const std::optional<double> rex = answer_value(context, "Rex");
   if (!positive(x) || !positive(rex)) return std::nullopt;
   const bool displacement = context.key == "blasius_displacement_thickness";
-  const std::optional<double> thickness = value_of(context, displacement ? "ds" : "th");
+  const std::optional<double> thickness = answer_value(context, displacement ? "ds" : "th");
   if (!thickness) return std::nullopt;
 
   NamedPoints displacement_series{"\u03b4* (displacement)", {}};
@@ -135,7 +119,7 @@ std::optional<Figure> draw_boundary_layer_figure(FigureContext& context) {
 
   const std::string symbol = displacement ? "\u03b4*" : "\u03b8";
   const double thickness_mm = *thickness * 1000;
-  const std::string heading = symbol + " = " + sig4(thickness_mm) + " mm at x = " + with_unit(*x, "m");
+  const std::string heading = symbol + " = " + sig4(thickness_mm) + " mm at x = " + format_quantity(*x, "m");
   const std::vector<NamedPoints> series{std::move(displacement_series), std::move(momentum_series)};
   const std::string body = line_chart_figure(series, "Distance from the leading edge x (m)", "Thickness (mm)",
                                              heading, FigPoint{*x, thickness_mm}, "Re_x = " + sig4(*rex),
@@ -143,8 +127,8 @@ std::optional<Figure> draw_boundary_layer_figure(FigureContext& context) {
   const std::string caption =
       "Laminar boundary layer on a flat plate: displacement and momentum thickness from the model's Blasius "
       "relations at 40 positions, the local Reynolds number growing in proportion to x (Re_x = " +
-      sig4(*rex) + " at x = " + with_unit(*x, "m") + "). Marked: the given point, " + symbol + " = " +
-      sig4(thickness_mm) + " mm at x = " + with_unit(*x, "m") + ".";
+      sig4(*rex) + " at x = " + format_quantity(*x, "m") + "). Marked: the given point, " + symbol + " = " +
+      sig4(thickness_mm) + " mm at x = " + format_quantity(*x, "m") + ".";
   return make_figure(context, "profile", "Boundary-layer thickness along a flat plate", caption, body, 340);
 }
 
@@ -180,11 +164,11 @@ double bernoulli_diameter(double x, double outlet) {
 }  // namespace
 
 std::optional<Figure> draw_bernoulli_figure(FigureContext& context) {
-  const std::optional<double> p1 = value_of(context, "P1");
-  const std::optional<double> rho = value_of(context, "rho");
-  const std::optional<double> v1 = value_of(context, "v1");
-  const std::optional<double> v2 = value_of(context, "v2");
-  const std::optional<double> p2 = value_of(context, "P2");
+  const std::optional<double> p1 = answer_value(context, "P1");
+  const std::optional<double> rho = answer_value(context, "rho");
+  const std::optional<double> v1 = answer_value(context, "v1");
+  const std::optional<double> v2 = answer_value(context, "v2");
+  const std::optional<double> p2 = answer_value(context, "P2");
   if (!p1 || !rho || !v1 || !v2 || !p2 || !(*v1 > 0) || !(*v2 > 0)) return std::nullopt;
 
   const std::optional<double> d2 =
@@ -222,28 +206,28 @@ std::optional<Figure> draw_bernoulli_figure(FigureContext& context) {
   svg_arrow(canvas.body, plot->map_x(0.55) - a2, 112, plot->map_x(0.55) + a2, 112);
   const double label_y = std::max(inlet, outlet) * -0.5 + 112 - 24;
   svg_label_value(canvas, plot->map_x(0) + 4, label_y, "start",
-                  "D1 = " + with_unit(kStatedInletDiameter, "m") + " (stated)",
+                  "D1 = " + format_quantity(kStatedInletDiameter, "m") + " (stated)",
                   "v1 = " + format_symbol_value(context, "v1", *v1));
-  svg_label_value(canvas, plot->map_x(0.42), label_y, "start", "D2 = " + with_unit(*d2, "m"),
+  svg_label_value(canvas, plot->map_x(0.42), label_y, "start", "D2 = " + format_quantity(*d2, "m"),
                   "v2 = " + format_symbol_value(context, "v2", *v2));
 
   draw_plot_axes(*plot, canvas, "Position along the pipe x (m)", "Pressure P (kPa)");
   draw_plot_curve(*plot, canvas, points, "tqp-c");
   draw_plot_marker(*plot, canvas, {0.7, *p2 / 1000});
-  draw_plot_label(*plot, canvas, {0, *p1 / 1000}, 6, 18, "tqp-vt", "P1 = " + with_unit(*p1, "Pa"));
+  draw_plot_label(*plot, canvas, {0, *p1 / 1000}, 6, 18, "tqp-vt", "P1 = " + format_quantity(*p1, "Pa"));
   draw_plot_label(*plot, canvas, {0.7, *p2 / 1000}, -10, *p1 > *p2 ? -10 : 18, "tqp-vt",
-                  "P2 = " + with_unit(*p2, "Pa"));
+                  "P2 = " + format_quantity(*p2, "Pa"));
   const std::string rho_text = format_symbol_value(context, "rho", *rho);
   svg_text(canvas, 504, 22, "end", "tqp-bt", "\u03c1 = " + rho_text);
 
   const std::string caption =
       "Bernoulli's equation along a horizontal change of section (\u03c1 = " + rho_text + ", P1 = " +
-      with_unit(*p1, "Pa") + ", v1 = " + format_symbol_value(context, "v1", *v1) + ", v2 = " +
+      format_quantity(*p1, "Pa") + ", v1 = " + format_symbol_value(context, "v1", *v1) + ", v2 = " +
       format_symbol_value(context, "v2", *v2) + "). The pipe is drawn for a stated inlet diameter of " +
-      with_unit(kStatedInletDiameter, "m") + ", the outlet " + with_unit(*d2, "m") +
+      format_quantity(kStatedInletDiameter, "m") + ", the outlet " + format_quantity(*d2, "m") +
       " from the model's continuity relation; the pressure at 41 positions is the model's Bernoulli pressure "
       "for the local speed. Marked: P2 = " +
-      with_unit(*p2, "Pa") + ".";
+      format_quantity(*p2, "Pa") + ".";
   return make_figure(context, "schematic", "Bernoulli: pressure falls as the flow speeds up", caption,
                      canvas.body, 434);
 }
@@ -253,18 +237,18 @@ std::optional<Figure> draw_bernoulli_figure(FigureContext& context) {
 std::vector<std::string> pressure_at_depth_texts(const std::vector<FigPoint>& points) {
   std::vector<std::string> texts;
   texts.reserve(points.size());
-  for (const FigPoint& p : points) texts.push_back(with_unit(p.y, "Pa") + " at " + with_unit(p.x, "m"));
+  for (const FigPoint& p : points) texts.push_back(format_quantity(p.y, "Pa") + " at " + format_quantity(p.x, "m"));
   return texts;
 }
 
 std::optional<Figure> draw_hydrostatic_figure(FigureContext& context, bool absolute) {
-  const std::optional<double> h = value_of(context, "h");
-  const std::optional<double> p = value_of(context, "P");
+  const std::optional<double> h = answer_value(context, "h");
+  const std::optional<double> p = answer_value(context, "P");
   if (!h || !p || !(*h > 0)) return std::nullopt;
 
   std::vector<FigPoint> points;  // (depth, pressure)
   if (absolute) {
-    const std::optional<double> p0 = value_of(context, "P0");
+    const std::optional<double> p0 = answer_value(context, "P0");
     if (!p0) return std::nullopt;
     points.push_back({0, *p0});
   } else if (const std::optional<double> surface = eval_with_overrides(context, {{"h", 0.0}})) {
@@ -300,14 +284,14 @@ std::optional<Figure> draw_hydrostatic_figure(FigureContext& context, bool absol
     const double a = scale * point.y;
     if (a > 6) svg_arrow(body, 234 + a, y, 233, y);
     envelope.push_back({234 + a, y});
-    svg_text(canvas, a + 240, y + 4, "start", "tqp-vt", with_unit(point.y, "Pa"));
-    svg_text(canvas, 62, y + 4, "end", "tqp-lt", with_unit(point.x, "m"));
+    svg_text(canvas, a + 240, y + 4, "start", "tqp-vt", format_quantity(point.y, "Pa"));
+    svg_text(canvas, 62, y + 4, "end", "tqp-lt", format_quantity(point.x, "m"));
     svg_dashed_line(body, 66, y, 76, y);
   }
   path_data(body, envelope);
-  svg_text(canvas, 16, 24, "start", "tqp-bt", "P = " + with_unit(*p, "Pa") + " at h = " + with_unit(*h, "m"));
+  svg_text(canvas, 16, 24, "start", "tqp-bt", "P = " + format_quantity(*p, "Pa") + " at h = " + format_quantity(*h, "m"));
 
-  const std::optional<double> rho = value_of(context, "rho");
+  const std::optional<double> rho = answer_value(context, "rho");
   if (!rho) return std::nullopt;
   const std::string rho_text = format_symbol_value(context, "rho", *rho);
   svg_text(canvas, 150, 175, "middle", "tqp-vt", "\u03c1 = " + rho_text);
@@ -315,7 +299,7 @@ std::optional<Figure> draw_hydrostatic_figure(FigureContext& context, bool absol
 
   const std::string kind_word = absolute ? "absolute" : "gauge";
   const std::string title = "Hydrostatic " + kind_word + " pressure on a tank wall";
-  const std::string caption = "A tank of liquid (\u03c1 = " + rho_text + ") to depth h = " + with_unit(*h, "m") +
+  const std::string caption = "A tank of liquid (\u03c1 = " + rho_text + ") to depth h = " + format_quantity(*h, "m") +
                               " with the " + kind_word +
                               " pressure on its wall, each value the model's pressure at that depth, drawn as "
                               "arrows to one scale: " +
@@ -326,10 +310,10 @@ std::optional<Figure> draw_hydrostatic_figure(FigureContext& context, bool absol
 // [6] Contraction -----------------------------------------------------------------------------------
 
 std::optional<Figure> draw_contraction_figure(FigureContext& context) {
-  const std::optional<double> d1 = value_of(context, "D1");
-  const std::optional<double> d2 = value_of(context, "D2");
-  const std::optional<double> v1 = value_of(context, "v1");
-  const std::optional<double> v2 = value_of(context, "v2");
+  const std::optional<double> d1 = answer_value(context, "D1");
+  const std::optional<double> d2 = answer_value(context, "D2");
+  const std::optional<double> v1 = answer_value(context, "v1");
+  const std::optional<double> v2 = answer_value(context, "v2");
   if (!positive(d1) || !positive(d2) || !positive(v1) || !positive(v2)) return std::nullopt;
 
   FigureCanvas canvas = canvas_of_height(230);
@@ -348,14 +332,14 @@ std::optional<Figure> draw_contraction_figure(FigureContext& context) {
   const double ytop = 115 - hmax / 2 - 26;
   const std::string v1_text = format_symbol_value(context, "v1", *v1);
   const std::string v2_text = format_symbol_value(context, "v2", *v2);
-  svg_text(canvas, 40, ytop - 3, "start", "tqp-lt", "D1 = " + with_unit(*d1, "m"));
+  svg_text(canvas, 40, ytop - 3, "start", "tqp-lt", "D1 = " + format_quantity(*d1, "m"));
   svg_text(canvas, 40, ytop + 13, "start", "tqp-vt", "v1 = " + v1_text);
-  svg_text(canvas, 300, ytop - 3, "start", "tqp-lt", "D2 = " + with_unit(*d2, "m"));
+  svg_text(canvas, 300, ytop - 3, "start", "tqp-lt", "D2 = " + format_quantity(*d2, "m"));
   svg_text(canvas, 300, 145 + hmax / 2, "start", "tqp-bt", "v2 = " + v2_text);
   svg_text(canvas, 40, 145 + h1 / 2, "start", "tqp-lt", "arrow lengths: mean speed");
 
-  const std::string caption = "Flow through a change of section drawn to scale: diameter " + with_unit(*d1, "m") +
-                              " to " + with_unit(*d2, "m") + ", inlet speed " + v1_text +
+  const std::string caption = "Flow through a change of section drawn to scale: diameter " + format_quantity(*d1, "m") +
+                              " to " + format_quantity(*d2, "m") + ", inlet speed " + v1_text +
                               "; arrow lengths are proportional to the mean speed. Marked: the model's outlet "
                               "speed v2 = " +
                               v2_text + ".";
@@ -365,11 +349,11 @@ std::optional<Figure> draw_contraction_figure(FigureContext& context) {
 // [7] Laminar pipe flow -----------------------------------------------------------------------------
 
 std::optional<Figure> draw_pipe_flow_figure(FigureContext& context) {
-  const std::optional<double> d = value_of(context, "D");
-  const std::optional<double> dp = value_of(context, "dP");
-  const std::optional<double> mu = value_of(context, "mu");
-  const std::optional<double> length = value_of(context, "L");
-  const std::optional<double> q = value_of(context, "Q");
+  const std::optional<double> d = answer_value(context, "D");
+  const std::optional<double> dp = answer_value(context, "dP");
+  const std::optional<double> mu = answer_value(context, "mu");
+  const std::optional<double> length = answer_value(context, "L");
+  const std::optional<double> q = answer_value(context, "Q");
   if (!d || !dp || !mu || !length || !q || !(*d > 0) || !(*q > 0)) return std::nullopt;
 
   FigureCanvas canvas = canvas_of_height(250);
@@ -395,16 +379,16 @@ std::optional<Figure> draw_pipe_flow_figure(FigureContext& context) {
 
   const std::string mu_text = format_symbol_value(context, "mu", *mu);
   svg_text(canvas, 30, 58, "start", "tqp-lt",
-           "P1, \u0394p = " + with_unit(*dp, "Pa") + " over L = " + with_unit(*length, "m"));
-  svg_text(canvas, 30, 212, "start", "tqp-lt", "D = " + with_unit(*d, "m") + ", \u03bc = " + mu_text);
+           "P1, \u0394p = " + format_quantity(*dp, "Pa") + " over L = " + format_quantity(*length, "m"));
+  svg_text(canvas, 30, 212, "start", "tqp-lt", "D = " + format_quantity(*d, "m") + ", \u03bc = " + mu_text);
   svg_text(canvas, 345, 90, "start", "tqp-bt", "Q = " + sig4(*q) + " m\u00b3/s");
   svg_text(canvas, 345, 116, "start", "tqp-vt", "mean u = " + sig4(umean) + " m/s");
   svg_text(canvas, 345, 138, "start", "tqp-vt", "centre u = " + sig4(umax) + " m/s");
   svg_text(canvas, 345, 166, "start", "tqp-lt", "parabolic profile");
 
   const std::string caption =
-      "Laminar flow in a pipe (D = " + with_unit(*d, "m") + ", pressure drop " + with_unit(*dp, "Pa") + " over " +
-      with_unit(*length, "m") + ", \u03bc = " + mu_text + "). Marked: the model's volume flow Q = " + sig4(*q) +
+      "Laminar flow in a pipe (D = " + format_quantity(*d, "m") + ", pressure drop " + format_quantity(*dp, "Pa") + " over " +
+      format_quantity(*length, "m") + ", \u03bc = " + mu_text + "). Marked: the model's volume flow Q = " + sig4(*q) +
       " m\u00b3/s; the mean speed Q/A = " + sig4(umean) +
       " m/s and the parabolic profile u = 2 (Q/A)(1 - r\u00b2/R\u00b2) with its centre-line maximum " +
       sig4(umax) + " m/s are derived from it.";

@@ -28,22 +28,6 @@ namespace {
 
 // [1] Small texts and readers -------------------------------------------------------------------
 
-std::string with_unit(double value, std::string_view unit) { return format_quantity(value, unit); }
-
-std::optional<double> value_of(const FigureContext& context, std::string_view symbol) {
-  return answer_value(context, symbol);
-}
-
-FigureCanvas canvas_of_height(double height) {
-  FigureCanvas canvas;
-  canvas.height = height;
-  return canvas;
-}
-
-void polyline(std::string& body, std::initializer_list<FigPoint> points) {
-  path_data(body, std::span<const FigPoint>(points.begin(), points.size()));
-}
-
 // The chain's resistor symbol and node on the line y = 210, as the kit draws them.
 void svg_resistor(std::string& body, double a, double b) { tq::svg_span_arrow(body, a, b); }
 void svg_node(std::string& body, double x) { tq::svg_span_label(body, x); }
@@ -65,11 +49,11 @@ std::string_view temperature_axis_title(bool celsius) {
 // [2] Radiation between parallel plates -------------------------------------------------------------
 
 std::optional<Figure> draw_radiation_plates_figure(FigureContext& context) {
-  const std::optional<double> t1 = value_of(context, "T1");
-  const std::optional<double> t2 = value_of(context, "T2");
-  const std::optional<double> e1 = value_of(context, "e1");
-  const std::optional<double> e2 = value_of(context, "e2");
-  const std::optional<double> qf = value_of(context, "qf");
+  const std::optional<double> t1 = answer_value(context, "T1");
+  const std::optional<double> t2 = answer_value(context, "T2");
+  const std::optional<double> e1 = answer_value(context, "e1");
+  const std::optional<double> e2 = answer_value(context, "e2");
+  const std::optional<double> qf = answer_value(context, "qf");
   if (!t1 || !t2 || !e1 || !e2 || !qf) return std::nullopt;
 
   const std::optional<double> eb1 = eval_capability_at(context, "blackbody_emissive_power", {{"T", *t1}});
@@ -110,12 +94,12 @@ std::optional<Figure> draw_radiation_plates_figure(FigureContext& context) {
 // [3] Plane wall ------------------------------------------------------------------------------------
 
 std::optional<Figure> draw_plane_wall_figure(FigureContext& context) {
-  const std::optional<double> k = value_of(context, "k");
-  const std::optional<double> area = value_of(context, "A");
-  const std::optional<double> t1 = value_of(context, "T1");
-  const std::optional<double> t2 = value_of(context, "T2");
-  const std::optional<double> length = value_of(context, "L");
-  const std::optional<double> q = value_of(context, "q");
+  const std::optional<double> k = answer_value(context, "k");
+  const std::optional<double> area = answer_value(context, "A");
+  const std::optional<double> t1 = answer_value(context, "T1");
+  const std::optional<double> t2 = answer_value(context, "T2");
+  const std::optional<double> length = answer_value(context, "L");
+  const std::optional<double> q = answer_value(context, "q");
   if (!k || !area || !t1 || !t2 || !length || !q || !(*length > 0)) return std::nullopt;
   const bool celsius = input_is_celsius(*context.inputs, "T1");
 
@@ -149,34 +133,34 @@ std::optional<Figure> draw_plane_wall_figure(FigureContext& context) {
   draw_plot_label(*plot, canvas, far_face, 8, -6, "tqp-vt", "T2 = " + t2_text);
   const double flux = *q / *area;
   svg_text(canvas, 96, 24, "start", "tqp-bt",
-           "q = " + with_unit(*q, "W") + " (flux " + sig4(flux) + " W/m\u00b2)");
+           "q = " + format_quantity(*q, "W") + " (flux " + sig4(flux) + " W/m\u00b2)");
   svg_text(canvas, plot->map_x(*length / 2), 68, "middle", "tqp-lt", "wall");
 
-  const std::string caption = "Steady conduction through a plane wall of thickness L = " + with_unit(*length, "m") +
+  const std::string caption = "Steady conduction through a plane wall of thickness L = " + format_quantity(*length, "m") +
                               ", area " + sig4(*area) + " m\u00b2, k = " + format_symbol_value(context, "k", *k) +
                               ", faces at " + t1_text + " and " + t2_text +
                               ": the temperature at 12 depths is the model's face temperature of a wall that thick "
                               "carrying the same heat rate, a straight line. Marked: the model's heat rate q = " +
-                              with_unit(*q, "W") + " (flux " + sig4(flux) + " W/m\u00b2, q divided by the area).";
+                              format_quantity(*q, "W") + " (flux " + sig4(flux) + " W/m\u00b2, q divided by the area).";
   return make_figure(context, "profile", "Conduction through a plane wall", caption, canvas.body, 320);
 }
 
 // [4] Radial conduction -----------------------------------------------------------------------------
 
-std::string length_clause(double length) { return ", length " + with_unit(length, "m"); }
+std::string length_clause(double length) { return ", length " + format_quantity(length, "m"); }
 
 std::optional<Figure> draw_radial_conduction_figure(FigureContext& context, bool sphere) {
-  const std::optional<double> k = value_of(context, "k");
-  const std::optional<double> t1 = value_of(context, "T1");
-  const std::optional<double> t2 = value_of(context, "T2");
-  const std::optional<double> r1 = value_of(context, "r1");
-  const std::optional<double> r2 = value_of(context, "r2");
-  const std::optional<double> q = value_of(context, "q");
+  const std::optional<double> k = answer_value(context, "k");
+  const std::optional<double> t1 = answer_value(context, "T1");
+  const std::optional<double> t2 = answer_value(context, "T2");
+  const std::optional<double> r1 = answer_value(context, "r1");
+  const std::optional<double> r2 = answer_value(context, "r2");
+  const std::optional<double> q = answer_value(context, "q");
   if (!k || !t1 || !t2 || !r1 || !r2 || !q) return std::nullopt;
   if (!(*r1 > 0) || !(*r2 > *r1)) return std::nullopt;
   std::optional<double> length;
   if (!sphere) {
-    length = value_of(context, "L");
+    length = answer_value(context, "L");
     if (!length) return std::nullopt;
   }
   const bool celsius = input_is_celsius(*context.inputs, "T1");
@@ -213,11 +197,11 @@ std::optional<Figure> draw_radial_conduction_figure(FigureContext& context, bool
   const std::string t1_text = format_temperature(*t1, celsius);
   const std::string t2_text = format_temperature(*t2, celsius);
   const std::string k_text = format_symbol_value(context, "k", *k);
-  svg_text(canvas, 260, 40, "start", "tqp-bt", "q = " + with_unit(*q, "W"));
-  svg_text(canvas, 260, 64, "start", "tqp-vt", "r1 = " + with_unit(*r1, "m") + ", T1 = " + t1_text);
-  svg_text(canvas, 260, 86, "start", "tqp-vt", "r2 = " + with_unit(*r2, "m") + ", T2 = " + t2_text);
+  svg_text(canvas, 260, 40, "start", "tqp-bt", "q = " + format_quantity(*q, "W"));
+  svg_text(canvas, 260, 64, "start", "tqp-vt", "r1 = " + format_quantity(*r1, "m") + ", T1 = " + t1_text);
+  svg_text(canvas, 260, 86, "start", "tqp-vt", "r2 = " + format_quantity(*r2, "m") + ", T2 = " + t2_text);
   svg_text(canvas, 260, 110, "start", "tqp-lt", "k = " + k_text);
-  if (length) svg_text(canvas, 260, 130, "start", "tqp-lt", "length " + with_unit(*length, "m"));
+  if (length) svg_text(canvas, 260, 130, "start", "tqp-lt", "length " + format_quantity(*length, "m"));
   svg_text(canvas, 260, 152, "start", "tqp-lt", outward ? "heat flows outward" : "heat flows inward");
 
   const std::optional<std::pair<double, double>> range = plot_range(point_ordinates(points), false, false);
@@ -232,24 +216,24 @@ std::optional<Figure> draw_radial_conduction_figure(FigureContext& context, bool
 
   const std::string shape = sphere ? "sphere" : "cylinder";
   const std::string caption =
-      "Steady radial conduction through a " + shape + " wall: r1 = " + with_unit(*r1, "m") + " at " + t1_text +
-      ", r2 = " + with_unit(*r2, "m") + " at " + t2_text + ", k = " + k_text +
+      "Steady radial conduction through a " + shape + " wall: r1 = " + format_quantity(*r1, "m") + " at " + t1_text +
+      ", r2 = " + format_quantity(*r2, "m") + " at " + t2_text + ", k = " + k_text +
       (length ? length_clause(*length) : std::string()) +
       ". Top: the cross-section with the radial heat flow; bottom: the temperature at 16 radii, each the model's "
       "outer temperature of a wall ending at that radius with the same heat rate. Marked: the model's heat rate "
       "q = " +
-      with_unit(*q, "W") + ".";
+      format_quantity(*q, "W") + ".";
   return make_figure(context, "profile", "Radial conduction through a " + shape + " wall", caption, canvas.body, 474);
 }
 
 // [5] Wall with uniform heat generation --------------------------------------------------------------
 
 std::optional<Figure> draw_wall_generation_figure(FigureContext& context) {
-  const std::optional<double> ts = value_of(context, "Ts");
-  const std::optional<double> q = value_of(context, "q");
-  const std::optional<double> half = value_of(context, "L");
-  const std::optional<double> k = value_of(context, "k");
-  const std::optional<double> tmax = value_of(context, "Tmax");
+  const std::optional<double> ts = answer_value(context, "Ts");
+  const std::optional<double> q = answer_value(context, "q");
+  const std::optional<double> half = answer_value(context, "L");
+  const std::optional<double> k = answer_value(context, "k");
+  const std::optional<double> tmax = answer_value(context, "Tmax");
   if (!ts || !q || !half || !k || !tmax || !(*half > 0)) return std::nullopt;
   const bool celsius = input_is_celsius(*context.inputs, "Ts");
 
@@ -288,7 +272,7 @@ std::optional<Figure> draw_wall_generation_figure(FigureContext& context) {
   svg_text(canvas, 96, 24, "start", "tqp-bt", "q = " + sig4(*q) + " W/m\u00b3, k = " + k_text);
 
   const std::string caption =
-      "A plane wall of half-thickness L = " + with_unit(*half, "m") + " (k = " + k_text +
+      "A plane wall of half-thickness L = " + format_quantity(*half, "m") + " (k = " + k_text +
       ") generating heat uniformly at " + sig4(*q) + " W/m\u00b3, both faces held at " + ts_text +
       ". Each point is the model's mid-plane maximum for a wall of half-thickness \u221a(L\u00b2 - x\u00b2), "
       "which is the temperature at x (the parabola). Marked: Tmax = " +
@@ -300,11 +284,11 @@ std::optional<Figure> draw_wall_generation_figure(FigureContext& context) {
 // [6] Resistance chain -----------------------------------------------------------------------------
 
 std::optional<Figure> draw_resistance_chain_figure(FigureContext& context) {
-  const std::optional<double> h1 = value_of(context, "h1");
-  const std::optional<double> length = value_of(context, "L");
-  const std::optional<double> k = value_of(context, "k");
-  const std::optional<double> h2 = value_of(context, "h2");
-  const std::optional<double> u = value_of(context, "U");
+  const std::optional<double> h1 = answer_value(context, "h1");
+  const std::optional<double> length = answer_value(context, "L");
+  const std::optional<double> k = answer_value(context, "k");
+  const std::optional<double> h2 = answer_value(context, "h2");
+  const std::optional<double> u = answer_value(context, "U");
   if (!h1 || !length || !k || !h2 || !u) return std::nullopt;
   if (!(*length > 0) || !(*k > 0) || !(*h1 > 0) || !(*h2 > 0) || !(*u > 0)) return std::nullopt;
 
@@ -326,7 +310,7 @@ std::optional<Figure> draw_resistance_chain_figure(FigureContext& context) {
   const std::string k_text = format_symbol_value(context, "k", *k);
   const std::string u_text = format_symbol_value(context, "U", *u);
   svg_label_value(canvas, 110, 85, "middle", "fluid 1", "h1 = " + h1_text);
-  svg_label_value(canvas, 260, 85, "middle", "wall", "L = " + with_unit(*length, "m"));
+  svg_label_value(canvas, 260, 85, "middle", "wall", "L = " + format_quantity(*length, "m"));
   svg_text(canvas, 260, 120, "middle", "tqp-vt", "k = " + k_text);
   svg_label_value(canvas, 410, 85, "middle", "fluid 2", "h2 = " + h2_text);
   svg_arrow(body, 60, 150, 460, 150);
@@ -347,7 +331,7 @@ std::optional<Figure> draw_resistance_chain_figure(FigureContext& context) {
   svg_text(canvas, 16, 262, "start", "tqp-bt", "sum = " + sig4(sum) + " m\u00b2\u00b7K/W, U = 1/sum = " + u_text);
 
   const std::string caption = "A plane wall between two fluids (h1 = " + h1_text + ", wall L = " +
-                              with_unit(*length, "m") + ", k = " + k_text + ", h2 = " + h2_text +
+                              format_quantity(*length, "m") + ", k = " + k_text + ", h2 = " + h2_text +
                               ") and its thermal-resistance chain per square metre: 1/h1 = " + sig4(r1) +
                               ", L/k = " + sig4(r2) + " and 1/h2 = " + sig4(r3) +
                               " m\u00b2\u00b7K/W are the inputs inverted (derived); they add in series to " +
@@ -388,13 +372,13 @@ constexpr double kInverseE = 0.36787944117144233;
 }  // namespace
 
 std::optional<Figure> draw_long_fin_figure(FigureContext& context) {
-  const std::optional<double> h = value_of(context, "h");
-  const std::optional<double> perimeter = value_of(context, "P");
-  const std::optional<double> k = value_of(context, "k");
-  const std::optional<double> ac = value_of(context, "Ac");
-  const std::optional<double> tb = value_of(context, "Tb");
-  const std::optional<double> t_inf = value_of(context, "Tinf");
-  const std::optional<double> q = value_of(context, "q");
+  const std::optional<double> h = answer_value(context, "h");
+  const std::optional<double> perimeter = answer_value(context, "P");
+  const std::optional<double> k = answer_value(context, "k");
+  const std::optional<double> ac = answer_value(context, "Ac");
+  const std::optional<double> tb = answer_value(context, "Tb");
+  const std::optional<double> t_inf = answer_value(context, "Tinf");
+  const std::optional<double> q = answer_value(context, "q");
   if (!h || !perimeter || !k || !ac || !tb || !t_inf || !q) return std::nullopt;
   const double excess = *tb - *t_inf;
   if (excess == 0 || *q == 0) return std::nullopt;
@@ -430,28 +414,28 @@ std::optional<Figure> draw_long_fin_figure(FigureContext& context) {
   draw_plot_curve(*plot, canvas, points, "tqp-c");
   const FigPoint decay{1 / m, shown_temperature(*t_inf + excess * kInverseE, celsius)};
   draw_plot_marker(*plot, canvas, decay);
-  draw_plot_label(*plot, canvas, decay, 10, -8, "tqp-vt", "x = 1/m = " + with_unit(1 / m, "m"));
+  draw_plot_label(*plot, canvas, decay, 10, -8, "tqp-vt", "x = 1/m = " + format_quantity(1 / m, "m"));
   const std::string tinf_text = format_temperature(*t_inf, celsius);
   draw_plot_label(*plot, canvas, {reach, tinf_shown}, -4, -6, "tqp-lt", "Tinf = " + tinf_text);
-  svg_text(canvas, 16, 24, "start", "tqp-bt", "q = " + with_unit(*q, "W") + ", m = " + sig4(m) + " 1/m");
+  svg_text(canvas, 16, 24, "start", "tqp-bt", "q = " + format_quantity(*q, "W") + ", m = " + sig4(m) + " 1/m");
 
   const std::string caption =
       "Temperature along a very long fin (h = " + format_symbol_value(context, "h", *h) + ", perimeter " +
-      with_unit(*perimeter, "m") + ", k = " + format_symbol_value(context, "k", *k) + ", cross-section " +
+      format_quantity(*perimeter, "m") + ", k = " + format_symbol_value(context, "k", *k) + ", cross-section " +
       sig4(*ac) + " m\u00b2, base " + format_temperature(*tb, celsius) + " in fluid at " + tinf_text +
       "): T = Tinf + (Tb - Tinf) e^(-m x) with m = h P (Tb - Tinf) / q = " + sig4(m) +
-      " 1/m, derived from the model's heat rate q = " + with_unit(*q, "W") +
+      " 1/m, derived from the model's heat rate q = " + format_quantity(*q, "W") +
       ". Marked: x = 1/m, where the excess has fallen to 1/e.";
   return make_figure(context, "fin", "A very long fin: temperature along the rod", caption, canvas.body, 310);
 }
 
 std::optional<Figure> draw_pin_fin_figure(FigureContext& context) {
-  const std::optional<double> h = value_of(context, "h");
-  const std::optional<double> k = value_of(context, "k");
-  const std::optional<double> d = value_of(context, "D");
-  const std::optional<double> length = value_of(context, "L");
-  const std::optional<double> efficiency = value_of(context, "efficiency");
-  const std::optional<double> ml = value_of(context, "mL");
+  const std::optional<double> h = answer_value(context, "h");
+  const std::optional<double> k = answer_value(context, "k");
+  const std::optional<double> d = answer_value(context, "D");
+  const std::optional<double> length = answer_value(context, "L");
+  const std::optional<double> efficiency = answer_value(context, "efficiency");
+  const std::optional<double> ml = answer_value(context, "mL");
   if (!h || !k || !d || !length || !efficiency || !ml) return std::nullopt;
   if (!(*d > 0) || !(*length > 0) || !(*ml > 0)) return std::nullopt;
 
@@ -479,8 +463,8 @@ std::optional<Figure> draw_pin_fin_figure(FigureContext& context) {
   base_wall(body, x0, 40, 140, 44, 11, 9);
   const std::string k_text = format_symbol_value(context, "k", *k);
   const std::string h_text = format_symbol_value(context, "h", *h);
-  svg_text(canvas, (x0 + x1) / 2, y0 - 10, "middle", "tqp-lt", "L = " + with_unit(*length, "m"));
-  svg_text(canvas, x1, 110 + t / 2, "end", "tqp-lt", "D = " + with_unit(*d, "m"));
+  svg_text(canvas, (x0 + x1) / 2, y0 - 10, "middle", "tqp-lt", "L = " + format_quantity(*length, "m"));
+  svg_text(canvas, x1, 110 + t / 2, "end", "tqp-lt", "D = " + format_quantity(*d, "m"));
   svg_text(canvas, x0 + 6, 110 + t / 2, "start", "tqp-lt", "k = " + k_text + ", h = " + h_text);
 
   std::vector<FigPoint> area = copy_points(points);
@@ -494,7 +478,7 @@ std::optional<Figure> draw_pin_fin_figure(FigureContext& context) {
   svg_text(canvas, 16, 24, "start", "tqp-bt", "mL = " + sig4(*ml) + ", efficiency = " + sig4(*efficiency));
 
   const std::string caption =
-      "A pin fin (D = " + with_unit(*d, "m") + ", L = " + with_unit(*length, "m") + ", k = " + k_text +
+      "A pin fin (D = " + format_quantity(*d, "m") + ", L = " + format_quantity(*length, "m") + ", k = " + k_text +
       ", h = " + h_text +
       ") drawn to scale, over its temperature excess \u03b8/\u03b8b = cosh(m(L - x))/cosh(mL) (adiabatic tip), "
       "derived from the model's mL = " +

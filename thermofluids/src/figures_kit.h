@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -119,6 +120,10 @@ void draw_plot_marker(const SubjectPlot& plot, FigureCanvas& canvas, FigPoint po
 // A label offset by (dx, dy) from the point; it extends right for dx >= 0, else left.
 void draw_plot_label(const SubjectPlot& plot, FigureCanvas& canvas, FigPoint point, double dx, double dy,
                      std::string_view css_class, std::string_view text);
+
+// Schematics draw straight into a canvas of their own height, with open polylines.
+FigureCanvas canvas_of_height(double height);
+void polyline(std::string& body, std::initializer_list<FigPoint> points);
 
 // [3] Texts of values and symbols -------------------------------------------------------------
 
