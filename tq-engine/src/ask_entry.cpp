@@ -36,15 +36,6 @@ bool is_negation(std::string_view w) {
   return table.count(w) != 0;
 }
 
-std::string join(const std::vector<std::string>& items, std::string_view separator) {
-  std::string out;
-  for (const std::string& s : items) {
-    if (!out.empty()) out += separator;
-    out += s;
-  }
-  return out;
-}
-
 // Code points as the bytes that do not continue a UTF-8 sequence, so that invalid bytes count too.
 std::size_t code_point_count(std::string_view s) {
   std::size_t n = 0;
@@ -164,7 +155,7 @@ json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
     set_member(reply, "outcome", json::Value("AMBIGUOUS"));
     drop_answer(reply);
     set_member(reply, "message",
-               json::Value("This question can be read by several capabilities (" + join(all, ", ") + "): choose one."));
+               json::Value("This question can be read by several capabilities (" + text::join(all, ", ") + "): choose one."));
     return reply;
   }
   if (best.name == f.name) return run_capability(model, f, kReaderReading, {});
@@ -244,7 +235,7 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   }
 
   if (candidates.empty()) {
-    const std::string suffix = question_doubts.empty() ? "" : " (" + join(question_doubts, "; ") + ")";
+    const std::string suffix = question_doubts.empty() ? "" : " (" + text::join(question_doubts, "; ") + ")";
     json::Value reply = refusal_answer(
         "OUT_OF_SCOPE",
         "No capability of this model reads this question" + suffix + ". Search the capabilities, or use a documented example.");

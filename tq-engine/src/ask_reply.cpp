@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "pack.h"
 #include "subject.h"
+#include "text.h"
 
 namespace tq {
 
@@ -36,19 +37,6 @@ json::Array alternatives_list(const Pack& pack, std::span<const std::string> key
   return out;
 }
 
-namespace {
-
-std::string join(const std::vector<std::string>& items, std::string_view separator) {
-  std::string out;
-  for (const std::string& s : items) {
-    if (!out.empty()) out += separator;
-    out += s;
-  }
-  return out;
-}
-
-}  // namespace
-
 json::Value run_capability(const SubjectModel& model, const ReadingCandidate& reading, std::string_view source,
                            json::Array alternatives) {
   const auto [title, kind] = capability_title(model.pack, reading.name);
@@ -74,7 +62,7 @@ json::Value run_capability(const SubjectModel& model, const ReadingCandidate& re
 
   if (!reading.complete()) {
     std::vector<std::string> reasons;
-    if (!reading.needs.empty()) reasons.push_back("it needs: " + join(reading.needs, ", "));
+    if (!reading.needs.empty()) reasons.push_back("it needs: " + text::join(reading.needs, ", "));
     if (reading.unread > 0) reasons.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
     reasons.insert(reasons.end(), reading.doubts.begin(), reading.doubts.end());
     json::Array needs;
@@ -82,7 +70,7 @@ json::Value run_capability(const SubjectModel& model, const ReadingCandidate& re
     reply.insert("outcome", json::Value("NEEDS_INPUT"));
     reply.insert("needs", json::Value(std::move(needs)));
     reply.insert("message", json::Value("This looks like " + title + ", but the question could not be read completely (" +
-                                        join(reasons, "; ") + "). Check the inputs and solve it from the form."));
+                                        text::join(reasons, "; ") + "). Check the inputs and solve it from the form."));
     return json::Value(std::move(reply));
   }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tq::text {
 
@@ -28,5 +29,8 @@ std::string to_lower(std::string_view s);
 
 // s without leading and trailing White_Space.
 std::string_view trim(std::string_view s);
+
+// The items with the separator between them.
+std::string join(const std::vector<std::string>& items, std::string_view separator);
 
 }  // namespace tq::text
