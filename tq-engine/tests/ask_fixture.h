@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "ask_index.h"
 #include "pack.h"
 
 namespace tq::fixture {
@@ -212,6 +213,17 @@ inline Pack load_ask_fixture(std::string_view reader = kAskFixtureReader) {
   PackResult r = load_pack_text(ask_fixture_document(reader));
   EXPECT_TRUE(r.ok()) << r.error;
   return r.ok() ? std::move(*r.pack) : Pack{};
+}
+
+// The fixture pack with its reader index, built once for a test program.
+struct IndexedFixture {
+  Pack pack = load_ask_fixture();
+  ReaderIndex index = build_reader_index(pack);
+};
+
+inline const IndexedFixture& indexed_fixture() {
+  static const IndexedFixture f;
+  return f;
 }
 
 }  // namespace tq::fixture

@@ -14,15 +14,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-struct Fixture {
-  Pack pack = fixture::load_ask_fixture();
-  ReaderIndex index = build_reader_index(pack);
-};
-
-const Fixture& fx() {
-  static const Fixture f;
-  return f;
-}
+const fixture::IndexedFixture& fx() { return fixture::indexed_fixture(); }
 
 const Procedure& procedure(std::string_view key) {
   const Procedure* p = find_capability_record(fx().pack.procedures, key);

@@ -14,15 +14,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-struct Fixture {
-  Pack pack = fixture::load_ask_fixture();
-  ReaderIndex index = build_reader_index(pack);
-};
-
-const Fixture& fx() {
-  static const Fixture f;
-  return f;
-}
+const fixture::IndexedFixture& fx() { return fixture::indexed_fixture(); }
 
 std::optional<ReadingCandidate> read(std::string_view key, std::string_view question) {
   const Relation* r = find_capability_record(fx().pack.relations, key);
