@@ -66,12 +66,13 @@ static std::optional<Answer> counted_solve(FigureContext& context, std::string_v
 
 std::optional<Answer> sample_capability(FigureContext& context, const SolveInputs& replacements) {
   SolveInputs inputs = context.inputs ? copy_inputs(*context.inputs) : SolveInputs{};
-  for (const auto& [name, value] : replacements) {
+  for (const auto& replacement : replacements) {
+    const std::string& name = replacement.first;
     auto held = std::find_if(inputs.begin(), inputs.end(), [&](const auto& entry) { return entry.first == name; });
     if (held != inputs.end())
-      held->second = clone_input_value(value);
+      held->second = clone_input_value(replacement.second);
     else
-      inputs.emplace_back(name, clone_input_value(value));
+      inputs.emplace_back(name, clone_input_value(replacement.second));
   }
   std::optional<std::string_view> target;
   if (context.target) target = *context.target;
