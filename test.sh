@@ -19,8 +19,7 @@ run_ctest() {
 }
 
 build_tree build
-# The sanitizer pass is asked for, not run by default: on two cores its build alone (g++ with
-# AddressSanitizer compiles about half as fast as the normal build) carries the run past an hour.
+# The sanitizer pass is asked for (CI does): it roughly doubles the time of a run.
 if [ "${VELKOR_CI_SANITIZE:-}" != "true" ]; then
   run_ctest --test-dir build "$@"
   exit
@@ -29,7 +28,10 @@ fi
 status=0
 run_ctest --test-dir build "$@" | tee build/ctest.log || status=1
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-build_tree build-asan -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF
+# -O1 without debug information: the sanitizers' reports keep their function names, and the
+# build takes about half as long on two cores.
+build_tree build-asan -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE=-O1
 run_ctest --test-dir build-asan "$@" | tee build-asan/ctest.log || status=1
 echo "== fuzzing"
 # A loaded CI machine can stall one input for a while; only a real hang should fail the run.
