@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 install_missing_packages
-build_tree build
+build_program build
 exec build/bin/velkor-thermofluids "$@"

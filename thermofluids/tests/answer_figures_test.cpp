@@ -3,7 +3,7 @@
 // bars for the two flow arrangements, each a document that draws.
 #include <gtest/gtest.h>
 
-#include "../../tq-engine/tests/figure_check.h"
+#include "figure_check.h"
 #include "figures_pipeline.h"
 #include "subject_model.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine.h"
-#include "../../tq-engine/tests/figure_check.h"
+#include "figure_check.h"
 #include "figures.h"
 #include "subject_model.h"
 #include "worked_examples.h"

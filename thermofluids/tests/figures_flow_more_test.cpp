@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "../../tq-engine/tests/figure_check.h"
+#include "figure_check.h"
 #include "figures.h"
 #include "subject_figures_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <regex>
 
-#include "../../tq-engine/tests/figure_check.h"
+#include "figure_check.h"
 #include "figures.h"
 #include "subject_figures_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "../../tq-engine/tests/figure_check.h"
+#include "figure_check.h"
 #include "figures_kit.h"
 #include "subject_model.h"
 

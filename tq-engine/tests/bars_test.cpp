@@ -3,7 +3,8 @@
 
 #include <cmath>
 
-#include "figures.h"
+#include "charts.h"
+#include "figures_results.h"
 #include "svg_probe.h"
 
 using namespace tq;

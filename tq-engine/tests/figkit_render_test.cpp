@@ -3,7 +3,8 @@
 // rsvg-convert, and the picture must be 520 wide and not blank.
 #include <gtest/gtest.h>
 
-#include "figures.h"
+#include "charts.h"
+#include "figures_results.h"
 #include "figure_check.h"
 
 using namespace tq;

@@ -8,7 +8,8 @@
 #include <set>
 
 #include "figkit.h"
-#include "figures.h"
+#include "charts.h"
+#include "figures_results.h"
 #include "svg_probe.h"
 
 using namespace tq;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "figures.h"
+#include "charts.h"
 #include "svg_probe.h"
 
 using namespace tq;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine.h"
-#include "figures.h"
+#include "figures_results.h"
 #include "figures_budget.h"
 #include "figures_generic.h"
 #include "pack.h"

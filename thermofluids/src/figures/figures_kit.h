@@ -15,9 +15,8 @@
 #include "engine.h"
 #include "figkit.h"
 #include "figkit_context.h"
-// The engine's chart renderer (line_chart_figure, sample_grid); its header shares its name with
-// this library's figures.h, which comes first on this library's include path.
-#include "../../tq-engine/src/figures.h"
+// The engine's chart renderer (line_chart_figure, sample_grid).
+#include "charts.h"
 #include "sigfig.h"
 #include "subject.h"
 

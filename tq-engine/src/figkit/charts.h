@@ -1,6 +1,5 @@
-// Charts and the generic figure builders: the x-y chart renderer, grouped bars, heat maps with
-// their grid helpers, the side-by-side figure of an answer's numbers, and the label and caption
-// helpers that the generic figures share.
+// The chart renderer: x-y charts, grouped bars, heat maps with their grid helpers. The answer
+// results and label helpers of the generic figures are in figures_results.h.
 #pragma once
 
 #include <cstddef>
@@ -93,46 +92,5 @@ std::vector<std::size_t> spread_positions(std::size_t n, std::size_t count);
 // The leading k characters of the text for each position k, shortened at the front to 6.
 std::vector<std::string> prefix_labels(const std::vector<std::size_t>& positions, std::string_view text);
 std::vector<std::string> prefix_labels_b(const std::vector<std::size_t>& positions, std::string_view text);
-
-// [4] Answer results, labels and captions -----------------------------------------------------
-
-// One result of an answer as the generic figures see it.
-struct OutputEntry {
-  std::string name;
-  std::string unit;
-  std::string label;
-  json::Value value;
-};
-
-// A result followed across sample solves: the whole result, or one entry of a list result.
-struct FollowedKey {
-  std::string name;
-  std::optional<std::size_t> index;
-};
-
-// What a generic figure builder returns before the pipeline turns it into a figure.
-struct FigureDraft {
-  std::string title;
-  std::string body;
-  std::string caption;
-};
-
-std::string caption_words(std::string_view text);
-std::string label_with_unit(std::string_view text);
-std::string label_words(std::string_view text);
-std::string computed_phrase(std::string_view label);
-std::string input_label(const std::vector<OutputEntry>& outputs, const FollowedKey& key);
-std::string output_label_or_name(const std::vector<OutputEntry>& outputs, std::string_view name);
-// The axis title of a swept quantity: its phrase capitalised, then " ({unit})" unless the unit is
-// empty or "1".
-std::string candidate_axis_title(std::string_view phrase, std::string_view unit);
-std::vector<std::string> choice_value_texts(
-    const std::vector<std::pair<std::string, std::optional<double>>>& choices);
-
-// [5] Side-by-side figure ---------------------------------------------------------------------
-
-// Bars of the answer's numbers that share the most common unit; none when fewer than min_count.
-std::optional<FigureDraft> side_by_side_figure(const std::vector<OutputEntry>& outputs,
-                                               std::string_view marker_note, std::size_t min_count);
 
 }  // namespace tq

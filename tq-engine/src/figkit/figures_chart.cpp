@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "figures.h"
+#include "charts.h"
 #include "text.h"
 
 namespace tq {

@@ -5,7 +5,7 @@
 #include <unicode/ustring.h>
 
 #include "figkit_context.h"
-#include "figures.h"
+#include "figures_results.h"
 #include "figures_labels.h"
 #include "text.h"
 

@@ -2,7 +2,7 @@
 // glance; numbers in other units would not share an axis and are left out.
 #include <cmath>
 
-#include "figures.h"
+#include "figures_results.h"
 
 namespace tq {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "figures.h"
+#include "figures_results.h"
 
 namespace tq {
 

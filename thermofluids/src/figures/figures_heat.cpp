@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-// The engine's chart renderer and sampling grid share the name of this component's figures.h.
-#include "../../tq-engine/src/figures.h"
+#include "charts.h"
 #include "figures.h"
 #include "figures_kit.h"
 

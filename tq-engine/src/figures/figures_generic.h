@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "coerced_input.h"
-#include "figures.h"
+#include "figures_results.h"
 #include "json.h"
 
 namespace tq {

@@ -11,7 +11,7 @@
 
 #include "answer.h"
 #include "engine.h"
-#include "figures.h"
+#include "figures_results.h"
 #include "subject.h"
 
 namespace tq {

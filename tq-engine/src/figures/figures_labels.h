@@ -1,13 +1,13 @@
 // The label and text helpers of the generic figures, with the one that changes an input of a
-// copy of the request for a sample solve. The text helpers themselves are declared with the
-// figures' results in figures.h.
+// copy of the request for a sample solve.
+// figures_results.h declares the text helpers themselves.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "engine.h"
-#include "figures.h"
+#include "figures_results.h"
 
 namespace tq {
 

@@ -12,7 +12,7 @@
 #include "answer.h"
 #include "engine.h"
 #include "figkit.h"
-#include "figures.h"
+#include "figures_results.h"
 #include "subject.h"
 
 namespace tq {
