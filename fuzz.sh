@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes every target in fuzz/ (or the targets named after the time) for the given number of
-# seconds each (default 60), in a clang build of its own (build-fuzz). Inputs that crash, hang
+# seconds each (default 60), in a clang build of its own (build-fuzz), or in the already configured
+# clang build named by FUZZ_BUILD_DIR (CI fuzzes in its sanitizer build). Inputs that crash, hang
 # (over FUZZ_TIMEOUT s, default 1), leak or run out of memory are kept in fuzz/regressions/NAME/,
 # where every normal build's ctest replays them. Exits 1 when any target found something.
 set -euo pipefail
@@ -14,9 +15,12 @@ timeout=${FUZZ_TIMEOUT:-1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target velkor-fuzzers -j "$jobs"
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+if [ -z "${FUZZ_BUILD_DIR:-}" ]; then
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" --target velkor-fuzzers -j "$jobs"
 
 # A timeout the input does not repeat when run alone (at a quarter of the limit) was the machine
 # stalling, not the reader: the input is dropped and fuzzing goes on for the time left.
@@ -30,12 +34,12 @@ all_stalls() {
 
 found=0
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=($(ls build-fuzz/bin | sed -n 's/_fuzz$//p'))
+[ ${#targets[@]} -gt 0 ] || targets=($(ls "$build/bin" | sed -n 's/_fuzz$//p'))
 for name in "${targets[@]}"; do
-  bin=build-fuzz/bin/${name}_fuzz
-  corpus=build-fuzz/corpus/$name        # grows across runs, never committed
+  bin=$build/bin/${name}_fuzz
+  corpus=$build/corpus/$name        # grows across runs, never committed
   kept=fuzz/regressions/$name
-  log=build-fuzz/$name.log
+  log=$build/$name.log
   mkdir -p "$corpus" "$kept"
   echo "== $name: ${seconds} s"
   : >"$log"

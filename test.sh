@@ -27,15 +27,17 @@ fi
 
 status=0
 run_ctest --test-dir build "$@" | tee build/ctest.log || status=1
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-# -O1 without debug information: the sanitizers' reports keep their function names, and the
-# build takes about half as long on two cores.
-build_tree build-asan -DVELKOR_SANITIZE=ON -DVELKOR_BENCH=OFF -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE=-O1
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build, with the fuzzers"
+# One clang build serves the sanitizer pass and the fuzzing: every object carries the sanitizers
+# and the fuzzers' coverage hooks, the tests link them as they are and the fuzz targets link
+# libFuzzer. -O1 without debug information: the reports keep their function names, and the
+# build takes about half as long.
+CC=clang-14 CXX=clang++-14 build_tree build-asan -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
 run_ctest --test-dir build-asan "$@" | tee build-asan/ctest.log || status=1
 echo "== fuzzing"
 # A loaded CI machine can stall one input for a while; only a real hang should fail the run.
-FUZZ_TIMEOUT=${CI_FUZZ_TIMEOUT:-10} ./fuzz.sh "${CI_FUZZ_SECONDS:-20}" || status=1
+FUZZ_BUILD_DIR=build-asan FUZZ_TIMEOUT=${CI_FUZZ_TIMEOUT:-10} ./fuzz.sh "${CI_FUZZ_SECONDS:-20}" || status=1
 echo "== summary"
 for log in build/ctest.log build-asan/ctest.log; do
   echo "$log:"; grep -E 'tests passed|tests failed|Total Test time' "$log" || true

@@ -1,8 +1,24 @@
 # Build helpers shared by the three components: test executables and embedded files.
 
+# The test executables share one precompiled header of GoogleTest and the standard headers they
+# use most: each test file then compiles its own code only.
+function(velkor_test_pch)
+  if(TARGET velkor_test_pch)
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/velkor_test_pch.cpp "// The precompiled header's own object.\n")
+  add_library(velkor_test_pch STATIC ${CMAKE_BINARY_DIR}/velkor_test_pch.cpp)
+  target_link_libraries(velkor_test_pch PRIVATE GTest::gtest)
+  target_compile_definitions(velkor_test_pch PRIVATE
+    VELKOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELKOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_precompile_headers(velkor_test_pch PRIVATE <gtest/gtest.h> <cmath> <string> <vector>
+    <optional> <algorithm> <map> <set> <limits> <thread> <sstream> <fstream>)
+endfunction()
+
 # Every tests/NAME_test.cpp becomes its own executable whose tests are named "NAME.Suite.Case",
 # so `ctest -R NAME` selects them.
 function(velkor_add_tests dir)
+  velkor_test_pch()
   set(libs ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   foreach(src ${test_sources})
@@ -13,6 +29,7 @@ function(velkor_add_tests dir)
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_definitions(${exe} PRIVATE
       VELKOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELKOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_precompile_headers(${exe} REUSE_FROM velkor_test_pch)
     gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
       PROPERTIES TIMEOUT 600)
   endforeach()
