@@ -229,6 +229,12 @@ class Index:
             self.symbol_names.update(r["symbols"])
         self.documented = [d for d in (read_documented(item, pack) for item in pack.get("forms", []))
                            if d is not None]
+        self.label_runs, self.longest_label = {}, 0
+        for phrase in sorted(pack.get("labels", {}), key=lambda p: p.encode()):
+            words = text_words(phrase)
+            if words:
+                self.label_runs.setdefault(" ".join(words), tuple(pack["labels"][phrase]))
+                self.longest_label = max(self.longest_label, len(words))
 
     def score(self, words):
         """Hits (entry position, score) for the question's distinct words, best first."""
@@ -730,15 +736,118 @@ def _run_in(phrase, words):
     return n > 0 and any(words[i:i + n] == phrase for i in range(len(words) - n + 1))
 
 
+# [5b] What a stated value says about itself: the quantity its own words name (a label right
+# before it or right after its unit) and whether it is stated relative to another value.
+
+LINKING_WORDS = frozenset("""is are was were be been of equal equals to about approximately roughly
+around nearly almost exactly just only""".split())
+LINKING_SYMBOLS = frozenset(["=", ":", "~", "("])
+COMPARATIVES = frozenset("""colder hotter warmer cooler higher lower greater larger smaller bigger more
+less fewer faster slower longer shorter thicker thinner wider narrower deeper shallower heavier lighter
+denser times rise increase decrease reduction""".split())
+CHANGE_WORDS = frozenset("""rise rises rose risen raise raised raises increase increases increased drop
+drops dropped fall falls fell decrease decreases decreased reduce reduces reduced lower lowered higher
+heated cooled warmed chilled changes changed exceeds hotter colder""".split())
+DIFFERENCE_WORDS = ("difference", "drop", "rise", "change", "loss", "increase", "gain")
+
+
+class Naming:
+    __slots__ = ("named", "words", "relative")
+
+    def __init__(self, named=None, words=(), relative=False):
+        self.named, self.words, self.relative = named, list(words), relative
+
+
+def _pieces(t):
+    return [w for w in (p.replace("'", "") for p in t.text.split("-")) if w]
+
+
+def _words_before(tokens, end, limit):
+    rev = []
+    k = end
+    while k > 0 and len(rev) < limit:
+        t = tokens[k - 1]
+        k -= 1
+        if t.kind == SYMBOL and t.raw in ("/", "'"):
+            continue
+        if t.kind != WORD:
+            break
+        rev.extend(reversed(_pieces(t)))
+    return rev[::-1]
+
+
+def _words_from(tokens, start, limit):
+    words = []
+    for t in tokens[start:]:
+        if len(words) >= limit:
+            break
+        if t.kind == SYMBOL and t.raw in ("/", "'"):
+            continue
+        if t.kind != WORD:
+            break
+        words.extend(_pieces(t))
+    return words
+
+
+def _longest_label(pack, index, words, ending, dims):
+    for n in range(min(len(words), index.longest_label), 0, -1):
+        run = words[len(words) - n:] if ending else words[:n]
+        label = index.label_runs.get(" ".join(run))
+        if label is None or label[0] not in pack["kinds"]:
+            continue
+        if _kind_dims(pack["kinds"][label[0]]) != dims:
+            continue
+        return label, run
+    return None, []
+
+
+def read_value_naming(pack, index, tokens, p, skip, dims):
+    naming = Naming()
+    nxt = p + skip + 1
+    if nxt < len(tokens) and tokens[nxt].kind == WORD and tokens[nxt].text in COMPARATIVES:
+        naming.relative = True
+    elif p >= 2 and tokens[p - 1].kind == WORD and tokens[p - 1].text == "by" and tokens[p - 2].kind == WORD \
+            and tokens[p - 2].text in CHANGE_WORDS:
+        naming.relative = True
+    limit = index.longest_label
+    label, run = _longest_label(pack, index, _words_before(tokens, p, limit), True, dims)
+    if label is None:
+        end = p
+        while end > 0 and ((tokens[end - 1].kind == WORD and tokens[end - 1].text in LINKING_WORDS)
+                           or (tokens[end - 1].kind == SYMBOL and tokens[end - 1].raw in LINKING_SYMBOLS)):
+            end -= 1
+        if end != p:
+            label, run = _longest_label(pack, index, _words_before(tokens, end, limit), True, dims)
+    if label is None:
+        start = nxt
+        if start < len(tokens) and tokens[start].kind == WORD and tokens[start].text == "in":
+            start += 1
+        label, run = _longest_label(pack, index, _words_from(tokens, start, limit), False, dims)
+    if label is not None:
+        naming.named = label
+        naming.words = [w for w in (normalize_word(x) for x in run) if w not in STOP_WORDS]
+    return naming
+
+
+def naming_allows(pack, naming, kind, vocabulary):
+    if naming.relative:
+        k = pack["kinds"].get(kind)
+        if not (k and k.get("difference")) and not any(w in vocabulary for w in DIFFERENCE_WORDS):
+            return False
+    if naming.named is None or naming.named[0] == kind:
+        return True
+    return all(w in vocabulary for w in naming.words)
+
+
 # [6] Pack terms and formula readings --------------------------------------------------------------
 
 class Candidate:
-    def __init__(self, name, inputs, needs, doubts, target, score):
+    def __init__(self, name, inputs, needs, doubts, target, score, unread=0):
         self.name, self.inputs, self.needs, self.doubts = name, inputs, needs, doubts
-        self.target, self.score = target, score
+        self.target, self.score, self.unread = target, score, unread
 
     def complete(self):
-        return not self.needs and not self.doubts
+        return not self.needs and not self.doubts and not self.unread
 
     def __repr__(self):
         return "Candidate(%s -> %s, score %.3f, needs %s, doubts %s, inputs %s)" % (
@@ -749,7 +858,7 @@ class Reading:
     """What the pack terms make of one question (first stage), kept for inspection."""
 
 
-def read_terms(pack, tokens):
+def read_terms(pack, index, tokens):
     terms = pack.get("terms") or {}
     rd = Reading()
     rd.doubts, rd.tags = [], set()
@@ -776,7 +885,8 @@ def read_terms(pack, tokens):
             skip = r[1] if r else 0
             text = "%s %s" % (t.raw, r[0]) if r else t.raw
             dims = r[2].dims if r else ZERO_DIMS
-            rd.stated.append((text, context_words(tokens, k, skip), dims))
+            rd.stated.append((text, context_words(tokens, k, skip), dims,
+                              read_value_naming(pack, index, tokens, k, skip, dims)))
             k += skip
         k += 1
     for kind_name, tag in (terms.get("kind_tags") or {}).items():
@@ -849,9 +959,17 @@ def read_formula(pack, index, relation, rd, score, vocab):
               for n in inputs]
     dims = [(_kind_dims(pack["kinds"][symbols[n]["kind"]]) if symbols[n]["kind"] in pack["kinds"] else None)
             for n in inputs]
-    matrix = []
-    for text, context, qdims in rd.stated:
-        fits = [j for j, d in enumerate(dims) if d == qdims]
+    names = [vocabs[j] | {normalize_word(n.lower())} | {normalize_word(p) for p in n.lower().split("_") if p}
+             for j, n in enumerate(inputs)]
+    matrix, blocked = [], []
+    for text, context, qdims, naming in rd.stated:
+        same = [j for j, d in enumerate(dims) if d == qdims]
+        fits = [j for j in same if naming_allows(pack, naming, symbols[inputs[j]]["kind"], names[j])]
+        blocked.append(len(fits) < len(same))
+        if naming.named is not None and naming.named[1] != "plain":
+            nk, nr = naming.named[0], naming.named[1]
+            if any(symbols[n]["kind"] == nk and symbols[n]["role"] == nr for n in inputs):
+                fits = [j for j in fits if symbols[inputs[j]]["kind"] != nk or symbols[inputs[j]]["role"] == nr]
         row = [f32(0.0)] * len(inputs)
         for j in fits:
             row[j] = context_score(context, vocabs[j], index.word_weight)
@@ -860,12 +978,14 @@ def read_formula(pack, index, relation, rd, score, vocab):
         matrix.append(row)
     if DEBUG:
         print("   %s -> %s inputs %s" % (relation["key"], target, inputs))
-        for (text, context, _), row in zip(rd.stated, matrix):
+        for (text, context, _, _), row in zip(rd.stated, matrix):
             print("     %-16s %s  ctx %s" % (text, ["%.2f" % x for x in row], [(w, round(c, 1)) for w, c in context]))
     bound = {}
+    open_rows = []
     if matrix:
         pairs, open_rows, _ = assign_quantities(matrix, 1.25)
-        if open_rows:
+        # a value kept off an input of its dimension only by its own words leaves the reading open
+        if any(not blocked[i] for i in open_rows):
             return None, "stated %s not placed" % [rd.stated[i][0] for i in open_rows]
         for i, j in pairs:
             bound[inputs[j]] = rd.stated[i][0]
@@ -891,7 +1011,7 @@ def read_formula(pack, index, relation, rd, score, vocab):
                     for w in rd.leftover if w not in tvocab and w not in LIST_WORDS]
     doubts = situation + list(rd.doubts) + asked_doubts
     return Candidate(relation["key"], [(n, bound[n]) for n in order if n in bound], needs, doubts,
-                     target, score), None
+                     target, score, len(open_rows)), None
 
 
 # [7] The question entry and the choice ------------------------------------------------------------
@@ -937,7 +1057,7 @@ class Reader:
         hits = self.index.score(words)
         if not hits:
             return Reply("UNRECOGNIZED_FORMAT")
-        rd = read_terms(self.pack, tokens)
+        rd = read_terms(self.pack, self.index, tokens)
         rd.qwords = plain_words(tokens)
         candidates, why = [], []
         for pos, score in hits[:40]:
@@ -950,6 +1070,8 @@ class Reader:
             else:
                 why.append((entry.key, reason))
         self.last_terms = rd
+        if any(c.complete() for c in candidates):
+            candidates = [c for c in candidates if not c.unread]
         procedure_hits = []
         floor = f32(0.3 * hits[0][1])
         for pos, score in hits[:12]:
