@@ -35,6 +35,28 @@ ROLE_DEFAULT_TAGS = ["boiling", "melting", "thermal_expansion"]
 # has (standard gravity, air's properties) is the relation's own, cancelled by the context.
 IMPLIED = []
 
+# Words the reader passes over when it checks what a question asks: the names of fluids and
+# materials ("the density of seawater", "copper's conductivity"), and words that describe the
+# situation without naming another quantity ("the force that acts", "behind the shock wave", "the
+# mean velocity"). Words that tell two formulas apart ("local", "radiation", "isentropic") are
+# not here.
+PASSED_OVER = [
+    # fluids
+    "water", "seawater", "sea", "freshwater", "air", "oil", "sae", "glycerin",
+    "glycerine", "glycerol", "mercury", "steam", "ethanol", "alcohol", "gasoline", "petrol",
+    "kerosene", "methane", "propane", "butane", "octane", "hydrogen", "helium",
+    "nitrogen", "oxygen", "argon", "co2", "ammonia", "refrigerant", "blood", "honey", "milk",
+    "coolant", "brine", "fluid", "liquid", "gas",
+    # materials
+    "copper", "aluminium", "aluminum", "steel", "stainless", "iron", "cast", "brass", "bronze",
+    "glass", "concrete", "brick", "wood", "timber", "plastic", "rubber", "granite", "marble",
+    "fiberglass", "fibreglass", "polystyrene", "styrofoam", "silver", "gold", "lead", "titanium",
+    "nickel", "tungsten", "ice", "pvc", "foam", "cork", "asbestos", "plaster", "gypsum",
+    # what a situation is, not which quantity is asked
+    "mean", "average", "avg", "acts", "acting", "travels", "travelling", "traveling", "outflow",
+    "inflow", "wave", "burning", "radial", "radially",
+]
+
 # Context tags and the phrases that put them into a question's context, grouped by subject.
 CONTEXT = {
     # -- where the question takes place ----------------------------------------------------------
@@ -298,6 +320,7 @@ TERMS = {
     "context": [{"phrase": phrase, "tag": tag} for tag, phrases in CONTEXT.items()
                 for phrase in phrases],
     "kind_tags": KIND_TAGS,
+    "passed_over": PASSED_OVER,
     "role_default_tags": ROLE_DEFAULT_TAGS,
     "implied": [{"kind": kind, "phrase": phrase, "role": role, "unit": unit, "value": value}
                 for kind, phrase, role, unit, value in IMPLIED],

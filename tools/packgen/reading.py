@@ -153,7 +153,63 @@ def tokenize(text):
             continue
         tokens.append(Token(c.lower(), c, NAN, spaced, SYMBOL, k))
         k += 1
-    return tokens
+    return _join_powers_of_ten(tokens)
+
+
+SUPERSCRIPT_DIGITS = "\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079"
+
+
+def _exponent_at(t, k):
+    sign = ""
+    if k < len(t) and t[k].raw == "^" and not t[k].spaced:
+        k += 1
+        if k < len(t) and t[k].raw in ("-", "+") and not t[k].spaced:
+            sign = t[k].raw
+            k += 1
+        if k >= len(t) or t[k].kind != NUMBER or t[k].spaced or not t[k].raw.isdigit() or not t[k].raw.isascii():
+            return None
+        return sign + t[k].raw, k + 1
+    if k < len(t) and t[k].raw in ("\u207b", "\u207a") and not t[k].spaced:
+        sign = "-" if t[k].raw == "\u207b" else "+"
+        k += 1
+    digits = ""
+    while k < len(t) and not t[k].spaced and len(t[k].raw) == 1 and t[k].raw in SUPERSCRIPT_DIGITS:
+        digits += str(SUPERSCRIPT_DIGITS.index(t[k].raw))
+        k += 1
+    return (sign + digits, k) if digits else None
+
+
+def _join_powers_of_ten(tokens):
+    """ "1.138 x 10^-3", "4.5 × 10⁵", "1.8x10^-5" and "10⁵" as one number."""
+    out, i = [], 0
+    ten = lambda t: t.kind == NUMBER and t.raw == "10"  # noqa: E731
+    while i < len(tokens):
+        t = tokens[i]
+        exponent, mantissa = None, ""
+        if t.kind == NUMBER:
+            if i + 2 < len(tokens) and (tokens[i + 1].raw == "*" or tokens[i + 1].text == "x") and ten(tokens[i + 2]):
+                exponent = _exponent_at(tokens, i + 3)
+            elif i + 1 < len(tokens) and tokens[i + 1].text == "x10" and not tokens[i + 1].spaced:
+                exponent = _exponent_at(tokens, i + 2)
+            if exponent:
+                mantissa = t.raw
+            if not exponent and ten(t):
+                exponent = _exponent_at(tokens, i + 1)
+                mantissa = "1" if exponent else ""
+        value = None
+        if exponent:
+            try:
+                value = float(mantissa + "e" + exponent[0])
+            except ValueError:
+                value = None
+        if value is None or not math.isfinite(value):
+            out.append(t)
+            i += 1
+            continue
+        raw = mantissa + "e" + exponent[0]
+        out.append(Token(raw, raw, value, t.spaced, NUMBER, t.pos))
+        i = exponent[1]
+    return out
 
 
 def normalize_word(w):
@@ -276,6 +332,34 @@ def parse_unit(text):
         return None
 
 
+def _typed_powers(text):
+    out = ""
+    for i, c in enumerate(text):
+        if c.isascii() and c.isdigit() and i > 0 and text[i - 1].isascii() and text[i - 1].isalpha():
+            out += "^"
+        out += c
+        if c.isascii() and c.isdigit() and i + 1 < len(text) and text[i + 1].isascii() and text[i + 1].isalpha() \
+                and "^" in out:
+            out += "*"
+    return out
+
+
+def textbook_unit_text(text):
+    """The book form of a unit ("W/m*K" is W/(m*K), "kg/m3" is kg/m^3), or None when unchanged."""
+    t = _typed_powers(text)
+    slash = t.find("/")
+    if slash >= 0 and "(" not in t and t.find("/", slash + 1) < 0:
+        below = t[slash + 1:]
+        if below.startswith("mK") and (len(below) == 2 or not (below[2].isascii() and below[2].isalpha())):
+            below = "m*" + below[1:]
+        if below.startswith("kgK") and (len(below) == 3 or not (below[3].isascii() and below[3].isalpha())):
+            below = "kg*" + below[2:]
+        if "*" in below:
+            below = "(" + below + ")"
+        t = t[:slash + 1] + below
+    return None if t == text else t
+
+
 def read_unit_text(tokens, count, p):
     """(text, token count, Unit) of the unit written after the number at p, or None."""
     text, result = "", None
@@ -297,6 +381,11 @@ def read_unit_text(tokens, count, p):
             break
         text += t.raw
         if text.endswith(("(", "*", "-", "/", "^")):
+            continue
+        book = textbook_unit_text(text)
+        unit = parse_unit(book) if book is not None else None
+        if unit is not None:
+            result = (book, i, unit)
             continue
         unit = parse_unit(text)
         if unit is not None:
@@ -582,10 +671,17 @@ cannot doesnt without neither instead neglect ignoring shouldnt omitting excludi
 neglecting anticlockwise counterclockwise""".split())
 
 
+def is_question_verb(w):
+    if w in QUESTION_VERBS or w in ("whats", "hows"):
+        return True
+    base, _, tail = w.partition("'")
+    return bool(_) and tail in ("s", "re", "ll", "d") and base in QUESTION_VERBS
+
+
 def find_question_verb(tokens):
     start = 0
     for i, t in enumerate(tokens):
-        if t.kind == WORD and t.text in QUESTION_VERBS:
+        if t.kind == WORD and is_question_verb(t.text):
             start = i
     end = len(tokens)
     for i in range(start + 1, len(tokens)):
@@ -632,7 +728,7 @@ def filler_words(tokens, start, limit):
 
 def asked_words(tokens):
     start, end = find_question_verb(tokens)
-    if start < len(tokens) and tokens[start].kind == WORD and tokens[start].text in QUESTION_VERBS:
+    if start < len(tokens) and tokens[start].kind == WORD and is_question_verb(tokens[start].text):
         return filler_words(tokens, start + 1, end)[0]
     if not tokens or tokens[0].kind != WORD or tokens[0].text in OPENING_WORDS:
         return []
@@ -759,7 +855,7 @@ class Naming:
 
 
 def _pieces(t):
-    return [w for w in (p.replace("'", "") for p in t.text.split("-")) if w]
+    return [w for w in (p.replace("'", "") for p in t.text.replace("_", "-").split("-")) if w]
 
 
 def _words_before(tokens, end, limit):
@@ -920,6 +1016,7 @@ def read_terms(pack, index, tokens):
     rd.label = None if tie or best is None else best
     rd.label_tie = tie
     label_words = {normalize_word(w) for w in best_words} if rd.label else set()
+    label_words |= {normalize_word(w.lower()) for w in terms.get("passed_over", []) if isinstance(w, str)}
     rd.leftover = sorted(asked_set - label_words - {"how"}, key=lambda w: w.encode())
     rd.asked_set = asked_set
     return rd
@@ -968,8 +1065,11 @@ def read_formula(pack, index, relation, rd, score, vocab):
         blocked.append(len(fits) < len(same))
         if naming.named is not None and naming.named[1] != "plain":
             nk, nr = naming.named[0], naming.named[1]
-            if any(symbols[n]["kind"] == nk and symbols[n]["role"] == nr for n in inputs):
-                fits = [j for j in fits if symbols[inputs[j]]["kind"] != nk or symbols[inputs[j]]["role"] == nr]
+            if any(symbols[n]["kind"] == nk and symbols[n]["role"] == nr for n in order):
+                kept = [j for j in fits if symbols[inputs[j]]["kind"] != nk or symbols[inputs[j]]["role"] == nr]
+                if len(kept) < len(fits) and symbols[target]["kind"] == nk and symbols[target]["role"] == nr:
+                    blocked[-1] = True
+                fits = kept
         row = [f32(0.0)] * len(inputs)
         for j in fits:
             row[j] = context_score(context, vocabs[j], index.word_weight)

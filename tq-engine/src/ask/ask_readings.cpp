@@ -110,11 +110,15 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
         if (!allowed[j]) blocked[i] = true;
       }
       // "an outlet diameter of 75 mm" goes to the outlet diameter when the formula has one.
+      // A value named as the asked symbol's role ("P1 100 kPa" when P1 is asked) goes nowhere.
       if (const std::optional<LabelRun>& named = q.naming.named; named && named->role != "plain") {
-        const auto has_role = [&](const RelationSymbol* s) { return s->kind == named->kind && s->role == named->role; };
-        if (std::any_of(inputs.begin(), inputs.end(), has_role))
+        const auto has_role = [&](const RelationSymbol& s) { return s.kind == named->kind && s.role == named->role; };
+        if (std::any_of(relation.symbols.begin(), relation.symbols.end(), has_role))
           for (std::size_t j = 0; j < inputs.size(); ++j)
-            if (inputs[j]->kind == named->kind && !has_role(inputs[j])) allowed[j] = false;
+            if (inputs[j]->kind == named->kind && !has_role(*inputs[j]) && allowed[j]) {
+              allowed[j] = false;
+              if (has_role(*target)) blocked[i] = true;
+            }
       }
       const std::size_t fits = static_cast<std::size_t>(std::count(allowed.begin(), allowed.end(), true));
       for (std::size_t j = 0; j < inputs.size(); ++j) {

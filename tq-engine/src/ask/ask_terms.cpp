@@ -146,8 +146,8 @@ void asked_label(const Pack& pack, QuestionTerms& terms) {
   if (best != nullptr && !tie) terms.label = AskedLabel{best->kind, best->role, std::move(best_words)};
 }
 
-void leftover_words(QuestionTerms& terms) {
-  WordSet covered;
+void leftover_words(const Pack& pack, QuestionTerms& terms) {
+  WordSet covered = passed_over_words(pack);
   if (terms.label)
     for (const std::string& w : terms.label->words) covered.insert(normalize_word(w));
   for (const std::string& w : terms.asked_set)
@@ -156,6 +156,13 @@ void leftover_words(QuestionTerms& terms) {
 }
 
 }  // namespace
+
+WordSet passed_over_words(const Pack& pack) {
+  WordSet words;
+  for (const json::Value& row : term_array(pack, "passed_over"))
+    if (const std::string* w = row.as_string()) words.insert(normalize_word(text::to_lower(*w)));
+  return words;
+}
 
 bool phrase_matches(std::string_view phrase, std::span<const std::string> words) {
   return contains_run(words, text_words(phrase));
@@ -172,7 +179,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   role_defaults(pack, terms);
   asked_part(tokens, terms);
   asked_label(pack, terms);
-  leftover_words(terms);
+  leftover_words(pack, terms);
   return terms;
 }
 

@@ -73,6 +73,10 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                              const QuestionTerms& terms, float score, LabelVocabularies& labels);
 
+// The reading forms of the words the reader passes over when it checks what a question asks
+// (the terms' "passed_over": names of fluids and materials, words of the situation).
+WordSet passed_over_words(const Pack& pack);
+
 // Whether a pack phrase's words stand as a run in the question's word pieces.
 bool phrase_matches(std::string_view phrase, std::span<const std::string> words);
 

@@ -55,8 +55,11 @@ bool names_a_difference(const WordSet& vocabulary) {
   return false;
 }
 
+// The word's pieces as label phrases are read: "-" and "_" part them ("Ra_L" is "ra l").
 void append_pieces(const Token& t, std::vector<std::string>& out) {
-  for (std::string_view piece : split_on(t.text, '-')) {
+  std::string text = t.text;
+  std::replace(text.begin(), text.end(), '_', '-');
+  for (std::string_view piece : split_on(text, '-')) {
     std::string w = without_apostrophes(piece);
     if (!w.empty()) out.push_back(std::move(w));
   }
