@@ -155,76 +155,39 @@ LEFT_HAND_SIDES = {"ideal_gas_law": "P*V", "hydrostatic_gauge_pressure": "P",
                    "reynolds_number": "Re"}
 
 # Context tags the question reader attaches to phrases: the vocabulary of "requires",
-# "excludes" and the defaults' "unless".
+# "excludes" and the defaults' "unless", and the thermofluids wordings the formulas do not read.
 CONTEXT_TAGS = set("""
-accelerated adiabatic_process air alternating_current area_expansion bernoulli biot blackbody
-boiling brayton buoyancy capacitor carnot celestial charged_particle charging churchill_bernstein
+adiabatic_process air bernoulli biot blackbody boiling brayton buoyancy carnot churchill_bernstein
 combustion compressible compressor conduction container_contents continuity convection cooled_fluid
-counterflow critical_insulation cross_flow_cylinder current_decay cylindrical diesel diffusivity
-discharging dittus_boelter drag dynamic_pressure electric entropy equilibrium fanning fin fitting
-flat_plate flow fluid_depth fluid_flow fourier_number free_fall friction_present frictionless from_rest gas
-haaland hanging has_efficiency heat_engine heat_exchanger heat_generation heat_pump heated_fluid
-horizontal hydrostatic ideal_gas inclined incompressible_substance inductor isothermal kinematic
-laminar lc_circuit lens lift long_fin loop lumped magnetic mass_energy matter_wave medium melting
-mirror moist_air moving_rod natural_convection non_air non_earth nusselt oblique_force open_channel
-orbit otto overall parallel_flow parallel_plates peak_emission pendulum periodic phase_change photon
-pipe pivot plane_wall prandtl pump radiation rayleigh rc_circuit refrigerator resistive rl_circuit
-rotating shm shock smooth_pipe solenoid spherical spring_launch spring_oscillation stokes
-stream_heating submerged submerged_surface swamee_jain thermal_expansion thin_airfoil thrown_up
-torricelli turbulent uniform_field wire
+counterflow critical_insulation cross_flow_cylinder cylindrical diesel diffusivity dittus_boelter
+drag dynamic_pressure entropy equilibrium fanning fin fitting flat_plate flow fluid_depth fluid_flow
+fourier_number friction_present frictionless gas haaland has_efficiency heat_engine heat_exchanger
+heat_generation heat_pump heated_fluid horizontal hydrostatic ideal_gas incompressible_substance
+isothermal kinematic laminar lift long_fin lumped medium melting moist_air natural_convection non_air
+non_earth nusselt open_channel otto overall parallel_flow parallel_plates peak_emission pipe
+phase_change plane_wall prandtl pump radiation rayleigh refrigerator shock smooth_pipe spherical
+stokes stream_heating submerged submerged_surface swamee_jain thermal_expansion thin_airfoil
+torricelli turbulent
 """.split())
 
 # Wordings that make the question reader doubt its reading: a worked example question must not
 # use them. One-word entries of six letters or more also match words that begin with them.
 DOUBTFUL_WORDINGS = [
     "%", "per cent", "percent",
-    "brakes at", "decelerat", "slow down at", "slow down by", "slowing down at", "slows down at",
-    "slows down by",
-    "acceleration due to gravity", "acceleration of gravity", "climb", "climbs", "delivered",
-    "exhausted", "expelled", "extracted", "free fall acceleration", "free-fall acceleration",
-    "frequency", "from the center", "from the centre", "get", "given off", "go",
-    "gravitational acceleration", "highest point", "its peak", "maximum height",
-    "one complete cycle", "one cycle", "one oscillation", "period", "pumped", "reach", "reaches",
-    "rejected", "removed", "rise", "rises", "store", "stored", "stores", "supplied",
-    "surface gravity", "taken out", "the top", "time constant", "to the center", "to the centre",
-    "top of its", "travel", "travels", "voltage across", "voltage on",
+    "exhausted", "expelled", "extracted", "from the center", "from the centre", "given off",
+    "frequency", "period", "rejected", "removed", "store", "stored", "stores", "supplied",
+    "taken out", "to the center", "to the centre", "midpoint", "mid-point", "halfway",
+    "half-way", "half way", "midway",
 ]
 
 # The reader's own word lists, which the pack's "terms" carry unchanged.
 TERM_LISTS = {
     "unsupported": DOUBTFUL_WORDINGS[:3],
-    "sign": DOUBTFUL_WORDINGS[3:10],
-    "refine": DOUBTFUL_WORDINGS[10:],
-    "kind_tags": {"angle": "oblique_force", "angular_acceleration": "rotating",
-                  "angular_momentum": "rotating", "flow_rate": "flow", "force": "force_stated",
-                  "moment_of_inertia": "rotating"},
-    "role_default_tags": ["accelerated", "boiling", "charged_particle", "electric", "inclined",
-                          "lens", "loop", "mass_energy", "melting", "mirror", "periodic", "photon",
-                          "pivot", "thermal_expansion", "uniform_field", "wire"],
-    "implied": [
-        {"kind": kind, "phrase": phrase, "role": role, "unit": unit, "value": value}
-        for kind, phrase, role, unit, value in [
-            ("speed", "from rest", "initial", "m/s", 0),
-            ("speed", "initially at rest", "initial", "m/s", 0),
-            ("speed", "dropped", "initial", "m/s", 0),
-            ("speed", "comes to rest", "final", "m/s", 0),
-            ("speed", "to a stop", "final", "m/s", 0),
-            ("angle", "perpendicular", "plain", "deg", 90),
-            ("acceleration", "dropped", "gravity", "m/s^2", 9.80665),
-            ("acceleration", "free fall", "gravity", "m/s^2", 9.80665),
-            ("acceleration", "falls freely", "gravity", "m/s^2", 9.80665),
-            ("acceleration", "falls", "gravity", "m/s^2", 9.80665),
-            ("speed", "brought to rest", "final", "m/s", 0),
-            ("speed", "comes to a stop", "final", "m/s", 0),
-            ("angle", "perpendicular to the field", "plain", "deg", 90),
-            ("angle", "at right angles to the field", "plain", "deg", 90),
-            ("angle", "perpendicular to its field", "plain", "deg", 90),
-            ("angle", "perpendicular to the magnetic field", "plain", "deg", 90),
-            ("angular_frequency", "starts from rest", "initial", "rad/s", 0),
-            ("angular_frequency", "from rest", "initial", "rad/s", 0),
-            ("speed", "to a hover", "final", "m/s", 0),
-            ("speed", "comes to a hover", "final", "m/s", 0),
-        ]],
+    "sign": [],
+    "refine": DOUBTFUL_WORDINGS[3:],
+    "kind_tags": {},
+    "role_default_tags": ["boiling", "melting", "thermal_expansion"],
+    "implied": [],
 }
 
 # Outcome codes a documented question may expect.

@@ -423,13 +423,14 @@ HEAT = [
         "mean skin friction", "overall skin friction coefficient",
         "total skin friction coefficient", "friction drag coefficient of the plate"]),
     ("grashof_number", "plain", [
-        "grashof number", "grashof", "gr", "grashof no"]),
+        "grashof number", "grashof", "gr", "grashof no", "gr_l", "grl", "gr_x", "grx", "gr_d"]),
     ("rayleigh_number", "plain", [
-        "rayleigh number", "rayleigh", "ra", "rayleigh no"]),
+        "rayleigh number", "rayleigh", "ra", "rayleigh no", "ra_l", "ral", "ra_x", "rax", "ra_d"]),
     ("time", "plain", [
         "time", "elapsed time", "duration", "how long", "time taken", "cooling time",
         "heating time", "seconds", "minutes", "hours", "time required", "time needed",
         "thermal time scale", "time scale", "timescale", "characteristic time", "tau",
+        "time constant", "thermal time constant", "time constants",
         "response time", "heating duration", "cooling duration"]),
     ("heat_capacity_rate", "plain", [
         "heat capacity rate", "minimum heat capacity rate", "smaller heat capacity rate",
@@ -543,7 +544,8 @@ PROCEDURE_QUANTITIES = [
         "excess air", "percent excess air", "excess air fraction", "excess air ratio",
         "percentage of excess air"]),
     ("mole_ratio", "plain", [
-        "oxygen moles", "air moles", "o2 moles", "kmol of air"]),
+        "oxygen moles", "air moles", "o2 moles", "kmol of air", "moles of air", "mol of air",
+        "mole of air", "moles of air per mole of fuel", "kmol of air per kmol of fuel"]),
     ("heat_rate", "exchanger", [
         "heat exchanger duty", "exchanger duty"]),
     ("heat_exchanger_effectiveness", "ntu", [

@@ -5,57 +5,56 @@
 # or exclude a formula are kept to unmistakable wordings, and the tags that make the reader
 # doubt which state a value belongs to are kept away from everyday thermofluids words.
 
-# Wordings the reader does not read at all.
+# Wordings the reader does not read at all: a number followed by the word "percent" is not read
+# as a fraction.
 UNSUPPORTED = ["%", "per cent", "percent"]
 
-# Wordings about the sign of a quantity.
-SIGN = ["brakes at", "decelerat", "slow down at", "slow down by", "slowing down at",
-        "slows down at", "slows down by"]
+# Wordings about the sign of a quantity (none in this model: heat and work are asked by name).
+SIGN = []
 
-# Wordings that refine the asked quantity beyond what a formula gives.
+# Wordings that ask for more than a formula gives: heat and energy totals of a cycle or a store,
+# a position measured from the centre, and a frequency or period, which no formula here computes.
+# Ordinary words of a thermofluids question ("travels", "reaches", "to get", "pumped",
+# "delivered", "rises", the time constant of a lumped body, gravity stated as a value) stay out.
 REFINE = [
-    "acceleration due to gravity", "acceleration of gravity", "climb", "climbs", "delivered",
-    "exhausted", "expelled", "extracted", "free fall acceleration", "free-fall acceleration",
-    "frequency", "from the center", "from the centre", "get", "given off", "go",
-    "gravitational acceleration", "highest point", "its peak", "maximum height",
-    "one complete cycle", "one cycle", "one oscillation", "period", "pumped", "reach", "reaches",
-    "rejected", "removed", "rise", "rises", "store", "stored", "stores", "supplied",
-    "surface gravity", "taken out", "the top", "time constant", "to the center", "to the centre",
-    "top of its", "travel", "travels", "voltage across", "voltage on",
+    "exhausted", "expelled", "extracted", "from the center", "from the centre", "given off",
+    "frequency", "period", "rejected", "removed", "store", "stored", "stores", "supplied",
+    "taken out", "to the center", "to the centre", "midpoint", "mid-point", "halfway",
+    "half-way", "half way", "midway",
 ]
 
-# A stated quantity of one of these kinds puts the tag into the context.
-KIND_TAGS = {"angle": "oblique_force", "angular_acceleration": "rotating",
-             "angular_momentum": "rotating", "flow_rate": "flow", "force": "force_stated",
-             "moment_of_inertia": "rotating"}
+# A stated quantity of one of these kinds puts the tag into the context (none: every situation
+# this model reads is said in words).
+KIND_TAGS = {}
 
-# Tags whose wording decides which state (initial, final, ...) a stated value belongs to.
-ROLE_DEFAULT_TAGS = ["accelerated", "boiling", "charged_particle", "electric", "inclined", "lens",
-                     "loop", "mass_energy", "melting", "mirror", "periodic", "photon", "pivot",
-                     "thermal_expansion", "uniform_field", "wire"]
+# Tags whose wording decides which state (initial, final, ...) a stated value belongs to: a phase
+# change or a thermal expansion, which the formulas here do not read.
+ROLE_DEFAULT_TAGS = ["boiling", "melting", "thermal_expansion"]
 
-# Phrases that imply a value: (kind, phrase, role, unit, value).
-IMPLIED = [
-    ("speed", "from rest", "initial", "m/s", 0),
-    ("speed", "initially at rest", "initial", "m/s", 0),
-    ("speed", "dropped", "initial", "m/s", 0),
-    ("speed", "comes to rest", "final", "m/s", 0),
-    ("speed", "to a stop", "final", "m/s", 0),
-    ("angle", "perpendicular", "plain", "deg", 90),
-    ("acceleration", "dropped", "gravity", "m/s^2", 9.80665),
-    ("acceleration", "free fall", "gravity", "m/s^2", 9.80665),
-    ("acceleration", "falls freely", "gravity", "m/s^2", 9.80665),
-    ("acceleration", "falls", "gravity", "m/s^2", 9.80665),
-    ("speed", "brought to rest", "final", "m/s", 0),
-    ("speed", "comes to a stop", "final", "m/s", 0),
-    ("angle", "perpendicular to the field", "plain", "deg", 90),
-    ("angle", "at right angles to the field", "plain", "deg", 90),
-    ("angle", "perpendicular to its field", "plain", "deg", 90),
-    ("angle", "perpendicular to the magnetic field", "plain", "deg", 90),
-    ("angular_frequency", "starts from rest", "initial", "rad/s", 0),
-    ("angular_frequency", "from rest", "initial", "rad/s", 0),
-    ("speed", "to a hover", "final", "m/s", 0),
-    ("speed", "comes to a hover", "final", "m/s", 0),
+# Phrases that imply a value: (kind, phrase, role, unit, value). None: every default this model
+# has (standard gravity, air's properties) is the relation's own, cancelled by the context.
+IMPLIED = []
+
+# Words the reader passes over when it checks what a question asks: the names of fluids and
+# materials ("the density of seawater", "copper's conductivity"), and words that describe the
+# situation without naming another quantity ("the force that acts", "behind the shock wave", "the
+# mean velocity"). Words that tell two formulas apart ("local", "radiation", "isentropic") are
+# not here.
+PASSED_OVER = [
+    # fluids
+    "water", "seawater", "sea", "freshwater", "air", "oil", "sae", "glycerin",
+    "glycerine", "glycerol", "mercury", "steam", "ethanol", "alcohol", "gasoline", "petrol",
+    "kerosene", "methane", "propane", "butane", "octane", "hydrogen", "helium",
+    "nitrogen", "oxygen", "argon", "co2", "ammonia", "refrigerant", "blood", "honey", "milk",
+    "coolant", "brine", "fluid", "liquid", "gas",
+    # materials
+    "copper", "aluminium", "aluminum", "steel", "stainless", "iron", "cast", "brass", "bronze",
+    "glass", "concrete", "brick", "wood", "timber", "plastic", "rubber", "granite", "marble",
+    "fiberglass", "fibreglass", "polystyrene", "styrofoam", "silver", "gold", "lead", "titanium",
+    "nickel", "tungsten", "ice", "pvc", "foam", "cork", "asbestos", "plaster", "gypsum",
+    # what a situation is, not which quantity is asked
+    "mean", "average", "avg", "acts", "acting", "travels", "travelling", "traveling", "outflow",
+    "inflow", "wave", "burning", "radial", "radially",
 ]
 
 # Context tags and the phrases that put them into a question's context, grouped by subject.
@@ -300,8 +299,6 @@ CONTEXT = {
                   "air conditioning", "air-conditioning", "atmospheric air", "moisture content",
                   "partial pressure", "rh", "saturated air", "room air", "outdoor air", "moist",
                   "humid", "per kg of dry air", "dry air"],
-    "mass_energy": ["rest energy", "mass-energy", "mass energy", "e=mc2", "mc^2",
-                    "mass defect"],
     # -- wordings the thermofluids formulas do not read ----------------------------------------
     "boiling": ["boiling point", "boiling temperature", "latent heat of vaporization",
                 "latent heat of vaporisation", "heat of vaporization", "heat of vaporisation",
@@ -314,67 +311,6 @@ CONTEXT = {
                           "coefficient of linear expansion", "linear expansion coefficient",
                           "expands by", "contracts by", "change in length", "expansion joint",
                           "rail expands", "rod expands", "bimetallic", "expansion gap"],
-    "area_expansion": ["area expansion", "areal expansion", "area expansion coefficient",
-                       "coefficient of area expansion", "change in area"],
-    "accelerated": ["dropped", "accelerates from", "accelerated from", "uniformly accelerated",
-                    "constant acceleration", "accelerating at", "accelerates at"],
-    "free_fall": ["free fall", "falls freely", "freely falling", "free-fall", "in free fall"],
-    "from_rest": ["from rest", "initially at rest", "starts from rest", "released from rest"],
-    "thrown_up": ["thrown up", "thrown upward", "thrown upwards", "thrown vertically",
-                  "tossed up", "launched upward", "projected upward"],
-    "inclined": ["incline", "inclined plane", "ramp", "up a slope", "down a slope", "on a slope",
-                 "inclined ramp", "slides down"],
-    "oblique_force": ["perpendicular", "at an angle to", "oblique", "obliquely"],
-    "hanging": ["hanging", "hangs", "suspended from", "hung from", "dangling"],
-    "pendulum": ["pendulum", "pendulums", "simple pendulum", "bob"],
-    "shm": ["simple harmonic", "harmonic motion", "shm", "simple harmonic motion"],
-    "spring_oscillation": ["spring oscillates", "oscillates on a spring", "mass-spring",
-                           "mass on a spring", "spring-mass"],
-    "spring_launch": ["spring launches", "spring-loaded", "compressed spring", "spring gun",
-                      "spring launcher"],
-    "periodic": ["oscillates", "oscillating", "oscillation", "oscillations", "vibrates",
-                 "vibration", "periodic", "periodically", "cycles per second"],
-    "rotating": ["rotating", "rotates", "spinning", "spins", "revolving", "revolves",
-                 "angular velocity", "angular speed", "flywheel", "turntable"],
-    "pivot": ["pivot", "pivots", "pivoted", "fulcrum", "pivot point", "hinged at one end"],
-    "orbit": ["orbit", "orbits", "orbiting", "orbital", "satellite", "satellites"],
-    "celestial": ["planet", "planets", "star", "stars", "sun", "solar system", "galaxy",
-                  "comet", "moon", "earth's orbit"],
-    "matter_wave": ["de broglie", "matter wave", "matter waves", "de broglie wavelength"],
-    "photon": ["photon", "photons", "quantum of light", "light quantum"],
-    "lens": ["lens", "lenses", "converging lens", "diverging lens", "focal length", "convex lens",
-             "concave lens", "magnifying glass"],
-    "mirror": ["mirror", "mirrors", "concave mirror", "convex mirror", "plane mirror"],
-    "charged_particle": ["electron", "electrons", "proton", "protons", "charged particle",
-                         "charged particles", "alpha particle", "ion", "ions", "point charge"],
-    "electric": ["electric field", "electric potential", "electric charge", "coulomb",
-                 "coulombs", "electrostatic", "electric force", "potential difference",
-                 "electric current", "voltage"],
-    "uniform_field": ["uniform field", "uniform magnetic field", "uniform electric field",
-                      "uniform gravitational field"],
-    "magnetic": ["magnetic", "magnetic field", "magnet", "magnets", "tesla", "flux density",
-                 "magnetic flux"],
-    "wire": ["current-carrying wire", "wire carrying", "wire carries", "carrying a current",
-             "straight wire", "long straight wire", "current-carrying"],
-    "loop": ["current loop", "loop of wire", "wire loop", "vertical loop", "loop-the-loop",
-             "circular loop", "coil of wire"],
-    "solenoid": ["solenoid", "solenoids", "coil", "coils", "turns per metre", "turns per meter"],
-    "moving_rod": ["moving rod", "sliding rod", "rod slides", "rod moves", "sliding bar",
-                   "conducting rod"],
-    "capacitor": ["capacitor", "capacitors", "capacitance", "farad", "farads"],
-    "inductor": ["inductor", "inductors", "inductance", "henry", "henries"],
-    "resistive": ["resistor", "resistors", "resistance of", "ohm", "ohms", "resistive"],
-    "rc_circuit": ["rc circuit", "r-c circuit", "resistor and capacitor",
-                   "capacitor and resistor", "rc time"],
-    "rl_circuit": ["rl circuit", "r-l circuit", "resistor and inductor", "inductor and resistor"],
-    "lc_circuit": ["lc circuit", "l-c circuit", "tank circuit", "inductor and capacitor",
-                   "capacitor and inductor"],
-    "alternating_current": ["alternating current", "ac circuit", "ac voltage", "ac source",
-                            "rms", "alternating", "mains"],
-    "charging": ["charging", "charges up", "being charged", "is charged"],
-    "discharging": ["discharging", "discharges", "being discharged", "discharged"],
-    "current_decay": ["current decays", "decaying current", "current decay", "switched off",
-                      "switch is opened"],
 }
 
 TERMS = {
@@ -384,6 +320,7 @@ TERMS = {
     "context": [{"phrase": phrase, "tag": tag} for tag, phrases in CONTEXT.items()
                 for phrase in phrases],
     "kind_tags": KIND_TAGS,
+    "passed_over": PASSED_OVER,
     "role_default_tags": ROLE_DEFAULT_TAGS,
     "implied": [{"kind": kind, "phrase": phrase, "role": role, "unit": unit, "value": value}
                 for kind, phrase, role, unit, value in IMPLIED],

@@ -39,7 +39,7 @@ TEST(AskedPart, AskedWords) {
       {"Density of water at 20 °C", {"density"}},
       {"What is the total pressure drop across the pipe?", {"pressure", "drop"}},
       {"What is the fluid's heat-transfer coefficient?", {"fluids", "heat-transfer", "coefficient"}},
-      {"What's the power?", {"whats", "the", "power"}},  // "what's" is no question verb
+      {"What's the power?", {"power"}},  // a contraction of a question verb asks too
       {"", {}},
       {"12 m deep", {}},
   };

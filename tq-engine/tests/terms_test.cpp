@@ -17,7 +17,8 @@ const Pack& fixture_pack() {
 }
 
 QuestionTerms read(std::string_view question, const Pack& pack = fixture_pack()) {
-  return read_question_terms(pack, tokenize_question(question));
+  const ReaderIndex index = build_reader_index(pack);
+  return read_question_terms(pack, index, tokenize_question(question));
 }
 
 }  // namespace

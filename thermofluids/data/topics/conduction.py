@@ -33,6 +33,7 @@ RELATIONS = [
         "assumptions": ["cylindrical layer of insulation on a long pipe or wire",
                         STEADY, "uniform outside heat transfer coefficient, radiation neglected"],
         "requires": ["critical_insulation"],
+        "excludes": ["spherical"],
         "examples": [
             "Insulation with a thermal conductivity of 0.05 W/(m*K) covers a pipe in air with a "
             "convection coefficient of 10 W/(m^2*K). What is the critical radius of insulation?",

@@ -117,7 +117,9 @@ RELATIONS = [
             "v": {"kind": "speed", "sign": "positive", "desc": "speed of the jet leaving the opening"},
             "g": dict(GRAVITY),
             "h": {"kind": "height", "sign": "positive",
-                  "desc": "height of the free surface above the opening", "range": (0.01, 100.0)},
+                  "desc": ("height of the free surface above the opening (the depth of the opening, "
+                           "how deep it lies below the surface)"),
+                  "range": (0.01, 100.0)},
         },
         "assumptions": ["large open tank: the free surface falls slowly",
                         "frictionless flow, jet and free surface at the same pressure"],

@@ -7,6 +7,7 @@
 
 #include "ask_binding.h"
 #include "ask_quantity.h"
+#include "ask_value_naming.h"
 #include "pack.h"
 #include "text.h"
 
@@ -155,13 +156,23 @@ struct FreeNumber {
   std::optional<UnitReading> unit;
   bool percent = false;
   std::vector<ContextWord> context;
+  ValueNaming naming;
 };
 
 bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
 bool unitless(const FreeNumber& n) { return !n.unit || is_dimensionless(n.unit->unit); }
 
+// The input's words and those of the labels of its kind, which may name a value for it.
+WordSet naming_words(const BindingWork& work, const ProcedureInput& in) {
+  WordSet words = input_words(in);
+  if (const auto it = work.index.label_words.find({in.kind, "plain"}); it != work.index.label_words.end())
+    words.insert(it->second.begin(), it->second.end());
+  return words;
+}
+
 bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
+  if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) {
     if (!n.unit || !same_dimensions(n.unit->unit.dims, kind->dim)) return false;
@@ -182,6 +193,7 @@ std::int64_t saturating_integer(double x) {
 
 // A lone unplaced number on the one required input left open, when nothing speaks against it.
 bool fits_single_leftover(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
+  if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) return false;
   if (in.type == "integer" && !is_whole(work.tokens[n.position].number)) return false;
@@ -219,6 +231,8 @@ void place_free_numbers(BindingWork& work) {
     n.percent = k + 1 < tokens.size() && tokens[k + 1].raw == "%";
     const std::size_t skip = n.percent ? 1 : n.unit ? n.unit->token_count : 0;
     n.context = context_words(tokens, k, skip);
+    const Dimensions dims = n.unit && !n.percent ? n.unit->unit.dims : Dimensions{};
+    n.naming = read_value_naming(work.pack, work.index, tokens, k, skip, dims);
     numbers.push_back(std::move(n));
   }
   if (numbers.empty()) return;

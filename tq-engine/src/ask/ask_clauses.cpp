@@ -71,7 +71,13 @@ bool is_question_verb(std::string_view w) {
   static const WordTable table = {"how",     "what",    "find",    "give",     "which",
                                   "state",   "obtain",  "compute", "express",  "predict",
                                   "estimate", "evaluate", "calculate", "determine"};
-  return in_table(table, w);
+  if (in_table(table, w)) return true;
+  // Contractions ask too: "what's", "how's", "what're", and "whats" typed without the apostrophe.
+  if (w == "whats" || w == "hows") return true;
+  const std::size_t apostrophe = w.find('\'');
+  if (apostrophe == std::string_view::npos) return false;
+  const std::string_view tail = w.substr(apostrophe + 1);
+  return (tail == "s" || tail == "re" || tail == "ll" || tail == "d") && in_table(table, w.substr(0, apostrophe));
 }
 
 bool is_opening_word(std::string_view w) {

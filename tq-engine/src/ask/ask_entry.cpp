@@ -208,6 +208,10 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
       if (d.starts_with("the wording")) c.doubts.push_back(d);
     candidates.push_back(std::move(c));
   }
+  // A formula reading left open only because a value's own words kept it off an input asks for
+  // that input; it yields to any reading that placed every value.
+  if (std::any_of(candidates.begin(), candidates.end(), [](const ReadingCandidate& c) { return c.complete(); }))
+    std::erase_if(candidates, [&](const ReadingCandidate& c) { return c.unread > 0 && names_relation(pack, c); });
   std::stable_sort(candidates.begin(), candidates.end(), [](const ReadingCandidate& a, const ReadingCandidate& b) {
     if (a.score != b.score) return a.score > b.score;
     return a.name < b.name;

@@ -60,6 +60,12 @@ struct TitleWords {
 // (type, kind) pairs of a procedure's inputs, sorted.
 using InputSignature = std::vector<std::pair<std::string, std::string>>;
 
+// A label phrase of the pack, found by its words joined with blanks.
+struct LabelRun {
+  std::string kind;
+  std::string role;
+};
+
 struct ReaderIndex {
   std::vector<IndexEntry> entries;  // relations in pack order, then procedures
   std::vector<std::string> vocabulary;
@@ -68,6 +74,11 @@ struct ReaderIndex {
   WordWeights word_weight;
   WordSet symbol_names;
   std::map<InputSignature, std::vector<std::string>> input_signatures;
+  // So that the words next to a stated value can be read as the name of a quantity.
+  std::unordered_map<std::string, LabelRun, WordHash, std::equal_to<>> label_runs;
+  std::size_t longest_label = 0;  // in words
+  // The reading words of the labels of each (kind, role).
+  std::map<std::pair<std::string, std::string>, WordSet> label_words;
 };
 
 ReaderIndex build_reader_index(const Pack& pack);

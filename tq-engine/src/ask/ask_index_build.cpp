@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ask_clauses.h"
 #include "ask_index.h"
 #include "pack.h"
 
@@ -151,6 +152,22 @@ ReaderIndex build_reader_index(const Pack& pack) {
     InputSignature all = collect_word_pairs(p.inputs, false);
     all.emplace_back("*", "all");
     index.input_signatures[std::move(all)].push_back(p.key);
+  }
+
+  // Phrases that differ only in "-" or "_" share their words: the first in byte order stands.
+  std::vector<const std::string*> phrases;
+  for (const auto& entry : pack.labels) phrases.push_back(&entry.first);
+  std::sort(phrases.begin(), phrases.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+  for (const std::string* phrase : phrases) {
+    const std::vector<std::string> words = text_words(*phrase);
+    if (words.empty()) continue;
+    std::string run = words[0];
+    for (std::size_t i = 1; i < words.size(); ++i) run += " " + words[i];
+    const Label& label = pack.labels.find(*phrase)->second;
+    index.label_runs.emplace(std::move(run), LabelRun{label.kind, label.role});
+    index.longest_label = std::max(index.longest_label, words.size());
+    WordSet& named = index.label_words[{label.kind, label.role}];
+    for (std::string& w : phrase_words(*phrase)) named.insert(std::move(w));
   }
   return index;
 }

@@ -10,6 +10,7 @@
 #include "ask_conflicts.h"
 #include "ask_output.h"
 #include "ask_quantity.h"
+#include "ask_terms.h"
 #include "pack.h"
 #include "text.h"
 
@@ -72,6 +73,7 @@ struct Context {
   const Procedure& procedure;
   std::span<const Token> tokens;
   WordSet question;  // normalised word pieces
+  WordSet passed;    // fluids, materials and situation words, which name no quantity
   std::size_t verb = 0, end = 0;
   void doubt(std::string text) { work.candidate.doubts.push_back(std::move(text)); }
 };
@@ -120,7 +122,7 @@ void check_foreign_words(Context& c) {
     if (t.kind != TokenKind::Word) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
-      if (is_stop_word(w) || text::count_code_points(w) < 2 || !foreign(w)) continue;
+      if (is_stop_word(w) || text::count_code_points(w) < 2 || !foreign(w) || c.passed.contains(w)) continue;
       const auto weight = weights.find(w);
       const bool rare = weight != weights.end() && weight->second >= threshold;
       if (is_acronym_like(t) || is_operator_word(w) || rare) {
@@ -205,7 +207,7 @@ void check_asked_name(Context& c, const QuantityPhrase& asked) {
   }
   for (const std::string& w : asked.head) {
     const std::string n = normalize_word(w);
-    if (is_stop_word(n) || is_list_word(n)) continue;
+    if (is_stop_word(n) || is_list_word(n) || c.passed.contains(n)) continue;
     if (text::count_code_points(n) <= 2) {
       c.doubt("the asked quantity is written as the symbol '" + n + "'");
       return;
@@ -238,7 +240,7 @@ void check_asked_complement(Context& c, const QuantityPhrase& asked) {
   for (const std::string& k : c.procedure.keywords) insert_all(words, phrase_words(k));
   for (const std::string& q : asked.qualifier) {
     for (const std::string& part : hyphen_parts(q)) {
-      if (is_stop_word(part) || is_list_word(part)) continue;
+      if (is_stop_word(part) || is_list_word(part) || c.passed.contains(part)) continue;
       if (!words.contains(part)) {
         c.doubt("the question asks about a result of '" + part + "', which this capability does not name");
         return;
@@ -253,6 +255,7 @@ void read_asked_output(BindingWork& work) {
   Context c{work, work.procedure, work.tokens, {}, 0, 0};
   for (const std::string& w : plain_words(work.tokens)) c.question.insert(normalize_word(w));
   std::tie(c.verb, c.end) = find_question_verb(work.tokens);
+  c.passed = passed_over_words(work.pack);
 
   work.candidate.target = find_asked_output(work.procedure, work.tokens);
   if (!work.candidate.target) c.doubt("the question does not name a result this capability gives");

@@ -12,6 +12,44 @@ namespace tq {
 // ---------------------------------------------------------------------------------------------
 // [1] Units after a number
 
+namespace {
+
+bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Exponents typed without "^" ("m3", "m2K"): a digit run after a letter is its power, and a
+// letter after that run starts the next factor.
+std::string typed_powers(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (ascii_digit(c) && i > 0 && ascii_letter(text[i - 1])) out += '^';
+    out += c;
+    if (ascii_digit(c) && i + 1 < text.size() && ascii_letter(text[i + 1]) && out.find('^') != std::string::npos)
+      out += '*';
+  }
+  return out;
+}
+
+}  // namespace
+
+// How units are written in books: everything after the one "/" divides ("W/m·K" is W/(m·K),
+// "kJ/kg·K" is kJ/(kg·K)), "W/mK" is W/(m·K) (nobody divides by a millikelvin) and "kg/m3" is
+// kg/m^3. Nothing when the text is already in the engine's own form.
+std::optional<std::string> textbook_unit_text(std::string_view text) {
+  std::string t = typed_powers(text);
+  const std::size_t slash = t.find('/');
+  if (slash != std::string::npos && t.find('(') == std::string::npos && t.find('/', slash + 1) == std::string::npos) {
+    std::string below = t.substr(slash + 1);
+    if (below.starts_with("mK") && (below.size() == 2 || !ascii_letter(below[2]))) below.insert(1, "*");
+    if (below.starts_with("kgK") && (below.size() == 3 || !ascii_letter(below[3]))) below.insert(2, "*");
+    if (below.find('*') != std::string::npos) below = "(" + below + ")";
+    t = t.substr(0, slash + 1) + below;
+  }
+  if (t == text) return std::nullopt;
+  return t;
+}
+
 std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
                                           std::size_t p) {
   count = std::min(count, tokens.size());
@@ -32,6 +70,12 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
     candidate += t.raw;
     const char last = candidate.back();
     if (last == '(' || last == '*' || last == '-' || last == '/' || last == '^') continue;
+    if (const std::optional<std::string> book = textbook_unit_text(candidate)) {
+      if (UnitResult parsed = parse_unit_expr(*book); parsed.ok()) {
+        best = UnitReading{*book, i, *parsed.unit};
+        continue;
+      }
+    }
     UnitResult parsed = parse_unit_expr(candidate);
     if (parsed.ok()) best = UnitReading{candidate, i, *parsed.unit};
   }

@@ -26,6 +26,9 @@ inline constexpr std::size_t kUnitTokenLimit = 16;
 inline constexpr std::size_t kListItemLimit = 2000;
 
 // The longest unit text that parses, from the tokens after `position` (the number's index).
+// The book form of a unit text as the engine reads units, or nothing when it is the same.
+std::optional<std::string> textbook_unit_text(std::string_view text);
+
 std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
                                           std::size_t position);
 

@@ -7,6 +7,7 @@
 #include "ask_terms.h"
 #include "num.h"
 #include "pack.h"
+#include "text.h"
 
 namespace tq {
 
@@ -48,6 +49,14 @@ std::string implied_text(const json::Value& row) {
          (unit_text == nullptr ? std::string() : *unit_text);
 }
 
+// The words that may name a symbol: its vocabulary and its own name ("L = 0.2 m").
+WordSet naming_vocabulary(const WordSet& vocabulary, const RelationSymbol& s) {
+  WordSet words = vocabulary;
+  words.insert(normalize_word(text::to_lower(s.name)));
+  for (std::string& piece : symbol_pieces(s.name)) words.insert(std::move(piece));
+  return words;
+}
+
 bool holds_any(const WordSet& tags, const std::vector<std::string>& list) {
   return std::any_of(list.begin(), list.end(), [&](const std::string& t) { return tags.contains(t); });
 }
@@ -82,27 +91,49 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   // Stated quantities (rows) against inputs (columns) of the same dimension.
   const std::size_t rows = terms.quantities.size();
   std::vector<std::vector<float>> scores(rows, std::vector<float>(inputs.size(), 0.0f));
+  std::vector<bool> blocked(rows, false);
   if (rows > 0) {
     std::vector<const QuantityKind*> kinds;
     std::vector<WordSet> vocabularies;
+    std::vector<WordSet> name_words;
     for (const RelationSymbol* s : inputs) {
       kinds.push_back(find_kind(pack, s->kind));
       vocabularies.push_back(symbol_vocabulary(labels, *s));
+      name_words.push_back(naming_vocabulary(vocabularies.back(), *s));
     }
     for (std::size_t i = 0; i < rows; ++i) {
       const StatedQuantity& q = terms.quantities[i];
-      std::size_t fits = 0;
-      for (const QuantityKind* k : kinds)
-        if (k != nullptr && k->dim == q.dims) ++fits;
+      std::vector<bool> allowed(inputs.size(), false);
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         if (kinds[j] == nullptr || kinds[j]->dim != q.dims) continue;
+        allowed[j] = naming_allows(pack, q.naming, inputs[j]->kind, name_words[j]);
+        if (!allowed[j]) blocked[i] = true;
+      }
+      // "an outlet diameter of 75 mm" goes to the outlet diameter when the formula has one.
+      // A value named as the asked symbol's role ("P1 100 kPa" when P1 is asked) goes nowhere.
+      if (const std::optional<LabelRun>& named = q.naming.named; named && named->role != "plain") {
+        const auto has_role = [&](const RelationSymbol& s) { return s.kind == named->kind && s.role == named->role; };
+        if (std::any_of(relation.symbols.begin(), relation.symbols.end(), has_role))
+          for (std::size_t j = 0; j < inputs.size(); ++j)
+            if (inputs[j]->kind == named->kind && !has_role(*inputs[j]) && allowed[j]) {
+              allowed[j] = false;
+              if (has_role(*target)) blocked[i] = true;
+            }
+      }
+      const std::size_t fits = static_cast<std::size_t>(std::count(allowed.begin(), allowed.end(), true));
+      for (std::size_t j = 0; j < inputs.size(); ++j) {
+        if (!allowed[j]) continue;
         scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight);
         if (fits == 1) scores[i][j] += 1.0f;
       }
     }
   }
   const Assignment a = assign_quantities(scores, 1.25f);
-  if (!a.open_rows.empty()) return std::nullopt;
+  // A value that only its own words kept off an input of its dimension leaves the reading open
+  // rather than dropping it: the reply then asks for the input instead of answering another
+  // capability, or a wrong quantity, with it.
+  for (std::size_t i : a.open_rows)
+    if (!blocked[i]) return std::nullopt;
 
   std::vector<std::optional<std::string>> values(inputs.size());
   for (const auto& [i, j] : a.pairs) values[j] = terms.quantities[i].text;
@@ -129,6 +160,7 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   c.name = relation.key;
   c.target = target->name;
   c.score = score;
+  c.unread = a.open_rows.size();
   for (std::size_t j = 0; j < inputs.size(); ++j) {
     if (values[j]) {
       c.inputs.emplace_back(inputs[j]->name, InputValue{*values[j]});

@@ -55,7 +55,8 @@ void context_tags(const Pack& pack, std::span<const std::string> words, WordSet&
   }
 }
 
-void stated_quantities(std::span<const Token> tokens, QuestionTerms& terms) {
+void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
+                       QuestionTerms& terms) {
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     if (t.kind == TokenKind::Group) {
@@ -73,6 +74,7 @@ void stated_quantities(std::span<const Token> tokens, QuestionTerms& terms) {
       skip = unit->token_count;
     }
     q.context = context_words(tokens, k, skip);
+    q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
     terms.quantities.push_back(std::move(q));
     k += skip;
   }
@@ -144,8 +146,8 @@ void asked_label(const Pack& pack, QuestionTerms& terms) {
   if (best != nullptr && !tie) terms.label = AskedLabel{best->kind, best->role, std::move(best_words)};
 }
 
-void leftover_words(QuestionTerms& terms) {
-  WordSet covered;
+void leftover_words(const Pack& pack, QuestionTerms& terms) {
+  WordSet covered = passed_over_words(pack);
   if (terms.label)
     for (const std::string& w : terms.label->words) covered.insert(normalize_word(w));
   for (const std::string& w : terms.asked_set)
@@ -155,29 +157,36 @@ void leftover_words(QuestionTerms& terms) {
 
 }  // namespace
 
+WordSet passed_over_words(const Pack& pack) {
+  WordSet words;
+  for (const json::Value& row : term_array(pack, "passed_over"))
+    if (const std::string* w = row.as_string()) words.insert(normalize_word(text::to_lower(*w)));
+  return words;
+}
+
 bool phrase_matches(std::string_view phrase, std::span<const std::string> words) {
   return contains_run(words, text_words(phrase));
 }
 
-QuestionTerms read_question_terms(const Pack& pack, std::span<const Token> tokens) {
+QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens) {
   QuestionTerms terms;
   terms.question_words = plain_words(tokens);
   const std::vector<std::string>& words = terms.question_words;
   unread_wordings(pack, words, terms.doubts);
   context_tags(pack, words, terms.context);
-  stated_quantities(tokens, terms);
+  stated_quantities(pack, index, tokens, terms);
   kind_tags(pack, terms);
   role_defaults(pack, terms);
   asked_part(tokens, terms);
   asked_label(pack, terms);
-  leftover_words(terms);
+  leftover_words(pack, terms);
   return terms;
 }
 
 TermsReading apply_terms(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                          std::span<const IndexHit> hits) {
   constexpr std::size_t kFormulaHits = 40;
-  QuestionTerms terms = read_question_terms(pack, tokens);
+  QuestionTerms terms = read_question_terms(pack, index, tokens);
   LabelVocabularies labels(pack);
   TermsReading reading;
   for (std::size_t h = 0; h < hits.size() && h < kFormulaHits; ++h) {

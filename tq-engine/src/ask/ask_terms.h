@@ -12,6 +12,7 @@
 #include "ask_binding.h"
 #include "ask_clauses.h"
 #include "ask_index.h"
+#include "ask_value_naming.h"
 #include "units.h"
 
 namespace tq {
@@ -23,6 +24,7 @@ struct StatedQuantity {
   std::string text;  // "12 m", or the number alone
   std::vector<ContextWord> context;
   Dimensions dims{};  // all zero without a unit
+  ValueNaming naming;
 };
 
 struct AskedLabel {
@@ -65,11 +67,15 @@ TermsReading apply_terms(const Pack& pack, const ReaderIndex& index, std::span<c
                          std::span<const IndexHit> hits);
 
 // The first stage alone, without the final "asked quantity is not named" doubt.
-QuestionTerms read_question_terms(const Pack& pack, std::span<const Token> tokens);
+QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens);
 
 // The second stage for one relation; nothing when the formula cannot read the question.
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                              const QuestionTerms& terms, float score, LabelVocabularies& labels);
+
+// The reading forms of the words the reader passes over when it checks what a question asks
+// (the terms' "passed_over": names of fluids and materials, words of the situation).
+WordSet passed_over_words(const Pack& pack);
 
 // Whether a pack phrase's words stand as a run in the question's word pieces.
 bool phrase_matches(std::string_view phrase, std::span<const std::string> words);

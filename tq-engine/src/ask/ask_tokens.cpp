@@ -4,6 +4,8 @@
 #include "ask_tokens.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <unordered_set>
 
 #include "json.h"
@@ -194,7 +196,84 @@ Token word_at(const Chars& s, std::size_t k, std::size_t& next) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// [3] Tokenizer
+// [3] Powers of ten as books write them
+
+namespace {
+
+// The value of a superscript digit, or -1.
+int superscript_digit(std::string_view raw) {
+  static constexpr std::array<std::string_view, 10> kDigits = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                                               "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  for (std::size_t d = 0; d < kDigits.size(); ++d)
+    if (raw == kDigits[d]) return static_cast<int>(d);
+  return -1;
+}
+
+// The exponent written at `k` ("^-3", "^3", "⁻³", "⁵"), as decimal text, and where it ends.
+std::optional<std::pair<std::string, std::size_t>> exponent_at(const std::vector<Token>& t, std::size_t k) {
+  std::string sign;
+  if (k < t.size() && t[k].raw == "^" && !t[k].spaced) {
+    ++k;
+    if (k < t.size() && (t[k].raw == "-" || t[k].raw == "+") && !t[k].spaced) sign = t[k++].raw;
+    if (k >= t.size() || t[k].kind != TokenKind::Number || t[k].spaced) return std::nullopt;
+    const std::string& digits = t[k].raw;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    return std::make_pair(sign + digits, k + 1);
+  }
+  if (k < t.size() && (t[k].raw == "\u207b" || t[k].raw == "\u207a") && !t[k].spaced) {
+    sign = t[k].raw == "\u207b" ? "-" : "+";
+    ++k;
+  }
+  std::string digits;
+  while (k < t.size() && !t[k].spaced && superscript_digit(t[k].raw) >= 0)
+    digits += static_cast<char>('0' + superscript_digit(t[k++].raw));
+  if (digits.empty()) return std::nullopt;
+  return std::make_pair(sign + digits, k);
+}
+
+bool is_ten(const Token& t) { return t.kind == TokenKind::Number && t.raw == "10"; }
+
+// "1.138 × 10⁻³", "4.5 x 10^5", "1.8x10^-5" and "10⁵" become one number, so that the mantissa is
+// not read as the value and the power as another.
+std::vector<Token> join_powers_of_ten(std::vector<Token> tokens) {
+  std::vector<Token> out;
+  for (std::size_t i = 0; i < tokens.size();) {
+    const Token& t = tokens[i];
+    std::optional<std::pair<std::string, std::size_t>> exponent;
+    std::string mantissa;
+    if (t.kind == TokenKind::Number) {
+      const bool times = i + 2 < tokens.size() && (tokens[i + 1].raw == "*" || tokens[i + 1].text == "x") &&
+                         is_ten(tokens[i + 2]);
+      const bool glued_x = i + 1 < tokens.size() && tokens[i + 1].text == "x10" && !tokens[i + 1].spaced;
+      if (times) exponent = exponent_at(tokens, i + 3);
+      else if (glued_x) exponent = exponent_at(tokens, i + 2);
+      if (exponent) mantissa = t.raw;
+      if (!exponent && is_ten(t)) {
+        exponent = exponent_at(tokens, i + 1);
+        if (exponent) mantissa = "1";
+      }
+    }
+    const std::optional<double> value =
+        exponent ? parse_decimal(mantissa + "e" + exponent->first) : std::optional<double>();
+    if (!value || !std::isfinite(*value)) {
+      out.push_back(std::move(tokens[i++]));
+      continue;
+    }
+    Token joined = t;
+    joined.raw = mantissa + "e" + exponent->first;
+    joined.text = joined.raw;
+    joined.number = *value;
+    out.push_back(std::move(joined));
+    i = exponent->second;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// [4] Tokenizer
 
 std::vector<Token> tokenize_question(std::string_view input) {
   const Chars s = normalise_characters(input);
@@ -222,11 +301,11 @@ std::vector<Token> tokenize_question(std::string_view input) {
     tokens.push_back(std::move(*made));
     k = next;
   }
-  return tokens;
+  return join_powers_of_ten(std::move(tokens));
 }
 
 // ---------------------------------------------------------------------------------------------
-// [4] Word forms
+// [5] Word forms
 
 const std::vector<std::string_view>& stop_words() {
   static const std::vector<std::string_view> words = {
@@ -286,7 +365,7 @@ std::vector<std::string> phrase_words(std::string_view text) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// [5] Decimal numbers
+// [6] Decimal numbers
 
 std::optional<double> parse_decimal(std::string_view s) {
   std::size_t k = 0;

@@ -1,0 +1,123 @@
+// Values whose own words name a quantity of another kind, values stated relative to another, and
+// quantities written the way books and students write them, read through the real entry and the
+// real model: each question is answered rightly or the reply asks; none is answered with a radius
+// taken as a diameter, a Rayleigh number taken as a Reynolds number, and the like.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "ask_entry.h"
+#include "json.h"
+#include "subject_model.h"
+
+namespace {
+
+std::string member(const tq::json::Value& v, std::string_view key) {
+  const tq::json::Value* m = v.get(key);
+  return m != nullptr && m->as_string() != nullptr ? *m->as_string() : std::string();
+}
+
+std::optional<double> solved_value(const tq::json::Value& reply) {
+  const tq::json::Value* answer = reply.get("answer");
+  const tq::json::Value* v = answer == nullptr ? nullptr : answer->get("value");
+  return v == nullptr ? std::nullopt : v->to_f64();
+}
+
+struct Case {
+  const char* question;
+  const char* capability;  // the right answer when the reader may solve it, else nullptr
+  const char* target;
+  double value;
+};
+
+// Solved only as the right capability with the right value; otherwise a reply that asks.
+void expect_right_or_asks(const Case& c) {
+  const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+  const std::string outcome = member(reply, "outcome");
+  SCOPED_TRACE(std::string(c.question) + " -> " + outcome + " " + member(reply, "capability") + ": " +
+               member(reply, "message"));
+  if (outcome == "SOLVED") {
+    ASSERT_NE(c.capability, nullptr);
+    EXPECT_EQ(member(reply, "capability"), c.capability);
+    EXPECT_EQ(member(reply, "target"), c.target);
+    const std::optional<double> got = solved_value(reply);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_NEAR(*got, c.value, 1e-6 * std::fabs(c.value));
+    return;
+  }
+  EXPECT_TRUE(outcome == "NEEDS_INPUT" || outcome == "AMBIGUOUS" || outcome == "OUT_OF_SCOPE");
+}
+
+TEST(AskNaming, AValueNamedAsAnotherQuantityIsNeverPlacedOnASymbolOfTheSameDimension) {
+  const Case cases[] = {
+      {"Water flows at 2 m/s in a pipe of radius 0.05 m; the kinematic viscosity is 1e-6 m^2/s. What is the "
+       "Reynolds number?",
+       nullptr, nullptr, 0},
+      {"A sphere of radius 0.5 mm moves slowly at 2 mm/s through oil with a viscosity of 0.1 Pa*s. Find the Stokes "
+       "drag force.",
+       nullptr, nullptr, 0},
+      {"Air flows through a tube of radius 1 cm; the Nusselt number is 50 and k = 0.026 W/(m*K). What is the heat "
+       "transfer coefficient?",
+       nullptr, nullptr, 0},
+      {"A spherical shell has an inner diameter of 0.2 m and an outer radius of 0.15 m, k = 0.5 W/(m*K); the "
+       "surfaces are at 100 °C and 20 °C. What is the heat rate?",
+       nullptr, nullptr, 0},
+      {"The Rayleigh number is 5e8 and Pr = 0.71; what is the average Nusselt number from the Churchill-Chu "
+       "correlation?",
+       "churchill_chu_vertical_plate", "Nu", 99.29702744839993},
+      {"A vertical plate in air has Ra_L = 1 × 10⁹ with Pr = 0.71. Determine the average Nusselt number.",
+       "churchill_chu_vertical_plate", "Nu", 122.85653487620696},
+      {"The Grashof number is 4e9 and the Prandtl number is 0.7. What is the local Nusselt number on the flat "
+       "plate?",
+       nullptr, nullptr, 0},
+      {"What is the critical radius of insulation for a sphere with k = 0.05 W/(m*K) and h = 10 W/(m^2*K)?", nullptr,
+       nullptr, 0},
+      {"An aircraft flies at Mach 0.8 where the temperature is 250 K. What is the speed of sound?", nullptr, nullptr,
+       0},
+      {"Air at 25 °C has a relative humidity of 50% and a vapour pressure of 1.6 kPa at 101.325 kPa. What is the "
+       "humidity ratio?",
+       nullptr, nullptr, 0},
+      {"normal shock P1 100 kPa M1 3, P2?", nullptr, nullptr, 0},
+      {"Methane burns with 12 moles of air per mole of fuel. What is the equivalence ratio?", nullptr, nullptr, 0},
+  };
+  for (const Case& c : cases) expect_right_or_asks(c);
+}
+
+TEST(AskNaming, AValueStatedRelativeToAnotherIsNeverBoundAsAnAbsoluteValue) {
+  const Case cases[] = {
+      {"The inner surface of a 0.2 m thick wall with k = 0.8 W/(m*K) is at 30 °C and the outer surface is 18 °C "
+       "colder. What is the heat flux?",
+       nullptr, nullptr, 0},
+      {"The air temperature rises by 20 K in a duct; the inlet temperature is 300 K. What is the outlet "
+       "temperature?",
+       nullptr, nullptr, 0},
+      {"What is the boundary layer displacement thickness at the midpoint of a 1 m plate where Rex = 2e5?", nullptr,
+       nullptr, 0},
+  };
+  for (const Case& c : cases) expect_right_or_asks(c);
+}
+
+// Book and student notation: units with everything after "/" dividing, powers of ten, "what's".
+TEST(AskNaming, QuantitiesAreReadAsBooksWriteThem) {
+  const Case cases[] = {
+      {"Water (ρ = 999.1 kg/m³ and μ = 1.138 × 10⁻³ kg/m·s) flows in a pipe with a diameter of 5 cm at an "
+       "average velocity of 2.4 m/s. Determine the Reynolds number.",
+       "reynolds_number", "Re", 105353.25131810195},
+      {"What's the Reynolds number for water at 2 m/s in a pipe of diameter 0.05 m with a kinematic viscosity of "
+       "1x10^-6 m2/s?",
+       "reynolds_number_kinematic", "Re", 100000.0},
+      {"Water (k = 0.6 W/m·K) flows in a tube with a diameter of 2 cm and the Nusselt number is 120. What is the "
+       "heat transfer coefficient?",
+       "nusselt_heat_transfer_coefficient", "h", 3600.0},
+  };
+  for (const Case& c : cases) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+    SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "SOLVED");
+    expect_right_or_asks(c);
+  }
+}
+
+}  // namespace

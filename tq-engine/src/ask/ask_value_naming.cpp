@@ -1,0 +1,185 @@
+// Reads the words that stand right next to a stated value: a label phrase there names the value's
+// quantity, and a comparative word ("colder", "times") or a "by" before it ("rises by 20 K") makes
+// it a value relative to another. The readers then keep such a value off every symbol of another
+// kind that merely shares its dimension (a radius is no diameter, a Rayleigh number no Reynolds
+// number), and a relative value off every absolute symbol.
+#include "ask_value_naming.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "ask_clauses.h"
+#include "pack.h"
+
+namespace tq {
+
+namespace {
+
+// Words that may stand between a quantity's name and its value: "the radius is 0.05 m",
+// "a diameter of 5 cm", "Re equal to 5000".
+bool is_linking_word(std::string_view w) {
+  static constexpr std::array<std::string_view, 19> kWords = {
+      "is",   "are",  "was",   "were",  "be",            "been",    "of",     "equal",  "equals",  "to",
+      "about", "approximately", "roughly", "around", "nearly", "almost", "exactly", "just", "only"};
+  return std::find(kWords.begin(), kWords.end(), w) != kWords.end();
+}
+
+bool is_linking_symbol(std::string_view raw) { return raw == "=" || raw == ":" || raw == "~" || raw == "("; }
+
+// A comparative right after a value ties it to another value.
+bool is_comparative(std::string_view w) {
+  static constexpr std::array<std::string_view, 31> kWords = {
+      "colder",  "hotter",  "warmer",   "cooler",  "higher",    "lower",    "greater", "larger",
+      "smaller", "bigger",  "more",     "less",    "fewer",     "faster",   "slower",  "longer",
+      "shorter", "thicker", "thinner",  "wider",   "narrower",  "deeper",   "shallower", "heavier",
+      "lighter", "denser",  "times",    "rise",    "increase",  "decrease", "reduction"};
+  return std::find(kWords.begin(), kWords.end(), w) != kWords.end();
+}
+
+// Words that make a following "by" the size of a change ("rises by 20 K"), not a size ("3 m by
+// 5 m") or a means ("separated by 12 m^2 of wall").
+bool is_change_word(std::string_view w) {
+  static constexpr std::array<std::string_view, 34> kWords = {
+      "rise",     "rises",     "rose",     "risen",    "raise",   "raised",  "raises",  "increase", "increases",
+      "increased", "drop",     "drops",    "dropped",  "fall",    "falls",   "fell",    "decrease", "decreases",
+      "decreased", "reduce",   "reduces",  "reduced",  "lower",   "lowered", "higher",  "heated",   "cooled",
+      "warmed",   "chilled",   "changes",  "changed",  "exceeds", "hotter",  "colder"};
+  return std::find(kWords.begin(), kWords.end(), w) != kWords.end();
+}
+
+// Words of a symbol's vocabulary that make it a difference between two values.
+bool names_a_difference(const WordSet& vocabulary) {
+  for (std::string_view w : {"difference", "drop", "rise", "change", "loss", "increase", "gain"})
+    if (vocabulary.contains(w)) return true;
+  return false;
+}
+
+// The word's pieces as label phrases are read: "-" and "_" part them ("Ra_L" is "ra l").
+void append_pieces(const Token& t, std::vector<std::string>& out) {
+  std::string text = t.text;
+  std::replace(text.begin(), text.end(), '_', '-');
+  for (std::string_view piece : split_on(text, '-')) {
+    std::string w = without_apostrophes(piece);
+    if (!w.empty()) out.push_back(std::move(w));
+  }
+}
+
+std::string joined(std::span<const std::string> words) {
+  std::string run;
+  for (const std::string& w : words) {
+    if (!run.empty()) run += ' ';
+    run += w;
+  }
+  return run;
+}
+
+struct Found {
+  const LabelRun* label = nullptr;
+  std::vector<std::string> words;
+};
+
+// The longest label among the runs that end at the last word (backward) or start at the first
+// (forward) whose kind has the value's dimension.
+Found longest_label(const Pack& pack, const ReaderIndex& index, std::span<const std::string> words, bool ending,
+                    const Dimensions& dims) {
+  const std::size_t most = std::min(words.size(), index.longest_label);
+  for (std::size_t n = most; n >= 1; --n) {
+    const std::span<const std::string> run = ending ? words.subspan(words.size() - n) : words.first(n);
+    const auto it = index.label_runs.find(joined(run));
+    if (it == index.label_runs.end()) continue;
+    const QuantityKind* kind = find_kind(pack, it->second.kind);
+    if (kind == nullptr || kind->dim != dims) continue;
+    return Found{&it->second, std::vector<std::string>(run.begin(), run.end())};
+  }
+  return {};
+}
+
+// The word pieces of the words that stand together before `end` (not included), nearest last.
+std::vector<std::string> words_before(std::span<const Token> tokens, std::size_t end, std::size_t limit) {
+  std::vector<std::string> reversed;
+  for (std::size_t k = end; k > 0 && reversed.size() < limit; --k) {
+    const Token& t = tokens[k - 1];
+    if (t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "'")) continue;
+    if (t.kind != TokenKind::Word) break;
+    std::vector<std::string> pieces;
+    append_pieces(t, pieces);
+    reversed.insert(reversed.end(), pieces.rbegin(), pieces.rend());
+  }
+  return {reversed.rbegin(), reversed.rend()};
+}
+
+std::vector<std::string> words_from(std::span<const Token> tokens, std::size_t start, std::size_t limit) {
+  std::vector<std::string> words;
+  for (std::size_t k = start; k < tokens.size() && words.size() < limit; ++k) {
+    const Token& t = tokens[k];
+    if (t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "'")) continue;
+    if (t.kind != TokenKind::Word) break;
+    append_pieces(t, words);
+  }
+  return words;
+}
+
+Found name_before(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t position,
+                  const Dimensions& dims) {
+  const std::size_t limit = index.longest_label;
+  // The name may end right at the value ("leaves at 40 °C") or before its linking words.
+  Found found = longest_label(pack, index, words_before(tokens, position, limit), true, dims);
+  if (found.label != nullptr) return found;
+  std::size_t end = position;
+  while (end > 0) {
+    const Token& t = tokens[end - 1];
+    const bool linking = t.kind == TokenKind::Word ? is_linking_word(t.text)
+                                                   : t.kind == TokenKind::Symbol && is_linking_symbol(t.raw);
+    if (!linking) break;
+    --end;
+  }
+  if (end == position) return {};
+  return longest_label(pack, index, words_before(tokens, end, limit), true, dims);
+}
+
+Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t start,
+                 const Dimensions& dims) {
+  if (start < tokens.size() && tokens[start].kind == TokenKind::Word && tokens[start].text == "in") ++start;
+  return longest_label(pack, index, words_from(tokens, start, index.longest_label), false, dims);
+}
+
+bool stated_relative(std::span<const Token> tokens, std::size_t position, std::size_t skip) {
+  const std::size_t next = position + skip + 1;
+  if (next < tokens.size() && tokens[next].kind == TokenKind::Word && is_comparative(tokens[next].text)) return true;
+  if (position < 2) return false;
+  const Token& before = tokens[position - 1];
+  const Token& word = tokens[position - 2];
+  return before.kind == TokenKind::Word && before.text == "by" && word.kind == TokenKind::Word &&
+         is_change_word(word.text);
+}
+
+}  // namespace
+
+ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
+                              std::size_t position, std::size_t skip, const Dimensions& dims) {
+  ValueNaming naming;
+  naming.relative = stated_relative(tokens, position, skip);
+  Found found = name_before(pack, index, tokens, position, dims);
+  if (found.label == nullptr) found = name_after(pack, index, tokens, position + skip + 1, dims);
+  if (found.label != nullptr) {
+    naming.named = *found.label;
+    for (const std::string& w : found.words) {
+      std::string n = normalize_word(w);
+      if (!is_stop_word(n)) naming.words.push_back(std::move(n));
+    }
+  }
+  return naming;
+}
+
+bool naming_allows(const Pack& pack, const ValueNaming& naming, const std::string& kind, const WordSet& vocabulary) {
+  if (naming.relative) {
+    const QuantityKind* k = find_kind(pack, kind);
+    if ((k == nullptr || !k->difference) && !names_a_difference(vocabulary)) return false;
+  }
+  if (!naming.named || naming.named->kind == kind) return true;
+  return std::all_of(naming.words.begin(), naming.words.end(),
+                     [&](const std::string& w) { return vocabulary.contains(w); });
+}
+
+}  // namespace tq

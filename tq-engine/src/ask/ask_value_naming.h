@@ -1,0 +1,37 @@
+// What a stated value says about itself: the quantity its own words name (a label phrase right
+// before it, or right after its unit: "a radius of 0.05 m", "Mach 0.8", "5 cm in diameter") and
+// whether it is stated relative to another value ("18 °C colder", "rises by 20 K"). Such a value
+// may go only to a symbol of the kind it names, and a relative one only to a difference.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ask_index.h"
+#include "ask_tokens.h"
+#include "units.h"
+
+namespace tq {
+
+struct Pack;
+
+struct ValueNaming {
+  std::optional<LabelRun> named;   // the quantity the value's own words name
+  std::vector<std::string> words;  // that phrase's reading words
+  bool relative = false;           // stated against another value, not as an absolute one
+};
+
+// The naming of the value token at `position` whose unit (or "%") takes the next `skip` tokens.
+// Only a label whose kind has the value's dimension (`dims`) names it.
+ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
+                              std::size_t position, std::size_t skip, const Dimensions& dims);
+
+// Whether the value may go to a symbol of `kind` whose reading words are `vocabulary`: a named
+// value only to its own kind or to a symbol whose words hold the whole name; a relative value
+// only to a kind of differences.
+bool naming_allows(const Pack& pack, const ValueNaming& naming, const std::string& kind, const WordSet& vocabulary);
+
+}  // namespace tq
