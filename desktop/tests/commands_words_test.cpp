@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+#include <limits>
+
 #include "intent.h"
+#include "intent_numbers.h"
+#include "intent_text.h"
 #include "json.h"
 
 namespace velkor {
@@ -139,6 +144,87 @@ TEST(CommandsContext, PlannedActionsChangeIt) {
   ASSERT_EQ(context.search_results.size(), 1u);
   apply_planned_action(context, act::Choose{1}, searching);
   EXPECT_EQ(context.capability_name, "Log-mean temperature difference of a heat exchanger");
+}
+
+}  // namespace
+}  // namespace velkor
+
+namespace velkor {
+namespace {
+
+// "number text | unit | used", or "none".
+std::string reading_at(std::string_view text, std::size_t at = 0) {
+  const std::optional<NumberReading> reading = read_number_at(command_words(text), at);
+  if (!reading) return "none";
+  return reading->number_text + "|" + reading->unit.value_or("") + "|" + std::to_string(reading->used);
+}
+
+TEST(CommandsNumbers, NumeralsNumberWordsAndUnits) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"+5", "5||1"},
+      {"-2.5", "-2.5||1"},
+      {"1e3", "1e3||1"},
+      {"1e999", "none"},
+      {"a hundred", "100||2"},
+      {"hundred", "none"},
+      {"a thousand ohm", "1000|ohm|3"},
+      {"a million", "1000000||2"},
+      {"two hundred thousand", "200000||3"},
+      {"twenty five", "25||2"},
+      {"two point five", "2.5||3"},
+      {"two point volts", "2||1"},
+      {"point five", "none"},
+      {"one half", "0.5||2"},
+      {"half an", "0.5||2"},
+      {"half", "none"},
+      {"12 k ohm", "12|kohm|3"},
+      {"12 k", "12|k|2"},
+      {"5 M", "5|M|2"},
+      {"5 m", "5|m|2"},
+      {"3 mΩ", "3||1"},
+      {"3 MΩ", "3|Mohm|2"},
+      {"5 per cent", "5|%|3"},
+      {"5 per second", "5||1"},
+      {"300 K", "300|K|2"},
+      {"300 kelvins", "300|K|2"},
+      {"20 °C", "20|°C|2"},
+      {"2 kPa", "2|kPa|2"},
+      {"0.5 W/(m^2*K) and", "0.5|W/(m^2*K)|5"},
+      {"9 kg/m^3/s", "9|kg/m^3/s|2"},
+      {"1 m/ and", "1||1"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(reading_at(text), expected) << text;
+  EXPECT_EQ(reading_at("a half", 1), "0.5||1");
+}
+
+TEST(CommandsNumbers, FormatCommandNumber) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {0.0, "0"},         {-0.0, "0"},           {2.5, "2.5"},       {100, "100"},
+      {1.0 / 3, "0.333333"}, {0.0001, "0.0001"}, {1234567, "1234567"}, {0.00001, "1e-5"},
+      {-2.5e12, "-2.5e12"}, {1.23456789e9, "1.23457e9"}, {999999.9999, "1000000"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(format_command_number(value), text) << value;
+  EXPECT_EQ(format_command_number(std::numeric_limits<double>::infinity()), "0");
+  EXPECT_EQ(format_command_number(std::nan("")), "0");
+}
+
+TEST(CommandsNumbers, WordHelpers) {
+  EXPECT_EQ(word_stem("figures,"), "figure");
+  EXPECT_EQ(word_stem("Figure"), "figure");
+  EXPECT_EQ(word_stem("class"), "class");
+  EXPECT_EQ(word_stem("bus"), "bus");
+  EXPECT_EQ(word_stem("?!"), "");
+  EXPECT_EQ(word_stem("Ω"), "ω");
+  EXPECT_EQ(word_stem("“inputs”"), "input");
+  for (const char* number : {"12", "-3.5", "+.5", "1e-3", ".5"}) EXPECT_TRUE(is_number_word(number)) << number;
+  for (const char* other : {"1.", "5.", "inf", "e5", "--2", "", "."}) EXPECT_FALSE(is_number_word(other)) << other;
+  EXPECT_EQ(find_phrase(command_words("go ahead and open it"), "go ahead and"), 0u);
+  EXPECT_FALSE(find_phrase(command_words("please go ahead"), "go ahead and").has_value());
+  EXPECT_EQ(symbol_words(command_words("R1 VCC RC Re2 T_1 x Re kHz MHz theta7x VCC2")),
+            (std::vector<std::string>{"R1", "VCC", "RC", "Re2", "T_1", "VCC2"}));
+  EXPECT_FALSE(looks_like_question(command_words("open the window")));
+  EXPECT_TRUE(looks_like_question(command_words("A 3 kg object moves at 4 m/s")));
+  EXPECT_TRUE(looks_like_question(command_words("how hot is the wall ?")));
+  EXPECT_FALSE(looks_like_question(command_words("hot wall ?")));
 }
 
 }  // namespace
