@@ -156,7 +156,8 @@ TEST(LookupEntry, OpeningACapabilityInTheReadersState) {
   CommandReaderState state;
   state.view = "model";
   state.answer_state = "solved";
-  state.answer_values = {tq::json::Value("1")};
+  state.answer_values = {{"P", "gauge pressure", "1", "Pa"}};
+  state.answer_message = "old";
   state.figure_titles = {"Chart"};
   state.enlarged_figure = 0;
   state.explanation = "text";
@@ -167,9 +168,10 @@ TEST(LookupEntry, OpeningACapabilityInTheReadersState) {
   EXPECT_EQ(state.capability_path, "thermofluids/hydrostatic_gauge_pressure");
   EXPECT_EQ(state.capability_name, "Gauge pressure at a depth in a liquid");
   EXPECT_TRUE(state.formula);
-  EXPECT_TRUE(state.answer_state.empty() && state.answer_values.empty() && state.figure_titles.empty());
+  EXPECT_TRUE(state.answer_state.empty() && state.answer_values.empty() && state.answer_message.empty() &&
+              state.figure_titles.empty());
   EXPECT_FALSE(state.enlarged_figure.has_value() || state.explanation.has_value() || state.reading_shown);
-  EXPECT_TRUE(state.figures_stale && state.rects_stale);
+  EXPECT_TRUE(state.edited && state.page_changed);
   ASSERT_EQ(state.inputs.size(), 3u);  // the target P is left out
   const char* symbols[] = {"rho", "g", "h"};
   const char* units[] = {"kg/m^3", "m/s^2", "m"};
@@ -203,17 +205,19 @@ TEST(LookupEntry, OpeningACapabilityInTheReadersState) {
   EXPECT_EQ(state.inputs[0].unit, "");
   find_capability_entry(state, "thermofluids", "reynolds_number");
 
-  // Another model: the page changes, but nothing of a capability is known to fill it.
+  // Another model: the page changes, but nothing of a capability is known to fill it, and
+  // nothing of the page open before is left to describe it.
   find_capability_entry(state, "other", "hydrostatic_gauge_pressure");
   EXPECT_EQ(state.view, "capability");
   EXPECT_EQ(state.model, "other");
   EXPECT_EQ(state.capability_path, "other/hydrostatic_gauge_pressure");
   EXPECT_TRUE(state.inputs.empty());
-  EXPECT_TRUE(state.formula);
-  EXPECT_EQ(state.capability_name, "Reynolds number");
+  EXPECT_FALSE(state.formula);
+  EXPECT_EQ(state.capability_name, "");
+  find_capability_entry(state, "thermofluids", "reynolds_number");
   find_capability_entry(state, "thermofluids", "no_such_capability");
   EXPECT_TRUE(state.inputs.empty());
-  EXPECT_EQ(state.capability_name, "Reynolds number");
+  EXPECT_EQ(state.capability_name, "");
 }
 
 }  // namespace

@@ -110,15 +110,20 @@ void find_capability_entry(CommandReaderState& state, std::string_view model_id,
   state.view = "capability";
   state.model = std::string(model_id);
   state.capability_path = std::string(model_id) + "/" + std::string(capability_id);
+  // Nothing of the page that was open before may survive: a name or finder left over from
+  // another capability would describe the wrong page.
+  state.capability_name.clear();
+  state.formula = false;
   state.inputs.clear();
   state.answer_state.clear();
   state.answer_values.clear();
+  state.answer_message.clear();
   state.figure_titles.clear();
   state.enlarged_figure.reset();
   state.explanation.reset();
-  state.figures_stale = true;
   state.reading_shown = false;
-  state.rects_stale = true;
+  state.edited = true;
+  state.page_changed = true;
   if (model_id != kModelId) return;
   std::optional<CapabilitySetup> setup = find_capability_data(capability_id);
   if (!setup) return;

@@ -1,0 +1,209 @@
+// The one action type of the program: everything that drives the window or a scripted run is one
+// of these 37 kinds, whether it comes from a script line, a JSON step, a typed command's plan or a
+// widget. `action_to_text` gives each its canonical one-line text, the name shown in logs and
+// step results.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace velkor {
+
+// A figure, reading or row named by its position (from 1) or by words of its title.
+using NumberOrTitle = std::variant<std::uint64_t, std::string>;
+
+enum class PageTab : std::uint8_t { inputs, figures, explanation };
+enum class ThemeChoice : std::uint8_t { light, dark, toggle };
+// Shows or hides the navigation panel.
+enum class Switch : std::uint8_t { hide, show, toggle };
+
+struct ScrollBy {
+  float points = 0;  // positive scrolls down
+  bool operator==(const ScrollBy&) const = default;
+};
+struct ScrollTop {
+  bool operator==(const ScrollTop&) const = default;
+};
+struct ScrollBottom {
+  bool operator==(const ScrollBottom&) const = default;
+};
+using ScrollAmount = std::variant<ScrollBy, ScrollTop, ScrollBottom>;
+
+namespace act {
+
+struct Home {
+  bool operator==(const Home&) const = default;
+};
+struct Search {
+  std::string text;
+  bool operator==(const Search&) const = default;
+};
+struct Choose {
+  std::uint64_t index = 1;
+  bool operator==(const Choose&) const = default;
+};
+struct Open {
+  std::string model;
+  std::optional<std::string> capability;
+  bool operator==(const Open&) const = default;
+};
+struct Ask {
+  std::string question;
+  bool operator==(const Ask&) const = default;
+};
+struct Set {
+  std::string input;
+  std::string value;
+  std::optional<std::string> unit;
+  bool operator==(const Set&) const = default;
+};
+struct Find {
+  std::string symbol;
+  bool operator==(const Find&) const = default;
+};
+struct Compute {
+  bool operator==(const Compute&) const = default;
+};
+struct Reset {
+  bool operator==(const Reset&) const = default;
+};
+struct Tab {
+  PageTab tab = PageTab::inputs;
+  bool operator==(const Tab&) const = default;
+};
+struct Figure {
+  NumberOrTitle which;
+  bool operator==(const Figure&) const = default;
+};
+struct Enlarge {
+  NumberOrTitle which;
+  bool operator==(const Enlarge&) const = default;
+};
+struct NextFigure {
+  bool operator==(const NextFigure&) const = default;
+};
+struct PreviousFigure {
+  bool operator==(const PreviousFigure&) const = default;
+};
+struct Reading {
+  NumberOrTitle which;
+  bool operator==(const Reading&) const = default;
+};
+struct CloseReading {
+  bool operator==(const CloseReading&) const = default;
+};
+struct Close {
+  bool operator==(const Close&) const = default;
+};
+struct About {
+  bool operator==(const About&) const = default;
+};
+struct Theme {
+  ThemeChoice mode = ThemeChoice::toggle;
+  bool operator==(const Theme&) const = default;
+};
+struct Nav {
+  Switch mode = Switch::toggle;
+  bool operator==(const Nav&) const = default;
+};
+struct Scroll {
+  std::string region;  // "navigation", "home", "model", "answer", "inputs" or "explanation"
+  ScrollAmount amount;
+  bool operator==(const Scroll&) const = default;
+};
+struct Resize {
+  float width = 0;
+  float height = 0;
+  bool operator==(const Resize&) const = default;
+};
+struct WaitMs {
+  std::uint64_t ms = 0;  // at most 600000
+  bool operator==(const WaitMs&) const = default;
+};
+struct WaitIdle {
+  bool operator==(const WaitIdle&) const = default;
+};
+struct Screenshot {
+  std::string file;
+  std::optional<std::string> region;
+  bool operator==(const Screenshot&) const = default;
+};
+struct CopyAnswer {
+  bool operator==(const CopyAnswer&) const = default;
+};
+struct State {
+  std::optional<std::string> file;  // absent: the state goes into the step result
+  bool operator==(const State&) const = default;
+};
+struct Quit {
+  bool operator==(const Quit&) const = default;
+};
+struct Intent {
+  std::string text;
+  bool run = true;  // false: only report the plan
+  bool operator==(const Intent&) const = default;
+};
+struct RecordStart {
+  std::string file;
+  std::optional<std::uint32_t> fps;
+  bool operator==(const RecordStart&) const = default;
+};
+struct RecordStop {
+  bool operator==(const RecordStop&) const = default;
+};
+struct Caption {
+  std::string text;
+  std::optional<float> seconds;
+  bool operator==(const Caption&) const = default;
+};
+struct Title {
+  std::string title;
+  std::string subtitle;  // empty when there is none
+  std::optional<std::string> narrate;
+  std::optional<std::string> chapter;
+  std::optional<float> seconds;
+  bool operator==(const Title&) const = default;
+};
+struct Narrate {
+  std::string text;
+  std::optional<std::string> caption;
+  bool block = false;
+  bool operator==(const Narrate&) const = default;
+};
+struct Chapter {
+  std::string title;
+  bool operator==(const Chapter&) const = default;
+};
+struct Zoom {
+  std::optional<std::string> region;  // absent: back out to the whole window
+  std::optional<float> seconds;
+  bool operator==(const Zoom&) const = default;
+};
+struct Highlight {
+  std::string region;
+  std::optional<float> seconds;
+  bool operator==(const Highlight&) const = default;
+};
+
+}  // namespace act
+
+// The kinds in their fixed order; the variant index is the kind number.
+using Action = std::variant<act::Home, act::Search, act::Choose, act::Open, act::Ask, act::Set, act::Find,
+                            act::Compute, act::Reset, act::Tab, act::Figure, act::Enlarge, act::NextFigure,
+                            act::PreviousFigure, act::Reading, act::CloseReading, act::Close, act::About,
+                            act::Theme, act::Nav, act::Scroll, act::Resize, act::WaitMs, act::WaitIdle,
+                            act::Screenshot, act::CopyAnswer, act::State, act::Quit, act::Intent,
+                            act::RecordStart, act::RecordStop, act::Caption, act::Title, act::Narrate,
+                            act::Chapter, act::Zoom, act::Highlight>;
+
+static_assert(std::variant_size_v<Action> == 37);
+
+// The canonical one-line text; never fails.
+std::string action_to_text(const Action& action);
+
+// A single-precision number in plain decimal, the fewest digits that read back, no ".0" when whole.
+std::string format_action_float(float value);
+
+}  // namespace velkor

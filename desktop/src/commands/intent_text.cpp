@@ -1,0 +1,134 @@
+// Word stems, numerals, phrases, symbol-like words and snapshot texts of the command reader.
+#include "intent_text.h"
+
+#include <algorithm>
+
+#include "intent_numbers.h"
+#include "text.h"
+
+namespace velkor {
+
+namespace {
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool is_symbol_like(const CommandWords& words, std::size_t i) {
+  const std::string& typed = words[i].typed;
+  if (typed.empty() || typed.size() > 6 || !is_ascii_letter(typed[0])) return false;
+  if (!std::all_of(typed.begin(), typed.end(),
+                   [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }))
+    return false;
+  const bool digit = std::any_of(typed.begin(), typed.end(), is_ascii_digit);
+  const auto capitals = std::count_if(typed.begin(), typed.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (!digit && !(typed.size() > 1 && capitals >= 2)) return false;
+  const std::optional<UnitWords> unit = read_unit_words(words, i);
+  return !(unit && unit->used == 1);
+}
+
+}  // namespace
+
+std::string truncate_chars(std::string_view text, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t count = 0; count < n && i < text.size(); ++count) tq::text::next_code_point(text, i);
+  return std::string(text.substr(0, i));
+}
+
+std::string word_stem(std::string_view text) {
+  std::size_t begin = text.size();
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    if (tq::text::is_alphanumeric(tq::text::next_code_point(text, i))) {
+      begin = std::min(begin, at);
+      end = i;
+    }
+  }
+  if (begin >= end) return std::string();
+  std::string lower = tq::text::to_lower(text.substr(begin, end - begin));
+  if (lower.size() > 3 && lower.back() == 's' && lower[lower.size() - 2] != 's') lower.pop_back();
+  return truncate_chars(lower, 6);
+}
+
+bool is_number_word(std::string_view text) {
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  if (!(is_ascii_digit(text[0]) || text[0] == '.') || text.back() == '.') return false;
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  while (i < text.size() && is_ascii_digit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && is_ascii_digit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < text.size() && is_ascii_digit(text[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  return i == text.size();
+}
+
+std::optional<std::size_t> find_phrase(const CommandWords& words, std::string_view phrase) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t blank = phrase.find(' ', start);
+    pieces.push_back(phrase.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
+    if (blank == std::string_view::npos) break;
+    start = blank + 1;
+  }
+  if (pieces.size() > words.size()) return std::nullopt;
+  for (std::size_t at = 0; at + pieces.size() <= words.size(); ++at) {
+    bool all = true;
+    for (std::size_t k = 0; k < pieces.size() && all; ++k) all = words[at + k].lower == pieces[k];
+    if (all) return at;
+  }
+  return std::nullopt;
+}
+
+bool any_same_stem(const std::vector<std::string>& items, std::string_view word) {
+  const std::string stem = word_stem(word);
+  return std::any_of(items.begin(), items.end(), [&](const std::string& item) { return word_stem(item) == stem; });
+}
+
+std::vector<std::string> symbol_words(const CommandWords& words) {
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (is_symbol_like(words, i)) found.push_back(words[i].typed);
+  return found;
+}
+
+std::vector<std::string> later_symbol_words(const std::vector<CommandWords>& clauses, std::size_t current) {
+  std::vector<std::string> found;
+  for (std::size_t c = current + 1; c < clauses.size(); ++c) {
+    std::vector<std::string> more = symbol_words(clauses[c]);
+    found.insert(found.end(), more.begin(), more.end());
+  }
+  return found;
+}
+
+std::string snapshot_value_text(const tq::json::Value* value) {
+  if (!value || value->is_null()) return std::string();
+  if (const std::string* text = value->as_string()) return *text;
+  return tq::json::write(*value);
+}
+
+std::vector<std::string> lower_forms(const CommandWords& words) {
+  std::vector<std::string> forms;
+  forms.reserve(words.size());
+  for (const CommandWord& word : words) forms.push_back(word.lower);
+  return forms;
+}
+
+bool is_one_of(std::string_view text, std::initializer_list<std::string_view> list) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+bool is_one_of(std::string_view text, std::span<const std::string_view> list) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+}  // namespace velkor
