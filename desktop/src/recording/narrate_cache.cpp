@@ -44,7 +44,7 @@ std::optional<std::string> run_speech_program(const std::vector<std::string>& co
                                               const fs::path& part, std::chrono::milliseconds time_limit) {
   ChildSpec spec;
   spec.program = command.front();
-  for (std::size_t i = 1; i < command.size(); ++i) spec.args.push_back(replace_all(command[i], "{wav}", path_text(part)));
+  for (std::size_t i = 1; i < command.size(); ++i) spec.args.push_back(replace_all(command[i], "{wav}", part.native()));
   spec.input = ChildInput::Text;
   spec.input_text = spoken + "\n";
   spec.output = ChildOutput::Null;

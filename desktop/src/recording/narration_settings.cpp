@@ -81,24 +81,25 @@ bool has_entry(const fs::path& path) {
 }
 
 // The Piper branch: the command from the program, the voice and the options, or the first
-// reason why it cannot be made.
+// reason why it cannot be made. Paths keep their bytes in the command, so that a folder whose
+// name is not UTF-8 still starts; messages show them as text.
 void read_piper(const json::Object& object, const fs::path& base, const NarrationEnvironment& env,
                 NarrationSettings& settings) {
-  std::optional<std::string> program;
-  if (const std::string* given = text_at(object, "piper")) program = path_text(resolve_settings_path(base, *given));
-  else if (env.piper) program = *env.piper;
-  std::optional<std::string> voice;
-  if (const std::string* given = text_at(object, "voice")) voice = path_text(resolve_settings_path(base, *given));
-  else if (env.piper_voice) voice = *env.piper_voice;
+  std::optional<fs::path> program;
+  if (const std::string* given = text_at(object, "piper")) program = resolve_settings_path(base, *given);
+  else if (env.piper) program = fs::path(*env.piper);
+  std::optional<fs::path> voice;
+  if (const std::string* given = text_at(object, "voice")) voice = resolve_settings_path(base, *given);
+  else if (env.piper_voice) voice = fs::path(*env.piper_voice);
 
   if (!program) {
     if (!env.piper_on_path || !env.piper_on_path()) {
       settings.unavailable = kNoProgram;
       return;
     }
-    program = "piper";
+    program = fs::path("piper");
   } else if (!has_entry(*program)) {
-    settings.unavailable = "the Piper program " + *program + " is not there";
+    settings.unavailable = "the Piper program " + path_text(*program) + " is not there";
     return;
   }
   if (!voice) {
@@ -106,11 +107,11 @@ void read_piper(const json::Object& object, const fs::path& base, const Narratio
     return;
   }
   if (!has_entry(*voice)) {
-    settings.unavailable = "the voice " + *voice + " is not there";
+    settings.unavailable = "the voice " + path_text(*voice) + " is not there";
     return;
   }
 
-  std::vector<std::string> command{*program, "--model", *voice, "--output_file", "{wav}", "--quiet"};
+  std::vector<std::string> command{program->native(), "--model", voice->native(), "--output_file", "{wav}", "--quiet"};
   for (const char* option : kPiperOptions) {
     const json::Value* value = object.find(option);
     const auto number = value ? value->to_f64() : std::nullopt;
