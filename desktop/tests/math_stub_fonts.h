@@ -2,6 +2,7 @@
 // of an em wide and every line's first baseline lies 0.8 em below its top.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
