@@ -268,7 +268,8 @@ MathBox layout_math_node(const MathContext& context, const Value& node, MathStyl
                           node_argument(node, 2), style);
   if (kind == "m") {
     const Value* alignment = node_argument(node, 3);
-    std::string_view align = alignment && alignment->is_string() ? *alignment->as_string() : "c";
+    std::string_view align = "c";
+    if (alignment && alignment->is_string()) align = *alignment->as_string();
     return layout_matrix(context, argument_or_empty(node, 0), node_text(node, 1), node_text(node, 2),
                          align, style);
   }
