@@ -1,0 +1,175 @@
+// The typesetter on Dear ImGui: measuring with baked fonts, an atlas for windowless layouts,
+// draw commands into a draw list, and the two painters of the details panel.
+#include "math_draw.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "theme.h"
+
+namespace velkor::math {
+
+// [1] Measuring
+
+FontFamily toolkit_family(std::string_view family) {
+  if (family == family_math) return FontFamily::math;
+  if (family == family_math_it) return FontFamily::math_it;
+  if (family == family_math_bf) return FontFamily::math_bf;
+  for (FontFamily f : all_font_families)
+    if (font_family_name(f) == family) return f;
+  return FontFamily::proportional;
+}
+
+ImFont* ImGuiMathFonts::font(std::string_view family, float size) const {
+  return picker_ ? picker_(toolkit_family(family), size) : nullptr;
+}
+
+TextMeasure ImGuiMathFonts::measure(std::string_view text, std::string_view family, float size) const {
+  ImFont* f = font(family, size);
+  if (!f || f->FontSize <= 0) return {};
+  const char* begin = text.data();
+  ImVec2 extent = f->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, begin + text.size());
+  TextMeasure out;
+  out.width = extent.x;
+  // Every face of a family is placed on the first face's rounded ascent.
+  if (!text.empty()) out.baseline = std::round(f->Ascent) * size / f->FontSize;
+  return out;
+}
+
+ImGuiMathFonts window_math_fonts() {
+  return ImGuiMathFonts([](FontFamily family, float size) { return gui_font(family, size); });
+}
+
+// [2] An atlas of its own
+
+namespace {
+
+constexpr FontFamily atlas_families[] = {FontFamily::proportional, FontFamily::math,
+                                         FontFamily::math_it, FontFamily::math_bf};
+constexpr float atlas_sizes[] = {15.5f, 21.0f};
+
+// The faces of a family merged into one font, as the window bakes them.
+ImFont* add_family(ImFontAtlas& atlas, FontFamily family, float size) {
+  ImFont* font = nullptr;
+  std::vector<std::string_view> added;
+  for (std::string_view key : family_faces(family)) {
+    if (key == toolkit_face_key) continue;
+    if (std::find(added.begin(), added.end(), key) != added.end()) continue;
+    const FontFace* face = find_font_face(key);
+    if (!face) continue;
+    std::string_view bytes = face->bytes();
+    ImFontConfig config;
+    config.MergeMode = !added.empty();
+    config.OversampleH = 2;
+    config.FontDataOwnedByAtlas = false;  // the bytes are part of the program
+    ImFont* added_font = atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes.data()),
+                                                    static_cast<int>(bytes.size()), size, &config,
+                                                    family_glyph_ranges(family));
+    if (!font) font = added_font;
+    added.push_back(key);
+  }
+  return font;
+}
+
+}  // namespace
+
+MathFontAtlas::MathFontAtlas()
+    : atlas_(std::make_unique<ImFontAtlas>()),
+      fonts_([this](FontFamily family, float size) { return pick(family, size); }) {
+  for (FontFamily family : atlas_families)
+    for (float size : atlas_sizes) baked_.push_back({family, size, add_family(*atlas_, family, size)});
+  atlas_->Build();
+  atlas_->ClearInputData();
+}
+
+MathFontAtlas::~MathFontAtlas() = default;
+
+// The smallest baked size at least the size asked for, else the largest.
+ImFont* MathFontAtlas::pick(FontFamily family, float size) const {
+  const Baked* best = nullptr;
+  for (const Baked& baked : baked_) {
+    if (baked.family != family || !baked.font) continue;
+    bool better = !best || (best->size < size ? baked.size > best->size
+                                              : baked.size >= size && baked.size < best->size);
+    if (better) best = &baked;
+  }
+  return best ? best->font : nullptr;
+}
+
+// [3] Drawing
+
+namespace {
+
+ImU32 to_u32(Color32 c) { return ImGui::ColorConvertFloat4ToU32(to_imgui(c)); }
+
+}  // namespace
+
+void draw_painter(ImDrawList& draw_list, const Painter& painter, const ImGuiMathFonts& fonts,
+                  float dx, float dy) {
+  auto at = [dx, dy](MathPoint p) { return ImVec2(p.x + dx, p.y + dy); };
+  if (painter.clip) draw_list.PushClipRect(at(painter.clip->min), at(painter.clip->max), true);
+  for (const PaintCommand& command : painter.commands) {
+    if (const auto* text = std::get_if<PaintText>(&command)) {
+      const TextRun& run = *text->run;
+      ImFont* font = fonts.font(run.family, run.size);
+      if (!font) continue;
+      draw_list.AddText(font, run.size, at(text->pos), to_u32(run.colour), run.text.data(),
+                        run.text.data() + run.text.size());
+    } else if (const auto* rect = std::get_if<PaintRect>(&command)) {
+      draw_list.AddRectFilled(at(rect->min), at(rect->max), to_u32(rect->colour));
+    } else if (const auto* line = std::get_if<PaintPolyline>(&command)) {
+      std::vector<ImVec2> points;
+      for (MathPoint p : line->points) points.push_back(at(p));
+      draw_list.AddPolyline(points.data(), static_cast<int>(points.size()), to_u32(line->colour),
+                            ImDrawFlags_None, line->width);
+    } else if (const auto* disc = std::get_if<PaintDisc>(&command)) {
+      draw_list.AddCircleFilled(at(disc->centre), disc->radius, to_u32(disc->colour));
+    } else if (const auto* ring = std::get_if<PaintRing>(&command)) {
+      draw_list.AddCircle(at(ring->centre), ring->radius, to_u32(ring->colour), 0, ring->width);
+    }
+  }
+  if (painter.clip) draw_list.PopClipRect();
+}
+
+// [4] The painters of the details panel
+
+namespace {
+
+// Reserves the line's rectangle at the cursor and paints it when it is on screen.
+void paint_reserved(const ImGuiMathFonts& fonts, const FormulaLine& line, Color32 colour) {
+  const ImVec2 corner = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(std::max(line.reserved_width, 0.0f), line.reserved_height));
+  if (!ImGui::IsItemVisible()) return;
+  draw_painter(*ImGui::GetWindowDrawList(), paint_line(line, corner.x, corner.y, colour), fonts);
+}
+
+}  // namespace
+
+void paint_formula(const ImGuiMathFonts& fonts, const CapData& cap, Color32 colour) {
+  const float available = ImGui::GetContentRegionAvail().x;
+  if (auto lines = formula_lines(fonts, cap.math, available, colour)) {
+    for (const FormulaLine& line : *lines) paint_reserved(fonts, line, colour);
+    return;
+  }
+  EquationText label = layout_equation_text(fonts, cap.eq, available, colour);
+  const ImVec2 corner = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(label.width, label.height));
+  if (ImGui::IsItemVisible())
+    draw_painter(*ImGui::GetWindowDrawList(), label.painter, fonts, corner.x, corner.y);
+}
+
+void paint_conditions(const ImGuiMathFonts& fonts, Color32 colour, Color32 accent,
+                      const std::optional<Value>& tree, const Value& condition) {
+  ImGui::TextColored(to_imgui(accent), "\u2022");
+  ImGui::SameLine();
+  if (auto line = condition_line(fonts, tree, ImGui::GetContentRegionAvail().x, colour)) {
+    paint_reserved(fonts, *line, colour);
+    return;
+  }
+  ImGui::TextWrapped("%s", condition_label(condition).c_str());
+}
+
+}  // namespace velkor::math
