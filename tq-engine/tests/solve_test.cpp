@@ -106,6 +106,13 @@ TEST(SolveRelation, RefusalsInTheOrderTheyAreTested) {
       {"gauge", {{"rho", text("1000 kg/m^3")}, {"h", text("0 m")}}, std::nullopt, "INVALID_INPUT",
        "Gauge pressure: depth below the surface (h) must be greater than zero, but it was given as 0 m. Check "
        "this input."},
+      // No solved form for the asked symbol: the formula is at fault, not the inputs.
+      {"difference", {{"d", text("1 m")}, {"a", text("3 m")}}, std::nullopt, "INVALID_INPUT",
+       "Difference: this formula cannot be solved for Second Length (b): give b as an input and ask for another of "
+       "its quantities."},
+      {"warming", {{"T2", text("300 K")}, {"dT", text("5 K")}}, "T1", "INVALID_INPUT",
+       "Warming: this formula cannot be solved for temperature (T1): give T1 as an input and ask for another of its "
+       "quantities."},
   };
   for (const auto& c : cases) {
     const Answer a = solve(relation_model(), c.key, c.inputs, c.target);
