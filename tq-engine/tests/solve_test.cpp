@@ -179,10 +179,10 @@ TEST(SolveRelation, TargetChoice) {
   EXPECT_EQ(a.value, 3);  // the one open symbol is the target
   a = solve(relation_model(), "difference", {{"d", text("1 m")}, {"b", text("2 m")}}, "b");
   EXPECT_EQ(a.message, "b is given as an input and asked for as the target.");
-  // A target with no solved form has no real value.
+  // A target named by its description, with no solved form: the formula cannot give it.
   a = solve(relation_model(), "difference", {{"d", text("1 m")}, {"a", text("2 m")}}, "Second length");
   EXPECT_EQ(a.outcome, "INVALID_INPUT");
-  EXPECT_TRUE(a.message.starts_with("Difference: with these inputs, no real value of Second Length (b)")) << a.message;
+  EXPECT_TRUE(a.message.starts_with("Difference: this formula cannot be solved for Second Length (b)")) << a.message;
 }
 
 TEST(MatchInputNames, NamesKindsLabelsAndDescriptions) {
