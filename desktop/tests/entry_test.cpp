@@ -92,7 +92,7 @@ TEST(Program, VersionLineAndUsageText) {
             "[--size WxH] [--renderer dx12|vulkan|gl|glow] [--screenshot file.png [--enlarge N]]\n"
             "       velkor-thermofluids --script tour.json [--out <folder>] [--headless] [--record video.mp4 "
             "[--fps N] [--frames]]\n"
-            "       velkor-thermofluids --do \"open the BJT and set R1 to 120 ohm\" [--plan] "
+            "       velkor-thermofluids --do \"open the LMTD and set Th_in to 150 degC\" [--plan] "
             "[--open <model>/<capability>] [--headless]\n"
             "       velkor-thermofluids --control [--out <folder>] [--headless]\n"
             "       velkor-thermofluids --course course.json --out <folder> [--headless] [--only <lesson id>]\n"

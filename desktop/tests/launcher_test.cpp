@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,10 @@ class FakeToolkit : public WindowToolkit {
     K in_use;
   };
   std::map<K, std::string> failures;
+  std::set<K> missing;  // renderers this toolkit lacks altogether
   std::vector<Attempt> attempts;
+
+  bool has_renderer(K kind) const override { return !missing.contains(kind); }
 
   std::optional<std::string> run(const std::string& app_name, const WindowSettings& settings,
                                  AppCreator create) override {
@@ -109,7 +113,7 @@ TEST_F(Launcher, RequestedRenderer) {
 
 TEST_F(Launcher, EveryAttemptFails) {
   toolkit.failures = {{K::Dx12, "no d3d"}, {K::Vulkan, "no vulkan"}, {K::Glow, "no display"}};
-  EXPECT_EQ(launch({}), "no display");
+  EXPECT_EQ(launch({}), "no display (earlier attempts: dx12: no d3d; vulkan: no vulkan)");
   EXPECT_EQ(log_messages(), (std::vector<std::string>{
                                 "start VELKOR Thermofluids 1.5.0; renderers to try: dx12, vulkan, glow",
                                 "renderer dx12 did not start: no d3d",
@@ -122,6 +126,18 @@ TEST_F(Launcher, EveryAttemptFails) {
   EXPECT_EQ(current_renderer(), K::Glow);
   EXPECT_TRUE(created.empty());
   EXPECT_FALSE(std::filesystem::exists(folder / "renderer.txt"));  // failed starts are not remembered
+}
+
+TEST_F(Launcher, TheErrorKeepsTheReasonsOfRenderersThatExist) {
+  // The last attempt's error comes first; a renderer the toolkit lacks adds nothing to it, and one
+  // that exists but failed earlier is not hidden behind it.
+  toolkit.failures = {{K::Dx12, "no d3d"}, {K::Vulkan, "no vulkan"}, {K::Glow, "no display"}};
+  toolkit.missing = {K::Dx12, K::Vulkan};
+  EXPECT_EQ(launch({}), "no display");
+  LaunchOptions glow_first;
+  glow_first.renderer = "glow";
+  EXPECT_EQ(launch(glow_first), "no vulkan (earlier attempts: glow: no display)");
+  EXPECT_EQ(log_messages().back(), "renderer vulkan did not start: no vulkan");
 }
 
 TEST_F(Launcher, SecondAttemptOpensTheWindow) {
@@ -176,6 +192,12 @@ TEST_F(Launcher, WindowSettingsOfAnAttempt) {
   EXPECT_EQ(sized.icon->height, 256);
   EXPECT_EQ(sized.icon->rgba.size(), 256u * 256u * 4u);
   EXPECT_EQ(window_settings({}, K::Dx12).inner_size, (std::pair{1320.f, 860.f}));
+  // A size below the minimum is raised to it, side by side.
+  for (const auto& [asked, opened] : {std::pair{std::pair{100.f, 100.f}, std::pair{640.f, 480.f}},
+                                      std::pair{std::pair{1000.f, 300.f}, std::pair{1000.f, 480.f}}}) {
+    options.size = asked;
+    EXPECT_EQ(window_settings(options, K::Glow).inner_size, opened);
+  }
 }
 
 TEST_F(Launcher, PanicInsideTheWindowIsNotCaught) {

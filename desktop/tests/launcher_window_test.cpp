@@ -76,6 +76,9 @@ TEST_F(PlatformWindow, RenderersThatCannotStartHere) {
             "Direct3D 12 is not available on this system");
   EXPECT_TRUE(platform.run("VELKOR", window_settings({}, K::Vulkan), closing_app(&frames, &seen)).has_value());
   EXPECT_TRUE(platform.run("VELKOR", window_settings({}, K::Gl), closing_app(&frames, &seen)).has_value());
+  // Only OpenGL driven directly exists here; the others' errors never explain a failed launch.
+  for (K kind : {K::Dx12, K::Vulkan, K::Gl}) EXPECT_FALSE(platform.has_renderer(kind));
+  EXPECT_TRUE(platform.has_renderer(K::Glow));
 
   // Without a display the window fails cleanly, and again on a second try.
   ScopedDisplay none(nullptr);

@@ -45,6 +45,10 @@ TEST(OptionValues, WindowSize) {
       {"0x600", std::nullopt},
       {"-800x600", std::nullopt},
       {"1e39x600", std::nullopt},
+      // Larger than a window can be: it would overflow on its way to pixels.
+      {"1e30x600", std::nullopt},
+      {"800x32768", std::nullopt},
+      {"32767x600", std::pair{32767.f, 600.f}},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(parse_window_size(text), expected) << text;
 }

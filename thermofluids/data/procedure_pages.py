@@ -242,7 +242,7 @@ PAGES = {
         "symbols": {"W": {}, "p_v": {}, "P": {}, "RH": {"show": "φ"}, "p_sat": {"show": "p_ws"}},
         "conditions": [
             "$p_v = RH*p_sat$, with the saturation pressure at the dry-bulb temperature",
-            "moist air as an ideal-gas mixture of dry air and water vapour, $0 <= RH <= 1$",
+            "moist air as an ideal-gas mixture of dry air and water vapour, $0 < RH <= 1$",
         ],
         "explain": {
             "short": "Air at {in:T} and {in:P} with φ = {in:RH} holds W = {out:W} kg of water "

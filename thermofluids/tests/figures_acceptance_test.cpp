@@ -1,7 +1,8 @@
 // Every capability with subject figures, at its own worked example (a relation's worked example,
 // a procedure's structured example): the hook draws the documented figures (count, kinds, slugs,
 // titles) as valid documents that render, with finite numbers only, within the request's budget
-// of 400 evaluations.
+// of 400 evaluations; and no text of any figure of any worked example, generic figures included,
+// reaches past the document's edges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine.h"
 #include "figure_check.h"
 #include "figures.h"
+#include "figures_pipeline.h"
 #include "subject_model.h"
 #include "worked_examples.h"
 
@@ -271,6 +273,22 @@ TEST(FiguresAcceptance, EveryKeyDrawsItsDocumentedFiguresAtItsWorkedExample) {
       EXPECT_EQ(drawn.evaluations, *row.evaluations);
     }
   }
+}
+
+TEST(FiguresAcceptance, NoTextOfAnyFigureOfAnyWorkedExampleLeavesTheDocument) {
+  // Every capability's figures through the whole pipeline, generic ones included: no tick label,
+  // title or label reaches past the document's edges by the kit's own estimate of its extent.
+  const tq::SubjectModel& model = tq::subject_model();
+  std::size_t figures = 0;
+  for (const auto& [key, example] : all_examples(model.pack)) {
+    const std::vector<Figure> drawn = tq::build_answer_figures(model, key, example.inputs, example.target,
+                                                               std::nullopt, std::nullopt, std::nullopt, false);
+    for (const Figure& figure : drawn) {
+      ++figures;
+      for (const std::string& fault : figure_check::texts_outside(figure.svg)) ADD_FAILURE() << figure.slug << ": " << fault;
+    }
+  }
+  EXPECT_GT(figures, 150u);
 }
 
 // The pixel y of a path at pixel x, by straight lines between its points.

@@ -173,7 +173,7 @@ TEST(LumpedFigures, InitialTemperatureTypedInCelsiusIsShownInCelsius) {
   expect_good_figure(figure, s->context, "curve-2", 340);
   EXPECT_EQ(s->context.evaluation_count, 93u);
   EXPECT_TRUE(contains(figure->svg, "initial temperature of the body Ti (°C)"));
-  EXPECT_TRUE(contains(figure->svg, ">temperature of the body at time...<"));  // shortened by the chart
+  EXPECT_TRUE(contains(figure->svg, ">temperature of the body... (°C)<"));  // shortened by the chart, unit kept
   EXPECT_TRUE(contains(figure->svg, "T = 277.5 °C"));
   EXPECT_TRUE(contains(figure->caption, "Marked: the given point, Ti = 300 °C, T = 277.5 °C."));
   EXPECT_EQ(figure->title,

@@ -39,19 +39,19 @@ TEST(NormalShock, MachTwoGivesTheTextbookDownstreamState) {
   // M2 is the answer; P2, P01 and P02 are three fresh solves.
   EXPECT_EQ(request->context.evaluation_count, 3u);
   EXPECT_TRUE(has(figure->svg, ">M2 = 0.5774<"));
-  EXPECT_TRUE(has(figure->svg, ">P1 = 100 kPa (stated)<"));
+  EXPECT_TRUE(has(figure->svg, ">P1 = 100 kPa (assumed)<"));
   EXPECT_TRUE(has(figure->svg, ">P2 = 450 kPa<"));
   EXPECT_TRUE(has(figure->svg, ">P01 = 782.4 kPa<"));
   EXPECT_TRUE(has(figure->svg, ">P02 = 564 kPa<"));
   EXPECT_TRUE(has(figure->svg, ">stagnation loss 218.4 kPa<"));
-  EXPECT_TRUE(has(figure->caption, "upstream static pressure of 100 kPa (stated): the model gives M2 = 0.5774"));
+  EXPECT_TRUE(has(figure->caption, "upstream static pressure of 100 kPa (assumed): the model gives M2 = 0.5774"));
   // The faster side's arrow spans 100 units; the subsonic one is shorter in proportion.
   EXPECT_TRUE(has(figure->svg, "M90.0,105.0 L184.0,105.0"));
   EXPECT_TRUE(has(figure->svg, "M365.6,105.0 L388.4,105.0"));
   expect_sound(*figure, "normal-shock-mach", 230);
 }
 
-TEST(NormalShock, AGivenUpstreamPressureIsNotStated) {
+TEST(NormalShock, AGivenUpstreamPressureIsNotAssumed) {
   auto request = solved("normal_shock_pressure_air", numbers({{"P1", 50000}, {"M1", 2}}));
   const std::optional<Figure> figure = draw_normal_shock_figure(request->context);
   ASSERT_TRUE(figure);
@@ -59,7 +59,7 @@ TEST(NormalShock, AGivenUpstreamPressureIsNotStated) {
   EXPECT_TRUE(has(figure->svg, ">P1 = 50 kPa<"));
   EXPECT_TRUE(has(figure->svg, ">P2 = 225 kPa<"));
   EXPECT_TRUE(has(figure->svg, ">M2 = 0.5774<"));
-  EXPECT_FALSE(has(figure->caption, "(stated)"));
+  EXPECT_FALSE(has(figure->caption, "(assumed)"));
   expect_sound(*figure, "normal-shock-pressure", 230);
 }
 

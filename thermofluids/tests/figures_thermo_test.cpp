@@ -181,9 +181,16 @@ TEST(ProcessFigures, IsothermalWorkIsTheAreaBetweenTheStates) {
   auto same = stated("isothermal_work_ideal_gas", {{"n", 1}, {"T", 300}, {"V1", 0.01}, {"V2", 0.01}, {"W", 0}});
   EXPECT_FALSE(draw_isothermal_pv(same->context).has_value());
   EXPECT_EQ(same->context.evaluation_count, 0u);
+  EXPECT_EQ(figure->title, "Isothermal expansion and its work on a P-V diagram");
+  EXPECT_FALSE(contains(figure->caption, "negative"));
+  // A shrinking volume is a compression, whose work the gas does not do.
   auto compression =
       solve("isothermal_work_ideal_gas", {{"n", num(1)}, {"T", num(300)}, {"V1", num(0.03)}, {"V2", num(0.01)}});
-  expect_good_figure(draw_isothermal_pv(compression->context), compression->context, "process", 320);
+  const auto compressed = draw_isothermal_pv(compression->context);
+  expect_good_figure(compressed, compression->context, "process", 320);
+  EXPECT_EQ(compressed->title, "Isothermal compression and its work on a P-V diagram");
+  EXPECT_TRUE(contains(compressed->svg, ">W = -2.74 kJ<"));
+  EXPECT_TRUE(contains(compressed->caption, "the work done on the gas (the gas's work is negative)"));
 }
 
 TEST(ProcessFigures, WorkAreaKeepsTheVolumesBetweenTheStates) {
@@ -218,6 +225,9 @@ TEST(PsychrometricFigures, HumidityRatioChartsAddTheStatesOwnLineOnlyWhenItIsNot
     EXPECT_EQ(s->context.evaluation_count, evaluations);
     EXPECT_EQ(slots[0]->title, "Psychrometric chart: humidity ratio against temperature");
     EXPECT_EQ(slots[1]->title, "Psychrometric chart with the state point");
+    // The lines' sampling as drawn: 26 temperatures over the 0 to 45 °C span.
+    EXPECT_TRUE(contains(slots[0]->caption, "the model's humidity ratio at 26 temperatures 1.8 °C apart."));
+    EXPECT_TRUE(contains(slots[1]->caption, "(the model's humidity ratio at 26 temperatures 1.8 °C apart)"));
     // The state's line carries the accent label class in the second chart only.
     EXPECT_EQ(count_of(slots[0]->svg, "class=\"tqp-vt\""), 0u);
     EXPECT_EQ(count_of(slots[1]->svg, "%</text>"), rh == 0.6 ? 5u : 6u);

@@ -57,6 +57,30 @@ TEST(ProceduresCombustion, EquivalenceRatio) {
   EXPECT_EQ(output(equivalence("methane", 20), "excess_air"), 20 / A - 1);
 }
 
+TEST(ProceduresCombustion, ExtremeAirFuelRatiosPassTheirOwnCheck) {
+  // With far too little air the excess is within an ulp of -1, correct to its last digit; the
+  // check weighs the relation against the sizes of its terms, not against the tiny ratio alone.
+  for (const char* fuel : {"hydrogen", "methane", "propane"})
+    for (const double afr : {1e-6, 1e-3, 1.0, 1e6}) {
+      const NativeOutcome o = equivalence(fuel, afr);
+      EXPECT_LE(outputs(o).residual, 1e-9) << fuel << " at " << afr;
+      EXPECT_EQ(output(o, "excess_air"), afr / output(o, "afr_stoich") - 1) << fuel << " at " << afr;
+    }
+  // An excess air off in its eighth digit still fails there.
+  const double A = 34.060178571428565;
+  const auto residual = [&](double excess_air) {
+    const PyValue given = procedure_values::str_dict(
+        {{"fuel", new_py_str(std::string_view("hydrogen"))}, {"afr", procedure_values::fv(1e-6)}});
+    const PyResult<PyValue> r = equivalence_ratio_residual(
+        given, procedure_values::str_dict({{"phi", procedure_values::fv(A / 1e-6)},
+                                           {"afr_stoich", procedure_values::fv(A)},
+                                           {"excess_air", procedure_values::fv(excess_air)}}));
+    return r.ok() ? r.value().float_value() : -1.0;
+  };
+  EXPECT_LE(residual(1e-6 / A - 1), 1e-15);
+  EXPECT_GT(residual((1e-6 / A - 1) * (1 + 1e-8)), 1e-9);
+}
+
 TEST(ProceduresCombustion, TheAirFuelRatioIsTestedBeforeTheFuelIsLookedUp) {
   for (double afr : {0.0, -3.0, std::nan("")})
     EXPECT_EQ(refusal(equivalence("butane", afr)), "the air-fuel ratio must be positive") << afr;

@@ -61,6 +61,29 @@ TEST(ProceduresExchangers, EqualTerminalDifferencesGiveThemselvesWithoutALogarit
   EXPECT_EQ(same.value().float_value(), 60.0);
 }
 
+TEST(ProceduresExchangers, NearlyEqualDifferencesGiveAMeanBetweenThem) {
+  // Close ends make the log-mean their arithmetic mean to within (dT1 - dT2)^2 / dT: the quotient
+  // form lost all but a few digits of it and could land below both differences.
+  const struct {
+    double dT1, dT2;
+  } cases[] = {{50, 50 + 1e-10}, {50 + 1e-10, 50}, {50, 50 * (1 + 2e-12)}, {50, 50.001}, {1e-3, 1e-3 * (1 + 1e-9)}};
+  for (const auto& c : cases) {
+    const PyResult<PyValue> mean = log_mean_temperature_difference(fv(c.dT1), fv(c.dT2));
+    ASSERT_TRUE(mean.ok()) << c.dT1 << " " << c.dT2;
+    const double lm = mean.value().float_value();
+    EXPECT_GT(lm, std::min(c.dT1, c.dT2)) << c.dT1 << " " << c.dT2;
+    EXPECT_LT(lm, std::max(c.dT1, c.dT2)) << c.dT1 << " " << c.dT2;
+    EXPECT_NEAR(lm, (c.dT1 + c.dT2) / 2, 1e-14 * c.dT1 + std::pow(c.dT1 - c.dT2, 2) / c.dT1) << c.dT1 << " " << c.dT2;
+  }
+  // Through the hook the check agrees: the outputs pass their own residual.
+  const NativeOutcome close = lmtd(350 + 50, 300 + 50 + 1e-10, 300, 350, "counterflow");
+  const double dT1 = output(close, "dT1"), dT2 = output(close, "dT2");
+  EXPECT_LT(dT1, dT2);
+  EXPECT_GT(output(close, "lmtd"), dT1);
+  EXPECT_LT(output(close, "lmtd"), dT2);
+  EXPECT_LE(outputs(close).residual, 1e-12);
+}
+
 TEST(ProceduresExchangers, LmtdRefusalsInOrder) {
   EXPECT_EQ(refusal(lmtd(423.15, 333.15, 303.15, 343.15, "parallel")), kCrossing);
   EXPECT_EQ(refusal(lmtd(343.15, 363.15, 303.15, 343.15, "counterflow")), kDirection);

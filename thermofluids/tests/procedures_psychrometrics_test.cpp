@@ -91,18 +91,38 @@ TEST(ProceduresPsychrometrics, DewPoint) {
   // Saturated air is at its dew point, with no bisection.
   EXPECT_EQ(field(compute_dew_point_temperature(fv(298.15), iv(1)), "T_dew"), 298.15);
   EXPECT_EQ(field(compute_dew_point_temperature(fv(298.15), fv(1.0)), "T_dew"), 298.15);
-  // A bracket of no width.
-  EXPECT_EQ(field(compute_dew_point_temperature(fv(173.15), fv(0.5)), "T_dew"), 173.15);
   EXPECT_EQ(message(compute_dew_point_temperature(fv(298.15), fv(60))), kHumidityRange);
   EXPECT_EQ(message(compute_dew_point_temperature(fv(600), fv(60))), kHumidityRange);
 }
 
-TEST(ProceduresPsychrometrics, AirTooDryForTheBracketComesOutAtTheDryBulbWithALargeResidual) {
-  const CoercedInputs dry = inputs({{"T", num(298.15)}, {"RH", num(1e-7)}, {"P", num(101325)}});
-  const NativeOutcome dew = run_native_procedure("dew_point_temperature", dry);
-  EXPECT_EQ(output(dew, "T_dew"), 298.15);
-  EXPECT_NEAR(outputs(dew).residual, 1e7, 1.0);
-  EXPECT_EQ(output(run_native_procedure("wet_bulb_temperature", dry), "T_wb"), 298.15);
+TEST(ProceduresPsychrometrics, AirWhoseDewPointLiesBelowTheRangeIsRefused) {
+  // Vapour thinner than saturation at -100 °C: no dew point in range, and the wet bulb, which is
+  // bracketed from the dew point, is refused with it.
+  constexpr const char* kDewBelowRange =
+      "the dew point lies below -100 °C, outside the range of -100 °C to 200 °C that this procedure covers";
+  const struct {
+    double T, RH;
+  } dry[] = {{173.15, 0.5}, {173.16, 0.5}, {298.15, 1e-7}, {233.15, 1e-5}};
+  for (const auto& c : dry) {
+    const CoercedInputs given = inputs({{"T", num(c.T)}, {"RH", num(c.RH)}, {"P", num(101325)}});
+    EXPECT_EQ(refusal(run_native_procedure("dew_point_temperature", given)), kDewBelowRange) << c.T << " " << c.RH;
+    EXPECT_EQ(refusal(run_native_procedure("wet_bulb_temperature", given)), kDewBelowRange) << c.T << " " << c.RH;
+  }
+  // Just inside the range both are found and pass their checks; the wet bulb's bracket never
+  // starts below -100 °C even when the dew point lies within its gap of it.
+  const struct {
+    double T, RH;
+  } cold[] = {{173.16, 0.999}, {173.15 + 2e-9, 1 - 3e-10}, {173.15, 1.0}, {298.15, 1e-5}};
+  for (const auto& c : cold) {
+    const CoercedInputs given = inputs({{"T", num(c.T)}, {"RH", num(c.RH)}, {"P", num(101325)}});
+    const NativeOutcome dew = run_native_procedure("dew_point_temperature", given);
+    EXPECT_GE(output(dew, "T_dew"), 173.15) << c.T << " " << c.RH;
+    EXPECT_LE(outputs(dew).residual, 1e-9) << c.T << " " << c.RH;
+    const NativeOutcome wet = run_native_procedure("wet_bulb_temperature", given);
+    EXPECT_GE(output(wet, "T_wb"), output(dew, "T_dew")) << c.T << " " << c.RH;
+    EXPECT_LE(output(wet, "T_wb"), c.T) << c.T << " " << c.RH;
+    EXPECT_LE(outputs(wet).residual, 1e-9) << c.T << " " << c.RH;
+  }
 }
 
 TEST(ProceduresPsychrometrics, WetBulb) {
@@ -112,8 +132,6 @@ TEST(ProceduresPsychrometrics, WetBulb) {
   const PyResult<PyValue> saturated = compute_wet_bulb_temperature(fv(303.15), iv(1), fv(101325));
   EXPECT_EQ(field(saturated, "T_wb"), 303.15);
   EXPECT_EQ(field(saturated, "W"), 0.027202568037933923);
-  // A dew point at the bottom of the range puts the bracket's lower end out of it.
-  EXPECT_EQ(message(compute_wet_bulb_temperature(fv(173.15), fv(0.5), fv(101325))), kTemperatureRange);
   // The pressure is tested through the humidity ratio, before any bisection.
   EXPECT_EQ(steps_of([] { EXPECT_EQ(message(compute_wet_bulb_temperature(fv(303.15), fv(0.5), fv(2000))), kPressure); }),
             18u);

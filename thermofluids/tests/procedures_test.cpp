@@ -29,7 +29,8 @@ TEST(Procedures, EveryProcedureComputesItsWorkedExample) {
       {"lmtd",
        inputs({{"Th_in", num(423.15)}, {"Th_out", num(363.15)}, {"Tc_in", num(303.15)}, {"Tc_out", num(343.15)},
                {"arrangement", text("counterflow")}}),
-       {{"lmtd", 69.52118993564416}, {"dT1", 80.0}, {"dT2", 60.0}}},
+       // 20 / log1p(1/3), the correctly rounded log-mean (the quotient form gave 2 ulps more)
+       {{"lmtd", 69.52118993564414}, {"dT1", 80.0}, {"dT2", 60.0}}},
       {"equivalence_ratio", inputs({{"fuel", text("methane")}, {"afr", num(20)}}),
        {{"phi", 0.8560159571152527}, {"afr_stoich", 17.120319142305053}, {"excess_air", 0.16820252203004382}}},
       {"gnielinski_nusselt", inputs({{"Re", num(50000)}, {"Pr", num(5)}, {"f", num(0.021)}}),

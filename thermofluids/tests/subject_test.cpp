@@ -108,20 +108,21 @@ TEST(Subject, EveryProceduresRefusalReachesTheUserUnderItsName) {
   }
 }
 
-// Air so dry that the dew-point bracket holds no root: the bisection ends at the dry bulb, the
-// check measures a residual of about 1e7, and the solve core must not show that temperature.
-TEST(Subject, AResultThatFailsItsCheckIsNotShown) {
+// Air so dry that its dew point lies below the range of the saturation pressure: the inputs are
+// refused under the procedure's name, with no engine defect and no failed check behind it.
+TEST(Subject, AirTooDryForItsDewPointIsRefusedAsInput) {
   setenv("TQ_DEBUG", "", 1);
   testing::internal::CaptureStderr();
   const Answer a = solve_capability(subject_model(), "dew_point_temperature",
                                     {{"T", InputValue{298.15}}, {"RH", InputValue{1e-7}}}, std::nullopt);
   const std::string diagnostics = testing::internal::GetCapturedStderr();
   unsetenv("TQ_DEBUG");
-  EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
-  EXPECT_EQ(a.message, kFailedCheckMessage);
+  EXPECT_EQ(a.outcome, "INVALID_INPUT");
+  EXPECT_EQ(a.message,
+            "Dew-point temperature of moist air: the dew point lies below -100 \u00b0C, outside the range of "
+            "-100 \u00b0C to 200 \u00b0C that this procedure covers.");
   EXPECT_FALSE(a.value.has_value());
-  // The residual is |p_ws(T) - RH p_ws(T)| / (RH p_ws(T)) = 1/RH - 1, written in plain decimals.
-  EXPECT_EQ(diagnostics, "check failed: residual 9999999\n");
+  EXPECT_EQ(diagnostics, "");
 }
 
 PackResult damaged_pack() { return load_pack_text("{\"kinds\": 3}"); }

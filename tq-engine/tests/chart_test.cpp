@@ -232,11 +232,30 @@ TEST(ChartFigures, LineChartAndGrid) {
 
 TEST(ChartAxesDrawing, TitlesAreShortenedAndNoteDrawn) {
   std::string body;
-  draw_axes(body, std::nullopt, std::nullopt, std::string(70, 'x'), std::string(40, 'y'), "Q = 5 W");
+  draw_axes(body, std::nullopt, std::nullopt, "Volume V (L)", "Pressure P (kPa)", "Q = 5 W");
   EXPECT_EQ(body,
             "<rect class=\"tqp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>"
-            "<text class=\"tqp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">" + std::string(59, 'x') +
-                "...</text>"
-                "<text class=\"tqp-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">" +
-                std::string(31, 'y') + "...</text><text class=\"tqp-mt\" x=\"96\" y=\"20\">Q = 5 W</text>");
+            "<text class=\"tqp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">Volume V (L)</text>"
+            "<text class=\"tqp-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">"
+            "Pressure P (kPa)</text><text class=\"tqp-mt\" x=\"96\" y=\"20\">Q = 5 W</text>");
+
+  // Titles too long for the document lose words, never their unit, and stay inside it.
+  body.clear();
+  draw_axes(body, std::nullopt, std::nullopt, "Convection heat transfer coefficient outside the tube h (W/(m^2*K))",
+            "Temperature of the refrigerated space (cold reservoir) (K)", "");
+  const std::size_t x_title = body.find("y=\"326\"");
+  ASSERT_NE(x_title, std::string::npos);
+  EXPECT_NE(body.find("Convection heat transfer coefficient... (W/(m^2*K))</text>"), std::string::npos) << body;
+  EXPECT_NE(body.find(">Temperature of the... (K)</text>"), std::string::npos) << body;
+  EXPECT_EQ(body.find("x=\"300.0\""), std::string::npos) << body;  // moved so both ends stay inside
+}
+
+TEST(ChartAxesDrawing, TickLabelsStayInsideTheDocument) {
+  // 0.00035 at the right end of the plot would reach past 520; it moves left, its line does not.
+  std::string body;
+  draw_axes(body, ChartAxis{0.00005, 0.00035, 96, 504, false}, ChartAxis{0, 1, 278, 44, false}, "", "", "");
+  EXPECT_NE(body.find("<line class=\"tqp-g\" x1=\"504.0\""), std::string::npos) << body;
+  EXPECT_NE(body.find("x=\"486.1\" y=\"298\" text-anchor=\"middle\">0.00035</text>"), std::string::npos) << body;
+  EXPECT_NE(body.find("x=\"96.0\" y=\"298\" text-anchor=\"middle\">5e-05</text>"), std::string::npos) << body;
+  EXPECT_NE(body.find("x=\"90\" y=\"283.0\" text-anchor=\"end\">0</text>"), std::string::npos) << body;
 }

@@ -109,12 +109,12 @@ TEST(FigkitDraw, TextStaysInsideTheCanvas) {
     std::string_view anchor, css, text, x_out, y_out;
   };
   const Case cases[] = {
-      {20, 100, "end", "tqp-lt", "abcde", "40.0", "100.0"},     // w 36, left edge -16
-      {20, 100, "end", "tqp-vt", "abcde", "43.5", "100.0"},     // monospace: w 39.5
-      {510, 100, "middle", "tqp-lt", "abcdefghij", "480.0", "100.0"},  // right end moved to 516
+      {20, 100, "end", "tqp-lt", "abcde", "45.6", "100.0"},          // w 41.6, left edge -21.6
+      {20, 100, "end", "tqp-vt", "abcdefghij", "83.3", "100.0"},     // monospace: w 79.3
+      {510, 100, "middle", "tqp-lt", "abcdefghij", "478.1", "100.0"},  // w 75.79, right end moved to 516
       {100, 2, "start", "tqp-lt", "a", "100.0", "14.0"},
       {100, 500, "start", "tqp-lt", "a", "100.0", "336.0"},
-      {0, 50, "middle", "tqp-lt", "\xCE\x94T", "11.2", "50.0"},  // two characters, not three bytes
+      {0, 50, "middle", "tqp-lt", "\xCE\x94T", "15.7", "50.0"},  // two characters, not three bytes
   };
   for (const Case& c : cases) {
     FigureCanvas canvas;
@@ -189,14 +189,27 @@ TEST(FigkitDraw, ResistorZigzagIsCentredAndMirrors) {
 
 TEST(FigkitDraw, LegendReadsInSeriesOrderFromTheRight) {
   std::string body;
-  const LegendEntry entries[] = {{"alpha", "tqp-b"}, {"", "tqp-b2"}, {"beta", "tqp-b3"}};
+  const LegendEntry entries[] = {{"mm", "tqp-b"}, {"", "tqp-b2"}, {"mmm", "tqp-b3"}};
   chart_legend(body, entries);
-  // Drawn from the last entry leftwards, so the series order reads left to right.
+  // Drawn from the last entry leftwards, so the series order reads left to right; each takes its
+  // estimated width and 22 more.
   EXPECT_EQ(body,
-            "<rect class=\"tqp-b3\" x=\"454.0\" y=\"28\" width=\"12\" height=\"10\"/>"
-            "<text class=\"tqp-lt\" x=\"470.0\" y=\"37\">beta</text>"
-            "<rect class=\"tqp-b\" x=\"397.0\" y=\"28\" width=\"12\" height=\"10\"/>"
-            "<text class=\"tqp-lt\" x=\"413.0\" y=\"37\">alpha</text>");
+            "<rect class=\"tqp-b3\" x=\"443.0\" y=\"28\" width=\"12\" height=\"10\"/>"
+            "<text class=\"tqp-lt\" x=\"459.0\" y=\"37\">mmm</text>"
+            "<rect class=\"tqp-b\" x=\"395.0\" y=\"28\" width=\"12\" height=\"10\"/>"
+            "<text class=\"tqp-lt\" x=\"411.0\" y=\"37\">mm</text>");
+
+  // Four long names share the room instead of running past the left edge.
+  body.clear();
+  const LegendEntry crowded[] = {{"Wall temperature at the inner face", "tqp-b"},
+                                 {"Wall temperature at the outer face", "tqp-b2"},
+                                 {"Mean temperature of the wall", "tqp-b3"},
+                                 {"Temperature of the surroundings", "tqp-b4"}};
+  chart_legend(body, crowded);
+  const auto rects = elements(body, "<rect");
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_GE(std::stod(attr(rects.back(), "x")), 4.0);
+  EXPECT_NE(body.find("...</text>"), std::string::npos);
 }
 
 // --- text helpers and subject figures -----------------------------------------------------------
@@ -208,6 +221,56 @@ TEST(FigkitText, ShortenTextCountsCharacters) {
   EXPECT_EQ(shorten_text("\xCE\x94\xCE\x94\xCE\x94\xCE\x94", 4), "\xCE\x94\xCE\x94\xCE\x94\xCE\x94");
   EXPECT_EQ(shorten_text("\xCE\x94\xCE\x94\xCE\x94\xCE\x94\xCE\x94", 4), "\xCE\x94...");
   EXPECT_EQ(shorten_text("abcd", 3), "...");
+}
+
+TEST(FigkitText, WidthEstimateIsAtLeastWhatTheFiguresFacesDraw) {
+  // Widths that DejaVu Sans (bold at weight 600) and DejaVu Sans Mono give these texts at the
+  // classes' sizes, in px.
+  const struct {
+    std::string_view css, text;
+    double drawn;
+  } cases[] = {
+      {"tqp-l", "Convection heat transfer coefficient outside the tube h (W/(m^2*K))", 578},
+      {"tqp-l", "MMMMWWWW mmmm @@%%", 262},
+      {"tqp-l", "Temperature of the refrigerated space (cold reservoir) (K)", 488},
+      {"tqp-lt", "Colebrook, smooth", 123},
+      {"tqp-lt", "\xCE\xB5/D = 0.0001 \xCE\x94\xC2\xB0\xCF\x86", 113},
+      {"tqp-t", "0.00035", 56},
+      {"tqp-mt", "Q = 0.0001963 m\xC2\xB3/s", 162},
+      {"tqp-bt", "OQDGHNU 0123456789", 172},
+  };
+  for (const auto& c : cases) {
+    const double estimate = estimated_text_width(c.css, c.text);
+    EXPECT_GE(estimate, c.drawn) << c.text;
+    EXPECT_LE(estimate, 1.4 * c.drawn) << c.text;  // not so wide that titles lose words for nothing
+  }
+  // Sizes and faces come from the style sheet; other classes take the document's 12 px.
+  EXPECT_DOUBLE_EQ(estimated_text_width("tqp-t", "0.00035"), 7 * 0.61 * 14);
+  EXPECT_DOUBLE_EQ(estimated_text_width("tqp-vt", "mmi"), estimated_text_width("tqp-vt", "iii"));
+  EXPECT_DOUBLE_EQ(estimated_text_width("tqp-lt", "il"), 0.9 * 13);
+  EXPECT_DOUBLE_EQ(estimated_text_width("tqp-zz", "il"), 0.9 * 12);
+}
+
+TEST(FigkitText, FitTextShortensWordsAndKeepsTheUnit) {
+  const std::string title = "Convection heat transfer coefficient outside the tube h (W/(m^2*K))";
+  const std::string fitted = fit_text("tqp-l", title, 512);
+  EXPECT_EQ(fitted, "Convection heat transfer coefficient... (W/(m^2*K))");
+  EXPECT_LE(estimated_text_width("tqp-l", fitted), 512);
+  EXPECT_EQ(fit_text("tqp-l", "Volume V (L)", 512), "Volume V (L)");  // fits: unchanged
+  const struct {
+    std::string_view text;
+    double room;
+    std::string_view fitted;
+  } cases[] = {
+      {"Pressure at the second point of the pipe", 150, "Pressure at the..."},  // no unit
+      {"Supercalifragilistic (m)", 120, "Supercali... (m)"},                   // one word: its characters
+      {"Heat rate (W)", 10, "..."},                                             // nothing fits
+  };
+  for (const auto& c : cases) {
+    const std::string out = fit_text("tqp-lt", c.text, c.room);
+    EXPECT_EQ(out, c.fitted) << c.text;
+    if (out != "...") EXPECT_LE(estimated_text_width("tqp-lt", out), c.room) << c.text;
+  }
 }
 
 TEST(FigkitText, FoldCharLowersTheFirstCharacter) {

@@ -8,9 +8,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "figkit.h"
@@ -80,6 +84,83 @@ inline void expect_renders(const std::string& name, const std::string& svg, int 
   EXPECT_EQ(pic.width, 520);
   EXPECT_EQ(pic.height, height);
   EXPECT_GT(pic.painted, 520u * static_cast<std::size_t>(height) / 100u);  // well beyond a stray pixel
+}
+
+// [2] Text inside the document
+
+inline std::string attribute_text(std::string_view attributes, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const std::size_t at = attributes.find(key);
+  if (at == std::string_view::npos) return {};
+  const std::size_t from = at + key.size();
+  return std::string(attributes.substr(from, attributes.find('"', from) - from));
+}
+
+inline std::string unescaped(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool replaced = false;
+    for (const auto& [entity, c] : {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}}) {
+      if (text.substr(i).starts_with(entity)) {
+        out += c;
+        i += std::string_view(entity).size() - 1;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += text[i];
+  }
+  return out;
+}
+
+// Every text of the document whose estimated extent (the figure kit's width estimate, and the
+// ascent and descent of its faces) reaches past the document's edges, described for a message.
+inline std::vector<std::string> texts_outside(std::string_view svg) {
+  constexpr double kAscentEm = 0.8, kDescentEm = 0.25;
+  std::vector<std::string> faults;
+  const std::size_t root_end = svg.find('>');
+  const double width = std::atof(attribute_text(svg.substr(0, root_end), "width").c_str());
+  const double height = std::atof(attribute_text(svg.substr(0, root_end), "height").c_str());
+  for (std::size_t at = svg.find("<text "); at != std::string_view::npos; at = svg.find("<text ", at + 1)) {
+    const std::size_t open_end = svg.find('>', at);
+    const std::size_t close = svg.find("</text>", open_end);
+    if (open_end == std::string_view::npos || close == std::string_view::npos) {
+      faults.push_back("an unclosed text element");
+      break;
+    }
+    const std::string_view attributes = svg.substr(at + 5, open_end - at - 5);
+    const std::string text = unescaped(svg.substr(open_end + 1, close - open_end - 1));
+    tq::FigureTextStyle style = tq::figure_text_style(attribute_text(attributes, "class"));
+    if (const std::string size = attribute_text(attributes, "font-size"); !size.empty()) style.size = std::atof(size.c_str());
+    const double w = tq::estimated_text_width(style, text);
+    const std::string anchor = attribute_text(attributes, "text-anchor");
+    const double before = anchor == "middle" ? w / 2 : anchor == "end" ? w : 0;  // of the anchor point
+    double left, right, top, bottom;
+    if (const std::string transform = attribute_text(attributes, "transform"); !transform.empty()) {
+      // translate(x,y) rotate(-90): the text runs upwards from the anchor point.
+      double x = 0, y = 0, angle = 0;
+      if (std::sscanf(transform.c_str(), "translate(%lf,%lf) rotate(%lf)", &x, &y, &angle) != 3 || angle != -90) {
+        faults.push_back("a transform the check does not know: " + transform);
+        continue;
+      }
+      left = x - kAscentEm * style.size;
+      right = x + kDescentEm * style.size;
+      top = y - (w - before);
+      bottom = y + before;
+    } else {
+      const double x = std::atof(attribute_text(attributes, "x").c_str());
+      const double y = std::atof(attribute_text(attributes, "y").c_str());
+      left = x - before;
+      right = left + w;
+      top = y - kAscentEm * style.size;
+      bottom = y + kDescentEm * style.size;
+    }
+    if (left < 0 || right > width || top < 0 || bottom > height)
+      faults.push_back("\"" + text + "\" spans x " + std::to_string(left) + " to " + std::to_string(right) + ", y " +
+                       std::to_string(top) + " to " + std::to_string(bottom) + " in " + std::to_string(width) + " x " +
+                       std::to_string(height));
+  }
+  return faults;
 }
 
 // A generic figure's body, title and caption wrapped as the answer figures wrap them.

@@ -106,6 +106,13 @@ TEST(SolveRelation, RefusalsInTheOrderTheyAreTested) {
       {"gauge", {{"rho", text("1000 kg/m^3")}, {"h", text("0 m")}}, std::nullopt, "INVALID_INPUT",
        "Gauge pressure: depth below the surface (h) must be greater than zero, but it was given as 0 m. Check "
        "this input."},
+      // No solved form for the asked symbol: the formula is at fault, not the inputs.
+      {"difference", {{"d", text("1 m")}, {"a", text("3 m")}}, std::nullopt, "INVALID_INPUT",
+       "Difference: this formula cannot be solved for Second Length (b): give b as an input and ask for another of "
+       "its quantities."},
+      {"warming", {{"T2", text("300 K")}, {"dT", text("5 K")}}, "T1", "INVALID_INPUT",
+       "Warming: this formula cannot be solved for temperature (T1): give T1 as an input and ask for another of its "
+       "quantities."},
   };
   for (const auto& c : cases) {
     const Answer a = solve(relation_model(), c.key, c.inputs, c.target);
@@ -172,10 +179,10 @@ TEST(SolveRelation, TargetChoice) {
   EXPECT_EQ(a.value, 3);  // the one open symbol is the target
   a = solve(relation_model(), "difference", {{"d", text("1 m")}, {"b", text("2 m")}}, "b");
   EXPECT_EQ(a.message, "b is given as an input and asked for as the target.");
-  // A target with no solved form has no real value.
+  // A target named by its description, with no solved form: the formula cannot give it.
   a = solve(relation_model(), "difference", {{"d", text("1 m")}, {"a", text("2 m")}}, "Second length");
   EXPECT_EQ(a.outcome, "INVALID_INPUT");
-  EXPECT_TRUE(a.message.starts_with("Difference: with these inputs, no real value of Second Length (b)")) << a.message;
+  EXPECT_TRUE(a.message.starts_with("Difference: this formula cannot be solved for Second Length (b)")) << a.message;
 }
 
 TEST(MatchInputNames, NamesKindsLabelsAndDescriptions) {

@@ -114,7 +114,7 @@ std::string usage_text() {
          "[--renderer dx12|vulkan|gl|" +
          gl + "] [--screenshot file.png [--enlarge N]]\n" + indent + name +
          " --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] [--frames]]\n" + indent +
-         name + " --do \"open the BJT and set R1 to 120 ohm\" [--plan] [--open <model>/<capability>] [--headless]\n" +
+         name + " --do \"open the LMTD and set Th_in to 150 degC\" [--plan] [--open <model>/<capability>] [--headless]\n" +
          indent + name + " --control [--out <folder>] [--headless]\n" + indent + name +
          " --course course.json --out <folder> [--headless] [--only <lesson id>]\n" + indent + name +
          " --selftest | --version\n";

@@ -70,8 +70,10 @@ WindowSettings window_settings(const LaunchOptions& options, RendererKind kind) 
   WindowSettings settings;
   settings.title = app_display_name();
   settings.app_id = app_file_name();
-  settings.inner_size = options.size.value_or(std::pair{1320.f, 860.f});
   settings.min_inner_size = {640.f, 480.f};
+  // A smaller size asked for is raised to the minimum, which the window keeps anyway.
+  const auto [width, height] = options.size.value_or(std::pair{1320.f, 860.f});
+  settings.inner_size = {std::max(width, settings.min_inner_size.first), std::max(height, settings.min_inner_size.second)};
   settings.icon = decode_window_icon();
   settings.renderer = kind;
   return settings;
@@ -89,6 +91,9 @@ std::optional<std::string> run_window(const LaunchOptions& options, WindowToolki
   write_log("start " + app_name + " " + std::string(kVersion) + "; renderers to try: " + joined_short_names(order.kinds));
 
   std::optional<std::string> last_error;
+  // The last attempt's error alone can blame a renderer that never could start when an earlier
+  // one failed for the reason that matters, so those reasons travel with it.
+  std::vector<std::string> real_failures;  // "glow: reason" of attempts whose renderer exists
   for (RendererKind kind : order.kinds) {
     set_current_renderer(kind);
     const WindowSettings settings = window_settings(options, kind);
@@ -102,8 +107,13 @@ std::optional<std::string> run_window(const LaunchOptions& options, WindowToolki
       return std::nullopt;
     }
     write_log("renderer " + name + " did not start: " + *error);
+    if (toolkit.has_renderer(kind)) real_failures.push_back(name + ": " + *error);
     last_error = std::move(error);
   }
+  // The last attempt's own failure is already the error.
+  if (!real_failures.empty() && toolkit.has_renderer(order.kinds.back())) real_failures.pop_back();
+  if (last_error && !real_failures.empty())
+    *last_error += " (earlier attempts: " + tq::text::join(real_failures, "; ") + ")";
   return last_error;
 }
 

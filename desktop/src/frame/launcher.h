@@ -63,6 +63,9 @@ class WindowToolkit {
   // window or the renderer cannot be created. Must work again after it returned an error.
   virtual std::optional<std::string> run(const std::string& app_name, const WindowSettings& settings,
                                          AppCreator create) = 0;
+  // False for a renderer that this build or platform lacks altogether: its attempt fails at once,
+  // and its error says nothing about why the window could not open.
+  virtual bool has_renderer(RendererKind) const { return true; }
 };
 
 // [3] The launch
@@ -86,7 +89,7 @@ using AppFactory = std::function<std::unique_ptr<WindowApp>(WindowContext&, Laun
 std::unique_ptr<WindowApp> create_window_app(WindowContext& context, LaunchOptions options, RendererKind kind);
 
 // Returns once a window has been shown and closed (no error), or the last attempt's error when
-// no renderer could open it.
+// no renderer could open it, followed by the errors of earlier attempts whose renderer exists.
 std::optional<std::string> run_window(const LaunchOptions& options, WindowToolkit& toolkit, const AppFactory& factory);
 std::optional<std::string> run_window(const LaunchOptions& options);
 

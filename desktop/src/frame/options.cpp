@@ -118,8 +118,9 @@ std::optional<std::pair<float, float>> parse_window_size(std::string_view text) 
   const auto width = read_f32(tq::text::trim(text.substr(0, x)));
   const auto height = read_f32(tq::text::trim(text.substr(x + 1)));
   if (!width || !height) return std::nullopt;
-  // A window cannot be infinitely large, empty or negative; such a size counts as not given.
-  const auto usable = [](float v) { return std::isfinite(v) && v > 0; };
+  // A window cannot be empty, negative or larger than the window system's coordinates reach
+  // (beyond that the size would overflow on its way to pixels); such a size counts as not given.
+  const auto usable = [](float v) { return std::isfinite(v) && v > 0 && v <= kLargestWindowSide; };
   if (!usable(*width) || !usable(*height)) return std::nullopt;
   return std::pair{*width, *height};
 }

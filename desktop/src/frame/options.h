@@ -27,7 +27,11 @@ std::optional<float> read_f32(std::string_view text);
 // An optional "+" and decimal digits only; absent on overflow.
 std::optional<std::uint64_t> read_whole_u64(std::string_view text);
 
-// "WxH" split at the first x or X, each part trimmed; both parts finite and above zero.
+// The largest window side in points: X11 coordinates are 16-bit signed.
+constexpr float kLargestWindowSide = 32767;
+
+// "WxH" split at the first x or X, each part trimmed; both parts above zero and at most
+// kLargestWindowSide.
 std::optional<std::pair<float, float>> parse_window_size(std::string_view text);
 // The number as written, untrimmed; the caller keeps it only from 0.5 to 4.
 std::optional<float> parse_scale(std::string_view text);

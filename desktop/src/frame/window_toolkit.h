@@ -13,6 +13,7 @@ class PlatformToolkit : public WindowToolkit {
  public:
   std::optional<std::string> run(const std::string& app_name, const WindowSettings& settings,
                                  AppCreator create) override;
+  bool has_renderer(RendererKind kind) const override;
 };
 
 // The window with OpenGL driven directly. Returns to the caller when the window closes or cannot

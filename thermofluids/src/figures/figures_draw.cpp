@@ -155,11 +155,18 @@ void draw_plot_axes(const SubjectPlot& plot, FigureCanvas& canvas, std::string_v
                           "\" height=\"" + num(r.bottom - r.top) + "\"/>";
   canvas.body += "<rect class=\"tqp-f\" " + box;
   canvas.body += "<clipPath id=\"" + plot.clip_id + "\"><rect " + box + "</clipPath>";
-  if (!x_title.empty()) tq::svg_text(canvas, (r.left + r.right) / 2, r.bottom + 40, "middle", "tqp-l", x_title);
-  if (!y_title.empty())
+  // Titles are shortened by words to the room they have, the unit kept whole.
+  constexpr double kMargin = 4;
+  if (!x_title.empty())
+    tq::svg_text(canvas, (r.left + r.right) / 2, r.bottom + 40, "middle", "tqp-l",
+                 tq::fit_text("tqp-l", x_title, canvas.width - 2 * kMargin));
+  if (!y_title.empty()) {
+    const double centre = (r.top + r.bottom) / 2;
+    const double room = 2 * std::min(centre - kMargin, canvas.height - kMargin - centre);
     canvas.body += "<text class=\"tqp-l\" transform=\"translate(" + num(std::max(r.left - 58, 16.0)) + "," +
-                   num((r.top + r.bottom) / 2) + ") rotate(-90)\" text-anchor=\"middle\">" +
-                   escape_in_order(y_title) + "</text>";
+                   num(centre) + ") rotate(-90)\" text-anchor=\"middle\">" +
+                   escape_in_order(tq::fit_text("tqp-l", y_title, room)) + "</text>";
+  }
 }
 
 std::string plot_path_data(const SubjectPlot& plot, std::span<const FigPoint> points) {

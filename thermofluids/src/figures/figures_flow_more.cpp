@@ -39,7 +39,8 @@ void svg_dashed_line(std::string& body, double x0, double y0, double x1, double 
 
 // [2] Normal shock --------------------------------------------------------------------------------
 
-constexpr double kStatedUpstreamPressure = 100000;
+// Without a given P1 the figure draws the shock at this pressure and says it assumed it.
+constexpr double kAssumedUpstreamPressure = 100000;
 
 }  // namespace
 
@@ -47,8 +48,8 @@ std::optional<Figure> draw_normal_shock_figure(FigureContext& context) {
   const std::optional<double> m1 = answer_value(context, "M1");
   if (!m1 || !(*m1 > 1)) return std::nullopt;
   const std::optional<double> p1_given = answer_value(context, "P1");
-  const bool p1_stated = !p1_given;
-  const double p1 = p1_given.value_or(kStatedUpstreamPressure);
+  const bool p1_assumed = !p1_given;
+  const double p1 = p1_given.value_or(kAssumedUpstreamPressure);
 
   std::optional<double> m2 = answer_value(context, "M2");
   if (!m2) m2 = eval_capability_at(context, "normal_shock_mach_air", {{"M1", *m1}});
@@ -75,8 +76,8 @@ std::optional<Figure> draw_normal_shock_figure(FigureContext& context) {
   svg_text(canvas, 260, 50, "middle", "tqp-lt", "normal shock");
   svg_text(canvas, 140, 50, "middle", "tqp-bt", "M1 = " + sig4(*m1));
   svg_text(canvas, 380, 50, "middle", "tqp-bt", "M2 = " + sig4(*m2));
-  const std::string stated_note = p1_stated ? " (stated)" : "";
-  svg_text(canvas, 30, 174, "start", "tqp-vt", "P1 = " + format_quantity(p1, "Pa") + stated_note);
+  const std::string assumed_note = p1_assumed ? " (assumed)" : "";
+  svg_text(canvas, 30, 174, "start", "tqp-vt", "P1 = " + format_quantity(p1, "Pa") + assumed_note);
   svg_text(canvas, 30, 194, "start", "tqp-vt", "P01 = " + format_quantity(*p01, "Pa"));
   svg_text(canvas, 290, 174, "start", "tqp-vt", "P2 = " + format_quantity(*p2, "Pa"));
   svg_text(canvas, 290, 194, "start", "tqp-vt", "P02 = " + format_quantity(*p02, "Pa"));
@@ -85,7 +86,7 @@ std::optional<Figure> draw_normal_shock_figure(FigureContext& context) {
 
   const std::string caption =
       "A normal shock in air (\u03b3 = 1.4) at M1 = " + sig4(*m1) + " with an upstream static pressure of " +
-      format_quantity(p1, "Pa") + stated_note + ": the model gives M2 = " + sig4(*m2) + " and P2 = " +
+      format_quantity(p1, "Pa") + assumed_note + ": the model gives M2 = " + sig4(*m2) + " and P2 = " +
       format_quantity(*p2, "Pa") + "; the stagnation pressures from its stagnation-pressure relation, " +
       format_quantity(*p01, "Pa") + " before and " + format_quantity(*p02, "Pa") + " after (the loss across the shock).";
   return make_figure(context, "shock", "A normal shock: states either side", caption, canvas.body, 230);

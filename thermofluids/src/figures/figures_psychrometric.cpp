@@ -61,9 +61,14 @@ std::optional<double> humidity_ratio_at(FigureContext& context, double t, double
   return eval_capability_at(context, "humidity_ratio_from_relative_humidity", {{"T", t}, {"RH", rh}, {"P", p}});
 }
 
+std::string line_sampling(const ChartSpan& span) {
+  return "the model's humidity ratio at " + std::to_string(kLineSteps + 1) + " temperatures " +
+         sig4((span.t_max - span.t_min) / kLineSteps) + " °C apart";
+}
+
 std::vector<HumidityLine> humidity_ratio_lines(FigureContext& context, double p, std::span<const double> humidities,
                                                double t_min, double t_max) {
-  constexpr int kSteps = 25;
+  constexpr int kSteps = kLineSteps;
   std::vector<HumidityLine> lines;
   for (const double rh : humidities) {
     HumidityLine line{rh, {}};
@@ -206,7 +211,7 @@ std::array<std::optional<Figure>, 2> draw_psychrometric_chart(FigureContext& con
       tq::svg_text(chart->canvas, at.x + 10, at.y - 8, "start", "tqp-mt", sig4(t_c) + " °C, " + percent(*rh) + " %");
     const std::string caption = "Psychrometric chart at " + sig4(pressure.value) +
                                 " Pa: humidity ratio against dry-bulb temperature at 20, 40, 60, 80 and 100 % "
-                                "relative humidity, the model's humidity ratio every 2 °C. Marked: T = " +
+                                "relative humidity, " + line_sampling(span) + ". Marked: T = " +
                                 sig4(t_c) + " °C, RH = " + percent(*rh) + " %, W = " + grams(*w) + " g/kg.";
     slots[0] = tq::make_figure(context, "chart", "Psychrometric chart: humidity ratio against temperature", caption,
                                chart->canvas.body, 340);
@@ -232,7 +237,7 @@ std::array<std::optional<Figure>, 2> draw_psychrometric_chart(FigureContext& con
       tq::svg_text(chart->canvas, plot.rect.left + 6, at.y - 6, "start", "tqp-vt", "W = " + grams(*w) + " g/kg");
     if (finite_point(at)) tq::svg_text(chart->canvas, at.x + 10, at.y + 16, "start", "tqp-vt", "pv = " + p_v_text);
     const std::string caption = "Psychrometric chart at " + sig4(pressure.value) +
-                                " Pa (the model's humidity ratio every 2 °C) with the given state's own " +
+                                " Pa (" + line_sampling(span) + ") with the given state's own " +
                                 percent(*rh) + " % relative-humidity line in the accent colour: air at " + sig4(t_c) +
                                 " °C. Marked: W = " + grams(*w) + " g/kg, vapour pressure " + p_v_text + ".";
     slots[1] = tq::make_figure(context, "chart-2", "Psychrometric chart with the state point", caption,

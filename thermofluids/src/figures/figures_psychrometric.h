@@ -32,6 +32,11 @@ struct ChartSpan {
 };
 ChartSpan chart_span(std::span<const double> celsius);
 
+// The lines are sampled at kLineSteps + 1 evenly spaced temperatures over the span; the captions
+// say so through line_sampling.
+constexpr int kLineSteps = 25;
+std::string line_sampling(const ChartSpan& span);
+
 // The model's humidity ratio (kg/kg) at T (K), RH (fraction) and P (Pa).
 std::optional<double> humidity_ratio_at(FigureContext& context, double t, double rh, double p);
 // One line per humidity, 26 temperatures over the span; lines with fewer than 2 points are dropped.

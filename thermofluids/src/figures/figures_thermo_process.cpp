@@ -189,7 +189,7 @@ std::optional<Figure> draw_entropy_change_ts(FigureContext& context) {
                          canvas.body, canvas.height);
 }
 
-// [5] Isothermal expansion -------------------------------------------------------------------
+// [5] Isothermal process ---------------------------------------------------------------------
 
 std::vector<FigPoint> isotherm_points(FigureContext& context, const std::vector<double>& volumes, double n,
                                       double t) {
@@ -259,13 +259,17 @@ std::optional<Figure> draw_isothermal_pv(FigureContext& context) {
                   "W = " + w_text);
   tq::svg_text(canvas, 96, 20, "start", "tqp-mt", "T = " + sig4(*t) + " K, n = " + sig4(*n) + " mol");
 
+  // A shrinking volume is a compression: the gas does negative work, done on it instead.
+  const bool compression = *v2 < *v1;
   const std::string caption = "Isothermal process of " + sig4(*n) + " mol of ideal gas at " + sig4(*t) +
                               " K from " + sig4(*v1 * 1000) + " L to " + sig4(*v2 * 1000) +
                               " L on P-V axes; pressures from the model's ideal-gas law at 41 volumes. The shaded "
-                              "area under the isotherm is the work; marked: the model's W = " +
-                              w_text + ", P1 = " + p1_text + ", P2 = " + p2_text + ".";
-  return tq::make_figure(context, "process", "Isothermal expansion and its work on a P-V diagram", caption,
-                         canvas.body, kHeight);
+                              "area under the isotherm is the work" +
+                              (compression ? " done on the gas (the gas's work is negative)" : "") +
+                              "; marked: the model's W = " + w_text + ", P1 = " + p1_text + ", P2 = " + p2_text + ".";
+  const std::string title = compression ? "Isothermal compression and its work on a P-V diagram"
+                                        : "Isothermal expansion and its work on a P-V diagram";
+  return tq::make_figure(context, "process", title, caption, canvas.body, kHeight);
 }
 
 }  // namespace tf

@@ -139,10 +139,17 @@ PyResult<PyValue> equivalence_ratio_residual(const PyValue& inputs, const PyValu
   TQ_LET(afr_stoich, item(outputs, "afr_stoich"));
   TQ_LET(stoich_term, relative_gap(afr_stoich, A, A));
 
+  // (1 + excess_air) A = afr, measured against the sum of its terms' sizes, afr + A + |excess_air| A:
+  // with far too little air the excess is within an ulp of -1, and 1 + excess_air keeps only the
+  // digits that rounding at the size of 1 leaves, far fewer than afr alone would ask of it.
   TQ_LET(excess_air, item(outputs, "excess_air"));
   TQ_LET(air_factor, py_add(excess_air, iv(1)));
   TQ_LET(actual_afr, py_mul(air_factor, A));
-  TQ_LET(excess_term, relative_gap(actual_afr, afr, afr));
+  TQ_LET(excess_size, py_abs(excess_air));
+  TQ_LET(excess_share, py_mul(excess_size, A));
+  TQ_LET(stoich_and_excess, py_add(A, excess_share));
+  TQ_LET(excess_scale, py_add(afr, stoich_and_excess));
+  TQ_LET(excess_term, relative_gap(actual_afr, afr, excess_scale));
 
   TQ_LET(sum, py_add(phi_term, stoich_term));
   return py_add(sum, excess_term);

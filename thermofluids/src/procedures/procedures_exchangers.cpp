@@ -41,6 +41,13 @@ PyResult<PyValue> differences_equal(const PyValue& dT1, const PyValue& dT2) {
   return py_le(magnitude, tolerance);
 }
 
+// ln(dT1 / dT2) as log1p((dT1 - dT2) / dT2): the quotient of nearly equal differences rounds
+// to within an ulp of 1, and its logarithm would keep none of the digits that the mean needs.
+PyResult<PyValue> log_of_ratio(const PyValue& difference, const PyValue& dT2) {
+  TQ_LET(excess, py_truediv(difference, dT2));
+  return math("log1p", excess);
+}
+
 // The smaller and the larger heat capacity rate; of equal rates both are the hot one.
 struct Rating {
   PyValue Cmin, Cmax;
@@ -68,8 +75,7 @@ PyResult<PyValue> log_mean_temperature_difference(const PyValue& dT1, const PyVa
   TQ_TRUTH(equal, differences_equal(dT1, dT2));
   if (equal) return dT1;
   TQ_LET(difference, py_sub(dT1, dT2));
-  TQ_LET(ratio, py_truediv(dT1, dT2));
-  TQ_LET(log_ratio, math("log", ratio));
+  TQ_LET(log_ratio, log_of_ratio(difference, dT2));
   return py_truediv(difference, log_ratio);
 }
 
@@ -112,10 +118,9 @@ PyResult<PyValue> lmtd_residual(const PyValue& inputs, const PyValue& outputs) {
     TQ_SET(r3, relative_gap(lmtd, dT1, dT1));
   } else {
     // lmtd ln(dT1 / dT2) = dT1 - dT2, multiplied out
-    TQ_LET(ratio, py_truediv(dT1, dT2));
-    TQ_LET(log_ratio, math("log", ratio));
-    TQ_LET(lhs, py_mul(lmtd, log_ratio));
     TQ_LET(difference, py_sub(dT1, dT2));
+    TQ_LET(log_ratio, log_of_ratio(difference, dT2));
+    TQ_LET(lhs, py_mul(lmtd, log_ratio));
     TQ_LET(difference_size, py_abs(difference));
     TQ_SET(r3, relative_gap(lhs, difference, difference_size));
   }

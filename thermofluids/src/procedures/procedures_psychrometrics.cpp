@@ -191,6 +191,13 @@ PyResult<PyValue> compute_dew_point_temperature(const PyValue& T, const PyValue&
   TQ_LET(p_v, py_mul(RH, p_ws));
   PyValue T_dew = T;
   if (!saturated(RH)) {
+    // Vapour thinner than saturation at the bottom of the range has its dew point below it, where
+    // the bracket would hold no root.
+    TQ_LET(p_ws_lowest, compute_saturation_vapour_pressure(fv(kDewBracketLow)));
+    TQ_TRUTH(too_dry, py_lt(p_v, p_ws_lowest));
+    if (too_dry)
+      return PyError::value("the dew point lies below -100 °C, outside the range of -100 °C to 200 °C that this "
+                            "procedure covers");
     TQ_SET(T_dew, bisect_root(dew_point_gap(p_v), fv(kDewBracketLow), T));
   }
   return str_dict({{"T_dew", T_dew}, {"p_v", p_v}});
@@ -203,8 +210,11 @@ PyResult<PyValue> compute_wet_bulb_temperature(const PyValue& T, const PyValue& 
   TQ_LET(T_dew, item(dew, "T_dew"));
   PyValue T_wb = T;
   if (!saturated(RH)) {
-    // A bracket starting just below the dew point keeps the root inside when W is exact there.
-    TQ_LET(lo, py_sub(T_dew, fv(kWetBulbBracketGap)));
+    // A bracket starting just below the dew point keeps the root inside when W is exact there; it
+    // never starts below the range of the saturation pressure, where the wet bulb cannot lie.
+    TQ_LET(below_dew, py_sub(T_dew, fv(kWetBulbBracketGap)));
+    const PyValue ends[] = {below_dew, fv(kDewBracketLow)};
+    TQ_LET(lo, py_min_max(ends, true));
     TQ_SET(T_wb, bisect_root(wet_bulb_gap(T, P, W), lo, T));
   }
   return str_dict({{"T_wb", T_wb}, {"W", W}});

@@ -74,6 +74,21 @@ struct FigPoint {
   double y = 0;
 };
 
+// The size of a text class in the style sheet, and whether its face is monospace and bold.
+struct FigureTextStyle {
+  double size = 12;  // px
+  bool monospace = false;
+  bool bold = false;
+};
+FigureTextStyle figure_text_style(std::string_view css_class);
+// A width that the text does not exceed when drawn in that style (the faces the figures are drawn
+// with); everything that places text, and the checks that it stays inside, use this estimate.
+double estimated_text_width(const FigureTextStyle& style, std::string_view text);
+double estimated_text_width(std::string_view css_class, std::string_view text);
+// The text when its estimated width is at most max_width; otherwise shortened to fit, words last
+// first with "..." where they were cut, keeping a unit in closing parentheses whole.
+std::string fit_text(std::string_view css_class, std::string_view text, double max_width);
+
 // A label kept inside the canvas by an estimate of its width; nothing for an empty text.
 void svg_text(FigureCanvas& canvas, double x, double y, std::string_view anchor,
               std::string_view css_class, std::string_view text);

@@ -1,5 +1,6 @@
 // Axes of the charts: the mapping of values to pixels, the choice of nice ticks on linear and
 // logarithmic axes, the grid, frame and titles, and the series legend.
+#include <algorithm>
 #include <cmath>
 
 #include "figkit.h"
@@ -49,11 +50,46 @@ std::vector<double> linear_ticks(const ChartAxis& axis) {
   return ticks;
 }
 
-void append_escaped_title(std::string& body, std::string_view head, std::string_view title,
-                          std::size_t max_chars) {
+constexpr double kMargin = 4;           // between any text and the document's edge
+constexpr double kYTitleCentre = 161;   // the y title runs up the left edge, centred on the plot
+constexpr double kYTitleRoom = 2 * (kYTitleCentre - kMargin);
+
+// The centre that keeps a centred text of width w inside the document, as near x as it can.
+double centre_inside(double x, double w) {
+  return std::max(kMargin + w / 2, std::min(x, kFigureWidth - kMargin - w / 2));
+}
+
+void append_x_tick(std::string& body, double px, double value) {
+  const std::string label = svg_significant(value, 4);
+  const double x = centre_inside(px, estimated_text_width("tqp-t", label));
+  body += "<line class=\"tqp-g\" x1=\"" + svg_num(px) + "\" y1=\"44\" x2=\"" + svg_num(px) +
+          "\" y2=\"278\"/><text class=\"tqp-t\" x=\"" + svg_num(x) + "\" y=\"298\" text-anchor=\"middle\">" +
+          xml_escape(label) + "</text>";
+}
+
+void append_y_tick(std::string& body, double py, double value) {
+  const std::string label = svg_significant(value, 4);
+  const double x = kMargin + estimated_text_width("tqp-t", label);
+  const std::string x_text = x <= 90 ? "90" : svg_num(x);
+  body += "<line class=\"tqp-g\" x1=\"96\" y1=\"" + svg_num(py) + "\" x2=\"504\" y2=\"" + svg_num(py) +
+          "\"/><text class=\"tqp-t\" x=\"" + x_text + "\" y=\"" + svg_num(py + 5) + "\" text-anchor=\"end\">" +
+          xml_escape(label) + "</text>";
+}
+
+// Titles are shortened by words to the room they have, the unit kept whole (a count of characters
+// would cut the unit first).
+void append_x_title(std::string& body, std::string_view title) {
   if (title.empty()) return;
-  body += head;
-  body += xml_escape(shorten_text(title, max_chars));
+  const std::string fitted = fit_text("tqp-l", title, kFigureWidth - 2 * kMargin);
+  const double x = centre_inside(300, estimated_text_width("tqp-l", fitted));
+  body += "<text class=\"tqp-l\" x=\"" + svg_num(x) + "\" y=\"326\" text-anchor=\"middle\">" + xml_escape(fitted) +
+          "</text>";
+}
+
+void append_y_title(std::string& body, std::string_view title) {
+  if (title.empty()) return;
+  body += "<text class=\"tqp-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">";
+  body += xml_escape(fit_text("tqp-l", title, kYTitleRoom));
   body += "</text>";
 }
 
@@ -66,44 +102,40 @@ std::vector<double> axis_ticks(const ChartAxis& axis) {
 void draw_axes(std::string& body, const std::optional<ChartAxis>& x_axis,
                const std::optional<ChartAxis>& y_axis, std::string_view x_title,
                std::string_view y_title, std::string_view note) {
-  if (x_axis) {
-    for (double v : axis_ticks(*x_axis)) {
-      const std::string px = svg_num(axis_pixel(*x_axis, v));
-      body += "<line class=\"tqp-g\" x1=\"" + px + "\" y1=\"44\" x2=\"" + px +
-              "\" y2=\"278\"/><text class=\"tqp-t\" x=\"" + px +
-              "\" y=\"298\" text-anchor=\"middle\">" + xml_escape(svg_significant(v, 4)) + "</text>";
-    }
-  }
-  if (y_axis) {
-    for (double v : axis_ticks(*y_axis)) {
-      const double py = axis_pixel(*y_axis, v);
-      body += "<line class=\"tqp-g\" x1=\"96\" y1=\"" + svg_num(py) + "\" x2=\"504\" y2=\"" +
-              svg_num(py) + "\"/><text class=\"tqp-t\" x=\"90\" y=\"" + svg_num(py + 5) +
-              "\" text-anchor=\"end\">" + xml_escape(svg_significant(v, 4)) + "</text>";
-    }
-  }
+  // Tick labels keep their place unless they would run past the document's edge.
+  if (x_axis)
+    for (double v : axis_ticks(*x_axis)) append_x_tick(body, axis_pixel(*x_axis, v), v);
+  if (y_axis)
+    for (double v : axis_ticks(*y_axis)) append_y_tick(body, axis_pixel(*y_axis, v), v);
   body += "<rect class=\"tqp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
-  append_escaped_title(body, "<text class=\"tqp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">",
-                       x_title, 62);
-  append_escaped_title(body,
-                       "<text class=\"tqp-l\" transform=\"translate(16,161.0) rotate(-90)\" "
-                       "text-anchor=\"middle\">",
-                       y_title, 34);
+  append_x_title(body, x_title);
+  append_y_title(body, y_title);
   append_note_text(body, note);
 }
 
 void chart_legend(std::string& body, std::span<const LegendEntry> entries) {
-  double x = 504;
-  int drawn = 0;
-  for (auto it = entries.rbegin(); it != entries.rend() && drawn < 4; ++it) {
-    if (it->name.empty()) continue;
-    const std::string name = shorten_text(it->name, 22);
-    x -= 7 * static_cast<double>(text::count_code_points(name)) + 22;
+  constexpr double kRight = 504;
+  constexpr double kEntryGap = 22;  // swatch, the gap after it and the space before the next entry
+  struct Drawn {
+    std::string name;
+    std::string_view css_class;
+  };
+  std::vector<Drawn> drawn;
+  for (auto it = entries.rbegin(); it != entries.rend() && drawn.size() < 4; ++it)
+    if (!it->name.empty()) drawn.push_back({shorten_text(it->name, 22), it->css_class});
+  // Names that together would run past the left edge share the room equally.
+  double total = 0;
+  for (const Drawn& d : drawn) total += estimated_text_width("tqp-lt", d.name) + kEntryGap;
+  if (total > kRight - kMargin)
+    for (Drawn& d : drawn)
+      d.name = fit_text("tqp-lt", d.name, (kRight - kMargin) / static_cast<double>(drawn.size()) - kEntryGap);
+  double x = kRight;
+  for (const Drawn& d : drawn) {
+    x -= estimated_text_width("tqp-lt", d.name) + kEntryGap;
     body += "<rect class=\"";
-    body += it->css_class;
+    body += d.css_class;
     body += "\" x=\"" + svg_num(x) + "\" y=\"28\" width=\"12\" height=\"10\"/><text class=\"tqp-lt\" x=\"" +
-            svg_num(x + 16) + "\" y=\"37\">" + xml_escape(name) + "</text>";
-    ++drawn;
+            svg_num(x + 16) + "\" y=\"37\">" + xml_escape(d.name) + "</text>";
   }
 }
 

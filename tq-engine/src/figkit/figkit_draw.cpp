@@ -11,9 +11,7 @@ namespace tq {
 void svg_text(FigureCanvas& canvas, double x, double y, std::string_view anchor,
               std::string_view css_class, std::string_view text) {
   if (text.empty()) return;
-  // Monospace value texts run wider than the proportional labels.
-  const double char_width = (css_class == "tqp-vt" || css_class == "tqp-mt") ? 7.9 : 7.2;
-  const double w = char_width * static_cast<double>(text::count_code_points(text));
+  const double w = estimated_text_width(css_class, text);
   double left = x;
   if (anchor == "end") left = x - w;
   else if (anchor == "middle") left = x - 0.5 * w;

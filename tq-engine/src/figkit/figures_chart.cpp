@@ -153,7 +153,7 @@ void draw_marker(std::string& body, FigPoint marker, std::string_view marker_lab
   const double px = axis_pixel(x_axis, marker.x);
   const double py = axis_pixel(y_axis, marker.y);
   const std::string label = shorten_text(marker_label, 40);
-  const double w = 9 * static_cast<double>(text::count_code_points(label));
+  const double w = estimated_text_width("tqp-mt", label);
   // To the right when it fits, else to the left, else centred over the plot.
   std::string_view anchor = "start";
   double lx = px + 10;

@@ -108,6 +108,12 @@ std::string explain_consistency(const std::vector<RelationSymbol>& symbols, cons
   return std::visit([&](const auto& c) { return message_for(s, c, texts); }, check.v);
 }
 
+std::string no_solved_form_message(const RelationSymbol& symbol) {
+  const std::string named = symbol_label(symbol) + " (" + symbol.name + ")";
+  return "this formula cannot be solved for " + named + ": give " + symbol.name +
+         " as an input and ask for another of its quantities.";
+}
+
 std::string value_with_unit(double value, std::string_view unit) {
   std::string out = format_significant(value, 4);
   if (!unit.empty()) {

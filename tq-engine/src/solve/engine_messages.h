@@ -20,6 +20,9 @@ using ShownTexts = std::map<std::string, std::string, std::less<>>;
 std::string explain_consistency(const std::vector<RelationSymbol>& symbols, const Pack& pack,
                                 const SolutionCheck& check, const ShownTexts& texts);
 
+// The refusal of a target for which the relation has no solved form: the inputs are not at fault.
+std::string no_solved_form_message(const RelationSymbol& symbol);
+
 // 4 significant digits, then a blank and the unit when there is one.
 std::string value_with_unit(double value, std::string_view unit);
 

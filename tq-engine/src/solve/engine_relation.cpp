@@ -152,6 +152,11 @@ std::optional<std::string> choose_target(const Relation& relation, const std::ve
   return std::nullopt;
 }
 
+bool has_solved_form(const Relation& relation, const std::string& target) {
+  const auto forms = relation.forms.find(target);
+  return forms != relation.forms.end() && !forms->second.empty();
+}
+
 std::string_view outcome_of(const SolutionCheck& check) {
   if (std::holds_alternative<SolutionCheck::SeveralValues>(check.v)) return "AMBIGUOUS";
   if (std::holds_alternative<SolutionCheck::OutOfRange>(check.v) ||
@@ -210,6 +215,9 @@ Answer solve_relation(const Relation& relation, const Pack& pack, std::string_vi
 
   const std::string& t = *target;
   std::vector<SiValue> pairs = input_value_pairs(known.order, known.values);
+  if (!has_solved_form(relation, t))
+    return check_refusal("INVALID_INPUT", relation.name + ": " + no_solved_form_message(*find_symbol(relation, t)), t,
+                         std::move(pairs));
   const SolutionCheck check = check_solution(relation, t, known.values);
   if (!check.admissible())
     return check_refusal(outcome_of(check),
