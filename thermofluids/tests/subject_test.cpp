@@ -166,7 +166,7 @@ TEST(Subject, AFailedBuildWakesTheWaitingCallerWhichBuildsAgain) {
     if (++attempts == 1) {
       building = true;
       while (!release) std::this_thread::yield();
-      throw Panic(PanicInfo{"damaged", std::source_location::current()});
+      throw Panic(PanicInfo{"damaged", tq::SourcePlace::current()});
     }
     return 42;
   };
