@@ -252,7 +252,7 @@ void check_asked_complement(Context& c, const QuantityPhrase& asked) {
 }  // namespace
 
 void read_asked_output(BindingWork& work) {
-  Context c{work, work.procedure, work.tokens, {}, 0, 0};
+  Context c{work, work.procedure, work.tokens, {}, {}, 0, 0};
   for (const std::string& w : plain_words(work.tokens)) c.question.insert(normalize_word(w));
   std::tie(c.verb, c.end) = find_question_verb(work.tokens);
   c.passed = passed_over_words(work.pack);
