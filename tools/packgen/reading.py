@@ -822,6 +822,25 @@ def label_vocabularies(pack):
     return vocab
 
 
+def gauge_words(pack, kind):
+    """The one-word labels of the kind's "gauge" role: the words by which a value says that it is
+    measured from the atmosphere."""
+    words = set()
+    for phrase, (label_kind, role) in pack.get("labels", {}).items():
+        pieces = phrase_words(phrase)
+        if label_kind == kind and role == "gauge" and len(pieces) == 1:
+            words.add(pieces[0])
+    return words
+
+
+def gauge_value_for_absolute(pack, context, spec):
+    """A gauge value may be negative, so a symbol that must be positive never takes it."""
+    if spec.get("sign", "any") != "positive":
+        return False
+    gauge = gauge_words(pack, spec["kind"])
+    return any(w in gauge for w, _ in context)
+
+
 def read_formula(pack, index, relation, rd, score, vocab):
     """The relation's reading of the question, or (None, why) when it yields no candidate."""
     if rd.label is None:
@@ -849,9 +868,11 @@ def read_formula(pack, index, relation, rd, score, vocab):
               for n in inputs]
     dims = [(_kind_dims(pack["kinds"][symbols[n]["kind"]]) if symbols[n]["kind"] in pack["kinds"] else None)
             for n in inputs]
-    matrix = []
+    matrix, barred = [], []
     for text, context, qdims in rd.stated:
-        fits = [j for j, d in enumerate(dims) if d == qdims]
+        same = [j for j, d in enumerate(dims) if d == qdims]
+        fits = [j for j in same if not gauge_value_for_absolute(pack, context, symbols[inputs[j]])]
+        barred.append(len(fits) < len(same))
         row = [f32(0.0)] * len(inputs)
         for j in fits:
             row[j] = context_score(context, vocabs[j], index.word_weight)
@@ -862,11 +883,20 @@ def read_formula(pack, index, relation, rd, score, vocab):
         print("   %s -> %s inputs %s" % (relation["key"], target, inputs))
         for (text, context, _), row in zip(rd.stated, matrix):
             print("     %-16s %s  ctx %s" % (text, ["%.2f" % x for x in row], [(w, round(c, 1)) for w, c in context]))
-    bound = {}
+    bound, gauge_doubts = {}, []
     if matrix:
         pairs, open_rows, _ = assign_quantities(matrix, 1.25)
-        if open_rows:
+        if any(not barred[i] for i in open_rows):
             return None, "stated %s not placed" % [rd.stated[i][0] for i in open_rows]
+        for i in sorted(open_rows):
+            text, context, _ = rd.stated[i]
+            for n in inputs:
+                if gauge_value_for_absolute(pack, context, symbols[n]):
+                    kind = symbols[n]["kind"].replace("_", " ")
+                    gauge_doubts.append("'%s' is a gauge %s, but this formula needs the absolute %s: give the "
+                                        "absolute %s, or the atmospheric %s to add to it"
+                                        % (text, kind, kind, kind, kind))
+                    break
         for i, j in pairs:
             bound[inputs[j]] = rd.stated[i][0]
     qwords = rd.qwords
@@ -889,7 +919,7 @@ def read_formula(pack, index, relation, rd, score, vocab):
     tvocab |= {normalize_word(p) for p in symbols[target]["kind"].split("_") + symbols[target]["role"].split("_")}
     asked_doubts = ["the asked '%s' is not part of %s" % (w, symbols[target]["desc"])
                     for w in rd.leftover if w not in tvocab and w not in LIST_WORDS]
-    doubts = situation + list(rd.doubts) + asked_doubts
+    doubts = situation + gauge_doubts + list(rd.doubts) + asked_doubts
     return Candidate(relation["key"], [(n, bound[n]) for n in order if n in bound], needs, doubts,
                      target, score), None
 
