@@ -68,7 +68,7 @@ TEST(AskValidity, QuestionsOutsideARelationsPhysicsAreNeverAnswered) {
        "Dittus-Boelter equation?",
        "INVALID_INPUT", "dittus_boelter_heating", "the condition Re >= 10000 does not hold"},
       {"What is the Darcy friction factor for turbulent flow in a smooth pipe at a Reynolds number of 1000000?",
-       "INVALID_INPUT", "blasius_friction_factor", "the condition 4000 < Re < 10^5 does not hold"},
+       "INVALID_INPUT", "blasius_friction_factor", "the condition 4000 <= Re <= 10^5 does not hold"},
       // Dittus-Boelter is for pipes and tubes only.
       {"Air (Pr = 0.7) is heated flowing over a sphere at Re = 30000. What is the Nusselt number from the "
        "Dittus-Boelter equation?",

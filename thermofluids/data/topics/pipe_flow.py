@@ -20,8 +20,8 @@ VISCOSITY = {"kind": "dynamic_viscosity", "sign": "positive", "desc": "dynamic v
 ROUGHNESS = {"kind": "roughness", "sign": "nonnegative", "desc": "absolute roughness of the wall",
              "range": (1.0e-6, 1.0e-3)}
 DARCY_FLOW = ["fully developed flow in a straight round pipe", "Darcy (not Fanning) friction factor"]
-# Haaland's range: 4000 < Re < 10^8 and 10^-6 < eps/D < 0.05.
-TURBULENT_ROUGH = "turbulent flow, 4000 < Re < 10^8, with 10^-6 < eps/D < 0.05"
+# Haaland's range: 4000 < Re < 10^8 over the Moody chart's roughnesses, smooth included.
+TURBULENT_ROUGH = "turbulent flow, 4000 < Re < 10^8, with 0 <= eps/D <= 0.05"
 
 RELATIONS = [
     {
@@ -32,9 +32,9 @@ RELATIONS = [
             "f": dict(DARCY, desc="Darcy friction factor (Blasius)"),
             "Re": dict(PIPE_REYNOLDS, range=(4.0e3, 1.0e5)),
         },
-        "assumptions": ["turbulent flow in a hydraulically smooth pipe, 4000 < Re < 10^5"]
+        "assumptions": ["turbulent flow in a hydraulically smooth pipe, 4000 <= Re <= 10^5"]
                        + DARCY_FLOW[1:],
-        "limits": ["4000 < Re < 10^5"],
+        "limits": ["4000 <= Re <= 10^5"],
         "requires": ["smooth_pipe"],
         "excludes": ["laminar", "fanning"],
         "examples": [
@@ -43,7 +43,7 @@ RELATIONS = [
             "At what Reynolds number is the Blasius friction factor 0.025 in a smooth pipe?",
         ],
         "conditions": [
-            "turbulent flow in a hydraulically smooth pipe, $4000 < Re < 10^5$",
+            "turbulent flow in a hydraulically smooth pipe, $4000 <= Re <= 10^5$",
             "Darcy (not Fanning) friction factor",
         ],
         "explain": {
@@ -175,7 +175,7 @@ RELATIONS = [
         },
         "assumptions": [TURBULENT_ROUGH, "explicit approximation of the Colebrook equation "
                         "(within about 2 %)"] + DARCY_FLOW[1:],
-        "limits": ["4000 < Re < 10^8", "10^-6 < eps/D < 0.05"],
+        "limits": ["4000 < Re < 10^8", "0 <= eps/D <= 0.05"],
         "requires": ["haaland"],
         "excludes": ["laminar", "fanning"],
         "examples": [
@@ -185,7 +185,7 @@ RELATIONS = [
             "diameter with a roughness of 0.26 mm.",
         ],
         "conditions": [
-            "turbulent flow, $4000 < Re < 10^8$, with $10^-6 < eps/D < 0.05$",
+            "turbulent flow, $4000 < Re < 10^8$, with $0 <= eps/D <= 0.05$",
             "explicit approximation of the Colebrook equation (within about 2 %)",
             "Darcy (not Fanning) friction factor",
         ],
