@@ -73,6 +73,9 @@ TEST(AskValidity, QuestionsOutsideARelationsPhysicsAreNeverAnswered) {
       {"Air (Pr = 0.7) is heated flowing over a sphere at Re = 30000. What is the Nusselt number from the "
        "Dittus-Boelter equation?",
        "NEEDS_INPUT", "flat_plate_laminar_local_nusselt", "the situation 'flat plate' is not stated"},
+      {"Air (Pr = 0.7) is heated flowing along a flat plate at Re = 30000. What is the Nusselt number from the "
+       "Dittus-Boelter equation?",
+       "AMBIGUOUS", "flat_plate_laminar_average_nusselt", "choose one"},
       // The wall-generation form takes the half-thickness, not the thickness.
       {"A plane wall 0.1 m thick with a thermal conductivity of 20 W/(m*K) generates 1e6 W/m^3 of heat and both "
        "faces are at 100 °C. What is the maximum temperature in the wall?",
