@@ -168,7 +168,28 @@ non_earth nusselt open_channel otto overall parallel_flow parallel_plates peak_e
 phase_change plane_wall prandtl pump radiation rayleigh refrigerator shock smooth_pipe spherical
 stokes stream_heating submerged submerged_surface swamee_jain thermal_expansion thin_airfoil
 torricelli turbulent
+isentropic throttling pitot cambered half_thickness
 """.split())
+
+# The correlations: each holds only over the ranges its source gives (Reynolds and Prandtl numbers,
+# relative roughness), which its limits state and its assumptions repeat.
+CORRELATIONS = [
+    "blasius_average_skin_friction", "blasius_displacement_thickness", "blasius_local_skin_friction",
+    "blasius_momentum_thickness", "flat_plate_laminar_average_nusselt",
+    "flat_plate_laminar_local_nusselt", "dittus_boelter_cooling", "dittus_boelter_heating",
+    "blasius_friction_factor", "laminar_friction_factor", "haaland_friction_factor",
+    "swamee_jain_friction_factor", "stokes_terminal_velocity", "thin_airfoil_lift_coefficient",
+]
+
+# Relations with a physical domain beyond their symbols' signs: each has limits.
+DOMAIN_LIMITED = [
+    "normal_shock_mach_air", "normal_shock_pressure_air", "compressor_outlet_temperature_air",
+    "pump_shaft_power", "carnot_efficiency", "carnot_cop_heat_pump", "carnot_cop_refrigerator",
+    "brayton_efficiency_air", "otto_efficiency_air", "diesel_efficiency_air",
+    "radiation_heat_transfer_coefficient", "radiation_net_exchange", "radiation_parallel_plates",
+    "effectiveness_phase_change", "effectiveness_parallel_flow", "heat_rate_effectiveness",
+    "humidity_ratio_vapour_pressure",
+]
 
 # Wordings that make the question reader doubt its reading: a worked example question must not
 # use them. One-word entries of six letters or more also match words that begin with them.

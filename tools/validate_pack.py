@@ -365,6 +365,74 @@ def check_worked_example(report, relation, authored, kinds):
         report.check(not hit, key, "the worked question uses the doubtful wording %r" % phrase)
 
 
+# [4b] Limits: where a relation's physics holds --------------------------------------------------
+
+CONDITION_OPS = (">", "<", ">=", "<=")
+INEQUALITY = re.compile(r"<=|>=|<|>|\u2264|\u2265")
+
+
+def _condition_holds(condition, values):
+    value = sampling.value_of(condition["diff"], values)
+    if value is None:
+        return False
+    return {">": value > 0, "<": value < 0, ">=": value >= 0, "<=": value <= 0}[condition["op"]]
+
+
+def _answer(relation, target, values):
+    """The one admissible value of the target from the relation's forms, or None."""
+    sign = relation["symbols"][target]["sign"]
+    for form in relation["forms"][target]:
+        value = sampling.value_of(form["form"], values)
+        if value is not None and sampling.sign_ok(value, sign):
+            return value
+    return None
+
+
+def check_limits(report, pack, relation, authored):
+    """The checked conditions of a relation say what its assumptions say: every limit stands in an
+    assumption as written, every inequality in the assumptions is a limit, every correlation has
+    limits, and every example the relation documents lies inside them."""
+    key = relation["key"]
+    limits = authored.get("limits", [])
+    conditions = relation.get("conditions", [])
+    if key in expect.CORRELATIONS or key in expect.DOMAIN_LIMITED:
+        report.check(limits, key, "a correlation or a relation with a physical domain needs limits")
+    report.check(sorted({c["text"] for c in conditions}) == sorted(set(limits)), key,
+                 "the pack's conditions are not the authored limits")
+    for condition in conditions:
+        report.check(condition.get("op") in CONDITION_OPS, key, "condition op %r" % condition.get("op"))
+        check_node(report, key + ".conditions", condition.get("diff"), relation["symbols"])
+    assumptions = relation["assumptions"]
+    for limit in limits:
+        report.check(any(limit in a for a in assumptions), key,
+                     "the limit %r is not stated in the assumptions" % limit)
+        page = authored.get("conditions")
+        if page is not None:
+            report.check(any("$%s$" % limit in c for c in page), key,
+                         "the limit %r is not among the page's conditions" % limit)
+    for text in assumptions:
+        rest = text
+        for limit in sorted(limits, key=len, reverse=True):
+            rest = rest.replace(limit, "")
+        report.check(not INEQUALITY.search(rest), key,
+                     "the assumption %r states a bound that is not a limit" % text)
+    if not conditions:
+        return
+    for item in pack["forms"]:
+        if item.get("outcome") != "SOLVED" or item.get("key") != key:
+            continue
+        values = {name: value["si"] for name, value in item["inputs"].items()}
+        for name, symbol in relation["symbols"].items():
+            if name not in values and name != item["target"] and "default" in symbol:
+                values[name] = sampling.default_si(symbol["default"])
+        answer = _answer(relation, item["target"], values)
+        if not report.check(answer is not None, key, "no answer to %r" % item["q"][:60]):
+            continue
+        values[item["target"]] = answer
+        failed = [c["text"] for c in conditions if not _condition_holds(c, values)]
+        report.check(not failed, key, "the documented question %r breaks %s" % (item["q"][:60], failed))
+
+
 # [5] What figures and capability pages expect ------------------------------------------------------
 
 def check_expectations(report, by_key, kinds):
@@ -572,6 +640,8 @@ def validate(pack_path):
                          "examples differ from the authored ones")
     if len(by_key) == len(relations):
         check_expectations(report, by_key, kinds)
+    for relation in relations:
+        check_limits(report, pack, relation, authored.get(relation["key"], {}))
     check_procedures(report, pack["procedures"], kinds)
     check_terms(report, pack)
     check_labels(report, pack)

@@ -86,7 +86,7 @@ GEOMETRY = [
         "radius of the outer surface", "outer radii"]),
     ("thickness", "plain", [
         "thickness", "wall thickness", "plate thickness", "slab thickness", "insulation thickness",
-        "half-thickness", "half thickness", "thick", "how thick", "layer thickness",
+        "thick", "how thick", "layer thickness",
         "boundary layer thickness", "displacement thickness", "momentum thickness",
         "pane thickness", "sheet thickness", "panel thickness"]),
     ("depth", "plain", [
@@ -552,8 +552,15 @@ PROCEDURE_QUANTITIES = [
         "effectiveness-ntu", "epsilon-ntu", "e-ntu"]),
 ]
 
+# The wall-generation form takes the half-thickness: a wall's "thickness" never names it.
+HALF_THICKNESS = [
+    ("thickness", "half", [
+        "half-thickness", "half thickness", "half the thickness", "half-width", "half width",
+        "half the wall thickness", "half-thickness of the wall"]),
+]
+
 LABEL_GROUPS = (FLUID_PROPERTIES + GEOMETRY + GRAVITY + FLOW + HEAT + THERMODYNAMICS
-                + PROCEDURE_QUANTITIES)
+                + PROCEDURE_QUANTITIES + HALF_THICKNESS)
 
 
 def _collect(groups):

@@ -313,6 +313,31 @@ CONTEXT = {
                           "rail expands", "rod expands", "bimetallic", "expansion gap"],
 }
 
+# Where a formula's physics holds: the process and the geometry that its relations require or
+# exclude. The isentropic relations need a reversible (isentropic) process, which a throttling or a
+# free expansion is not; the plane-wall forms take no pipes or spheres; the isentropic stagnation
+# pressure is not what a pitot tube reads above Mach 1; thin-airfoil lift is for symmetric sections;
+# the wall-generation form takes the half-thickness.
+VALIDITY_CONTEXT = {
+    "isentropic": ["isentropic", "isentropically", "reversible adiabatic",
+                   "reversibly and adiabatically", "adiabatically and reversibly",
+                   "reversible and adiabatic", "adiabatic and reversible", "reversible", "reversibly",
+                   "quasi-static adiabatic", "ideal compression", "ideal expansion",
+                   "isentropic compression", "isentropic expansion", "frictionless adiabatic"],
+    "throttling": ["throttled", "throttling", "throttle", "throttles", "throttle valve", "valve",
+                   "valves", "expansion valve", "free expansion", "expands freely",
+                   "freely expands", "expand freely", "expanding freely", "evacuated", "vacuum",
+                   "into a vacuum", "joule-thomson", "joule thomson", "porous plug",
+                   "unrestrained expansion", "unresisted expansion"],
+    "pitot": ["pitot", "pitot tube", "pitot-static", "pitot probe", "pitot reading",
+              "total-pressure probe", "total pressure probe", "total-head tube"],
+    "cambered": ["cambered", "camber", "cambered airfoil", "cambered aerofoil", "cambered section",
+                 "cambered wing", "cambered plate"],
+    "half_thickness": ["half-thickness", "half thickness", "half the thickness",
+                       "half its thickness", "half-width", "half width", "half the wall thickness"],
+}
+CONTEXT.update(VALIDITY_CONTEXT)
+
 TERMS = {
     "unsupported": UNSUPPORTED,
     "sign": SIGN,

@@ -1,5 +1,7 @@
 # Turns one authored relation into its pack record: symbols, the solved forms of every symbol
 # (all real branches that can hold), the residual terms, and the texts around them.
+import re
+
 import sympy as sp
 
 from . import algebra, sampling
@@ -28,6 +30,32 @@ def _form_record(raw):
     if stable != raw:
         record["variants"].append(algebra.to_node(raw))
     return record
+
+
+COMPARISONS = ("<=", ">=", "<", ">")
+_COMPARISON = re.compile(r"(<=|>=|<|>)")
+
+
+def split_limit(text):
+    """The sides and comparisons of a limit: "0.6 <= Pr <= 160" gives (["0.6", "Pr", "160"],
+    ["<=", "<="])."""
+    parts = _COMPARISON.split(text)
+    sides, ops = [p.strip() for p in parts[0::2]], parts[1::2]
+    if not ops or any(not side for side in sides):
+        raise ValueError("a limit compares quantities: %r" % text)
+    return sides, ops
+
+
+def condition_records(text, symbols):
+    """The pack's conditions of one authored limit: one per comparison, each the difference of its
+    two sides, all showing the limit as written."""
+    sides, ops = split_limit(text)
+    parsed = [algebra.parse(side, symbols) for side in sides]
+    unknown = sorted({s.name for p in parsed for s in p.free_symbols} - set(symbols))
+    if unknown:
+        raise ValueError("the limit %r names %s, which are not symbols" % (text, unknown))
+    return [{"text": text, "diff": algebra.to_node(sp.expand(parsed[i] - parsed[i + 1])), "op": op}
+            for i, op in enumerate(ops)]
 
 
 def _distinct(expressions):
@@ -109,6 +137,8 @@ def build_relation(authored):
         "residual_bounded": [dict(t) for t in relation.residual_nodes],
         "family": authored["family"],
         "examples": list(authored.get("examples", [])),
+        "conditions": [c for text in authored.get("limits", [])
+                       for c in condition_records(text, relation.symbols)],
     }
     return record
 

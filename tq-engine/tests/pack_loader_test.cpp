@@ -76,6 +76,7 @@ TEST(PackLoader, ReadsEveryRecordOfADocument) {
       "lhs": "P", "family": "fluid_statics", "dimensions_consistent": true,
       "assumptions": ["uniform gravity", 7], "requires": ["liquid"], "excludes": ["moving"],
       "examples": ["How deep?"],
+      "conditions": [{"text": "P >= 0", "diff": {"s": "P"}, "op": ">="}, {"diff": {"n": 1.0}}],
       "symbols": {
         "g": {"kind": "acceleration", "role": "gravity", "sign": "positive", "desc": "gravity",
               "default": {"value": 9.80665, "unit": "m/s^2", "assumption": "standard gravity",
@@ -135,6 +136,13 @@ TEST(PackLoader, ReadsEveryRecordOfADocument) {
   EXPECT_EQ(r.requires_tags, std::vector<std::string>{"liquid"});
   EXPECT_EQ(r.excludes_tags, std::vector<std::string>{"moving"});
   EXPECT_EQ(r.examples, std::vector<std::string>{"How deep?"});
+  // A relation's conditions read like a procedure's; missing fields are empty texts.
+  ASSERT_EQ(r.conditions.size(), 2u);
+  EXPECT_EQ(r.conditions[0].text, "P >= 0");
+  EXPECT_EQ(r.conditions[0].op, ">=");
+  EXPECT_EQ(std::get<ExprSymbol>(r.conditions[0].diff.v).name, "P");
+  EXPECT_EQ(r.conditions[1].text, "");
+  EXPECT_EQ(r.conditions[1].op, "");
   EXPECT_EQ(r.residual_terms.size(), 2u);
   EXPECT_EQ(r.residual_bounded.size(), 1u);
 
@@ -243,6 +251,7 @@ TEST(PackLoader, MissingOrMistypedKeysTakeTheirDefaults) {
   EXPECT_EQ(r.symbols[0].sign, "any");
   EXPECT_EQ(r.symbols[0].kind, "");
   EXPECT_FALSE(r.dimensions_consistent);
+  EXPECT_TRUE(r.conditions.empty());
 
   ASSERT_EQ(pack.procedures.size(), 2u);
   EXPECT_EQ(pack.procedures[0].key, "");
@@ -383,6 +392,12 @@ TEST(PackLoader, RefusesWhatTheEngineReliesOn) {
       {document("[" + relation(R"({"P": {}})", R"(["P", "Q"])") + "]"), "rel: symbol Q in order is not declared"},
       {document("[]", R"("procedures": [{"outputs": [{"expr": 5}]}])"), "an expression node must be an object"},
       {document("[]", R"("procedures": [{"conditions": [{"text": "x"}]}])"), "an expression node must be an object"},
+      {document("[" + relation(R"({"P": {}})", R"(["P"])", good_forms,
+                               R"("residual_terms": [], "residual_bounded": [], "conditions": [{"text": "x"}])") + "]"),
+       "an expression node must be an object"},
+      {document("[" + relation(R"({"P": {}})", R"(["P"])", good_forms,
+                               R"("residual_terms": [], "residual_bounded": [], "conditions": [{"diff": {"^": [{"s": "P"}]}}])") + "]"),
+       "bad power"},
       {document("[]", R"("procedures": [{"equations": [{"lhs": {"s": "a"}}]}])"),
        "an expression node must be an object"},
   };

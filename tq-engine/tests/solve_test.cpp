@@ -1,6 +1,6 @@
 // Solving a capability end to end: the relation branch with its refusals, name matching, units,
-// defaults and target choice; the procedure branch with its input paths, conditions, native hook
-// and residual; and the JSON entry with the per-thread figure cache.
+// defaults, target choice and conditions; the procedure branch with its input paths, conditions,
+// native hook and residual; and the JSON entry with the per-thread figure cache.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "panic.h"
 #include "py.h"
+#include "sigfig.h"
 #include "solve_fixture.h"
 
 namespace {
@@ -183,6 +184,52 @@ TEST(SolveRelation, TargetChoice) {
   a = solve(relation_model(), "difference", {{"d", text("1 m")}, {"a", text("2 m")}}, "Second length");
   EXPECT_EQ(a.outcome, "INVALID_INPUT");
   EXPECT_TRUE(a.message.starts_with("Difference: this formula cannot be solved for Second Length (b)")) << a.message;
+}
+
+// y = sqrt(x - 1), which the pack says holds only for 1 <= x <= 3 and y <= 1.5.
+const tq::SubjectModel& conditions_model() {
+  const std::string root = pow(add({sym("x"), num("-1")}), num("0.5"));
+  const std::string squared = add({pow(sym("y"), num("2")), num("1")});
+  static const tq::SubjectModel m = model(R"J([{"key": "root", "name": "Root", "equation": "y = sqrt(x - 1)",
+    "lhs": "y", "order": ["y", "x"], "dimensions_consistent": true,
+    "symbols": {"y": {"kind": "ratio", "sign": "nonnegative"}, "x": {"kind": "ratio"}},
+    "forms": {"y": [)J" + form(root) + R"J(], "x": [)J" + form(squared) + R"J(]},
+    "residual_terms": )J" + residual_of("y", root) + R"J(, "residual_bounded": [],
+    "conditions": [{"text": "1 <= x <= 3", "diff": )J" + add({num("1"), neg(sym("x"))}) + R"J(, "op": "<="},
+                   {"text": "1 <= x <= 3", "diff": )J" + add({sym("x"), num("-3")}) + R"J(, "op": "<="},
+                   {"text": "y <= 1.5", "diff": )J" + add({sym("y"), num("-1.5")}) + R"J(, "op": "<="}]}])J");
+  return m;
+}
+
+TEST(SolveRelation, ConditionsHoldOnEveryValueWhicheverIsAsked) {
+  const struct {
+    double given;
+    std::string_view given_name;
+    std::string outcome;
+    std::string text;  // the failed condition, or the solved value
+  } cases[] = {
+      // Told before solving, where the formula has no real value at all.
+      {0.5, "x", "INVALID_INPUT", "1 <= x <= 3"},
+      {1.6, "y", "INVALID_INPUT", "y <= 1.5"},
+      // The inverted form gives x = 3.25: a solved value outside the range is refused too.
+      {1.5, "y", "INVALID_INPUT", "1 <= x <= 3"},
+      {1.0, "y", "SOLVED", "2"},
+      {3.0, "x", "SOLVED", "1.41421"},
+      {1.0, "x", "SOLVED", "0"},  // the bound itself holds
+  };
+  for (const auto& c : cases) {
+    const Answer a = solve(conditions_model(), "root", {{std::string(c.given_name), InputValue{c.given}}});
+    EXPECT_EQ(a.outcome, c.outcome) << c.given_name << "=" << c.given << ": " << a.message;
+    if (c.outcome == "SOLVED") {
+      EXPECT_EQ(tq::format_significant(*a.value, 6), c.text);
+      continue;
+    }
+    EXPECT_EQ(a.message, "Root: the condition " + c.text + " does not hold for these inputs.");
+    EXPECT_FALSE(a.value);
+    EXPECT_EQ(a.solved_for, c.given_name == "x" ? "y" : "x");
+    ASSERT_EQ(a.si.size(), 1u);
+    EXPECT_EQ(a.si[0].value, c.given);
+  }
 }
 
 TEST(MatchInputNames, NamesKindsLabelsAndDescriptions) {

@@ -14,11 +14,13 @@ RELATIONS = [
                       "range": (-0.2, 0.2)},
         },
         "assumptions": [
-            "thin airfoil theory: inviscid, incompressible flow at a small angle of attack "
-            "(below about 10 deg)",
+            "thin airfoil theory: inviscid, incompressible flow at a small angle of attack, "
+            "-pi/18 <= alpha <= pi/18 (within 10 deg)",
             "symmetric (uncambered) section, so no lift at zero angle of attack",
         ],
+        "limits": ["-pi/18 <= alpha <= pi/18"],
         "requires": ["thin_airfoil"],
+        "excludes": ["cambered"],
         "examples": [
             "A symmetric thin airfoil is at an angle of attack of 5 deg. What is its lift "
             "coefficient?",

@@ -3,11 +3,10 @@
 TOPIC = "Boundary layers"
 FAMILY = "boundary_layers"
 
-LAMINAR_PLATE = [
-    "laminar boundary layer on a smooth flat plate at zero pressure gradient "
-    "(Reynolds number below about 5e5)",
-    "Blasius similarity solution",
-]
+# The boundary layer stays laminar up to the transition Reynolds number of about 5e5.
+def laminar_plate(reynolds):
+    return ["laminar boundary layer on a smooth flat plate at zero pressure gradient, %s < 5*10^5"
+            % reynolds, "Blasius similarity solution"]
 
 LOCAL_REYNOLDS = {"kind": "reynolds_number", "sign": "positive",
                   "desc": "local Reynolds number at distance x from the leading edge",
@@ -27,7 +26,8 @@ RELATIONS = [
             "ReL": {"kind": "reynolds_number", "sign": "positive",
                     "desc": "Reynolds number based on the plate length", "range": (1.0e3, 5.0e5)},
         },
-        "assumptions": LAMINAR_PLATE,
+        "assumptions": laminar_plate("ReL"),
+        "limits": ["ReL < 5*10^5"],
         "requires": ["flat_plate"],
         "excludes": ["turbulent"],
         "examples": [
@@ -64,7 +64,8 @@ RELATIONS = [
             "x": dict(DISTANCE),
             "Rex": dict(LOCAL_REYNOLDS),
         },
-        "assumptions": LAMINAR_PLATE,
+        "assumptions": laminar_plate("Rex"),
+        "limits": ["Rex < 5*10^5"],
         "requires": ["flat_plate"],
         "excludes": ["turbulent"],
         "examples": [
@@ -100,7 +101,8 @@ RELATIONS = [
                     "sign": "positive", "desc": "local skin-friction coefficient at x"},
             "Rex": dict(LOCAL_REYNOLDS),
         },
-        "assumptions": LAMINAR_PLATE,
+        "assumptions": laminar_plate("Rex"),
+        "limits": ["Rex < 5*10^5"],
         "requires": ["flat_plate"],
         "excludes": ["turbulent"],
         "examples": [
@@ -136,7 +138,8 @@ RELATIONS = [
             "x": dict(DISTANCE),
             "Rex": dict(LOCAL_REYNOLDS),
         },
-        "assumptions": LAMINAR_PLATE,
+        "assumptions": laminar_plate("Rex"),
+        "limits": ["Rex < 5*10^5"],
         "requires": ["flat_plate"],
         "excludes": ["turbulent"],
         "examples": [

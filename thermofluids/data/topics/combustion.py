@@ -31,7 +31,7 @@ RELATIONS = [
         "examples": [
             "In the complete combustion of methane (lower heating value 50 MJ/kg) in air at an "
             "air-fuel ratio of 17.2, starting from 298 K, and taking the mean specific heat of the "
-            "products as 1.2 kJ/(kg*K), what is the adiabatic flame temperature?",
+            "products as 1.4 kJ/(kg*K), what is the adiabatic flame temperature?",
             "Propane (lower heating value 46.35 MJ/kg) burns with an air-fuel ratio of 20 from 300 K; "
             "with cp = 1250 J/(kg*K) for the products, estimate the adiabatic flame temperature.",
         ],
@@ -47,7 +47,7 @@ RELATIONS = [
                          "high temperatures makes real flames somewhat cooler."),
         },
         "worked": {"inputs": {"LHV": "50 MJ/kg", "afr": "17.2", "T0": "298 K",
-                              "cp": "1.2 kJ/(kg*K)"},
-                   "target": "T_ad", "answer": 2587.3772893772893},
+                              "cp": "1.4 kJ/(kg*K)"},
+                   "target": "T_ad", "answer": 2260.3233908948196},
     },
 ]

@@ -21,13 +21,15 @@ RELATIONS = [
             "M": {"kind": "mach_number", "sign": "nonnegative", "desc": "Mach number of the flow",
                   "range": (0.05, 3.0)},
         },
-        "assumptions": [AIR_RELATION, "isentropic deceleration of the flow to rest"],
-        "excludes": ["non_air"],
+        "assumptions": [AIR_RELATION, "isentropic deceleration of the flow to rest",
+                        "the isentropic stagnation pressure, not a pitot-tube reading (above Mach 1 "
+                        "a shock stands ahead of the tube)"],
+        "excludes": ["non_air", "pitot"],
         "examples": [
             "Air flows at Mach 0.8 with a static pressure of 100 kPa. What is the stagnation "
             "pressure?",
-            "What stagnation pressure does a pitot tube read in air moving at Mach 2 where the "
-            "static pressure is 30 kPa?",
+            "Air expands isentropically through a nozzle to Mach 2 at a static pressure of 30 kPa. "
+            "What is the stagnation pressure?",
         ],
         "conditions": [
             "air as an ideal gas with constant specific heats, $gamma = 1.4$",
@@ -87,7 +89,8 @@ RELATIONS = [
                    "desc": "Mach number ahead of (upstream of) the normal shock", "range": (1.02, 6.0)},
         },
         "assumptions": [AIR_RELATION, "steady adiabatic flow through a normal shock",
-                        "supersonic flow ahead of the shock (M1 > 1)"],
+                        "supersonic flow ahead of the shock, M1 >= 1"],
+        "limits": ["M1 >= 1"],
         "requires": ["shock"],
         "excludes": ["non_air"],
         "examples": [
@@ -97,7 +100,7 @@ RELATIONS = [
         "conditions": [
             "air as an ideal gas with constant specific heats, $gamma = 1.4$",
             "steady adiabatic flow through a normal shock",
-            "supersonic flow ahead of the shock, $M1 > 1$",
+            "supersonic flow ahead of the shock, $M1 >= 1$",
         ],
         "explain": {
             "short": "A normal shock in air at M_1 = {val:M1} leaves the flow at M_2 = {val:M2}.",
@@ -185,7 +188,8 @@ RELATIONS = [
                    "desc": "Mach number ahead of (upstream of) the normal shock", "range": (1.02, 6.0)},
         },
         "assumptions": [AIR_RELATION, "steady adiabatic flow through a normal shock",
-                        "supersonic flow ahead of the shock (M1 > 1)"],
+                        "supersonic flow ahead of the shock, M1 >= 1"],
+        "limits": ["M1 >= 1"],
         "requires": ["shock"],
         "excludes": ["non_air"],
         "examples": [
@@ -197,7 +201,7 @@ RELATIONS = [
         "conditions": [
             "air as an ideal gas with constant specific heats, $gamma = 1.4$",
             "steady adiabatic flow through a normal shock",
-            "supersonic flow ahead of the shock, $M1 > 1$",
+            "supersonic flow ahead of the shock, $M1 >= 1$",
         ],
         "explain": {
             "short": ("A normal shock at M_1 = {val:M1} raises the static pressure from {val:P1} "

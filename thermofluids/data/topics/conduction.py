@@ -141,13 +141,15 @@ RELATIONS = [
                    "desc": "temperature of both faces", "range": (270.0, 600.0)},
             "q": {"kind": "volumetric_heat_generation", "sign": "positive",
                   "desc": "heat generated per unit volume", "range": (1.0e3, 1.0e8)},
-            "L": {"kind": "thickness", "sign": "positive", "desc": "half-thickness of the wall",
-                  "range": (0.001, 0.2)},
+            "L": {"kind": "thickness", "role": "half", "sign": "positive",
+                  "desc": "half-thickness of the wall", "range": (0.001, 0.2)},
             "k": dict(CONDUCTIVITY, range=(1.0, 400.0)),
         },
         "assumptions": [STEADY, "uniform heat generation",
-                        "both faces held at the same temperature (symmetric wall)"],
-        "requires": ["heat_generation"],
+                        "both faces held at the same temperature (symmetric wall)",
+                        "L is the half-thickness: half the thickness of the wall"],
+        "requires": ["heat_generation", "half_thickness"],
+        "excludes": ["cylindrical", "spherical"],
         "examples": [
             "A plane wall of half-thickness 0.05 m with a thermal conductivity of 20 W/(m*K) "
             "generates 1e6 W/m^3 of heat and both faces are at 100 °C. What is the maximum "
@@ -188,6 +190,7 @@ RELATIONS = [
         "assumptions": [STEADY, "thermal resistances in series: convection, conduction, convection",
                         "radiation and contact resistance neglected"],
         "requires": ["overall"],
+        "excludes": ["cylindrical", "spherical"],
         "examples": [
             "A wall 0.2 m thick with a thermal conductivity of 1 W/(m*K) has an inside heat "
             "transfer coefficient of 10 W/(m^2*K) and an outside heat transfer coefficient of 20 "

@@ -10,8 +10,12 @@ PIPE_REYNOLDS = {"kind": "reynolds_number", "sign": "positive",
                  "desc": "Reynolds number based on the pipe diameter", "range": (1.0e4, 1.0e6)}
 PIPE_NUSSELT = {"kind": "nusselt_number", "sign": "positive",
                 "desc": "Nusselt number based on the pipe diameter (Dittus-Boelter)"}
-DITTUS_BOELTER = ["fully developed turbulent flow in a smooth pipe (Re above 10000)",
-                  "0.6 <= Pr <= 160 and length over diameter above 10"]
+# Incropera's range for Dittus-Boelter: Re >= 10000, 0.6 <= Pr <= 160 and L/D >= 10.
+DITTUS_BOELTER = ["fully developed turbulent flow in a smooth pipe or tube, Re >= 10000",
+                  "0.6 <= Pr <= 160, in a pipe at least 10 diameters long"]
+DITTUS_BOELTER_LIMITS = ["Re >= 10000", "0.6 <= Pr <= 160"]
+# Not for flow over a plate, across a cylinder or around a sphere.
+DITTUS_BOELTER_EXCLUDES = ["laminar", "flat_plate", "cross_flow_cylinder", "spherical"]
 
 RELATIONS = [
     {
@@ -25,8 +29,8 @@ RELATIONS = [
                     "desc": "Reynolds number based on the plate length", "range": (1.0e3, 5.0e5)},
             "Pr": dict(PRANDTL),
         },
-        "assumptions": ["laminar flow over an isothermal flat plate (Re_L below about 5e5)",
-                        "Pr of 0.6 or more"],
+        "assumptions": ["laminar flow over an isothermal flat plate, ReL < 5*10^5", "Pr >= 0.6"],
+        "limits": ["ReL < 5*10^5", "Pr >= 0.6"],
         "requires": ["flat_plate"],
         "excludes": ["turbulent"],
         "examples": [
@@ -64,8 +68,9 @@ RELATIONS = [
             "Pr": dict(PRANDTL, range=(0.6, 160.0)),
         },
         "assumptions": DITTUS_BOELTER + ["the fluid is cooled (exponent 0.3 on Pr)"],
-        "requires": ["cooled_fluid"],
-        "excludes": ["heated_fluid", "laminar"],
+        "limits": DITTUS_BOELTER_LIMITS,
+        "requires": ["cooled_fluid", "pipe"],
+        "excludes": ["heated_fluid"] + DITTUS_BOELTER_EXCLUDES,
         "examples": [
             "Oil with a Prandtl number of 10 is cooled in turbulent pipe flow at a Reynolds number"
             " of 20000. What is the Nusselt number from the Dittus-Boelter equation?",
@@ -100,8 +105,9 @@ RELATIONS = [
             "Pr": dict(PRANDTL, range=(0.6, 160.0)),
         },
         "assumptions": DITTUS_BOELTER + ["the fluid is heated (exponent 0.4 on Pr)"],
-        "requires": ["heated_fluid"],
-        "excludes": ["cooled_fluid", "laminar"],
+        "limits": DITTUS_BOELTER_LIMITS,
+        "requires": ["heated_fluid", "pipe"],
+        "excludes": ["cooled_fluid"] + DITTUS_BOELTER_EXCLUDES,
         "examples": [
             "Water with a Prandtl number of 5 is heated in fully developed turbulent pipe flow at a "
             "Reynolds number of 50000. What is the Nusselt number from the Dittus-Boelter equation?",
@@ -173,8 +179,8 @@ RELATIONS = [
                     "range": (1.0e3, 5.0e5)},
             "Pr": dict(PRANDTL),
         },
-        "assumptions": ["laminar flow over an isothermal flat plate (Re_x below about 5e5)",
-                        "Pr of 0.6 or more"],
+        "assumptions": ["laminar flow over an isothermal flat plate, Rex < 5*10^5", "Pr >= 0.6"],
+        "limits": ["Rex < 5*10^5", "Pr >= 0.6"],
         "requires": ["flat_plate"],
         "excludes": ["turbulent"],
         "examples": [

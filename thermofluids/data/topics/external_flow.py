@@ -12,6 +12,8 @@ BODY_SPEED = {"kind": "speed", "sign": "nonnegative",
 VISCOSITY = {"kind": "dynamic_viscosity", "sign": "positive",
              "desc": "dynamic viscosity of the fluid", "range": (1.0e-5, 2.0)}
 STOKES = ["creeping (Stokes) flow around a rigid sphere: Reynolds number below about 1"]
+# The settling relation holds every quantity of the Reynolds number rho_f*v*D/mu, so it checks it.
+SETTLING_REYNOLDS = "-1 < rho_f*v*D/mu < 1"
 
 RELATIONS = [
     {
@@ -96,7 +98,7 @@ RELATIONS = [
         "assumptions": STOKES,
         "requires": ["stokes"],
         "examples": [
-            "A sphere of diameter 0.1 mm moves at 0.01 m/s through water of viscosity 0.001 Pa*s. "
+            "A sphere of diameter 0.1 mm moves at 0.005 m/s through water of viscosity 0.001 Pa*s. "
             "What is the Stokes drag force on it?",
             "What is the Stokes drag on a 10 um droplet moving at 5 mm/s through air of viscosity "
             "1.8e-5 Pa*s?",
@@ -113,8 +115,8 @@ RELATIONS = [
                          "= {val:mu}, a sphere diameter D = {val:D} and a speed v = {val:v}, the "
                          "Stokes drag is F = {val:F}. The drag coefficient is then 24/Re."),
         },
-        "worked": {"inputs": {"D": "0.1 mm", "v": "0.01 m/s", "mu": "0.001 Pa*s"}, "target": "F",
-                   "answer": 9.42477796076938e-09},
+        "worked": {"inputs": {"D": "0.1 mm", "v": "0.005 m/s", "mu": "0.001 Pa*s"}, "target": "F",
+                   "answer": 4.71238898038469e-09},
     },
     {
         "key": "stokes_terminal_velocity",
@@ -131,7 +133,9 @@ RELATIONS = [
                   "range": (1.0e-6, 2.0e-4)},
             "mu": dict(VISCOSITY, range=(1.0e-5, 1.0)),
         },
-        "assumptions": STOKES,
+        "assumptions": ["creeping (Stokes) flow around a rigid sphere, with the Reynolds number "
+                        + SETTLING_REYNOLDS],
+        "limits": [SETTLING_REYNOLDS],
         "requires": ["stokes"],
         "examples": [
             "In Stokes flow, a sand particle of diameter 0.1 mm and particle density 2650 kg/m^3 "
@@ -141,7 +145,7 @@ RELATIONS = [
             "through air with a fluid density of 1.2 kg/m^3 and viscosity 1.8e-5 Pa*s?",
         ],
         "conditions": [
-            "creeping (Stokes) flow around a rigid sphere, $Re < 1$",
+            "creeping (Stokes) flow around a rigid sphere, $-1 < rho_f*v*D/mu < 1$",
         ],
         "explain": {
             "short": ("A particle of D = {val:D} and ρ_p = {val:rho_p} settles in ρ_f = "

@@ -92,7 +92,7 @@ RELATIONS = [
                     "range": (0.1, 1500.0)},
             "v": {"kind": "speed", "sign": "positive", "desc": "flow speed", "range": (0.1, 300.0)},
         },
-        "assumptions": ["incompressible flow (Mach number below about 0.3 for gases)"],
+        "assumptions": ["a definition: the kinetic energy of the flow per unit volume"],
         "examples": [
             "Air of density 1.2 kg/m^3 moves at 20 m/s. What is the dynamic pressure?",
             "At what speed does air of density 1.225 kg/m^3 have a dynamic pressure of 1 kPa?",

@@ -16,6 +16,9 @@ STATE_1_PRESSURE = {"kind": "pressure", "role": "initial", "sign": "positive",
 STATE_2_PRESSURE = {"kind": "pressure", "role": "final", "sign": "positive",
                     "desc": "final pressure", "range": (1.0e4, 5.0e6)}
 
+# The relations of a gas's state take pressures from vacuum, never gauge readings.
+ABSOLUTE = "absolute pressures (a gauge reading plus the atmospheric pressure)"
+
 RELATIONS = [
     {
         "key": "compressor_outlet_temperature_air",
@@ -34,7 +37,9 @@ RELATIONS = [
                     "desc": "isentropic efficiency of the compressor", "range": (0.5, 1.0)},
         },
         "assumptions": [AIR_IDEAL, "adiabatic compression, kinetic and potential energy changes "
-                        "neglected"],
+                        "neglected", "a compressor raises the pressure, P2 >= P1, with an isentropic "
+                        "efficiency 0 < eta <= 1", ABSOLUTE],
+        "limits": ["P2 >= P1", "0 < eta <= 1"],
         "requires": ["compressor"],
         "excludes": ["non_air"],
         "examples": [
@@ -48,6 +53,7 @@ RELATIONS = [
         "conditions": [
             "air as an ideal gas with constant specific heats, $gamma = 1.4$",
             "adiabatic compression, kinetic and potential energy changes neglected",
+            "$P2 >= P1$ with an isentropic efficiency $0 < eta <= 1$",
         ],
         "explain": {
             "short": ("Compressing air from {val:P1} at {val:T1} to {val:P2} with η = {val:eta} "
@@ -110,7 +116,8 @@ RELATIONS = [
             "T": {"kind": "temperature", "sign": "positive",
                   "desc": "absolute temperature of the gas", "range": (100.0, 2500.0)},
         },
-        "assumptions": ["ideal gas: no intermolecular forces, point molecules"],
+        "assumptions": ["ideal gas: no intermolecular forces, point molecules",
+                        "P is the absolute pressure (a gauge reading plus the atmospheric pressure)"],
         "requires": ["ideal_gas"],
         "examples": [
             "2 mol of an ideal gas at 300 K occupy 0.05 m^3. What is the pressure?",
@@ -143,7 +150,7 @@ RELATIONS = [
             "P1": dict(STATE_1_PRESSURE),
             "P2": dict(STATE_2_PRESSURE),
         },
-        "assumptions": ["ideal gas with a constant specific heat"],
+        "assumptions": ["ideal gas with a constant specific heat", ABSOLUTE],
         "examples": [
             "Air is compressed. Its initial pressure is 100 kPa and its initial temperature is 300"
             " K; its final pressure is 500 kPa and its final temperature is 450 K. What is its "
@@ -176,9 +183,10 @@ RELATIONS = [
             "P1": dict(STATE_1_PRESSURE),
             "P2": dict(STATE_2_PRESSURE),
         },
-        "assumptions": [AIR_IDEAL, "reversible adiabatic (isentropic) process"],
-        "requires": ["adiabatic_process"],
-        "excludes": ["non_air"],
+        "assumptions": [AIR_IDEAL, "reversible adiabatic (isentropic) process", ABSOLUTE,
+                        "not a throttling or a free expansion, which keep the enthalpy instead"],
+        "requires": ["isentropic"],
+        "excludes": ["non_air", "throttling"],
         "examples": [
             "Air at an initial temperature of 300 K and an initial pressure of 100 kPa is "
             "compressed isentropically to a final pressure of 1 MPa. What is the final "
@@ -216,9 +224,10 @@ RELATIONS = [
             "V2": {"kind": "volume", "role": "final", "sign": "positive", "desc": "final volume",
                    "range": (1.0e-5, 1.0)},
         },
-        "assumptions": [AIR_IDEAL, "reversible adiabatic (isentropic) process of a closed system"],
-        "requires": ["adiabatic_process"],
-        "excludes": ["non_air"],
+        "assumptions": [AIR_IDEAL, "reversible adiabatic (isentropic) process of a closed system",
+                        "not a throttling or a free expansion, which keep the enthalpy instead"],
+        "requires": ["isentropic"],
+        "excludes": ["non_air", "throttling"],
         "examples": [
             "Air at an initial temperature of 300 K is compressed isentropically; its initial "
             "volume is 0.5 L and its final volume is 0.05 L. What is its final temperature?",

@@ -22,7 +22,8 @@ RELATIONS = [
             "NTU": dict(NTU),
         },
         "assumptions": ["one stream boils or condenses at constant temperature, so the capacity "
-                        "ratio is zero", "any flow arrangement"],
+                        "ratio is zero", "any flow arrangement", "effectiveness 0 < eps <= 1"],
+        "limits": ["0 < eps <= 1"],
         "requires": ["phase_change"],
         "examples": [
             "Steam condenses on one side of a heat exchanger, so the capacity ratio is zero. What "
@@ -53,7 +54,9 @@ RELATIONS = [
                    "desc": "heat capacity rate ratio Cmin/Cmax", "range": (0.0, 1.0)},
         },
         "assumptions": ["parallel flow (both streams enter at the same end)",
-                        "constant properties and overall heat transfer coefficient"],
+                        "constant properties and overall heat transfer coefficient",
+                        "effectiveness 0 < eps <= 1 and capacity ratio Cmin/Cmax, 0 <= Cr <= 1"],
+        "limits": ["0 < eps <= 1", "0 <= Cr <= 1"],
         "requires": ["parallel_flow"],
         "examples": [
             "A parallel-flow heat exchanger has an NTU of 1.5 and a capacity ratio of 0.5. What is"
@@ -116,8 +119,9 @@ RELATIONS = [
             "Tc_in": {"kind": "temperature", "role": "cold", "sign": "positive",
                       "desc": "inlet temperature of the cold fluid", "range": (250.0, 340.0)},
         },
-        "assumptions": ["the hot fluid enters hotter than the cold fluid",
-                        "no heat lost to the surroundings"],
+        "assumptions": ["the hot fluid enters hotter than the cold fluid, Th_in > Tc_in",
+                        "no heat lost to the surroundings", "effectiveness 0 < eps <= 1"],
+        "limits": ["Th_in > Tc_in", "0 < eps <= 1"],
         "requires": ["heat_exchanger"],
         "examples": [
             "A heat exchanger with an effectiveness of 0.7 has a minimum heat capacity rate of "

@@ -19,7 +19,7 @@ RELATIONS = [
                   "range": (0.01, 20.0)},
         },
         "assumptions": ["hydraulic depth = flow area over free-surface width (the depth of a wide "
-                        "rectangular channel)", "Fr < 1 subcritical, Fr > 1 supercritical"],
+                        "rectangular channel)", "below 1 the flow is subcritical, above 1 supercritical"],
         "requires": ["open_channel"],
         "examples": [
             "Water flows at 3 m/s in an open channel 0.5 m deep. What is the Froude number?",

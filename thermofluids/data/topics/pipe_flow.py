@@ -20,7 +20,8 @@ VISCOSITY = {"kind": "dynamic_viscosity", "sign": "positive", "desc": "dynamic v
 ROUGHNESS = {"kind": "roughness", "sign": "nonnegative", "desc": "absolute roughness of the wall",
              "range": (1.0e-6, 1.0e-3)}
 DARCY_FLOW = ["fully developed flow in a straight round pipe", "Darcy (not Fanning) friction factor"]
-TURBULENT_ROUGH = "turbulent flow (Re above about 4000), 1e-6 < roughness/diameter < 0.05"
+# Haaland's range: 4000 < Re < 10^8 over the Moody chart's roughnesses, smooth included.
+TURBULENT_ROUGH = "turbulent flow, 4000 < Re < 10^8, with 0 <= eps/D <= 0.05"
 
 RELATIONS = [
     {
@@ -31,7 +32,9 @@ RELATIONS = [
             "f": dict(DARCY, desc="Darcy friction factor (Blasius)"),
             "Re": dict(PIPE_REYNOLDS, range=(4.0e3, 1.0e5)),
         },
-        "assumptions": ["turbulent flow in a hydraulically smooth pipe, 4000 < Re < 1e5"] + DARCY_FLOW[1:],
+        "assumptions": ["turbulent flow in a hydraulically smooth pipe, 4000 <= Re <= 10^5"]
+                       + DARCY_FLOW[1:],
+        "limits": ["4000 <= Re <= 10^5"],
         "requires": ["smooth_pipe"],
         "excludes": ["laminar", "fanning"],
         "examples": [
@@ -40,7 +43,7 @@ RELATIONS = [
             "At what Reynolds number is the Blasius friction factor 0.025 in a smooth pipe?",
         ],
         "conditions": [
-            "turbulent flow in a hydraulically smooth pipe, $4000 < Re < 10^5$",
+            "turbulent flow in a hydraulically smooth pipe, $4000 <= Re <= 10^5$",
             "Darcy (not Fanning) friction factor",
         ],
         "explain": {
@@ -63,7 +66,8 @@ RELATIONS = [
             "f": dict(DARCY, desc="Darcy friction factor of laminar flow"),
             "Re": dict(PIPE_REYNOLDS, range=(1.0, 2300.0)),
         },
-        "assumptions": ["laminar flow (Re below about 2300)"] + DARCY_FLOW,
+        "assumptions": ["laminar flow, Re < 2300"] + DARCY_FLOW,
+        "limits": ["Re < 2300"],
         "requires": ["laminar"],
         "excludes": ["turbulent", "fanning"],
         "examples": [
@@ -171,6 +175,7 @@ RELATIONS = [
         },
         "assumptions": [TURBULENT_ROUGH, "explicit approximation of the Colebrook equation "
                         "(within about 2 %)"] + DARCY_FLOW[1:],
+        "limits": ["4000 < Re < 10^8", "0 <= eps/D <= 0.05"],
         "requires": ["haaland"],
         "excludes": ["laminar", "fanning"],
         "examples": [
@@ -180,7 +185,7 @@ RELATIONS = [
             "diameter with a roughness of 0.26 mm.",
         ],
         "conditions": [
-            "turbulent flow, $Re > 4000$, with $10^-6 < eps/D < 0.05$",
+            "turbulent flow, $4000 < Re < 10^8$, with $0 <= eps/D <= 0.05$",
             "explicit approximation of the Colebrook equation (within about 2 %)",
             "Darcy (not Fanning) friction factor",
         ],
@@ -368,7 +373,8 @@ RELATIONS = [
             "D": dict(DIAMETER, range=(0.02, 2.0)),
             "Re": dict(PIPE_REYNOLDS, range=(5.0e3, 1.0e8)),
         },
-        "assumptions": ["turbulent flow, 5000 < Re < 1e8 and 1e-6 < roughness/diameter < 0.01",
+        "limits": ["5000 < Re < 10^8", "10^-6 < eps/D < 0.01"],
+        "assumptions": ["turbulent flow, 5000 < Re < 10^8 and 10^-6 < eps/D < 0.01",
                         "explicit approximation of the Colebrook equation (within about 1 %)"]
                        + DARCY_FLOW[1:],
         "requires": ["swamee_jain"],

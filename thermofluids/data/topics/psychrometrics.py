@@ -25,7 +25,9 @@ RELATIONS = [
                    "desc": "partial pressure of the water vapour", "range": (100.0, 8000.0)},
             "P": dict(ATMOSPHERIC_PRESSURE),
         },
-        "assumptions": [MIXTURE],
+        "assumptions": [MIXTURE, "the vapour pressure is below the total pressure, pv < P",
+                        "P is the absolute total pressure"],
+        "limits": ["pv < P"],
         "requires": ["moist_air"],
         "examples": [
             "Moist air at atmospheric pressure has a water vapour partial pressure of 2 kPa. What "

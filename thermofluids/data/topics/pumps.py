@@ -60,7 +60,8 @@ RELATIONS = [
                     "range": (0.1, 1.0)},
         },
         "assumptions": ["incompressible liquid, steady flow",
-                        "efficiency = hydraulic power / shaft power"],
+                        "efficiency = hydraulic power / shaft power, 0 < eta <= 1"],
+        "limits": ["0 < eta <= 1"],
         "requires": ["pump"],
         "examples": [
             "A pump with an efficiency of 0.75 moves water of density 1000 kg/m^3 at 0.05 m^3/s "

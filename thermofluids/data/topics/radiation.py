@@ -11,7 +11,8 @@ SURROUNDINGS = {"kind": "temperature", "role": "surroundings", "sign": "positive
                 "desc": "temperature of the surroundings", "range": (200.0, 1000.0)}
 EMISSIVITY = {"kind": "emissivity", "sign": "positive", "desc": "emissivity of the surface",
               "range": (0.02, 1.0)}
-GREY_SMALL = ["grey, diffuse surface", "small surface enclosed by large isothermal surroundings"]
+GREY_SMALL = ["grey, diffuse surface with an emissivity 0 < eps <= 1",
+              "small surface enclosed by large isothermal surroundings"]
 
 RELATIONS = [
     {
@@ -54,6 +55,7 @@ RELATIONS = [
             "Tsur": dict(SURROUNDINGS),
         },
         "assumptions": GREY_SMALL + ["linearised exchange q = hr A (Ts - Tsur)"],
+        "limits": ["0 < eps <= 1"],
         "requires": ["radiation"],
         "examples": [
             "A surface with an emissivity of 0.8 has a surface temperature of 400 K; its "
@@ -93,7 +95,9 @@ RELATIONS = [
                    "range": (0.05, 1.0)},
         },
         "assumptions": ["large parallel grey, diffuse plates: each sees only the other",
-                        "non-participating medium between them"],
+                        "non-participating medium between them",
+                        "emissivities 0 < e1 <= 1 and 0 < e2 <= 1"],
+        "limits": ["0 < e1 <= 1", "0 < e2 <= 1"],
         "requires": ["parallel_plates"],
         "examples": [
             "Two large parallel plates face each other: the first plate is at 800 K, the second "
@@ -131,6 +135,7 @@ RELATIONS = [
             "Tsur": dict(SURROUNDINGS),
         },
         "assumptions": GREY_SMALL,
+        "limits": ["0 < eps <= 1"],
         "requires": ["radiation"],
         "examples": [
             "A small surface of area 0.5 m^2 and emissivity 0.9 has a surface temperature of 500 K"

@@ -13,7 +13,7 @@ THERMAL_EFFICIENCY = {"kind": "thermal_efficiency", "sign": "positive",
                       "desc": "thermal efficiency of the cycle"}
 AIR_STANDARD = ["air-standard cycle: air as an ideal gas with constant specific heats, "
                 "gamma = 1.4", "internally reversible processes"]
-REVERSIBLE = "reversible cycle between two reservoirs at fixed absolute temperatures"
+REVERSIBLE = "reversible cycle between two reservoirs at fixed absolute temperatures, Tc < Th"
 
 RELATIONS = [
     {
@@ -26,6 +26,7 @@ RELATIONS = [
             "Tc": dict(COLD),
         },
         "assumptions": [REVERSIBLE],
+        "limits": ["Tc < Th"],
         "requires": ["carnot"],
         "examples": [
             "A Carnot engine works between a hot reservoir at 800 K and a cold reservoir at 300 K."
@@ -58,6 +59,7 @@ RELATIONS = [
                        range=(200.0, 275.0)),
         },
         "assumptions": [REVERSIBLE],
+        "limits": ["Tc < Th"],
         "requires": ["heat_pump"],
         "examples": [
             "A Carnot heat pump works between a cold reservoir at 270 K and a hot reservoir at "
@@ -89,6 +91,7 @@ RELATIONS = [
                        range=(200.0, 275.0)),
         },
         "assumptions": [REVERSIBLE],
+        "limits": ["Tc < Th"],
         "requires": ["refrigerator"],
         "examples": [
             "A Carnot refrigerator works between a cold reservoir at 268 K and a hot reservoir at "
@@ -118,7 +121,8 @@ RELATIONS = [
                    "range": (1.5, 60.0)},
         },
         "assumptions": AIR_STANDARD + ["isentropic compression and expansion, heat added and "
-                                       "rejected at constant pressure"],
+                                       "rejected at constant pressure", "pressure ratio rp > 1"],
+        "limits": ["rp > 1"],
         "requires": ["brayton"],
         "excludes": ["non_air"],
         "examples": [
@@ -131,6 +135,7 @@ RELATIONS = [
             "air-standard cycle: air as an ideal gas with constant specific heats, $gamma = 1.4$",
             "internally reversible processes",
             "isentropic compression and expansion, heat added and rejected at constant pressure",
+            "pressure ratio $rp > 1$",
         ],
         "explain": {
             "short": ("An ideal Brayton cycle with a pressure ratio r_p = {val:rp} has η = "
@@ -159,7 +164,8 @@ RELATIONS = [
         "forms": {"rc": []},
         "assumptions": AIR_STANDARD + ["heat added at constant pressure, rejected at constant "
                                        "volume", "cut-off ratio above 1 and below the compression "
-                                       "ratio"],
+                                       "ratio, 1 < rc < r"],
+        "limits": ["1 < rc < r"],
         "requires": ["diesel"],
         "excludes": ["non_air"],
         "examples": [
@@ -172,7 +178,7 @@ RELATIONS = [
             "air-standard cycle: air as an ideal gas with constant specific heats, $gamma = 1.4$",
             "internally reversible processes",
             "heat added at constant pressure, rejected at constant volume",
-            "cut-off ratio above 1 and below the compression ratio",
+            "cut-off ratio above 1 and below the compression ratio, $1 < rc < r$",
         ],
         "explain": {
             "short": "An ideal Diesel cycle with r = {val:r} and r_c = {val:rc} has η = {val:eta}.",
@@ -195,7 +201,9 @@ RELATIONS = [
             "r": {"kind": "compression_ratio", "sign": "positive", "desc": "compression ratio",
                   "range": (1.5, 20.0)},
         },
-        "assumptions": AIR_STANDARD + ["heat added and rejected at constant volume"],
+        "assumptions": AIR_STANDARD + ["heat added and rejected at constant volume",
+                                       "compression ratio r > 1"],
+        "limits": ["r > 1"],
         "requires": ["otto"],
         "excludes": ["non_air"],
         "examples": [
@@ -207,6 +215,7 @@ RELATIONS = [
             "air-standard cycle: air as an ideal gas with constant specific heats, $gamma = 1.4$",
             "internally reversible processes",
             "heat added and rejected at constant volume",
+            "compression ratio $r > 1$",
         ],
         "explain": {
             "short": "An ideal Otto cycle with a compression ratio r = {val:r} has η = {val:eta}.",

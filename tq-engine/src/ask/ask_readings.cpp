@@ -1,7 +1,8 @@
 // A formula's reading of a question: the asked label picks the target symbol, each stated
 // quantity goes to the input whose kind has its dimension and whose words surround it, phrases
 // imply values ("from rest"), defaults fill the rest unless the situation rules them out, and a
-// formula that cannot place every stated quantity gives no reading at all.
+// formula that cannot place every stated quantity gives no reading at all, except a gauge value
+// that only an absolute quantity could take: that reading asks for the absolute value.
 #include <algorithm>
 
 #include "ask_terms.h"
@@ -73,6 +74,30 @@ const WordSet& LabelVocabularies::words(const std::string& kind, const std::stri
   return words;
 }
 
+const WordSet& LabelVocabularies::gauge_words(const std::string& kind) {
+  if (const auto it = gauge_by_kind_.find(kind); it != gauge_by_kind_.end()) return it->second;
+  WordSet& words = gauge_by_kind_[kind];
+  for (const auto& [phrase, label] : pack_.labels) {
+    if (label.kind != kind || label.role != "gauge") continue;
+    std::vector<std::string> pieces = phrase_words(phrase);
+    if (pieces.size() == 1) words.insert(std::move(pieces[0]));
+  }
+  return words;
+}
+
+namespace {
+
+// A gauge value is measured from the atmosphere and may be negative, so a symbol that must be
+// positive (an absolute pressure) never takes it: the gauge value is not the quantity it needs.
+bool gauge_value_for_absolute(const StatedQuantity& q, const RelationSymbol& s, LabelVocabularies& labels) {
+  if (s.sign != "positive") return false;
+  const WordSet& gauge = labels.gauge_words(s.kind);
+  return std::any_of(q.context.begin(), q.context.end(),
+                     [&](const ContextWord& w) { return gauge.contains(w.word); });
+}
+
+}  // namespace
+
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                              const QuestionTerms& terms, float score, LabelVocabularies& labels) {
   if (!terms.label) return std::nullopt;
@@ -92,6 +117,7 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   const std::size_t rows = terms.quantities.size();
   std::vector<std::vector<float>> scores(rows, std::vector<float>(inputs.size(), 0.0f));
   std::vector<bool> blocked(rows, false);
+  std::vector<bool> gauge_barred(rows, false);
   if (rows > 0) {
     std::vector<const QuantityKind*> kinds;
     std::vector<WordSet> vocabularies;
@@ -106,6 +132,10 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
       std::vector<bool> allowed(inputs.size(), false);
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         if (kinds[j] == nullptr || kinds[j]->dim != q.dims) continue;
+        if (gauge_value_for_absolute(q, *inputs[j], labels)) {
+          gauge_barred[i] = true;
+          continue;
+        }
         allowed[j] = naming_allows(pack, q.naming, inputs[j]->kind, name_words[j]);
         if (!allowed[j]) blocked[i] = true;
       }
@@ -131,9 +161,21 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   const Assignment a = assign_quantities(scores, 1.25f);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
-  // capability, or a wrong quantity, with it.
+  // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
+  // absolute value.
   for (std::size_t i : a.open_rows)
-    if (!blocked[i]) return std::nullopt;
+    if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
+  std::vector<std::string> gauge_doubts;
+  for (std::size_t i : a.open_rows) {
+    const StatedQuantity& q = terms.quantities[i];
+    for (const RelationSymbol* s : inputs) {
+      if (!gauge_value_for_absolute(q, *s, labels)) continue;
+      const std::string kind = blank_underscores(s->kind);
+      gauge_doubts.push_back("'" + q.text + "' is a gauge " + kind + ", but this formula needs the absolute " + kind +
+                             ": give the absolute " + kind + ", or the atmospheric " + kind + " to add to it");
+      break;
+    }
+  }
 
   std::vector<std::optional<std::string>> values(inputs.size());
   for (const auto& [i, j] : a.pairs) values[j] = terms.quantities[i].text;
@@ -171,6 +213,7 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   }
 
   c.doubts = std::move(situations);
+  c.doubts.insert(c.doubts.end(), gauge_doubts.begin(), gauge_doubts.end());
   c.doubts.insert(c.doubts.end(), terms.doubts.begin(), terms.doubts.end());
   WordSet target_words = to_word_set(phrase_words(target->desc));
   for (const std::string& name : {target->kind, target->role})

@@ -56,10 +56,14 @@ class LabelVocabularies {
  public:
   explicit LabelVocabularies(const Pack& pack) : pack_(pack) {}
   const WordSet& words(const std::string& kind, const std::string& role);
+  // The one-word labels of the kind's "gauge" role ("gauge", "gage"): the words by which a value
+  // says that it is measured from the atmosphere.
+  const WordSet& gauge_words(const std::string& kind);
 
  private:
   const Pack& pack_;
   std::map<std::pair<std::string, std::string>, WordSet, std::less<>> by_kind_role_;
+  std::map<std::string, WordSet, std::less<>> gauge_by_kind_;
 };
 
 // Both stages: the question-level reading, then one reading per shortlisted formula (first 40 hits).

@@ -257,6 +257,23 @@ std::optional<Failure> read_relation_forms(const json::Value& relation, Relation
   return std::nullopt;
 }
 
+// Relations and procedures write their conditions alike: the text, the difference of the two
+// sides as an expression node (required) and the comparison.
+std::optional<Failure> read_conditions(const json::Value& owner, std::vector<ProcedureCondition>& out) {
+  const json::Value* conditions = owner.get("conditions");
+  if (!conditions || !conditions->as_array()) return std::nullopt;
+  for (const json::Value& condition : *conditions->as_array()) {
+    ProcedureCondition c;
+    c.text = read_text_field(condition, "text");
+    auto diff = read_node(member_or_null(condition, "diff"));
+    if (failed(diff)) return take_failure(diff);
+    c.diff = std::move(std::get<0>(diff));
+    c.op = read_text_field(condition, "op");
+    out.push_back(std::move(c));
+  }
+  return std::nullopt;
+}
+
 Read<Relation> read_relation(const json::Value& relation) {
   const json::Value* symbols = relation.get("symbols");
   if (!symbols || !symbols->is_object()) return Failure{"no symbols"};
@@ -281,6 +298,7 @@ Read<Relation> read_relation(const json::Value& relation) {
   out.residual_bounded = std::move(std::get<0>(bounded));
   out.family = read_text_field(relation, "family");
   out.examples = read_text_list(relation, "examples");
+  if (auto f = read_conditions(relation, out.conditions)) return std::move(*f);
   return out;
 }
 
@@ -338,17 +356,7 @@ Read<Procedure> read_procedure(const json::Value& procedure) {
       out.outputs.push_back(std::move(o));
     }
   }
-  if (const json::Array* conditions = array_field(procedure, "conditions")) {
-    for (const json::Value& condition : *conditions) {
-      ProcedureCondition c;
-      c.text = read_text_field(condition, "text");
-      auto diff = read_node(member_or_null(condition, "diff"));
-      if (failed(diff)) return take_failure(diff);
-      c.diff = std::move(std::get<0>(diff));
-      c.op = read_text_field(condition, "op");
-      out.conditions.push_back(std::move(c));
-    }
-  }
+  if (auto f = read_conditions(procedure, out.conditions)) return std::move(*f);
   if (const json::Array* equations = array_field(procedure, "equations")) {
     for (const json::Value& equation : *equations) {
       auto lhs = read_node(member_or_null(equation, "lhs"));

@@ -63,6 +63,14 @@ struct SolvedForm {
   std::optional<ExprNode> alt;
 };
 
+// A condition on a capability's values: `diff` is the left side minus the right side, and the
+// condition holds when it compares with zero as `op` says (">", "<", ">=", "<=", "!=").
+struct ProcedureCondition {
+  std::string text;
+  ExprNode diff;
+  std::string op;
+};
+
 struct Relation {
   std::string key;
   std::string name;
@@ -78,6 +86,9 @@ struct Relation {
   std::vector<std::string> examples;
   TextMap<std::vector<SolvedForm>> forms;  // symbol -> its closed forms; empty: none exists
   bool dimensions_consistent = false;
+  // Where the relation's physics holds (a correlation's range, a shock's upstream Mach number);
+  // tested on every symbol's value once the asked one is known.
+  std::vector<ProcedureCondition> conditions;
 };
 
 // A limit as a value and the text that messages show for it ("5", "0.5", "1e-05").
@@ -104,12 +115,6 @@ struct ProcedureOutput {
   std::string kind;
   std::string meaning;
   std::optional<ExprNode> expr;  // absent for a native procedure
-};
-
-struct ProcedureCondition {
-  std::string text;
-  ExprNode diff;
-  std::string op;
 };
 
 struct ProcedureEquation {

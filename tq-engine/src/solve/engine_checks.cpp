@@ -2,11 +2,13 @@
 // polishing with an infinite bound, or fails the residual; nothing is thrown.
 //
 // [1] Small helpers  [2] Choosing a form's candidate  [3] Polishing  [4] check_solution
-// [5] Residual and cancellation
+// [5] Residual and cancellation  [6] Conditions
 #include "engine_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include <mpfr.h>
 
@@ -384,6 +386,68 @@ std::optional<std::string> cancellation_check(const Relation& relation, const Pa
   return relation.name + ": with these inputs " + label + " (" + name +
          ") cannot be computed reliably: nearly equal quantities cancel in the formula. Give the inputs with "
          "more significant digits, or check that they are not almost equal by mistake.";
+}
+
+// ---------------------------------------------------------------------------------------------
+// [6] Conditions
+
+namespace {
+
+bool names_only_known(const ExprNode& node, const SymbolValues& values) {
+  return std::visit(
+      [&](const auto& n) -> bool {
+        using T = std::decay_t<decltype(n)>;
+        if constexpr (std::is_same_v<T, ExprSymbol>) {
+          return values.find(n.name) != values.end();
+        } else if constexpr (std::is_same_v<T, ExprSum>) {
+          for (const ExprNode& t : n.terms)
+            if (!names_only_known(t, values)) return false;
+          return true;
+        } else if constexpr (std::is_same_v<T, ExprProduct>) {
+          for (const ExprNode& f : n.factors)
+            if (!names_only_known(f, values)) return false;
+          return true;
+        } else if constexpr (std::is_same_v<T, ExprPower>) {
+          return names_only_known(*n.base, values) && names_only_known(*n.exponent, values);
+        } else if constexpr (std::is_same_v<T, ExprCall>) {
+          for (const ExprNode& a : n.arguments)
+            if (!names_only_known(a, values)) return false;
+          return true;
+        } else {
+          return true;
+        }
+      },
+      node.v);
+}
+
+}  // namespace
+
+bool condition_holds(const ProcedureCondition& c, const SymbolValues& values) {
+  const EvalResult r = eval_expr(c.diff, values);
+  double v = std::numeric_limits<double>::quiet_NaN();
+  if (r.ok() && std::fabs(r.value->im) <= std::max(std::fabs(r.value->re), 1.0) * 1e-12) v = r.value->re;
+  if (std::isnan(v)) return false;
+  if (c.op == ">") return v > 0;
+  if (c.op == "<") return v < 0;
+  if (c.op == ">=") return v >= 0;
+  if (c.op == "<=") return v <= 0;
+  if (c.op == "!=") return std::fabs(v) > 1e-12;
+  return false;
+}
+
+bool condition_is_decided(const ProcedureCondition& c, const SymbolValues& values) {
+  return names_only_known(c.diff, values);
+}
+
+const ProcedureCondition* first_failing_condition(const std::vector<ProcedureCondition>& conditions,
+                                                  const SymbolValues& values) {
+  for (const ProcedureCondition& c : conditions)
+    if (condition_is_decided(c, values) && !condition_holds(c, values)) return &c;
+  return nullptr;
+}
+
+std::string condition_failure_text(const ProcedureCondition& c) {
+  return "the condition " + c.text + " does not hold for these inputs";
 }
 
 }  // namespace tq

@@ -72,6 +72,21 @@ bool residual_passes(const std::optional<Residual>& r);
 std::optional<std::string> cancellation_check(const Relation& relation, const Pack& pack,
                                               std::string_view target, double value, double bound);
 
+// A condition holds when its difference evaluates to a real number (an imaginary part within
+// 1e-12 of the real part's scale) that compares with zero as its op says; "==", any other op and
+// a value that cannot be computed never hold.
+bool condition_holds(const ProcedureCondition& condition, const SymbolValues& values);
+
+// Whether every symbol that the condition names has a value.
+bool condition_is_decided(const ProcedureCondition& condition, const SymbolValues& values);
+
+// The first condition that fails, among those whose symbols all have values; nothing when none.
+const ProcedureCondition* first_failing_condition(const std::vector<ProcedureCondition>& conditions,
+                                                  const SymbolValues& values);
+
+// "the condition {} does not hold for these inputs", the one wording of a failed condition.
+std::string condition_failure_text(const ProcedureCondition& condition);
+
 // The SI unit text of a kind; empty when the pack has no such kind.
 std::string kind_unit(const Pack& pack, std::string_view kind);
 

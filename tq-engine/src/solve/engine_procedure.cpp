@@ -8,6 +8,7 @@
 
 #include "coerce.h"
 #include "engine.h"
+#include "engine_checks.h"
 #include "engine_messages.h"
 #include "lib.h"
 #include "text.h"
@@ -150,19 +151,6 @@ std::optional<Answer> missing_required(const Procedure& p, const ProcedureCall& 
 // ---------------------------------------------------------------------------------------------
 // [3] Conditions
 
-bool condition_holds(const ProcedureCondition& c, const SymbolValues& numbers) {
-  const EvalResult r = eval_expr(c.diff, numbers);
-  double v = kNaN;
-  if (r.ok() && std::fabs(r.value->im) <= std::max(std::fabs(r.value->re), 1.0) * 1e-12) v = r.value->re;
-  if (std::isnan(v)) return false;
-  if (c.op == ">") return v > 0;
-  if (c.op == "<") return v < 0;
-  if (c.op == ">=") return v >= 0;
-  if (c.op == "<=") return v <= 0;
-  if (c.op == "!=") return std::fabs(v) > 1e-12;
-  return false;
-}
-
 std::optional<std::string> input_refusal(const Procedure& p, const ProcedureCall& call) {
   for (const ProcedureInput& i : p.inputs) {
     if (i.kind != "integer") continue;
@@ -170,7 +158,7 @@ std::optional<std::string> input_refusal(const Procedure& p, const ProcedureCall
     if (it != call.numbers.end() && !(it->second == std::trunc(it->second))) return i.symbol + " must be a whole number";
   }
   for (const ProcedureCondition& c : p.conditions)
-    if (!condition_holds(c, call.numbers)) return "the condition " + c.text + " does not hold for these inputs";
+    if (!condition_holds(c, call.numbers)) return condition_failure_text(c);
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 // The entry of the solve core and its relation branch: given names resolved to symbols, values
-// read with their units into SI, defaults applied, the target chosen, then the checks decide.
+// read with their units into SI, defaults applied, the target chosen, then the checks and the
+// relation's conditions decide.
 //
 // [1] Name matching  [2] Reading the inputs  [3] solve_capability
 #include <cmath>
@@ -76,7 +77,12 @@ std::optional<std::string> match_input_names(const std::vector<RelationSymbol>& 
     auto by_role = single_symbol(
         symbols, [&](const RelationSymbol& s) { return s.kind == label->kind && s.role == label->role; }, &several);
     if (by_role || several) return by_role;
-    return single_symbol(symbols, [&](const RelationSymbol& s) { return s.kind == label->kind; });
+    // A gauge value may be negative: it never stands for a symbol that must be positive (an
+    // absolute pressure), whatever else the relation holds of that kind.
+    const bool gauge = label->role == "gauge";
+    return single_symbol(symbols, [&](const RelationSymbol& s) {
+      return s.kind == label->kind && !(gauge && s.sign == "positive");
+    });
   }
 
   return single_symbol(symbols,
@@ -173,6 +179,13 @@ Answer check_refusal(std::string_view outcome, std::string message, const std::s
   return a;
 }
 
+// A value, given or solved, where the relation's physics does not hold.
+Answer condition_refusal(const Relation& relation, const ProcedureCondition& condition, const std::string& target,
+                         std::vector<SiValue> pairs) {
+  return check_refusal("INVALID_INPUT", relation.name + ": " + condition_failure_text(condition) + ".", target,
+                       std::move(pairs));
+}
+
 // ---------------------------------------------------------------------------------------------
 // [3] solve_capability
 
@@ -218,6 +231,10 @@ Answer solve_relation(const Relation& relation, const Pack& pack, std::string_vi
   if (!has_solved_form(relation, t))
     return check_refusal("INVALID_INPUT", relation.name + ": " + no_solved_form_message(*find_symbol(relation, t)), t,
                          std::move(pairs));
+  // A condition on the given values alone is told before solving, so that a value outside the
+  // relation's range is named even where the formula has no real value there.
+  if (const ProcedureCondition* failed = first_failing_condition(relation.conditions, known.values))
+    return condition_refusal(relation, *failed, t, std::move(pairs));
   const SolutionCheck check = check_solution(relation, t, known.values);
   if (!check.admissible())
     return check_refusal(outcome_of(check),
@@ -233,6 +250,8 @@ Answer solve_relation(const Relation& relation, const Pack& pack, std::string_vi
                          relation.name + ": " +
                              explain_consistency(relation.symbols, pack, {SolutionCheck::NoRealValue{t}}, known.texts),
                          t, std::move(pairs));
+  if (const ProcedureCondition* failed = first_failing_condition(relation.conditions, full))
+    return condition_refusal(relation, *failed, t, std::move(pairs));
   const bool verified = residual_passes(residual) && relation.dimensions_consistent;
   if (verified)
     if (std::optional<std::string> refusal = cancellation_check(relation, pack, t, value, bound))
