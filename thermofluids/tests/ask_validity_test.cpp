@@ -49,11 +49,12 @@ TEST(AskValidity, QuestionsOutsideARelationsPhysicsAreNeverAnswered) {
       // Gauge pressures are never taken as absolute.
       {"How many moles of ideal gas are in a 10 L tank at a gauge pressure of 500 kPa and 25 °C?", "NEEDS_INPUT",
        "ideal_gas_law",
-       "it needs: P; '500 kPa' is a gauge pressure, but this formula needs the absolute pressure: give the "
+       "it needs: P; 1 stated value(s) could not be placed; '500 kPa' is a gauge pressure, but this formula "
+       "needs the absolute pressure: give the "
        "absolute pressure, or the atmospheric pressure to add to it"},
       {"Air at an initial temperature of 300 K and an initial gauge pressure of 100 kPa is compressed "
        "isentropically to a final gauge pressure of 1 MPa. What is the final temperature?",
-       "NEEDS_INPUT", "isentropic_temperature_pressure_air", "it needs: P1, P2; '100 kPa' is a gauge pressure"},
+       "NEEDS_INPUT", "isentropic_temperature_pressure_air", "it needs: P1, P2; 2 stated value(s) could not be placed; '100 kPa' is a gauge pressure"},
       {"Air is compressed. Its initial gauge pressure is 100 kPa and its initial temperature is 300 K; its final "
        "gauge pressure is 500 kPa and its final temperature is 450 K. What is its specific entropy change?",
        "NEEDS_INPUT", "entropy_change_ideal_gas", "'500 kPa' is a gauge pressure"},
