@@ -32,6 +32,8 @@ bool has_events(const RawInput& input) {
   return !input.events.empty() || !input.hovered_files.empty() || !input.dropped_files.empty();
 }
 
+void add_event(RawInput& input, InputEvent event) { input.events.push_back(std::move(event)); }
+
 std::shared_ptr<const Picture> first_screenshot(const RawInput& input) {
   for (const InputEvent& event : input.events)
     if (const auto* shot = std::get_if<ScreenshotEvent>(&event)) return shot->picture;

@@ -126,6 +126,10 @@ struct RawInput {
 // alone do not count).
 bool has_events(const RawInput& input);
 
+// Appends an event. Out of line on purpose: g++ 12 inlines the variant's move into the vector's
+// growth and warns, wrongly, that parts of the event may be used uninitialised.
+void add_event(RawInput& input, InputEvent event);
+
 // The first screenshot reply among the events, or none.
 std::shared_ptr<const Picture> first_screenshot(const RawInput& input);
 

@@ -117,6 +117,40 @@ bool feed_input(ImGuiIO& io, WindowContext& context, const RawInput& input) {
   return release_due.any() || std::any_of(button_release_due.begin(), button_release_due.end(), [](bool b) { return b; });
 }
 
+// The toolkit sees one state per frame, so it cannot tell the order of text and key presses, nor a
+// second press of a key or button after its release, within one frame. The events from the first
+// such conflict on wait for the next frame; the rest of the frame's events are returned.
+std::vector<InputEvent> split_at_conflict(std::vector<InputEvent>& events) {
+  bool text_seen = false, key_pressed = false;
+  std::bitset<512> released;
+  std::array<bool, 3> button_released{};
+  std::size_t cut = events.size();
+  for (std::size_t i = 0; i < events.size() && cut == events.size(); ++i) {
+    if (std::holds_alternative<TextEvent>(events[i])) {
+      if (key_pressed) cut = i;
+      text_seen = true;
+    } else if (const auto* key = std::get_if<KeyEvent>(&events[i])) {
+      const auto k = static_cast<std::size_t>(key->key);
+      if (k == 0 || k >= 512) continue;
+      if (key->pressed) {
+        if (text_seen || released.test(k)) cut = i;
+        key_pressed = true;
+      } else {
+        released.set(k);
+      }
+    } else if (const auto* button = std::get_if<PointerButtonEvent>(&events[i])) {
+      const auto b = static_cast<std::size_t>(button->button);
+      if (b >= button_released.size()) continue;
+      if (button->pressed && button_released[b]) cut = i;
+      if (!button->pressed) button_released[b] = true;
+    }
+  }
+  std::vector<InputEvent> rest(std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(cut)),
+                               std::make_move_iterator(events.end()));
+  events.erase(events.begin() + static_cast<std::ptrdiff_t>(cut), events.end());
+  return rest;
+}
+
 }  // namespace
 
 void prepare_gui_context(WindowContext& context, float native_pixels_per_point) {
@@ -155,6 +189,7 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   input.events.insert(input.events.begin(), std::make_move_iterator(carried.begin()),
                       std::make_move_iterator(carried.end()));
   carried.clear();
+  carried = split_at_conflict(input.events);
 
   app.raw_input_hook(context, input);
 
@@ -168,7 +203,7 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   outcome.follow_up = feed_input(io, context, input);
   // A frame with input is followed by one more, so hover and press looks settle; the first
   // frame is followed by one so that windows that fit their content can measure it.
-  if (has_events(input) || number == 0) outcome.follow_up = true;
+  if (has_events(input) || number == 0 || !carried.empty()) outcome.follow_up = true;
 
   context.begin_frame(std::move(input), shown);
   platform.new_frame();

@@ -136,8 +136,14 @@ void WindowContext::apply_style() {
 // [5] Fonts
 
 void WindowContext::install_fonts() {
-  fonts_outdated_ = false;
   if (!gui) return;
+  // The atlas is locked while a frame is being built: bake before the next one instead.
+  if (gui->WithinFrameScope) {
+    fonts_outdated_ = true;
+    request_repaint();
+    return;
+  }
+  fonts_outdated_ = false;
   velkor::install_fonts(gui, pixels_per_point());
   fonts_ = FontSet::from_atlas(gui->IO.Fonts);
 }

@@ -121,7 +121,8 @@ class WindowContext {
   // [8] Fonts
 
   const FontSet& fonts() const { return fonts_; }
-  // Bakes the fonts at the current pixels-per-point into the GUI context's atlas.
+  // Bakes the fonts at the current pixels-per-point into the GUI context's atlas; during a frame,
+  // before the next frame.
   void install_fonts();
 
   // [9] Textures
