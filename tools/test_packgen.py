@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sympy as sp  # noqa: E402
 
-from packgen import algebra, forms, mathtree, nodes, procedures, reading, units  # noqa: E402
+from packgen import algebra, forms, mathtree, nodes, procedures, tokens, units  # noqa: E402
 import validate_descriptor as vd  # noqa: E402
 
 
@@ -147,15 +147,15 @@ class Solving(unittest.TestCase):
 
 
 def kinds_and_raws(text):
-    return [(t.kind, t.raw, t.spaced) for t in reading.tokenize(text)]
+    return [(t.kind, t.raw, t.spaced) for t in tokens.tokenize(text)]
 
 
-W, N, G, S = reading.WORD, reading.NUMBER, reading.GROUP, reading.SYMBOL
+W, N, G, S = tokens.WORD, tokens.NUMBER, tokens.GROUP, tokens.SYMBOL
 
 
-class ReaderModel(unittest.TestCase):
-    """The model of the question reader must read words, numbers and units as the engine does,
-    or the validator passes labels and documented questions that the program cannot read."""
+class Tokens(unittest.TestCase):
+    """The generator must find a question's numbers where the engine's reader finds them, or a
+    documented question's checks change the wrong number."""
 
     def test_tokens(self):
         cases = [
@@ -177,51 +177,9 @@ class ReaderModel(unittest.TestCase):
         ]
         for text, expected in cases:
             self.assertEqual(kinds_and_raws(text), expected, text)
-        self.assertEqual(reading.tokenize("6.02e23 mol")[0].number, 6.02e23)
+        self.assertEqual(tokens.tokenize("6.02e23 mol")[0].number, 6.02e23)
 
-    def test_word_forms(self):
-        cases = {"times": "times", "\u03c3": "sigma", "\u0394": "delta", "gas": "gas", "gases": "gase",
-                 "stress": "stress", "radius": "radius", "basis": "basis", "properties": "property"}
-        for word, form in cases.items():
-            self.assertEqual(reading.normalize_word(word), form, word)
-        self.assertEqual(reading.phrase_words("What's the kinetic energy?"), ["kinetic", "energy"])
-        self.assertEqual(reading.phrase_words("heat-transfer"), ["heat-transfer", "heat", "transfer"])
-
-    def test_trimmed_and_asked_words(self):
-        def trimmed(text):
-            tokens = reading.tokenize(text)
-            start, end = reading.trim_question(tokens)
-            return [t.raw for t in tokens[start:end]]
-        self.assertEqual(trimmed("tell me what is the pressure"), ["pressure"])
-        self.assertEqual(trimmed("find"), ["find"])
-        self.assertEqual(trimmed("What is the kinetic energy?!"), ["kinetic", "energy"])
-        cases = {
-            "Calculate the density, given 3 kg in 2 m^3.": ["density"],
-            "Verify that the flow is laminar.": [],
-            "Density of water at 20 \u00b0C": ["density"],
-            "What is the total pressure drop across the pipe?": ["pressure", "drop"],
-            "Find the power. What is the efficiency?": ["efficiency"],
-        }
-        for text, words in cases.items():
-            self.assertEqual(reading.asked_words(reading.tokenize(text)), words, text)
-
-    def test_context_words_and_assignment(self):
-        tokens = reading.tokenize("a pipe of length 3 m and a diameter")
-        self.assertEqual(reading.context_words(tokens, 4, 1), [("length", 1.0), ("pipe", 0.8)])
-        self.assertEqual(reading.assign_quantities([[2.0, 1.7]], 1.25), ([], [0], [0, 1]))
-        self.assertEqual(reading.assign_quantities([[2.0, 1.0], [1.0, 2.0]], 1.25)[0], [(0, 0), (1, 1)])
-        self.assertEqual(reading.assign_quantities([[0.0, 0.0]], 1.25), ([], [0], [0, 1]))
-
-    def test_units_after_numbers(self):
-        cases = [("5 kg/m^3", ("kg/m^3", 5)), ("25 \u00b0C", ("\u00b0C", 2)), ("5 kg m/s", ("kg", 1)),
-                 ("0.5 W/(m^2*K) more", ("W/(m^2*K)", 9)), ("9.81 m/s^2", ("m/s^2", 5)), ("3", None),
-                 ("2 m ^2", ("m", 1)), ("40 %", ("%", 1))]
-        for text, expected in cases:
-            tokens = reading.tokenize(text)
-            found = reading.read_unit_text(tokens, len(tokens), 0)
-            self.assertEqual(found and found[:2], expected, text)
-
-    def test_documented_question_slots(self):
+    def test_documented_question_checks(self):
         pack = {"relations": [{"key": "gauge", "symbols": {"P": {"kind": "pressure"}, "rho": {"kind": "density"},
                                                           "h": {"kind": "depth"}}}],
                 "kinds": {"pressure": {"dim": ["1", "-1", "-2", "0", "0", "0", "0", "0"], "difference": False},
@@ -232,17 +190,6 @@ class ReaderModel(unittest.TestCase):
                                    {"h": "12 m", "rho": "1000 kg/m^3"})
         self.assertEqual([c["q"] for c in item["checks"]],
                          [question.replace("12 m", "22 m"), question.replace("1000", "2000")])
-        entry = reading.read_documented(item, pack)
-        raws = [t.raw for t in entry.tokens]
-        self.assertEqual([(name, raws[pos], how) for name, pos, how, _ in entry.slots],
-                         [("h", "12", ("text", "m", False)), ("rho", "1000", ("text", "kg/m^3", False))])
-        self.assertEqual([raws[i] for i, lit in enumerate(entry.literal) if lit], ["m", "kg", "/", "m", "^", "3"])
-        typed = reading.tokenize(question.replace("12 m", "30 m").replace("1000", "1025"))
-        start, end = reading.trim_question(typed)
-        self.assertEqual(reading.match_documented(entry, typed[start:end]),
-                         [("h", "30 m"), ("rho", "1025 kg/m^3")])
-        without_checks = dict(item, checks=[])
-        self.assertTrue(all(pos is None for _, pos, _, _ in reading.read_documented(without_checks, pack).slots))
 
     def test_changed_numbers_move_far_beyond_the_tolerance(self):
         for number, changed in [("1000000000", "2000000000"), ("0.0002", "0.0003"), ("9", "8"), ("0", "1"),

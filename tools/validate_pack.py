@@ -2,8 +2,8 @@
 # Checks the content of the generated knowledge pack: kinds and their units, relation records,
 # dimensions, every solved form against its relation at random valid states, the worked examples,
 # what the subject figures and capability pages expect of the symbols, the procedures' records,
-# and what the question reader reads: its word lists, the labels, the documented questions and the
-# example questions.
+# and the records of what the question reader reads: its word lists, the labels and the documented
+# questions.
 #
 #   tools/validate_pack.py [PACK]    (default: thermofluids/data/generated/pack.json)
 # Exit status 0 when every check passes; otherwise each failure is printed and the status is 1.
@@ -18,7 +18,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pack_expectations as expect  # noqa: E402
-from packgen import nodes, reading, sampling, source, units  # noqa: E402
+from packgen import nodes, sampling, source, units  # noqa: E402
 
 STATES = 40
 RESIDUAL_TOLERANCE = 1e-8
@@ -443,6 +443,20 @@ def check_procedures(report, procedures, kinds):
 
 
 # [7] What the question reader reads --------------------------------------------------------------
+# How the reader reads the documented and example questions is checked by the program's own tests
+# with the real reader (documented_forms, ask_corpus, example_questions); here only their records.
+
+def phrase_words(text):
+    """The words of a phrase: letters, digits and inner apostrophes or hyphens."""
+    return re.findall(r"[^\W_](?:[\w'-]*[^\W_])?", text)
+
+
+def parse_unit(text):
+    try:
+        return units.parse_unit_expr(text)
+    except (units.UnitError, ValueError, ZeroDivisionError, OverflowError):
+        return None
+
 
 def check_terms(report, pack):
     terms = pack["terms"]
@@ -453,7 +467,7 @@ def check_terms(report, pack):
     produced = set(terms.get("kind_tags", {}).values())
     for row in terms.get("context", []):
         where = "terms.context %r" % (row,)
-        if report.check(isinstance(row.get("phrase"), str) and reading.text_words(row["phrase"]), where,
+        if report.check(isinstance(row.get("phrase"), str) and phrase_words(row["phrase"]), where,
                         "a phrase needs words"):
             report.check(row.get("tag") in expect.CONTEXT_TAGS, where, "unknown tag")
             produced.add(row.get("tag"))
@@ -474,7 +488,7 @@ def check_labels(report, pack):
         where = "label %r" % phrase
         if not report.check(isinstance(value, list) and len(value) == 2, where, "needs [kind, role]"):
             continue
-        report.check(phrase == phrase.strip().lower() and reading.text_words(phrase), where,
+        report.check(phrase == phrase.strip().lower() and phrase_words(phrase), where,
                      "a label is a lower-case phrase of words")
         report.check(value[0] in pack["kinds"], where, "unknown kind %r" % value[0])
         report.check(isinstance(value[1], str) and value[1], where, "empty role")
@@ -485,12 +499,7 @@ def check_labels(report, pack):
                          "no label names a %s of role %s" % (symbol["kind"], symbol["role"]))
 
 
-def _is_word(value):
-    """A choice written as a word ("counterflow"), which a documented question keeps as written."""
-    return isinstance(value, str) and bool(value) and value[0].isalpha()
-
-
-def check_forms(report, pack, reader):
+def check_forms(report, pack):
     relations = {r["key"]: r for r in pack["relations"]}
     procedures = {p["key"] for p in pack.get("procedures", [])}
     documented = {}
@@ -514,58 +523,16 @@ def check_forms(report, pack, reader):
                                         "input %r is not an input of %s" % (name, key)):
                         continue
                     kind = pack["kinds"][symbols[name]["kind"]]
-                    unit = reading.parse_unit(value.get("unit") or "1")
+                    unit = parse_unit(value.get("unit") or "1")
                     report.check(isinstance(value.get("si"), float) and math.isfinite(value["si"])
                                  and unit is not None and unit.dims == kind_dims(kind), where,
                                  "input %s: %r is not a %s" % (name, value, symbols[name]["kind"]))
             else:
                 report.check(key in procedures or not procedures, where, "unknown capability %r" % key)
-            entry = reading.read_documented(item, pack)
-            if report.check(entry is not None, where, "the reader cannot prepare it"):
-                fixed = [slot[0] for slot in entry.slots if slot[1] is None and not _is_word(slot[3])]
-                numbers = [t.raw for i, t in enumerate(entry.tokens) if t.kind == reading.NUMBER
-                           and not (i and entry.tokens[i - 1].raw == "^")]
-                repeated = len(numbers) != len(set(numbers))  # a number written twice is never read
-                report.check(not fixed or repeated, where,
-                             "the values of %s cannot be read from the question" % fixed)
-        reply = reader.ask(item["q"])
-        if outcome == "SOLVED" and item.get("key") not in relations:
-            report.check(reply.reading == "form" and reply.capability == item["key"], where,
-                         "not answered from its own documented question")
-            continue
-        report.check(reply.reading == "form" and reply.outcome == outcome, where,
-                     "the reader answers %s, not %s" % (reply.outcome, outcome))
     for key in relations:
         report.check(documented.get(key, 0) >= 2, key, "fewer than two documented questions")
     for key in procedures:
         report.check(documented.get(key, 0) >= 1, key, "no documented question")
-
-
-def check_examples(report, pack, reader):
-    """Every example question reads, by the reader's rules alone, as its own relation solved for the
-    documented symbol with the documented values."""
-    readings = {}
-    for item in pack["forms"]:
-        if item.get("outcome") == "SOLVED" and item.get("target"):
-            readings[item["q"]] = item
-    for relation in pack["relations"]:
-        kinds = {n: pack["kinds"][s["kind"]] for n, s in relation["symbols"].items()}
-        for question in relation["examples"]:
-            where = "%s example %r" % (relation["key"], question[:50])
-            item = readings.get(question)
-            if not report.check(item is not None and item["key"] == relation["key"], where, "not documented"):
-                continue
-            reply = reader.ask(question, documented=False)
-            if not report.check(reply.outcome == "SOLVED" and reply.capability == relation["key"]
-                                and reply.target == item["target"], where,
-                                "read as %s %s.%s (%s)" % (reply.outcome, reply.capability, reply.target,
-                                                            reply.message)):
-                continue
-            read = {name: reading.si_of_text(text, kinds[name]) for name, text in reply.inputs}
-            wanted = {name: value["si"] for name, value in item["inputs"].items()}
-            same = set(read) == set(wanted) and all(
-                abs(read[n] - wanted[n]) <= 1e-9 * max(abs(wanted[n]), 1e-300) for n in wanted)
-            report.check(same, where, "reads the values %s, not %s" % (read, wanted))
 
 
 # [8] The whole document -----------------------------------------------------------------------------
@@ -608,9 +575,7 @@ def validate(pack_path):
     check_procedures(report, pack["procedures"], kinds)
     check_terms(report, pack)
     check_labels(report, pack)
-    reader = reading.Reader(pack)
-    check_forms(report, pack, reader)
-    check_examples(report, pack, reader)
+    check_forms(report, pack)
     return report
 
 

@@ -5,7 +5,7 @@
 # reader take the value from whatever number a user writes there.
 import re
 
-from . import reading, units
+from . import tokens, units
 
 NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 
@@ -42,9 +42,9 @@ def changed_number(number):
 def occurrences(question, number):
     """Where the question writes this number as a value of its own (a Number token that is not
     an exponent); the reader can only take a value from a number written once."""
-    tokens = reading.tokenize(question)
-    return [t.pos for i, t in enumerate(tokens)
-            if t.kind == reading.NUMBER and t.raw == number and not (i and tokens[i - 1].raw == "^")]
+    found = tokens.tokenize(question)
+    return [t.pos for i, t in enumerate(found)
+            if t.kind == tokens.NUMBER and t.raw == number and not (i and found[i - 1].raw == "^")]
 
 
 def with_number(question, number, new):
