@@ -166,9 +166,9 @@ class IdleApp : public WindowApp {
  public:
   explicit IdleApp(IdleCounts& counts)
       : frames(counts.frames), close_after(counts.close_after), last_update_ns(counts.last_update_ns) {}
-  std::atomic<std::int64_t>& last_update_ns;
   std::atomic<int>& frames;
   std::atomic<int>& close_after;
+  std::atomic<std::int64_t>& last_update_ns;
 
   void update(WindowContext& context, WindowFrame&) override {
     last_update_ns = SteadyClock::now().time_since_epoch().count();
@@ -192,6 +192,7 @@ TEST(ToolkitGlow, ARequestFromAnotherThreadWakesTheWaitingWindow) {
     handle = context.repaint_handle();
     worker = std::thread([&, h = handle] {
       // Let the window settle into its wait, then time a few frames that only a request starts.
+      while (app->frames < 2 && !done) std::this_thread::sleep_for(1ms);
       std::this_thread::sleep_for(300ms);
       const int settled = app->frames;
       for (int i = 0; i < 20 && !done; ++i) {

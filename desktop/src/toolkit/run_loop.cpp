@@ -215,18 +215,21 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   ImGui::Render();
   platform.render(ImGui::GetDrawData(), app.clear_color(context));
 
-  bool screenshot = false;
-  for (const ViewportCommand& command : context.take_viewport_commands()) {
-    if (std::holds_alternative<CloseWindow>(command)) outcome.close = true;
-    if (const auto* size = std::get_if<SetInnerSize>(&command)) platform.set_inner_size(size->width, size->height);
-    if (std::holds_alternative<TakeScreenshot>(command)) screenshot = true;
-  }
+  // The picture is of the frame just painted, taken before any other command changes the window;
+  // it reaches the application as input of the next frame.
+  const std::vector<ViewportCommand> commands = context.take_viewport_commands();
+  const bool screenshot = std::any_of(commands.begin(), commands.end(), [](const ViewportCommand& c) {
+    return std::holds_alternative<TakeScreenshot>(c);
+  });
   if (screenshot) {
-    // The picture is of the frame just painted; it reaches the application as input of the next.
     if (auto picture = platform.read_picture()) {
       context.carried_events().push_back(ScreenshotEvent{std::move(picture)});
       outcome.follow_up = true;
     }
+  }
+  for (const ViewportCommand& command : commands) {
+    if (std::holds_alternative<CloseWindow>(command)) outcome.close = true;
+    if (const auto* size = std::get_if<SetInnerSize>(&command)) platform.set_inner_size(size->width, size->height);
   }
   platform.present();
   if (auto text = context.take_clipboard_output()) platform.set_clipboard(*text);
