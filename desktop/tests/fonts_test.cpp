@@ -193,10 +193,10 @@ TEST_F(GuiFonts, TextStylesAndSizesPickTheirBakedFonts) {
   EXPECT_EQ(ImGui::GetIO().FontDefault, text_style_font(TextStyle::body));
   EXPECT_NE(text_style_font(TextStyle::button), text_style_font(TextStyle::monospace));
   // The smallest baked size at least as large as asked, else the largest.
-  const std::pair<float, float> proportional[] = {{13, 14}, {14.2f, 14.5f}, {10, 12.5f}, {40, 14.5f}};
+  const std::pair<float, float> proportional[] = {{13.2f, 13.5f}, {14.2f, 14.5f}, {10, 11.5f}, {40, 20}};
   for (auto [asked, baked] : proportional)
     EXPECT_EQ(gui_font(FontFamily::proportional, asked)->FontSize, baked) << asked;
-  const std::pair<float, float> math[] = {{9, 15.5f}, {15.6f, 21}, {30, 21}};
+  const std::pair<float, float> math[] = {{9, 11}, {11.5f, 15.5f}, {15.6f, 21}, {30, 21}};
   for (auto [asked, baked] : math) EXPECT_EQ(gui_font(FontFamily::math, asked)->FontSize, baked) << asked;
 }
 

@@ -37,7 +37,7 @@ class FakeToolkit : public WindowToolkit {
     WindowContext context;
     auto app = create(context);
     WindowFrame frame;
-    app->update(frame);
+    app->update(context, frame);
     return std::nullopt;
   }
 };

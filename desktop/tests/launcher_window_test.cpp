@@ -24,7 +24,7 @@ using K = RendererKind;
 class ClosingApp : public WindowApp {
  public:
   explicit ClosingApp(int* frames) : frames_(frames) {}
-  void update(WindowFrame& frame) override {
+  void update(WindowContext&, WindowFrame& frame) override {
     ImGui::Begin("probe");
     ImGui::Text("frame %d", *frames_);
     ImGui::End();

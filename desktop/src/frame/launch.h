@@ -10,6 +10,8 @@
 #include <utility>
 #include <variant>
 
+#include "renderer_kind.h"
+
 namespace velkor {
 
 inline constexpr std::string_view kVersion = "1.5.0";
@@ -54,8 +56,6 @@ std::string app_display_name();
 std::string app_file_name();
 
 // [3] Renderer kinds
-
-enum class RendererKind : std::uint8_t { Dx12 = 0, Vulkan = 1, Gl = 2, Glow = 3, None = 255 };
 
 // Whole-word, case-insensitive (ASCII) after trimming; never allocates, so the fault handler may
 // use it.

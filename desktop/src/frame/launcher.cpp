@@ -37,7 +37,7 @@ LaunchOptions copy_options(const LaunchOptions& options) {
 
 class EmptyWindowApp : public WindowApp {
  public:
-  void update(WindowFrame&) override {}
+  void update(WindowContext&, WindowFrame&) override {}
 };
 
 }  // namespace

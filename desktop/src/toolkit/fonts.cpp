@@ -17,6 +17,7 @@
 #include <embed/font_ui_mono.h>
 
 #include "theme.h"
+#include "window_context.h"
 
 namespace velkor {
 
@@ -158,90 +159,136 @@ const ImWchar* family_glyph_ranges(FontFamily family) {
 
 // [3] Baking into the atlas
 
-namespace {
-
-struct BakedFont {
-  FontFamily family;
-  float size;
-};
-
-// Every text style, and the math families at the two sizes formulas and conditions are set in.
-// Other sizes draw the nearest of these scaled.
-std::vector<BakedFont> baked_fonts() {
-  std::vector<BakedFont> list;
-  for (const TextStyleEntry& entry : text_styles()) list.push_back({entry.family, entry.size});
-  for (FontFamily math : {FontFamily::math, FontFamily::math_it, FontFamily::math_bf})
-    for (float size : {15.5f, 21.0f}) list.push_back({math, size});
-  return list;
+std::optional<FontFamily> font_family_from_name(std::string_view name) {
+  for (FontFamily family : all_font_families)
+    if (font_family_name(family) == name) return family;
+  return std::nullopt;
 }
 
-void add_face(ImFontAtlas& atlas, std::string_view key, float size, bool merge,
-              const ImWchar* ranges) {
+std::span<const BakedSize> baked_sizes() {
+  using F = FontFamily;
+  // The sizes the window's texts are drawn at, per family: the text styles; headings, titles and
+  // values in "bold"; symbols in monospace; formulas at 21 and conditions at 15.5 points with their
+  // scripts near 11, and the prose inside formulas (0.94 of the size) in the proportional family.
+  static constexpr BakedSize sizes[] = {
+      {F::proportional, 11.5f}, {F::proportional, 12}, {F::proportional, 12.5f}, {F::proportional, 13},
+      {F::proportional, 13.5f}, {F::proportional, 14}, {F::proportional, 14.5f}, {F::proportional, 15},
+      {F::proportional, 15.5f}, {F::proportional, 20},
+      {F::bold, 11.5f}, {F::bold, 13.5f}, {F::bold, 14.5f}, {F::bold, 15}, {F::bold, 15.5f},
+      {F::bold, 17}, {F::bold, 22}, {F::bold, 23}, {F::bold, 26}, {F::bold, 30},
+      {F::monospace, 13.5f}, {F::monospace, 14}, {F::monospace, 15},
+      {F::math, 11}, {F::math, 15.5f}, {F::math, 21},
+      {F::math_it, 11}, {F::math_it, 15.5f}, {F::math_it, 21},
+      {F::math_bf, 11}, {F::math_bf, 15.5f}, {F::math_bf, 21},
+  };
+  return sizes;
+}
+
+namespace {
+
+float pixel_size(float points, float pixels_per_point) { return points * pixels_per_point; }
+
+void add_face(ImFontAtlas& atlas, std::string_view key, float pixels, bool merge, const ImWchar* ranges,
+              int oversample) {
+  const FontFace* face = find_font_face(key);
+  if (!face) return;
   ImFontConfig config;
   config.MergeMode = merge;
   config.FontNo = 0;
-  config.SizePixels = size;
+  config.SizePixels = pixels;
   config.GlyphRanges = ranges;
-  config.OversampleH = 2;  // a third less atlas than the default 3, with no visible loss
-  const FontFace* face = find_font_face(key);
-  if (!face) return;
+  config.OversampleH = oversample;
   std::string_view bytes = face->bytes();
   // The bytes are part of the program: the atlas must never free them.
   config.FontDataOwnedByAtlas = false;
-  atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), size,
-                             &config, ranges);
+  atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), pixels, &config,
+                             ranges);
 }
 
-void add_family(ImFontAtlas& atlas, FontFamily family, float size) {
+ImFont* add_family(ImFontAtlas& atlas, FontFamily family, float pixels, int oversample) {
   std::vector<std::string_view> added;
+  const int before = atlas.Fonts.Size;
   for (std::string_view key : family_faces(family)) {
     // A face already in the chain has no glyph left to give. Neither has the toolkit's built-in
     // face: it covers only Latin-1, which "ui" and "ui-mono" cover whole, and merging it would
     // bring in its own ellipsis and baseline offset.
     if (key == toolkit_face_key) continue;
     if (std::find(added.begin(), added.end(), key) != added.end()) continue;
-    add_face(atlas, key, size, !added.empty(), family_glyph_ranges(family));
+    add_face(atlas, key, pixels, !added.empty(), family_glyph_ranges(family), oversample);
     added.push_back(key);
   }
+  return atlas.Fonts.Size > before ? atlas.Fonts[before] : nullptr;
 }
 
 }  // namespace
 
-void install_fonts(ImGuiContext* context) {
+FontSet FontSet::from_atlas(ImFontAtlas* atlas) {
+  FontSet set;
+  const auto sizes = baked_sizes();
+  if (!atlas || atlas->Fonts.Size != static_cast<int>(sizes.size())) return set;
+  // The atlas holds the fonts in the order of baked_sizes() (their names went with the input
+  // data), each at its size times one pixels-per-point.
+  const float ppp = atlas->Fonts[0]->FontSize / sizes[0].size;
+  if (!(ppp > 0)) return set;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    ImFont* font = atlas->Fonts[static_cast<int>(i)];
+    if (font->FontSize != pixel_size(sizes[i].size, ppp)) return FontSet();
+    set.baked_.push_back({sizes[i].family, sizes[i].size, font});
+  }
+  set.atlas_ = atlas;
+  set.pixels_per_point_ = ppp;
+  return set;
+}
+
+ImFont* FontSet::font(FontFamily family, float size) const {
+  const BakedFont* best = nullptr;
+  for (const BakedFont& baked : baked_) {
+    if (baked.family != family) continue;
+    bool better = !best || (best->size < size ? baked.size > best->size : baked.size >= size && baked.size < best->size);
+    if (better) best = &baked;
+  }
+  return best ? best->font : nullptr;
+}
+
+FontSet bake_fonts(ImFontAtlas& atlas, float pixels_per_point) {
+  if (!(pixels_per_point > 0)) pixels_per_point = 1;
+  atlas.Clear();
+  // Two horizontal samples a texel keep small text smooth at one pixel a point; at two or more
+  // pixels a point the glyphs are large enough without, and the atlas stays a quarter the size.
+  const int oversample = pixels_per_point >= 2 ? 1 : 2;
+  for (const BakedSize& baked : baked_sizes())
+    add_family(atlas, baked.family, pixel_size(baked.size, pixels_per_point), oversample);
+  atlas.Build();
+  // The atlas keeps a private copy of every face it is given; once the glyphs are baked those
+  // copies (some 18 MB) are dead weight.
+  atlas.ClearInputData();
+  return FontSet::from_atlas(&atlas);
+}
+
+StandaloneFonts::StandaloneFonts(float pixels_per_point) : atlas_(IM_NEW(ImFontAtlas)()) {
+  fonts_ = bake_fonts(*atlas_, pixels_per_point);
+  // Measuring needs the glyph tables only.
+  atlas_->ClearTexData();
+}
+
+StandaloneFonts::~StandaloneFonts() { IM_DELETE(atlas_); }
+
+void install_fonts(ImGuiContext* context, float pixels_per_point) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context);
   ImGuiIO& io = ImGui::GetIO();
-  io.Fonts->Clear();
-  for (const BakedFont& baked : baked_fonts()) add_family(*io.Fonts, baked.family, baked.size);
-  // The atlas keeps a private copy of every face it is given; once the glyphs are baked those
-  // copies (some 18 MB) are dead weight.
-  io.Fonts->Build();
-  io.Fonts->ClearInputData();
-  io.FontDefault = text_style_font(TextStyle::body);
+  const FontSet fonts = bake_fonts(*io.Fonts, pixels_per_point);
+  // Layout is in points: glyphs baked at pixels draw scaled back by the pixels-per-point.
+  io.FontGlobalScale = 1.0f / fonts.pixels_per_point();
+  io.FontDefault = fonts.font(FontFamily::proportional, text_style(TextStyle::body).size);
   ImGui::SetCurrentContext(previous);
 }
 
+void install_fonts(WindowContext& context) { context.install_fonts(); }
+
 ImFont* gui_font(FontFamily family, float size) {
   if (!ImGui::GetCurrentContext()) return nullptr;
-  // The atlas holds the baked fonts in the order of baked_fonts() (their names went with the
-  // input data); anything else in it means the fonts were not installed.
-  const ImVector<ImFont*>& fonts = ImGui::GetIO().Fonts->Fonts;
-  const std::vector<BakedFont> baked = baked_fonts();
-  if (fonts.Size < static_cast<int>(baked.size())) return nullptr;
-  ImFont* best = nullptr;
-  float best_size = 0;
-  for (std::size_t i = 0; i < baked.size(); ++i) {
-    if (fonts[static_cast<int>(i)]->FontSize != baked[i].size) return nullptr;
-    if (baked[i].family != family) continue;
-    float candidate = baked[i].size;
-    bool better = !best || (best_size < size ? candidate > best_size
-                                             : candidate >= size && candidate < best_size);
-    if (better) {
-      best = fonts[static_cast<int>(i)];
-      best_size = candidate;
-    }
-  }
-  return best;
+  return FontSet::from_atlas(ImGui::GetIO().Fonts).font(family, size);
 }
 
 }  // namespace velkor

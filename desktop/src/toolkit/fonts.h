@@ -3,6 +3,7 @@
 // The SVG rasteriser's font sets live in fonts_svg.h.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -40,14 +41,77 @@ std::vector<std::string_view> family_faces(FontFamily family);
 // window draws, and the mathematical operators (all of them in the math families).
 const ImWchar* family_glyph_ranges(FontFamily family);
 
-// Builds every family at the sizes the window draws it (the text styles, and the formula sizes
-// for the math families) into the context's font atlas, and makes the body style the default.
-// The atlas keeps pointers to the embedded bytes without owning them.
-void install_fonts(ImGuiContext* context);
+// [3] Baked fonts
 
-// The baked font of `family` best suited to drawing at `size` points (the smallest at least that
-// size, else the largest), from the current context's atlas; nullptr before install_fonts.
-// Draw it at `size`: the toolkit scales the glyphs.
+// One family baked at one size. `size` is in points; the atlas holds it at size times the
+// pixels-per-point it was baked for, so text stays crisp at any zoom.
+struct BakedFont {
+  FontFamily family;
+  float size;
+  ImFont* font = nullptr;
+};
+
+// Every family at the sizes the window draws it. Other sizes draw the nearest larger one scaled.
+struct BakedSize {
+  FontFamily family;
+  float size;
+};
+std::span<const BakedSize> baked_sizes();
+
+// The baked fonts of one atlas. Looking a font up needs no GUI context, so text can be measured
+// on an atlas alone (the formula typesetter's checks run without a window).
+class FontSet {
+ public:
+  FontSet() = default;
+  // The set of an atlas that bake_fonts filled; empty when the atlas holds something else.
+  static FontSet from_atlas(ImFontAtlas* atlas);
+
+  // The baked font of `family` best suited to drawing at `size` points: the smallest at least
+  // that size, else the largest. nullptr for an empty set.
+  ImFont* font(FontFamily family, float size) const;
+  float pixels_per_point() const { return pixels_per_point_; }
+  ImFontAtlas* atlas() const { return atlas_; }
+  const std::vector<BakedFont>& baked() const { return baked_; }
+  bool empty() const { return baked_.empty(); }
+
+ private:
+  ImFontAtlas* atlas_ = nullptr;
+  float pixels_per_point_ = 1;
+  std::vector<BakedFont> baked_;
+};
+
+// Clears the atlas, bakes every family at its sizes times pixels_per_point and builds it. The
+// atlas keeps pointers to the embedded bytes without owning them, and drops its copies of the
+// faces once the glyphs are baked.
+FontSet bake_fonts(ImFontAtlas& atlas, float pixels_per_point);
+
+// An atlas of its own with every family baked, for measuring text without a window.
+class StandaloneFonts {
+ public:
+  explicit StandaloneFonts(float pixels_per_point = 1);
+  ~StandaloneFonts();
+  StandaloneFonts(const StandaloneFonts&) = delete;
+  StandaloneFonts& operator=(const StandaloneFonts&) = delete;
+  const FontSet& fonts() const { return fonts_; }
+
+ private:
+  ImFontAtlas* atlas_;
+  FontSet fonts_;
+};
+
+// Bakes every family into the context's atlas at the given pixels-per-point, scales drawing back
+// to points, and makes the body style the default font.
+void install_fonts(ImGuiContext* context, float pixels_per_point = 1);
+
+class WindowContext;
+// The same for a window, at its pixels-per-point; the window bakes again when that changes.
+void install_fonts(WindowContext& context);
+
+// The baked font of `family` for `size` points from the current context's atlas; nullptr
+// before install_fonts. Draw it at `size`: the toolkit scales the glyphs.
 ImFont* gui_font(FontFamily family, float size);
+
+// "proportional", "monospace", "bold", "math", "math-it", "math-bf"; none for other names.
+std::optional<FontFamily> font_family_from_name(std::string_view name);
 
 }  // namespace velkor

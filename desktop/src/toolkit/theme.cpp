@@ -2,7 +2,10 @@
 // onto the toolkit's style.
 #include "theme.h"
 
+#include "window_context.h"
+
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -185,6 +188,23 @@ void theme_visuals(ImGuiContext* context, bool dark) {
   ImGui::GetStyle() = style;
   ImGui::GetIO().ConfigInputTextCursorBlink = theme_visuals_of(dark).text_cursor.blink;
   ImGui::SetCurrentContext(previous);
+}
+
+void theme_visuals(WindowContext& context, bool dark) {
+  context.set_theme_preference(dark ? ThemePreference::dark : ThemePreference::light);
+  StyleRecord& record = context.style_record(dark);
+  const ThemeVisuals visuals = theme_visuals_of(dark);
+  record.imgui = ImGuiStyle();
+  if (dark)
+    ImGui::StyleColorsDark(&record.imgui);
+  else
+    ImGui::StyleColorsLight(&record.imgui);
+  apply_visuals(record.imgui, visuals);
+  record.dark_mode = visuals.dark_mode;
+  set_text_styles(context.style_record(false).imgui);
+  set_text_styles(context.style_record(true).imgui);
+  context.apply_style();
+  if (context.gui) context.gui->IO.ConfigInputTextCursorBlink = visuals.text_cursor.blink;
 }
 
 }  // namespace velkor

@@ -138,4 +138,10 @@ void set_text_styles(ImGuiStyle& style);
 // theme's visuals, spacing and interaction values; nothing of an earlier switch remains.
 void theme_visuals(ImGuiContext* context, bool dark);
 
+class WindowContext;
+// The same for a window: sets its theme preference to dark or light, replaces the visuals of
+// that theme's style record (the other keeps its own), puts the spacing into both, and makes the
+// preferred style the one in use.
+void theme_visuals(WindowContext& context, bool dark);
+
 }  // namespace velkor

@@ -1,0 +1,226 @@
+// The real OpenGL window under a display (xvfb-run): a screenshot requested by the application
+// arrives in a later frame with the window's pixels and the text of every family; a request from
+// another thread wakes the waiting window; textures load and are released. Skipped without a
+// display.
+#include <cairo.h>
+#include <imgui.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <thread>
+
+#include "glow_window.h"
+#include "rich_text.h"
+#include "text_layout.h"
+#include "theme.h"
+#include "window_context.h"
+
+// Mesa's driver leaks a few blocks and is unloaded when the window system shuts down, so the leak
+// checker of a sanitizer build could neither name nor suppress them.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace velkor {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool has_display() { return std::getenv("DISPLAY") != nullptr; }
+
+WindowSettings glow_settings(float width, float height) {
+  WindowSettings settings;
+  settings.title = "toolkit test";
+  settings.app_id = "velkor-toolkit-test";
+  settings.inner_size = {width, height};
+  settings.min_inner_size = {200, 150};
+  settings.renderer = RendererKind::Glow;
+  return settings;
+}
+
+// Draws a line of text in each family, a gradient texture, then asks for a screenshot and closes
+// when the picture arrives.
+struct PictureResults {
+  std::shared_ptr<const Picture> picture;
+  ImVec2 screen_pixels;
+  int requested_at = -1, received_at = -1;
+  std::size_t live_textures = 0;
+};
+
+class PictureApp : public WindowApp {
+ public:
+  explicit PictureApp(PictureResults& results) : r(results) {}
+  PictureResults& r;
+  TextureHandle gradient;
+
+  void update(WindowContext& context, WindowFrame& frame) override {
+    if (frame.number == 0) {
+      install_fonts(context);
+      theme_visuals(context, false);
+      RgbaImage image{64, 64, {}};
+      for (std::uint32_t y = 0; y < 64; ++y)
+        for (std::uint32_t x = 0; x < 64; ++x)
+          image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 128, 255});
+      gradient = context.load_texture("gradient", image);
+    }
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin("families", nullptr, ImGuiWindowFlags_NoDecoration);
+    const Color32 colours[] = {rgb_hex(0x19171f), rgb_hex(0xc8155a), rgb_hex(0x0f8055),
+                               rgb_hex(0x2050c0), rgb_hex(0xb03528), rgb_hex(0x8050a0)};
+    int i = 0;
+    for (FontFamily family : all_font_families) {
+      RichText line;
+      line.sections = {{std::string(font_family_name(family)) + ": Heat flux q\xE2\x80\xB3 = h \xCE\xB1 \xE2\x88\x86T \xE2\x88\xAB\xE2\x88\x9A \xE2\x98\xB0\xE2\x98\xBE\xE2\x98\x80\xE2\x9C\x95\xE2\x96\xBE\xE2\x80\xB9\xE2\x80\xBA\xE2\x86\x91\xE2\x86\x93\xE2\x80\xA6\xC2\xB7\xE2\x80\xA2",
+                        family, 22, colours[i % 6], family == FontFamily::proportional && false}};
+      rich_label(context, line);
+      ++i;
+    }
+    RichText italic = plain_text("sheared italics over an elided line that is far too long to fit", 18, colours[1]);
+    italic.sections[0].italic = true;
+    italic.overflow = TextOverflow::elide;
+    rich_label(context, italic);
+    if (gradient) ImGui::Image(gradient.id(), ImVec2(128, 128));
+    ImGui::End();
+
+    // Frames come only when asked for: ask until the screenshot request goes out.
+    if (frame.number < 2) context.request_repaint();
+    if (frame.number == 2) {
+      context.send_viewport_command(TakeScreenshot{});
+      r.requested_at = static_cast<int>(frame.number);
+    }
+    if (auto shot = context.screenshot()) {
+      r.picture = shot;
+      r.received_at = static_cast<int>(frame.number);
+      r.screen_pixels = ImVec2(context.screen_rect().width() * context.pixels_per_point(),
+                               context.screen_rect().height() * context.pixels_per_point());
+      r.live_textures = context.textures().live_count();
+      frame.close_requested = true;
+    }
+  }
+};
+
+void save_png(const Picture& picture, const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(picture.width),
+                                                        static_cast<int>(picture.height));
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (std::uint32_t y = 0; y < picture.height; ++y)
+    for (std::uint32_t x = 0; x < picture.width; ++x) {
+      const std::uint32_t p = picture.rgba[y * picture.width + x];
+      auto* out = reinterpret_cast<std::uint32_t*>(data + y * stride) + x;
+      *out = 0xFF000000u | (p & 0xFF) << 16 | (p >> 8 & 0xFF) << 8 | (p >> 16 & 0xFF);
+    }
+  cairo_surface_mark_dirty(surface);
+  cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+}
+
+TEST(ToolkitGlow, AScreenshotArrivesInALaterFrameWithTheWindowsPixels) {
+  if (!has_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  PictureResults results;
+  PictureResults* app = &results;
+  const auto error = run_glow_window("toolkit test", glow_settings(900, 600), [&](WindowContext&) {
+    return std::make_unique<PictureApp>(results);
+  }, {LoopLimits{200}});
+  ASSERT_EQ(error, std::nullopt);
+  ASSERT_NE(app->picture, nullptr) << "no screenshot arrived";
+  EXPECT_GT(app->received_at, app->requested_at);
+  const Picture& picture = *app->picture;
+  EXPECT_EQ(picture.width, static_cast<std::uint32_t>(app->screen_pixels.x));
+  EXPECT_EQ(picture.height, static_cast<std::uint32_t>(app->screen_pixels.y));
+  EXPECT_EQ(picture.width, 900u);
+  EXPECT_EQ(picture.height, 600u);
+  ASSERT_EQ(picture.rgba.size(), static_cast<std::size_t>(picture.width) * picture.height);
+  std::set<std::uint32_t> colours(picture.rgba.begin(), picture.rgba.end());
+  EXPECT_GT(colours.size(), 300u);
+  // Each family's line has ink in its own rows: count the rows that differ from the background.
+  const std::uint32_t background = picture.rgba[picture.width * (picture.height - 1) + picture.width - 1];
+  int inked_rows = 0;
+  for (std::uint32_t y = 0; y < picture.height; ++y) {
+    bool ink = false;
+    for (std::uint32_t x = 0; x < picture.width && !ink; ++x) ink = picture.rgba[y * picture.width + x] != background;
+    inked_rows += ink;
+  }
+  EXPECT_GT(inked_rows, 6 * 14);
+  EXPECT_EQ(app->live_textures, 1u);
+  const std::string path = std::string(VELKOR_BINARY_DIR) + "/toolkit_glow_screenshot.png";
+  save_png(picture, path);
+  std::cout << "screenshot: " << path << " (" << colours.size() << " colours)" << std::endl;
+}
+
+// Waits with nothing to do until another thread asks for a frame; times idle frames on the way.
+struct IdleCounts {
+  std::atomic<int> frames{0};
+  std::atomic<std::int64_t> last_update_ns{0};  // steady clock, when the last update began
+  std::chrono::nanoseconds wake_total{0};
+  std::atomic<int> close_after{-1};
+  std::chrono::nanoseconds idle_total{0};
+  int idle_frames = 0;
+};
+
+class IdleApp : public WindowApp {
+ public:
+  explicit IdleApp(IdleCounts& counts)
+      : frames(counts.frames), close_after(counts.close_after), last_update_ns(counts.last_update_ns) {}
+  std::atomic<int>& frames;
+  std::atomic<int>& close_after;
+  std::atomic<std::int64_t>& last_update_ns;
+
+  void update(WindowContext& context, WindowFrame&) override {
+    last_update_ns = SteadyClock::now().time_since_epoch().count();
+    ImGui::Begin("idle");
+    ImGui::Text("frame %d", frames.load());
+    ImGui::End();
+    const int n = frames.fetch_add(1) + 1;
+    if (close_after >= 0 && n > close_after) context.send_viewport_command(CloseWindow{});
+  }
+};
+
+TEST(ToolkitGlow, ARequestFromAnotherThreadWakesTheWaitingWindow) {
+  if (!has_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  IdleCounts counts;
+  IdleCounts* app = &counts;
+  RepaintHandle handle;
+  std::atomic<bool> done{false};
+  std::thread worker;
+  const auto error = run_glow_window("toolkit test", glow_settings(400, 300), [&](WindowContext& context) {
+    auto made = std::make_unique<IdleApp>(counts);
+    handle = context.repaint_handle();
+    worker = std::thread([&, h = handle] {
+      // Let the window settle into its wait, then time a few frames that only a request starts.
+      while (app->frames < 2 && !done) std::this_thread::sleep_for(1ms);
+      std::this_thread::sleep_for(300ms);
+      const int settled = app->frames;
+      for (int i = 0; i < 20 && !done; ++i) {
+        const int before = app->frames;
+        const auto t0 = SteadyClock::now();
+        h.request_repaint();
+        while (app->frames == before && !done) std::this_thread::sleep_for(100us);
+        app->idle_total += SteadyClock::now() - t0;
+        app->wake_total += SteadyClock::time_point(SteadyClock::duration(app->last_update_ns.load())) - t0;
+        ++app->idle_frames;
+      }
+      std::cout << "idle frames after settling at " << settled << ": " << app->idle_frames << ", mean "
+                << std::chrono::duration<double, std::milli>(app->idle_total).count() / std::max(1, app->idle_frames)
+                << " ms from request to frame, "
+                << std::chrono::duration<double, std::milli>(app->wake_total).count() / std::max(1, app->idle_frames)
+                << " ms from request to the update" << std::endl;
+      app->close_after = app->frames.load();
+      h.request_repaint();
+    });
+    return made;
+  }, {LoopLimits{500}});
+  done = true;
+  if (worker.joinable()) worker.join();
+  ASSERT_EQ(error, std::nullopt);
+  EXPECT_EQ(app->idle_frames, 20);
+  // Every frame after the first two came from a request (20 timed, 1 to close).
+  EXPECT_LE(app->frames.load(), 2 + 20 + 2);
+}
+
+}  // namespace
+}  // namespace velkor
