@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher.h"
+#include "window_context.h"
 #include "test_support.h"
 #include "window_toolkit.h"
 
@@ -24,7 +25,9 @@ using K = RendererKind;
 class ClosingApp : public WindowApp {
  public:
   explicit ClosingApp(int* frames) : frames_(frames) {}
-  void update(WindowContext&, WindowFrame& frame) override {
+  void update(WindowContext& context, WindowFrame& frame) override {
+    // Frames come only when asked for.
+    context.request_repaint();
     ImGui::Begin("probe");
     ImGui::Text("frame %d", *frames_);
     ImGui::End();
