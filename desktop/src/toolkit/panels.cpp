@@ -23,14 +23,15 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNavFocus;
 
 // Opens a toolkit window covering `rect` exactly and runs `body` in it.
-void in_window(const std::string& name, Rect rect, const std::function<void()>& body) {
+void in_window(const std::string& name, Rect rect, const std::function<void()>& body,
+               ImGuiWindowFlags flags = kPanelFlags) {
   ImGui::SetNextWindowPos(rect.min);
   ImGui::SetNextWindowSize(ImVec2(std::max(rect.width(), 1.0f), std::max(rect.height(), 1.0f)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-  ImGui::Begin(name.c_str(), nullptr, kPanelFlags);
+  ImGui::Begin(name.c_str(), nullptr, flags);
   ImGui::PopStyleVar(4);
   body();
   ImGui::End();
@@ -104,26 +105,32 @@ Rect take_slice(ToolkitMemory& memory, Edge edge, float size) {
 }
 
 // The grip along the inner edge of a resizable side panel: a window of its own just inside the
-// edge, above the panel, so the panel's widgets do not take its pointer. A drag sets the width
+// edge, above the panel (windows that never come to the front are created behind the others,
+// so the grip is one that may), so the panel's widgets do not take its pointer. A drag sets the width
 // the panel has from the next frame on.
 void drag_edge(WindowContext& context, const std::string& name, Rect rect, Edge edge, const PanelOptions& options,
                float room, PanelMemory& panel) {
   const float edge_x = edge == Edge::left ? rect.max.x : rect.min.x;
   const Rect grip = edge == Edge::left ? Rect{{edge_x - 6, rect.min.y}, {edge_x, rect.max.y}}
                                        : Rect{{edge_x, rect.min.y}, {edge_x + 6, rect.max.y}};
-  const ImGuiID grip_id = ImHashStr((name + "-grip").c_str());
+  // The grip window gets an id of its own; the item inside it must not share the window's.
+  const ImGuiID grip_id = ImHashStr("grip", 0, ImHashStr(name.c_str()));
   in_window(name + "-grip", grip, [&] {
     ImGui::ItemAdd(ImRect(grip.min, grip.max), grip_id);
-    bool hovered = false, held = false;
-    ImGui::ButtonBehavior(ImRect(grip.min, grip.max), grip_id, &hovered, &held);
-    if (hovered || held) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
-    if (!held) return;
-    const float x = ImGui::GetIO().MousePos.x;
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool hovered = ImGui::ItemHoverable(ImRect(grip.min, grip.max), grip_id);
+    // The drag is the panel's own state: the toolkit's active item would be dropped when the
+    // grip moves away from under the pointer.
+    if (hovered && io.MouseClicked[0]) panel.dragging = true;
+    if (!io.MouseDown[0]) panel.dragging = false;
+    if (hovered || panel.dragging) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+    if (!panel.dragging) return;
+    const float x = io.MousePos.x;
     const float wanted = edge == Edge::left ? x - rect.min.x : rect.max.x - x;
     const float size = clamp_size(wanted, options, room);
     if (size != panel.size) context.request_repaint();
     panel.size = size;
-  });
+  }, kPanelFlags & ~ImGuiWindowFlags_NoBringToFrontOnFocus);
 }
 
 PanelResponse edge_panel(WindowContext& context, std::string_view id, Edge edge, const PanelOptions& options,

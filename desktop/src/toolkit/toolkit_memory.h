@@ -20,6 +20,7 @@ struct PanelMemory {
   float size = -1;            // width or height in points; negative before the first frame
   float shown_fraction = -1;  // animated panels: 0 hidden .. 1 shown; negative before the first frame
   float content_size = -1;    // what the contents took last frame, margins included
+  bool dragging = false;      // resizable panels: the edge is being dragged
 };
 
 struct ToolkitMemory {
