@@ -2,11 +2,13 @@
 // documents' layout, and rasterising them. Widths are compared with measures of the same build.
 #include "cards.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "svg_text.h"
+#include "video_steps.h"
 #include "test_support.h"
 
 namespace velkor {
@@ -105,7 +107,7 @@ TEST(RecordingCards, TitleCardLayout) {
   EXPECT_NE(alone.find(expected), std::string::npos) << alone;
 
   // One word wider than the card stays on one line, centred to the left of the edge.
-  const std::string wide = title_card_svg(200, 100, false, "Thermodynamically", "");
+  const std::string wide = title_card_svg(400, 1080, false, "Thermodynamically", "");
   EXPECT_NE(wide.find("<text x=\"-"), std::string::npos) << wide;
 }
 
@@ -153,6 +155,12 @@ TEST(RecordingCards, CardAndCaptionRasterise) {
   EXPECT_GE(r.caption->x, 0);
   EXPECT_LE(r.caption->x + static_cast<int>(r.caption->picture.width), 960);
   EXPECT_LE(r.caption->normal_y + static_cast<float>(r.caption->picture.height), 540.0f);
+
+  // The pointer arriving at a control near the caption, with its ring and click: the caption
+  // has moved to the top.
+  ASSERT_EQ(animate_pointer(r, {0.3f, 0.85f, 0.4f, 0.08f}, kCentreAnchor), std::nullopt);
+  EXPECT_EQ(write_png((folder / "overlays.png").string(), r.previous->bytes.data(), r.width, r.height), std::nullopt);
+  EXPECT_GT(r.caption->lift, 0.9f);
 }
 
 }  // namespace
