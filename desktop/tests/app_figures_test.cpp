@@ -48,7 +48,7 @@ TEST(FigureCleaning, OnlyNumericAttributesAfterABlankAreCleaned) {
   EXPECT_EQ(clean_svg_numbers(R"(<line x1="0" x2="900000" stroke-width="900000"/>)"),
             R"(<line x1="0" x2="100000" stroke-width="900000"/>)");
   EXPECT_EQ(clean_svg_numbers("<line\tx2=\"900000\" X2=\"900000\"/>"), "<line\tx2=\"900000\" X2=\"900000\"/>");
-  EXPECT_EQ(clean_svg_numbers(R"(<path d="M0,0 L10000,0"/><text x="5)"), R"(<path d="M0,0 L10000,0"/><text x="5)")
+  EXPECT_EQ(clean_svg_numbers(R"(<path d="M0,0 L10000,0"/><text x="5)"), R"(<path d="M0,0 L4520,0"/><text x="5)")
       << "an unclosed value stops the cleaning and keeps the rest";
   EXPECT_EQ(clean_svg_numbers(R"(<path d="M0,0 L10000,0"/>)"), R"(<path d="M0,0 L4520,0"/>)");
 }

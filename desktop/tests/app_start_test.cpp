@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "main_app.h"
-#include "panic.h"
 #include "test_support.h"
 #include "window_context.h"
 #include "windowless.h"
@@ -156,14 +155,6 @@ TEST(ScriptSteps, RecordingWrapsTheSteps) {
   EXPECT_EQ(steps[1], Action(act::Compute{}));
   EXPECT_EQ(steps.back(), Action(act::RecordStop{}));
   EXPECT_EQ(script_steps({act::Compute{}}, RecordingSettings{}).size(), 1u);
-}
-
-TEST_F(Start, CrashTestPanics) {
-  ::setenv("VELKOR_CRASH_TEST", "panic", 1);
-  EXPECT_THROW(start({}), tq::Panic);
-  ::setenv("VELKOR_CRASH_TEST", "other", 1);
-  EXPECT_NO_THROW(start({}));
-  ::unsetenv("VELKOR_CRASH_TEST");
 }
 
 TEST(FilterRawInput, LockedInputKeepsOnlyScreenshots) {

@@ -58,5 +58,17 @@ TEST(AppWindow, OpenedCapabilityIsComputedWithFigureTextures) {
   EXPECT_NE(std::find(log.begin(), log.end(), "window open (renderer glow)"), log.end());
 }
 
+TEST(AppWindow, CrashTestVariable) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  testing::TempDir data;
+  const std::map<std::string, std::optional<std::string>> env = {{"LOCALAPPDATA", data.path().string()},
+                                                                 {"VELKOR_CRASH_TEST", "panic"}};
+  const testing::ChildResult run = testing::run_child(testing::program_path(), {"--renderer", "glow"}, env);
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_NE(run.err.find("crash test (VELKOR_CRASH_TEST=panic)"), std::string::npos) << run.err;
+  const auto log = testing::log_messages(data.path() / "VELKOR");
+  EXPECT_NE(std::find(log.begin(), log.end(), "window open (renderer glow)"), log.end());
+}
+
 }  // namespace
 }  // namespace velkor

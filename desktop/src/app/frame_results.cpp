@@ -104,11 +104,11 @@ void run_compute_debounce(MainApp& app, WindowContext& context, Instant now) {
 
 void filter_raw_input(MainApp& app, RawInput& input) {
   if (!app.input_locked) return;
-  std::vector<InputEvent> kept;
+  RawInput kept;  // add_event, not push_back: g++ 12 warns wrongly on the variant's move
   for (InputEvent& event : input.events)
-    if (std::holds_alternative<ScreenshotEvent>(event)) kept.push_back(std::move(event));
-  kept.push_back(PointerGone{});
-  input.events = std::move(kept);
+    if (std::holds_alternative<ScreenshotEvent>(event)) add_event(kept, std::move(event));
+  add_event(kept, PointerGone{});
+  input.events = std::move(kept.events);
   input.modifiers = {};
   input.hovered_files.clear();
   input.dropped_files.clear();
