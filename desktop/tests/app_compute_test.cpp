@@ -2,6 +2,8 @@
 // rows, and a worked example computed end to end with its figures.
 #include <gtest/gtest.h>
 
+#include "app_test_support.h"
+
 #include "compute.h"
 #include "engine.h"
 #include "figure_images.h"

@@ -1,6 +1,8 @@
 // Reading a question for the window, the search cache, and opening what a reading chose.
 #include <gtest/gtest.h>
 
+#include "app_test_support.h"
+
 #include "json.h"
 #include "main_app.h"
 #include "search.h"

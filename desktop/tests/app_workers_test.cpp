@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app_test_support.h"
+
 #include "main_app.h"
 #include "panic.h"
 #include "window_context.h"

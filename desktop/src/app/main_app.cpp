@@ -52,7 +52,7 @@ ScriptRun control_run(WindowContext& context, const ControlRun& plan) {
         set_thread_name("control-input");
         read_control_input(std::move(repaint), std::move(lines_tx));
       },
-      kControlThreadStack);
+      kControlThreadStack, false);
   ScriptRun run;
   run.out = plan.out;
   run.narration = control_narration(plan.out);

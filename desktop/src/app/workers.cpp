@@ -2,6 +2,7 @@
 // created: the state changed before the spawn stays, and the next start supersedes it.
 #include "workers.h"
 
+#include <atomic>
 #include <memory>
 
 #include <pthread.h>
@@ -16,31 +17,47 @@ namespace velkor {
 
 namespace {
 
+std::atomic<std::size_t> running_threads{0};
+
+struct ThreadBody {
+  std::function<void()> run;
+  bool counted = true;
+};
+
 void* run_body(void* raw) {
-  std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(raw));
+  std::unique_ptr<ThreadBody> body(static_cast<ThreadBody*>(raw));
   prepare_thread_for_faults();
   // Bodies catch their own failures; anything else escaping a detached thread would end the process.
   try {
-    (*body)();
+    body->run();
   } catch (...) {
   }
+  const bool counted = body->counted;
+  body.reset();
+  if (counted) running_threads.fetch_sub(1, std::memory_order_acq_rel);
   return nullptr;
 }
 
 }  // namespace
 
-bool spawn_detached_thread(std::function<void()> body, std::size_t stack_bytes) {
+bool spawn_detached_thread(std::function<void()> body, std::size_t stack_bytes, bool counted) {
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return false;
   pthread_attr_setstacksize(&attributes, stack_bytes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  auto* owned = new std::function<void()>(std::move(body));
+  auto* owned = new ThreadBody{std::move(body), counted};
+  if (counted) running_threads.fetch_add(1, std::memory_order_acq_rel);
   pthread_t thread;
   const bool started = pthread_create(&thread, &attributes, &run_body, owned) == 0;
   pthread_attr_destroy(&attributes);
-  if (!started) delete owned;
+  if (!started) {
+    delete owned;
+    if (counted) running_threads.fetch_sub(1, std::memory_order_acq_rel);
+  }
   return started;
 }
+
+std::size_t detached_threads_running() { return running_threads.load(std::memory_order_acquire); }
 
 void remember_question(std::vector<std::string>& history, std::string question) {
   if (!history.empty() && history.back() == question) return;

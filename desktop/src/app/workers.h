@@ -54,7 +54,12 @@ struct FigureJob {
 
 // A detached thread with `stack_bytes` of reserved stack; false (and nothing runs) when it cannot
 // be created.
-bool spawn_detached_thread(std::function<void()> body, std::size_t stack_bytes = kWorkerStackBytes);
+// A thread that waits on outside input for the whole run (the control input) is not `counted`.
+bool spawn_detached_thread(std::function<void()> body, std::size_t stack_bytes = kWorkerStackBytes,
+                           bool counted = true);
+// Counted threads started above whose body has not returned yet. The program ends with _exit and never
+// waits; a test waits for this to reach 0 so that no job outlives the data it reads.
+std::size_t detached_threads_running();
 
 // Reads `ask_text`: history, generation, busy flag, then the thread. A blank text starts nothing.
 void start_reading_worker(MainApp& app, WindowContext& context);
