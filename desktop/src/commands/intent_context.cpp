@@ -141,7 +141,10 @@ void apply_planned_action(CommandReaderState& context, const Action& action, con
     context = fresh_context(context, "home");
   } else if (const auto* search = std::get_if<act::Search>(&action)) {
     context.search_text = search->text;
-    context.search_results = services.search ? services.search(search->text, 60) : std::vector<CommandSearchResult>{};
+    context.search_results.clear();
+    if (services.search)
+      for (const CommandSearchRow& row : services.search(search->text, 60))
+        context.search_results.push_back({row.name, row.model_id + "/" + row.key});
   } else if (const auto* choose = std::get_if<act::Choose>(&action)) {
     if (choose->index >= 1 && choose->index <= context.search_results.size()) {
       const std::string path = context.search_results[choose->index - 1].open;
