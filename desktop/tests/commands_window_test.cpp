@@ -336,11 +336,12 @@ TEST(CommandsWindow, FigureTitlesOfAPageJustOpened) {
   EXPECT_EQ(outcome(read_typed_command("open colebrook friction factor and enlarge the Moody chart", home_window(),
                                        searching())),
             "open thermofluids/colebrook_friction_factor | enlarge 2");
-  // A laminar Reynolds number has no Colebrook answer: the titles on screen stay.
+  // A laminar Reynolds number has no Colebrook answer: the titles on screen stay. A turbulent one
+  // is computed, and its fourth figure is the one against relative roughness.
   EXPECT_EQ(outcome(read_typed_command("set Re to 2000 and enlarge the relative roughness figure", colebrook_page())),
             "set Re 2000 | enlarge 3");
   EXPECT_EQ(outcome(read_typed_command("set Re to 5000 and enlarge the relative roughness figure", colebrook_page())),
-            "set Re 5000 | enlarge 1");
+            "set Re 5000 | enlarge 4");
 }
 
 TEST(CommandsWindow, EngineFigureTitles) {

@@ -122,6 +122,8 @@ bool split_glued_unit(std::string_view piece, CommandWords& words) {
   const std::string_view number = piece.substr(0, length);
   const std::string_view rest = piece.substr(length);
   if (!is_number_word(number)) return false;
+  // "2nd", "3rd", "10th" are positions, not a number with a unit.
+  if (all_ascii_digits(number) && (rest == "st" || rest == "nd" || rest == "rd" || rest == "th")) return false;
   const std::vector<char32_t> rest_points = code_points(rest);
   const bool plain = std::all_of(rest_points.begin(), rest_points.end(), is_glued_unit_character);
   if (!plain && !is_compound_unit_text(rest)) return false;

@@ -44,6 +44,10 @@ struct ReaderServices {
   std::function<void(std::string_view line)> log;
 };
 
+// The window's search through the services; no rows without a search service, or when the
+// search panics (the panic is logged and the context stays as it was).
+std::vector<CommandSearchRow> search_rows(const ReaderServices& services, std::string_view text, std::size_t limit);
+
 // Every field takes its default when its key is missing or of another type.
 CommandReaderState read_screen_context(const tq::json::Value& snapshot);
 

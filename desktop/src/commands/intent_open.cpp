@@ -202,17 +202,15 @@ CommandMatch read_open(const CommandWords& words, const std::vector<std::string>
     }
   }
 
+  // A row stays when it holds at least two thirds of the query's stems.
   std::vector<CommandSearchRow> kept;
-  if (services.search) {
-    for (CommandSearchRow& row : services.search(query, 12)) {
-      const std::vector<std::string> row_stems =
-          run_stems(row.name + " " + row.key + " " + row.topic + " " + row.model_name);
-      const std::size_t hits = static_cast<std::size_t>(std::count_if(
-          query_stems.begin(), query_stems.end(), [&](const std::string& stem) {
-            return std::find(row_stems.begin(), row_stems.end(), stem) != row_stems.end();
-          }));
-      if (3 * hits >= 2 * query_stems.size()) kept.push_back(std::move(row));
-    }
+  for (CommandSearchRow& row : search_rows(services, query, 12)) {
+    const std::vector<std::string> row_stems = run_stems(row.name + " " + row.key + " " + row.topic + " " + row.model_name);
+    const std::size_t hits = static_cast<std::size_t>(
+        std::count_if(query_stems.begin(), query_stems.end(), [&](const std::string& stem) {
+          return std::find(row_stems.begin(), row_stems.end(), stem) != row_stems.end();
+        }));
+    if (3 * hits >= 2 * query_stems.size()) kept.push_back(std::move(row));
   }
   if (kept.empty()) return CommandReply{"no capability matches \"" + query + "\" (try search)"};
 

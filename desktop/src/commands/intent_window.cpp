@@ -19,11 +19,6 @@ bool clause_is(const CommandWords& words, std::initializer_list<std::string_view
   return is_one_of(clause_text(words), phrases);
 }
 
-// The words of the clause from `begin` up to (not including) `end`.
-CommandWords slice(const CommandWords& words, std::size_t begin, std::size_t end) {
-  return CommandWords(words.begin() + static_cast<std::ptrdiff_t>(begin), words.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
 std::optional<std::size_t> first_word(const CommandWords& words, std::initializer_list<std::string_view> list,
                                       std::size_t from = 0) {
   for (std::size_t i = from; i < words.size(); ++i)
