@@ -244,6 +244,15 @@ TEST(CommandsWindow, OpenThroughTheSearch) {
           {home_window, "open the", not_understood("open the")},
           {home_window, "open the Colebrook friction factor calculator",
            "open thermofluids/colebrook_friction_factor"},
+          {home_window, "open friction factor",
+           "search friction factor say: Several capabilities match \"friction factor\": Friction factor for laminar "
+           "pipe flow; Darcy friction factor from the Colebrook equation; Haaland friction factor for turbulent pipe "
+           "flow; Blasius friction factor for turbulent flow in a smooth pipe. The search shows them; say \"choose "
+           "1\" (or another number)."},
+          // The symbol the rest of the command sets picks the capability that has that input.
+          {home_window, "open the heat exchanger effectiveness and set NTU to 2",
+           "open thermofluids/effectiveness_phase_change | set NTU 2"},
+          {home_window, "open the plane wall and set T1 to 300 K", "open thermofluids/plane_wall_conduction | set T1 300 K"},
           {home_window, "open the flux capacitor", "reply: no capability matches \"flux capacitor\" (try search)"},
           // The opened page's inputs are what the next clause sets.
           {home_window, "open colebrook friction factor and set Re to 5000",
