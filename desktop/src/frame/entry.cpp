@@ -13,6 +13,7 @@
 #include "launcher.h"
 #include "log.h"
 #include "panic.h"
+#include "selftest.h"
 #include "text.h"
 
 namespace velkor {
@@ -130,10 +131,7 @@ int run_program(const Args& args) {
     print(stdout, usage_text());
     return 0;
   }
-  if (std::holds_alternative<RunSelftest>(mode)) {
-    print(stderr, not_available("the self-test is").message + "\n");
-    return 2;
-  }
+  if (std::holds_alternative<RunSelftest>(mode)) return run_selftest(app_display_name());
   if (std::holds_alternative<RunCourse>(mode)) {
     print(stderr, not_available("the course builder is").message + "\n");
     return 2;
