@@ -121,7 +121,7 @@ std::string usage_text() {
          " --selftest | --version\n";
 }
 
-int run_program(const Args& args, const AppFactory& factory) {
+int run_program(const Args& args, const ProgramParts& parts) {
   const RunMode mode = decide_run_mode(args);
   if (std::holds_alternative<ShowVersion>(mode)) {
     print(stdout, version_line());
@@ -132,6 +132,7 @@ int run_program(const Args& args, const AppFactory& factory) {
     return 0;
   }
   if (std::holds_alternative<RunSelftest>(mode)) {
+    if (parts.selftest) return parts.selftest(app_display_name());
     print(stderr, not_available("the self-test is").message + "\n");
     return 2;
   }
@@ -152,7 +153,7 @@ int run_program(const Args& args, const AppFactory& factory) {
     return 2;
   }
   PlatformToolkit toolkit;
-  if (auto error = run_window(options, toolkit, factory)) {
+  if (auto error = run_window(options, toolkit, parts.window_app)) {
     write_log("the window could not open: " + *error);
     print(stderr, "VELKOR could not open its window: " + *error + "\n");
     return 1;
@@ -172,8 +173,8 @@ void finish_main(const std::function<int()>& body) {
   ::_exit(code);
 }
 
-void run_main(int argc, char** argv, const AppFactory& factory) {
-  finish_main([&] { return run_program(arguments_from_argv(argc, argv), factory); });
+void run_main(int argc, char** argv, const ProgramParts& parts) {
+  finish_main([&] { return run_program(arguments_from_argv(argc, argv), parts); });
 }
 
 }  // namespace velkor
