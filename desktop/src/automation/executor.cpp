@@ -9,6 +9,7 @@
 #include <imgui_internal.h>
 
 #include "action_reader.h"
+#include "log.h"
 #include "search.h"
 #include "theme.h"
 #include "window_context.h"
@@ -338,6 +339,18 @@ ActionOutcome apply_action(MainApp& app, WindowContext& context, const Action& a
           [&](const auto&) { return done(); },
       },
       action);
+}
+
+void apply_queued_actions(MainApp& app, WindowContext& context) {
+  // Taken out first: an action may not see, nor add to, the list being run.
+  std::vector<Action> queued = std::move(app.queued_actions);
+  app.queued_actions.clear();
+  for (const Action& action : queued) {
+    const ActionOutcome outcome = apply_action(app, context, action);
+    if (const auto* failure = std::get_if<ActionFailed>(&outcome))
+      write_log(action_to_text(action) + ": " + failure->message);
+  }
+  context.request_repaint();
 }
 
 void disable_animations(WindowContext& context) {

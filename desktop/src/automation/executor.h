@@ -38,6 +38,10 @@ using Resolved = std::variant<T, ActionFailed>;
 // readings are handed to the workers and arrive in later frames.
 ActionOutcome apply_action(MainApp& app, WindowContext& context, const Action& action);
 
+// The end of a frame: the actions the widgets queued, applied in order, each seeing what the one
+// before it left. A failure is logged as "{canonical text}: {message}"; then a repaint is asked.
+void apply_queued_actions(MainApp& app, WindowContext& context);
+
 // Automated runs show every change at once: no blinking text cursor. Dear ImGui scrolls without
 // animation and has no animation time, so the cursor is all there is to stop.
 void disable_animations(WindowContext& context);
