@@ -342,6 +342,7 @@ ActionOutcome apply_action(MainApp& app, WindowContext& context, const Action& a
 }
 
 void apply_queued_actions(MainApp& app, WindowContext& context) {
+  if (app.queued_actions.empty()) return;
   // Taken out first: an action may not see, nor add to, the list being run.
   std::vector<Action> queued = std::move(app.queued_actions);
   app.queued_actions.clear();

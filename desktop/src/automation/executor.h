@@ -39,7 +39,8 @@ using Resolved = std::variant<T, ActionFailed>;
 ActionOutcome apply_action(MainApp& app, WindowContext& context, const Action& action);
 
 // The end of a frame: the actions the widgets queued, applied in order, each seeing what the one
-// before it left. A failure is logged as "{canonical text}: {message}"; then a repaint is asked.
+// before it left. A failure is logged as "{canonical text}: {message}"; then, when anything ran, a
+// repaint is asked.
 void apply_queued_actions(MainApp& app, WindowContext& context);
 
 // Automated runs show every change at once: no blinking text cursor. Dear ImGui scrolls without
