@@ -13,6 +13,7 @@
 #include "launcher.h"
 #include "log.h"
 #include "panic.h"
+#include "script_file.h"
 #include "window_toolkit.h"
 #include "text.h"
 
@@ -86,6 +87,8 @@ std::variant<LaunchOptions, RunEnd> prepare_window_run(const Args& args) {
   if (script) {
     auto text = read_text_file(*script);
     if (text.index() == 1) return RunEnd{2, "could not read the script " + *script + ": " + std::get<1>(text)};
+    const auto read = read_script(std::get<0>(text));
+    if (const auto* error = read_error(read)) return RunEnd{2, *script + ": " + error->message};
     return not_available("script runs are");
   }
   if (control) {
