@@ -26,6 +26,7 @@ char32_t at(const Chars& s, std::size_t k) { return k < s.size() ? s[k] : U'\0';
 
 std::string to_utf8(const Chars& s, std::size_t begin, std::size_t end) {
   std::string out;
+  out.reserve(end - begin);
   for (std::size_t k = begin; k < end; ++k) text::append_utf8(out, s[k]);
   return out;
 }
@@ -33,6 +34,7 @@ std::string to_utf8(const Chars& s, std::size_t begin, std::size_t end) {
 // Typographic characters people paste from documents become the plain ones the reader knows.
 Chars normalise_characters(std::string_view text) {
   Chars out;
+  out.reserve(std::min(text.size(), kQuestionCharLimit));
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size() && count < kQuestionCharLimit; ++count) {
     const char32_t c = text::next_code_point(text, i);
