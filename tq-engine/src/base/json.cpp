@@ -257,16 +257,31 @@ static std::size_t utf8_sequence_length(std::string_view s) {
 // and the backslash.
 static bool is_plain_string_byte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
+// The length of the run of plain bytes at the start of s, read eight bytes at a time.
+static std::size_t plain_run_length(std::string_view s) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  std::size_t n = 0;
+  while (n + 8 <= s.size()) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + n, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+    const std::uint64_t special = ((w - kOnes * 0x20) | (quote - kOnes) | (backslash - kOnes)) & ~w & kHighs;
+    // A byte of 0x80 or above, or below 0x20, or a quote or a backslash: finish byte by byte.
+    if ((special | (w & kHighs)) != 0) break;
+    n += 8;
+  }
+  while (n < s.size() && is_plain_string_byte(static_cast<unsigned char>(s[n]))) ++n;
+  return n;
+}
+
 bool Reader::string(std::string& out) {
   ++pos;  // opening quote
   while (true) {
     // Runs of plain bytes are copied at once; only escapes and multi-byte characters are read
     // one by one.
-    std::size_t run = pos;
-    while (run < text.size() && is_plain_string_byte(static_cast<unsigned char>(text[run]))) ++run;
-    if (run > pos) {
-      out.append(text.data() + pos, run - pos);
-      pos = run;
+    if (const std::size_t run = plain_run_length(text.substr(pos)); run > 0) {
+      out.append(text.data() + pos, run);
+      pos += run;
     }
     if (at_end()) return fail("EOF while parsing a string", text.size());
     const char c = text[pos];
