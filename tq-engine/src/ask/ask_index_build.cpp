@@ -23,6 +23,24 @@ void add_one(std::vector<WordGroup>& groups, float weight, const std::string& ph
   add_word_group(groups, weight, std::span<const std::string>(&phrase, 1));
 }
 
+// The reading words of each phrase, in order.
+std::vector<std::vector<std::string>> words_of_phrases(std::span<const std::string> phrases) {
+  std::vector<std::vector<std::string>> words;
+  words.reserve(phrases.size() + 1);
+  for (const std::string& phrase : phrases) words.push_back(phrase_words(phrase));
+  return words;
+}
+
+// A group from phrases whose words are already read: the snippet phrases are also group phrases,
+// and reading them once serves both.
+void add_read_group(std::vector<WordGroup>& groups, float weight,
+                    std::span<const std::vector<std::string>> phrase_words) {
+  WordGroup g;
+  g.weight = weight;
+  for (const std::vector<std::string>& words : phrase_words) g.words.insert(words.begin(), words.end());
+  groups.push_back(std::move(g));
+}
+
 IndexEntry relation_entry(const Relation& r) {
   IndexEntry e;
   e.key = r.key;
@@ -35,10 +53,12 @@ IndexEntry relation_entry(const Relation& r) {
   std::vector<std::string> symbols;
   for (const RelationSymbol& s : r.symbols) symbols.push_back(s.desc + " " + blanks_for_underscores(s.kind));
   add_word_group(e.groups, 1.5f, symbols);
-  add_word_group(e.groups, 1.0f, r.examples);
+  e.phrase_words = words_of_phrases(r.examples);
+  add_read_group(e.groups, 1.0f, e.phrase_words);
   add_word_group(e.groups, 0.7f, r.assumptions);
   e.phrases = r.examples;
   e.phrases.push_back(r.equation);
+  e.phrase_words.push_back(phrase_words(r.equation));
   e.formula = r.equation;
   e.kind = "formula";
   return e;
@@ -60,8 +80,10 @@ IndexEntry procedure_entry(const Procedure& p) {
   add_word_group(e.groups, 1.5f, meanings);
   std::vector<std::string> examples = p.templates;
   examples.insert(examples.end(), p.questions.begin(), p.questions.end());
-  add_word_group(e.groups, 1.0f, examples);
-  add_one(e.groups, 0.7f, p.method);
+  e.phrase_words = words_of_phrases(examples);
+  add_read_group(e.groups, 1.0f, e.phrase_words);
+  e.phrase_words.push_back(phrase_words(p.method));
+  add_read_group(e.groups, 0.7f, std::span(e.phrase_words).last(1));
   e.phrases = std::move(examples);
   e.phrases.push_back(p.method);
   e.formula = p.method;
@@ -128,8 +150,6 @@ ReaderIndex build_reader_index(const Pack& pack) {
   ReaderIndex index;
   for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r));
   for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p));
-  for (IndexEntry& e : index.entries)
-    for (const std::string& phrase : e.phrases) e.phrase_words.push_back(phrase_words(phrase));
 
   index.word_weight = word_weights(index.entries);
   for (const auto& [word, weight] : index.word_weight) index.vocabulary.push_back(word);

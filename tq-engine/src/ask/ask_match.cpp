@@ -292,7 +292,9 @@ bool is_symbol_like(const Token& token) {
   text::next_code_point(token.raw, i);
   while (i < token.raw.size()) {
     const char32_t c = text::next_code_point(token.raw, i);
-    if ((c >= U'A' && c <= U'Z') || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE)) return true;
+    if (c >= U'A' && c <= U'Z') return true;
+    // No other ASCII character is upper case; ICU answers the rest.
+    if (c >= 0x80 && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE)) return true;
   }
   return false;
 }
