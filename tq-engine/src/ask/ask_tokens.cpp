@@ -4,6 +4,7 @@
 #include "ask_tokens.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "json.h"
@@ -33,8 +34,16 @@ struct NormalisedText {
   std::vector<std::uint32_t> offsets;  // one per code point, then the end; empty for ASCII
 
   std::string slice(std::size_t begin, std::size_t end) const {
-    if (offsets.empty()) return utf8.substr(begin, end - begin);
-    return utf8.substr(offsets[begin], offsets[end] - offsets[begin]);
+    std::string out;
+    slice_into(out, begin, end);
+    return out;
+  }
+  void slice_into(std::string& out, std::size_t begin, std::size_t end) const {
+    if (offsets.empty()) {
+      out.assign(utf8, begin, end - begin);
+      return;
+    }
+    out.assign(utf8, offsets[begin], offsets[end] - offsets[begin]);
   }
 };
 
@@ -87,17 +96,21 @@ NormalisedText normalise_characters(std::string_view text) {
   return out;
 }
 
-// The reading text of a token: its raw text lower-cased.
+// The reading text of a token: its raw text lower-cased, ASCII in one pass. Plain pointers keep
+// the compiler from reloading both strings after every byte it writes.
 void set_lowered(Token& t) {
-  for (const char c : t.raw) {
+  const std::size_t n = t.raw.size();
+  t.text.resize(n);
+  const char* from = t.raw.data();
+  char* to = t.text.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = from[i];
     if (static_cast<unsigned char>(c) >= 0x80) {
       t.text = text::to_lower(t.raw);
       return;
     }
+    to[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  t.text = t.raw;
-  for (char& c : t.text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 }
 
 std::pair<std::size_t, std::size_t> trim_range(const Chars& s, std::size_t begin, std::size_t end) {
@@ -163,7 +176,7 @@ bool bracket_group_at(const NormalisedText& n, std::size_t k, std::size_t& next,
     if (s[m] == U'[') ++depth;
     if (s[m] != U']') continue;
     if (--depth > 0) continue;
-    t.raw = n.slice(k, m + 1);
+    n.slice_into(t.raw, k, m + 1);
     set_lowered(t);
     t.kind = TokenKind::Group;
     next = m + 1;
@@ -206,7 +219,7 @@ void number_at(const NormalisedText& n, std::size_t k, std::size_t& next, Token&
       if (!(e < s.size() && is_letter(s[e]))) m = e;
     }
   }
-  t.raw = n.slice(k, m);
+  n.slice_into(t.raw, k, m);
   set_lowered(t);
   t.number = parse_decimal(t.raw).value_or(t.number);
   t.kind = TokenKind::Number;
@@ -234,7 +247,7 @@ void word_at(const NormalisedText& n, std::size_t k, std::size_t& next, Token& t
     }
     break;
   }
-  t.raw = n.slice(k, m);
+  n.slice_into(t.raw, k, m);
   set_lowered(t);
   t.kind = TokenKind::Word;
   next = m;
@@ -267,7 +280,7 @@ std::vector<Token> tokenize_question(std::string_view input) {
       word_at(n, k, next, t);
     } else {
       next = k + 1;
-      t.raw = n.slice(k, k + 1);
+      n.slice_into(t.raw, k, k + 1);
       set_lowered(t);
       t.kind = TokenKind::Symbol;
     }
@@ -295,9 +308,34 @@ const std::vector<std::string_view>& stop_words() {
   return words;
 }
 
+namespace {
+
+// The stop words by length and first letter: a word is compared only with the few that share
+// both, which is cheaper than hashing it (every word of every text is asked about).
+class StopWordTable {
+ public:
+  StopWordTable() {
+    for (std::string_view w : stop_words()) {
+      if (w.size() >= rows_.size()) rows_.resize(w.size() + 1);
+      rows_[w.size()][static_cast<unsigned char>(w[0])].push_back(w);
+    }
+  }
+  bool contains(std::string_view word) const {
+    if (word.empty() || word.size() >= rows_.size()) return false;
+    for (std::string_view w : rows_[word.size()][static_cast<unsigned char>(word[0])])
+      if (w == word) return true;
+    return false;
+  }
+
+ private:
+  std::vector<std::array<std::vector<std::string_view>, 256>> rows_;
+};
+
+}  // namespace
+
 bool is_stop_word(std::string_view word) {
-  static const std::unordered_set<std::string_view> set(stop_words().begin(), stop_words().end());
-  return set.contains(word);
+  static const StopWordTable table;
+  return table.contains(word);
 }
 
 std::string normalize_word(std::string_view w) {
