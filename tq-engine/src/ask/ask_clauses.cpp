@@ -338,15 +338,18 @@ std::vector<std::string> simple_phrase_words(std::string_view text) {
 
 bool may_occur_in(std::string_view phrase, const WordSet& words) {
   if (!simple_phrase(phrase)) return true;
-  std::string first;
+  // Every label phrase is tried against every question: the first word is built on the stack
+  // (a simple phrase is at most 200 bytes).
+  char first[200];
+  std::size_t n = 0;
   for (char c : phrase) {
     if (c == ' ' || c == '-' || c == '_') {
-      if (!first.empty()) break;
+      if (n > 0) break;
     } else if (c != '\'') {
-      first += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      first[n++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
   }
-  return !first.empty() && words.contains(first);
+  return n > 0 && words.contains(std::string_view(first, n));
 }
 
 std::vector<std::string> text_words(std::string_view text) {

@@ -357,8 +357,44 @@ std::string normalize_word(std::string_view w) {
   return std::string(w);
 }
 
+namespace {
+
+bool is_plain_word_byte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// Most pack phrases are ASCII letters between single blanks ("absolute pressure"): their tokens
+// are the runs of letters, every one a word, so they are read without the tokenizer. Anything
+// else (digits, signs, hyphens, apostrophes, other white space, long texts) takes the tokenizer.
+bool read_plain_phrase(std::string_view text, std::vector<std::string>& words) {
+  if (text.size() > kQuestionCharLimit) return false;
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    if (!is_plain_word_byte(text[i])) return false;
+    if (i == 0 || text[i - 1] == ' ') ++runs;
+  }
+  if (runs >= kQuestionTokenLimit) return false;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && text[end] != ' ') ++end;
+    std::string w0(text.substr(i, end - i));
+    for (char& c : w0)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string w = normalize_word(w0);
+    if (!is_stop_word(w0) && !is_stop_word(w)) words.push_back(std::move(w));
+    i = end;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> phrase_words(std::string_view text) {
   std::vector<std::string> words;
+  if (read_plain_phrase(text, words)) return words;
   for (const Token& t : tokenize_question(text)) {
     if (t.kind != TokenKind::Word) continue;
     std::string w0 = t.text;
