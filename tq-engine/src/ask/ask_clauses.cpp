@@ -352,6 +352,28 @@ bool may_occur_in(std::string_view phrase, const WordSet& words) {
   return n > 0 && words.contains(std::string_view(first, n));
 }
 
+std::optional<std::string> phrase_first_word(std::string_view phrase) {
+  if (!simple_phrase(phrase)) return std::nullopt;
+  std::string first;
+  for (char c : phrase) {
+    if (c == ' ' || c == '-' || c == '_') {
+      if (!first.empty()) break;
+    } else if (c != '\'') {
+      first += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  return first;
+}
+
+PreparedPhrase prepare_phrase(std::string_view phrase) {
+  return PreparedPhrase{std::string(phrase), phrase_first_word(phrase), text_words(phrase)};
+}
+
+bool may_occur_in(const PreparedPhrase& phrase, const WordSet& words) {
+  if (!phrase.first_word) return true;
+  return !phrase.first_word->empty() && words.contains(*phrase.first_word);
+}
+
 std::vector<std::string> text_words(std::string_view text) {
   if (simple_phrase(text)) return simple_phrase_words(text);
   std::string lowered = text::to_lower(text);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ask_clauses.h"
 #include "ask_index.h"
 #include "pack.h"
 
@@ -165,6 +166,21 @@ ReaderIndex build_reader_index(const Pack& pack) {
     for (const ProcedureInput& in : p.inputs) index.symbol_names.insert(in.symbol);
 
   for (const IndexEntry& e : index.entries) index.title_words.push_back(title_words_of(e, index.word_weight));
+
+  for (const auto& [phrase, label] : pack.labels) {
+    index.labels.push_back(PreparedLabel{prepare_phrase(phrase), label.kind, label.role});
+    WordSet& words = index.label_words[{label.kind, label.role}];
+    for (std::string& w : phrase_words(phrase)) words.insert(std::move(w));
+  }
+  if (const json::Value* context = pack.terms.get("context"); context != nullptr && context->is_array()) {
+    for (const json::Value& row : *context->as_array()) {
+      const json::Value* phrase = row.get("phrase");
+      if (phrase == nullptr || !phrase->is_string()) continue;
+      const json::Value* tag = row.get("tag");
+      index.context_phrases.push_back(
+          PreparedContext{prepare_phrase(*phrase->as_string()), tag != nullptr && tag->is_string() ? *tag->as_string() : std::string()});
+    }
+  }
 
   for (const Procedure& p : pack.procedures) {
     index.input_signatures[collect_word_pairs(p.inputs, true)].push_back(p.key);
