@@ -80,9 +80,6 @@ std::vector<std::string> text_words(std::string_view text);
 // False when the phrase's words cannot stand as a run in a text whose words are `words` (its first
 // word is missing); a cheap test before text_words. True when it cannot tell.
 bool may_occur_in(std::string_view phrase, const WordSet& words);
-// The first word that may_occur_in looks for: empty for a plain phrase without words, nothing for
-// a phrase that is not plain (it may occur in any text).
-std::optional<std::string> phrase_first_word(std::string_view phrase);
 // A pack phrase read ahead of the questions (its first word and text_words).
 PreparedPhrase prepare_phrase(std::string_view phrase);
 // may_occur_in of a prepared phrase.
