@@ -296,9 +296,10 @@ std::optional<std::pair<std::string, std::size_t>> exponent_at(const std::vector
 bool is_ten(const Token& t) { return t.kind == TokenKind::Number && t.raw == "10"; }
 
 // "1.138 × 10⁻³", "4.5 x 10^5", "1.8x10^-5" and "10⁵" become one number, so that the mantissa is
-// not read as the value and the power as another.
-std::vector<Token> join_powers_of_ten(std::vector<Token> tokens) {
-  std::vector<Token> out;
+// not read as the value and the power as another. Every text the reader and the index read passes
+// here, and most hold no power of ten: the tokens are joined in place, never copied.
+void join_powers_of_ten(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < tokens.size();) {
     const Token& t = tokens[i];
     std::optional<std::pair<std::string, std::size_t>> exponent;
@@ -318,17 +319,20 @@ std::vector<Token> join_powers_of_ten(std::vector<Token> tokens) {
     const std::optional<double> value =
         exponent ? parse_decimal(mantissa + "e" + exponent->first) : std::optional<double>();
     if (!value || !std::isfinite(*value)) {
-      out.push_back(std::move(tokens[i++]));
+      if (kept != i) tokens[kept] = std::move(tokens[i]);
+      ++kept;
+      ++i;
       continue;
     }
+    // The tokens it replaces all lie at or after `i`, beyond every kept one.
     Token joined = t;
     joined.raw = mantissa + "e" + exponent->first;
     joined.text = joined.raw;
     joined.number = *value;
-    out.push_back(std::move(joined));
+    tokens[kept++] = std::move(joined);
     i = exponent->second;
   }
-  return out;
+  tokens.resize(kept);
 }
 
 }  // namespace
@@ -365,7 +369,8 @@ std::vector<Token> tokenize_question(std::string_view input) {
     t.spaced = spaced;
     k = next;
   }
-  return join_powers_of_ten(std::move(tokens));
+  join_powers_of_ten(tokens);
+  return tokens;
 }
 
 // ---------------------------------------------------------------------------------------------
