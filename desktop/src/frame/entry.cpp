@@ -13,6 +13,8 @@
 #include "launcher.h"
 #include "log.h"
 #include "panic.h"
+#include "script_file.h"
+#include "window_toolkit.h"
 #include "text.h"
 
 namespace velkor {
@@ -85,6 +87,8 @@ std::variant<LaunchOptions, RunEnd> prepare_window_run(const Args& args) {
   if (script) {
     auto text = read_text_file(*script);
     if (text.index() == 1) return RunEnd{2, "could not read the script " + *script + ": " + std::get<1>(text)};
+    const auto read = read_script(std::get<0>(text));
+    if (const auto* error = read_error(read)) return RunEnd{2, *script + ": " + error->message};
     return not_available("script runs are");
   }
   if (control) {
@@ -120,7 +124,7 @@ std::string usage_text() {
          " --selftest | --version\n";
 }
 
-int run_program(const Args& args) {
+int run_program(const Args& args, const ProgramParts& parts) {
   const RunMode mode = decide_run_mode(args);
   if (std::holds_alternative<ShowVersion>(mode)) {
     print(stdout, version_line());
@@ -131,6 +135,7 @@ int run_program(const Args& args) {
     return 0;
   }
   if (std::holds_alternative<RunSelftest>(mode)) {
+    if (parts.selftest) return parts.selftest(app_display_name());
     print(stderr, not_available("the self-test is").message + "\n");
     return 2;
   }
@@ -150,7 +155,8 @@ int run_program(const Args& args) {
     print(stderr, not_available("control runs are").message + "\n");
     return 2;
   }
-  if (auto error = run_window(options)) {
+  PlatformToolkit toolkit;
+  if (auto error = run_window(options, toolkit, parts.window_app)) {
     write_log("the window could not open: " + *error);
     print(stderr, "VELKOR could not open its window: " + *error + "\n");
     return 1;
@@ -170,8 +176,8 @@ void finish_main(const std::function<int()>& body) {
   ::_exit(code);
 }
 
-void run_main(int argc, char** argv) {
-  finish_main([&] { return run_program(arguments_from_argv(argc, argv)); });
+void run_main(int argc, char** argv, const ProgramParts& parts) {
+  finish_main([&] { return run_program(arguments_from_argv(argc, argv), parts); });
 }
 
 }  // namespace velkor

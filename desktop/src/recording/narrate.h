@@ -1,6 +1,6 @@
 // Speaking a narration text: pronunciations, the cache of spoken texts, the run of the
-// text-to-speech program, and the place of the speech on the video's time line. The recorder's
-// speak step puts these together:
+// text-to-speech program, and the place of the speech on the video's time line. speak_text
+// (speak.h) puts these together:
 //   1. with a command: speak_into_cache (the speech is made and cached before anything else);
 //      without one: estimated_speech_seconds, and the recorder counts a text not spoken;
 //   2. catch up to catch_up_frames, then place_narration from the frames written;
