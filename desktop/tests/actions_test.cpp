@@ -1,4 +1,5 @@
-// The canonical text of actions: one line per kind, numbers in plain decimal.
+// The canonical text of actions: one line per kind, numbers in plain decimal; and window sizes as
+// resize actions read them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "action.h"
+#include "window_size.h"
 
 namespace velkor {
 namespace {
@@ -78,6 +80,30 @@ TEST(ActionText, FloatsArePlainAndShort) {
   EXPECT_EQ(format_action_float(1e-7f), "0.0000001");
   EXPECT_EQ(format_action_float(-300.0f), "-300");
   EXPECT_EQ(format_action_float(16777216.0f), "16777216");
+}
+
+}  // namespace
+}  // namespace velkor
+
+namespace velkor {
+namespace {
+
+std::string size_text(std::string_view text) {
+  const std::variant<WindowSize, std::string> read = read_window_size(text);
+  if (const auto* refusal = std::get_if<std::string>(&read)) return *refusal;
+  const WindowSize& size = std::get<WindowSize>(read);
+  return format_action_float(size.width) + "," + format_action_float(size.height);
+}
+
+TEST(WindowSizeText, RangeAndForm) {
+  EXPECT_EQ(size_text(" 1600X1000 "), "1600,1000");
+  EXPECT_EQ(size_text("640x480"), "640,480");
+  EXPECT_EQ(size_text("7680 x 4320"), "7680,4320");
+  EXPECT_EQ(size_text("7681x4320"), "7681x4320: the window is between 640x480 and 7680x4320");
+  EXPECT_EQ(size_text("640x479"), "640x479: the window is between 640x480 and 7680x4320");
+  EXPECT_EQ(size_text("1600"), "\"1600\": write the size as WIDTHxHEIGHT, e.g. 1600x1000");
+  EXPECT_EQ(size_text("-5x480"), "\"-5x480\": write the size as WIDTHxHEIGHT, e.g. 1600x1000");
+  EXPECT_EQ(size_text("99999999999x480"), "\"99999999999x480\": write the size as WIDTHxHEIGHT, e.g. 1600x1000");
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ std::string outcome(const TypedCommandResult& result) {
   const CommandPlan& plan = std::get<CommandPlan>(result);
   std::string text;
   for (const Action& action : plan.actions) text += (text.empty() ? "" : " | ") + action_to_text(action);
-  if (plan.say) text += " say: " + *plan.say;
+  if (plan.say) text += (text.empty() ? "say: " : " say: ") + *plan.say;
   return text;
 }
 
@@ -253,13 +253,17 @@ TEST(CommandsReader, FallbackRefusalsAndQuestions) {
       {hydrostatic_page, "please remove the navigation",
        "reply: \"remove\" is not something this app does: it computes and shows, offline, and changes nothing on "
        "the computer. " + kHelp},
-      {hydrostatic_page, "make h bigger or smaller", "reply: Not understood: \"make h bigger or smaller\". " + kHelp},
+      // Neither an edit (bigger and smaller together) nor a figure the page has.
+      {hydrostatic_page, "make h bigger or smaller", "reply: there is no figure on screen now (the answer has none)"},
       {hydrostatic_page, "set h to 3, frobnicate", "reply: Not understood: \"set h to 3, frobnicate\". " + kHelp},
       {hydrostatic_page, "and , then", "reply: Not understood: \"and , then\". " + kHelp},
-      {two_water_choices_page, "use water", "reply: Not understood: \"use water\". " + kHelp},
+      // Not a choice (two inputs offer water), so it is read as opening a capability.
+      {two_water_choices_page, "use water", "reply: no capability matches \"water\" (try search)"},
       // Not a set command: the engine is asked instead.
       {hydrostatic_page, "set rho to 5 ohm quickly", "ask set rho to 5 ohm quickly"},
-      {hydrostatic_page, "what is the depth", "ask what is the depth"},
+      {hydrostatic_page, "what is the depth", "say: Gauge pressure at the depth P is 117.7 kPa."},
+      {hydrostatic_page, "what is the density", "say: rho (density of the liquid) is set to 1000 kg/m^3."},
+      {hydrostatic_page, "what is the kinetic energy of a car", "ask what is the kinetic energy of a car"},
       {hydrostatic_page, "  A 3 kg object moves at 4 m/s. What is its kinetic energy?  ",
        "ask A 3 kg object moves at 4 m/s. What is its kinetic energy?"},
       // Asked whole, although it holds "and" and a comma.

@@ -137,7 +137,7 @@ TEST(CommandsContext, PlannedActionsChangeIt) {
   ReaderServices searching;
   searching.search = [](std::string_view text, std::size_t limit) {
     EXPECT_EQ(limit, 60u);
-    return std::vector<CommandSearchResult>{{std::string(text), "thermofluids/lmtd"}};
+    return std::vector<CommandSearchRow>{{"lmtd", std::string(text), "Heat exchangers", "Thermofluids", "thermofluids", 1}};
   };
   apply_planned_action(context, act::Search{"lmtd"}, searching);
   EXPECT_EQ(context.search_text, "lmtd");

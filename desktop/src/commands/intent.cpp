@@ -6,11 +6,17 @@
 #include <cctype>
 #include <optional>
 
+#include "intent_compute.h"
 #include "intent_edit.h"
+#include "intent_figures.h"
 #include "intent_numbers.h"
+#include "intent_open.h"
 #include "intent_polite.h"
+#include "intent_screen.h"
 #include "intent_set.h"
 #include "intent_text.h"
+#include "intent_view.h"
+#include "intent_window.h"
 #include "text.h"
 
 namespace velkor {
@@ -116,6 +122,8 @@ bool split_glued_unit(std::string_view piece, CommandWords& words) {
   const std::string_view number = piece.substr(0, length);
   const std::string_view rest = piece.substr(length);
   if (!is_number_word(number)) return false;
+  // "2nd", "3rd", "10th" are positions, not a number with a unit.
+  if (all_ascii_digits(number) && (rest == "st" || rest == "nd" || rest == "rd" || rest == "th")) return false;
   const std::vector<char32_t> rest_points = code_points(rest);
   const bool plain = std::all_of(rest_points.begin(), rest_points.end(), is_glued_unit_character);
   if (!plain && !is_compound_unit_text(rest)) return false;
@@ -153,25 +161,43 @@ bool is_worded_question(const CommandWords& words) {
   return quantities >= 2 && looks_like_question(words);
 }
 
-// What a matcher gets besides the clause: the context as earlier clauses left it, and the
-// symbols that later clauses name (an open command uses them to pick the capability the rest of
-// the command is about).
+// What a matcher gets besides the clause: the context as earlier clauses left it (figure
+// commands may fill in figure titles), the symbols that later clauses name (an open command uses
+// them to pick the capability the rest of the command is about), and the application's services.
 struct ClauseInput {
   const CommandWords& words;
-  const CommandReaderState& context;
+  CommandReaderState& context;
   const std::vector<std::string>& later_symbols;
+  const ReaderServices& services;
 };
 
 using ClauseMatcher = CommandMatch (*)(const ClauseInput&);
 
-// The matchers in their fixed order; the first that recognises a clause decides it. Window
-// commands (help, quit, home, navigation, theme, About, version, screenshot, copy, close),
-// compute and reset, tabs, questions about the screen and choosing a result come before the
-// edits of inputs; figure commands, scrolling, resizing, waiting, solve-for, search and open
-// come after the setting of inputs.
+// The matchers in their fixed order; the first that recognises a clause decides it.
 constexpr ClauseMatcher kMatchers[] = {
+    [](const ClauseInput& in) { return read_help(in.words); },
+    [](const ClauseInput& in) { return read_quit(in.words); },
+    [](const ClauseInput& in) { return read_home(in.words); },
+    [](const ClauseInput& in) { return read_nav(in.words); },
+    [](const ClauseInput& in) { return read_theme(in.words); },
+    [](const ClauseInput& in) { return read_about(in.words); },
+    [](const ClauseInput& in) { return read_version(in.words, in.context.app_version); },
+    [](const ClauseInput& in) { return read_screenshot(in.words, in.context, in.services); },
+    [](const ClauseInput& in) { return read_copy(in.words, in.context.view); },
+    [](const ClauseInput& in) { return read_close(in.words, in.context); },
+    [](const ClauseInput& in) { return read_compute_or_reset(in.words, in.context.view); },
+    [](const ClauseInput& in) { return read_show_tab(in.words, in.context); },
+    [](const ClauseInput& in) { return read_screen_question(in.words, in.context); },
+    [](const ClauseInput& in) { return read_choose(in.words, in.context); },
     [](const ClauseInput& in) { return read_input_edit(in.words, in.context); },
     [](const ClauseInput& in) { return read_set_input(in.words, in.context); },
+    [](const ClauseInput& in) { return read_figure_command(in.words, in.context, in.services); },
+    [](const ClauseInput& in) { return read_scroll(in.words, in.context.view); },
+    [](const ClauseInput& in) { return read_resize(in.words); },
+    [](const ClauseInput& in) { return read_wait(in.words); },
+    [](const ClauseInput& in) { return read_solve_for(in.words, in.context); },
+    [](const ClauseInput& in) { return read_search(in.words); },
+    [](const ClauseInput& in) { return read_open(in.words, in.later_symbols, in.services); },
 };
 
 CommandMatch match_clause(const ClauseInput& input) {
@@ -255,7 +281,7 @@ TypedCommandResult read_typed_command(std::string_view text, const tq::json::Val
   CommandPlan plan;
   for (std::size_t c = 0; c < clauses.size(); ++c) {
     const std::vector<std::string> later_symbols = later_symbol_words(clauses, c);
-    CommandMatch match = match_clause(ClauseInput{clauses[c], context, later_symbols});
+    CommandMatch match = match_clause(ClauseInput{clauses[c], context, later_symbols, services});
     if (auto* reply = std::get_if<CommandReply>(&match)) return std::move(*reply);
     auto* planned = std::get_if<CommandPlan>(&match);
     if (!planned) return fallback(words, trimmed);

@@ -6,6 +6,7 @@
 
 #include "intent_text.h"
 #include "model_lookup.h"
+#include "panic.h"
 
 namespace velkor {
 
@@ -102,6 +103,16 @@ void open_path(CommandReaderState& context, std::string_view path) {
 
 }  // namespace
 
+std::vector<CommandSearchRow> search_rows(const ReaderServices& services, std::string_view text, std::size_t limit) {
+  if (!services.search) return {};
+  try {
+    return services.search(text, limit);
+  } catch (const tq::Panic& failure) {
+    if (services.log) services.log("typed command: the search for \"" + std::string(text) + "\" failed: " + failure.what());
+    return {};
+  }
+}
+
 CommandReaderState read_screen_context(const Value& snapshot) {
   CommandReaderState context;
   context.current_figure = whole_number_at(snapshot, {"figures", "current"});
@@ -141,7 +152,9 @@ void apply_planned_action(CommandReaderState& context, const Action& action, con
     context = fresh_context(context, "home");
   } else if (const auto* search = std::get_if<act::Search>(&action)) {
     context.search_text = search->text;
-    context.search_results = services.search ? services.search(search->text, 60) : std::vector<CommandSearchResult>{};
+    context.search_results.clear();
+    for (const CommandSearchRow& row : search_rows(services, search->text, 60))
+      context.search_results.push_back({row.name, row.model_id + "/" + row.key});
   } else if (const auto* choose = std::get_if<act::Choose>(&action)) {
     if (choose->index >= 1 && choose->index <= context.search_results.size()) {
       const std::string path = context.search_results[choose->index - 1].open;

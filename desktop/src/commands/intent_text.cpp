@@ -123,6 +123,36 @@ std::vector<std::string> lower_forms(const CommandWords& words) {
   return forms;
 }
 
+std::string clause_text(const CommandWords& words) {
+  std::string text;
+  for (const CommandWord& word : words) {
+    if (!text.empty()) text += ' ';
+    text += word.lower;
+  }
+  return text;
+}
+
+bool has_word(const CommandWords& words, std::initializer_list<std::string_view> list) {
+  return std::any_of(words.begin(), words.end(), [&](const CommandWord& word) { return is_one_of(word.lower, list); });
+}
+
+std::optional<std::size_t> lead_phrase_length(const CommandWords& words, std::span<const std::string_view> phrases) {
+  std::optional<std::size_t> longest;
+  for (std::string_view phrase : phrases) {
+    const std::size_t count = static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1;
+    if (count > words.size()) continue;
+    bool all = true;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < count && all; ++k) {
+      const std::size_t blank = phrase.find(' ', start);
+      all = words[k].lower == phrase.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start);
+      start = blank + 1;
+    }
+    if (all && (!longest || count > *longest)) longest = count;
+  }
+  return longest;
+}
+
 bool is_one_of(std::string_view text, std::initializer_list<std::string_view> list) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }

@@ -45,6 +45,16 @@ std::string snapshot_value_text(const tq::json::Value* value);
 // The words' lower-case forms.
 std::vector<std::string> lower_forms(const CommandWords& words);
 
+// The clause's lower-case words joined with single blanks, compared with whole phrases.
+std::string clause_text(const CommandWords& words);
+
+// Whether some word's lower-case form is one of the listed words.
+bool has_word(const CommandWords& words, std::initializer_list<std::string_view> list);
+
+// The word count of the longest phrase of the list that stands at the start of the clause; none
+// when no phrase does.
+std::optional<std::size_t> lead_phrase_length(const CommandWords& words, std::span<const std::string_view> phrases);
+
 // Whether the text is one of the listed words.
 bool is_one_of(std::string_view text, std::initializer_list<std::string_view> list);
 bool is_one_of(std::string_view text, std::span<const std::string_view> list);

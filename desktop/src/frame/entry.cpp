@@ -13,6 +13,7 @@
 #include "launcher.h"
 #include "log.h"
 #include "panic.h"
+#include "window_toolkit.h"
 #include "text.h"
 
 namespace velkor {
@@ -120,7 +121,7 @@ std::string usage_text() {
          " --selftest | --version\n";
 }
 
-int run_program(const Args& args) {
+int run_program(const Args& args, const AppFactory& factory) {
   const RunMode mode = decide_run_mode(args);
   if (std::holds_alternative<ShowVersion>(mode)) {
     print(stdout, version_line());
@@ -150,7 +151,8 @@ int run_program(const Args& args) {
     print(stderr, not_available("control runs are").message + "\n");
     return 2;
   }
-  if (auto error = run_window(options)) {
+  PlatformToolkit toolkit;
+  if (auto error = run_window(options, toolkit, factory)) {
     write_log("the window could not open: " + *error);
     print(stderr, "VELKOR could not open its window: " + *error + "\n");
     return 1;
@@ -170,8 +172,8 @@ void finish_main(const std::function<int()>& body) {
   ::_exit(code);
 }
 
-void run_main(int argc, char** argv) {
-  finish_main([&] { return run_program(arguments_from_argv(argc, argv)); });
+void run_main(int argc, char** argv, const AppFactory& factory) {
+  finish_main([&] { return run_program(arguments_from_argv(argc, argv), factory); });
 }
 
 }  // namespace velkor

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "launch.h"
+#include "launcher.h"
 #include "options.h"
 
 namespace velkor {
@@ -42,11 +43,12 @@ std::string version_line();
 std::string usage_text();
 
 // Every run mode to its exit code.
-int run_program(const Args& args);
+int run_program(const Args& args, const AppFactory& factory = &create_window_app);
 
 // Runs body and ends the process with its code, or with 101 when a panic reaches here. Output is
 // flushed; threads still running are not waited for.
 [[noreturn]] void finish_main(const std::function<int()>& body);
-[[noreturn]] void run_main(int argc, char** argv);
+// The program passes its application; without one the window stays empty.
+[[noreturn]] void run_main(int argc, char** argv, const AppFactory& factory = &create_window_app);
 
 }  // namespace velkor

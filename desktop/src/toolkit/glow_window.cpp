@@ -18,6 +18,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_internal.h>
 
+#include "widgets.h"
 #include "window_context.h"
 
 namespace velkor {
@@ -170,6 +171,35 @@ class GlowPlatform : public WindowPlatform {
     for (int c : {ImGuiMouseCursor_ResizeAll, ImGuiMouseCursor_ResizeNESW, ImGuiMouseCursor_ResizeNWSE,
                   ImGuiMouseCursor_NotAllowed})
       cursors_[c] = glfwCreateStandardCursor(GLFW_ARROW_CURSOR);
+    cursors_[zoom_in_cursor] = make_zoom_in_cursor();
+  }
+
+  // A magnifier with a plus: the window system has no zoom-in shape of its own.
+  static GLFWcursor* make_zoom_in_cursor() {
+    constexpr int size = 24;
+    std::array<unsigned char, size * size * 4> pixels{};
+    auto put = [&](int x, int y, unsigned char grey) {
+      if (x < 0 || y < 0 || x >= size || y >= size) return;
+      unsigned char* p = &pixels[static_cast<std::size_t>((y * size + x) * 4)];
+      p[0] = p[1] = p[2] = grey;
+      p[3] = 255;
+    };
+    const float cx = 9.5f, cy = 9.5f;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const float d = std::hypot(static_cast<float>(x) - cx, static_cast<float>(y) - cy);
+        if (d <= 8.5f && d >= 5.5f) put(x, y, d <= 7.5f && d >= 6.5f ? 0 : 255);  // ring, outlined in white
+        else if (d < 5.5f) put(x, y, 255);                                         // the lens
+      }
+    for (int i = -3; i <= 3; ++i) {
+      put(9 + i, 9, 0), put(9 + i, 10, 0);
+      put(9, 9 + i, 0), put(10, 9 + i, 0);
+    }
+    for (int i = 0; i < 7; ++i)  // the handle
+      for (int w = -1; w <= 1; ++w) put(15 + i + w, 15 + i, w == 0 ? 0 : 255);
+    GLFWimage image{size, size, pixels.data()};
+    GLFWcursor* cursor = glfwCreateCursor(&image, 9, 9);
+    return cursor ? cursor : glfwCreateStandardCursor(GLFW_CROSSHAIR_CURSOR);
   }
 
   ~GlowPlatform() override {
@@ -290,7 +320,7 @@ class GlowPlatform : public WindowPlatform {
       return;
     }
     glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
-    GLFWcursor* shape = cursor >= 0 && cursor < ImGuiMouseCursor_COUNT ? cursors_[cursor] : nullptr;
+    GLFWcursor* shape = cursor >= 0 && cursor <= zoom_in_cursor ? cursors_[static_cast<std::size_t>(cursor)] : nullptr;
     glfwSetCursor(window_, shape ? shape : cursors_[ImGuiMouseCursor_Arrow]);
   }
 
@@ -395,7 +425,7 @@ class GlowPlatform : public WindowPlatform {
   Modifiers modifiers_;
   bool focused_ = true;
   bool needs_frame_ = true;
-  std::array<GLFWcursor*, ImGuiMouseCursor_COUNT> cursors_{};
+  std::array<GLFWcursor*, ImGuiMouseCursor_COUNT + 1> cursors_{};  // the last: zoom_in_cursor
   ImGuiMouseCursor cursor_ = ImGuiMouseCursor_Arrow;
 };
 

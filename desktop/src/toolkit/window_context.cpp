@@ -2,6 +2,8 @@
 // theme's two styles, fonts, textures and the requests a frame makes of the native window.
 #include "window_context.h"
 
+#include "toolkit_memory.h"
+
 #include <imgui_internal.h>
 
 #include <algorithm>
@@ -162,6 +164,11 @@ void WindowContext::send_viewport_command(ViewportCommand command) {
 }
 
 // [7] Frames
+
+ToolkitMemory& WindowContext::layout_memory() {
+  if (!layout_memory_) layout_memory_ = std::make_shared<ToolkitMemory>();
+  return *layout_memory_;
+}
 
 void WindowContext::begin_frame(RawInput input, Rect screen_rect) {
   input_ = std::move(input);

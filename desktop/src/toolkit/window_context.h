@@ -24,6 +24,8 @@
 
 namespace velkor {
 
+struct ToolkitMemory;
+
 // [1] Commands to the native window, carried out after the frame
 
 struct CloseWindow {};
@@ -159,6 +161,8 @@ class WindowContext {
   std::vector<InputEvent>& carried_events() { return carried_; }
   double& last_frame_time() { return last_time_; }
   const std::vector<Key>& consumed_this_frame() const { return consumed_; }
+  // The layout widgets' memory (toolkit_memory.h); created on first use.
+  ToolkitMemory& layout_memory();
 
  private:
   std::unique_ptr<NullTextureBackend> own_backend_;
@@ -183,6 +187,7 @@ class WindowContext {
   std::optional<std::string> copied_text_;
   std::optional<std::string> clipboard_output_;
   std::vector<ViewportCommand> viewport_commands_;
+  std::shared_ptr<ToolkitMemory> layout_memory_;
 };
 
 }  // namespace velkor

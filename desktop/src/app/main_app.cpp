@@ -1,0 +1,170 @@
+// The application record's creation and the window application over it. The pages themselves are
+// drawn elsewhere; until they exist the frame shows what is open and what is running.
+#include "main_app.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+#include <imgui.h>
+
+#include "fonts.h"
+#include "log.h"
+#include "panic.h"
+#include "theme.h"
+#include "thread_name.h"
+#include "window_context.h"
+#include "workers.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr std::size_t kControlThreadStack = 2 * 1024 * 1024;
+
+bool theme_is_dark(const WindowContext& context, const std::optional<std::string>& theme) {
+  if (theme == "light") return false;
+  if (theme == "dark") return true;
+  return context.dark_mode();
+}
+
+void run_crash_test() {
+  const char* test = std::getenv("VELKOR_CRASH_TEST");
+  if (test == nullptr) return;
+  const std::string_view kind(test);
+  if (kind == "panic") tq::panic("crash test (VELKOR_CRASH_TEST=panic)");
+  if (kind == "native") std::raise(SIGSEGV);
+}
+
+NarrationSettings control_narration(const std::string& out) {
+  auto read = read_narration_settings(nullptr, out);
+  if (auto* settings = std::get_if<NarrationSettings>(&read)) {
+    if (!settings->cache) settings->cache = std::filesystem::path(out) / "tts-cache";
+    return std::move(*settings);
+  }
+  return NarrationSettings{};
+}
+
+ScriptRun control_run(WindowContext& context, const ControlRun& plan) {
+  auto [lines_tx, lines_rx] = make_channel<std::string>();
+  spawn_detached_thread(
+      [repaint = context.repaint_handle(), lines_tx]() mutable {
+        set_thread_name("control-input");
+        read_control_input(std::move(repaint), std::move(lines_tx));
+      },
+      kControlThreadStack, false);
+  ScriptRun run;
+  run.out = plan.out;
+  run.narration = control_narration(plan.out);
+  run.control = std::move(lines_rx);
+  return run;
+}
+
+void open_from_option(MainApp& app, WindowContext& context, const std::string& open) {
+  const std::size_t slash = open.find('/');
+  const std::string model = open.substr(0, slash);
+  const std::string capability = slash == std::string::npos ? std::string() : open.substr(slash + 1);
+  if (model != kModelId) return;
+  if (!capability.empty()) {
+    open_capability(app, context, model, capability, true);
+    return;
+  }
+  app.page = ModelPage{model};
+  app.open_ids = std::pair{model, std::string()};
+}
+
+// Until the pages exist: one window over the whole screen that says what is open.
+void draw_placeholder(const MainApp& app, const WindowContext& context) {
+  const Rect screen = context.screen_rect();
+  ImGui::SetNextWindowPos(ImVec2(screen.min.x, screen.min.y));
+  ImGui::SetNextWindowSize(ImVec2(screen.width(), screen.height()));
+  ImGui::Begin("main", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+  if (const CapabilityPage* page = capability_page(app)) {
+    ImGui::TextUnformatted(page->name.c_str());
+    if (page->computing) ImGui::TextUnformatted("Computing...");
+    if (page->answer) {
+      ImGui::TextUnformatted(page->answer->heading.c_str());
+      for (const ResultRow& row : page->answer->rows)
+        ImGui::Text("%s = %s %s", row.symbol.c_str(), row.value_text.c_str(), row.unit.c_str());
+      if (!page->answer->solved) ImGui::TextWrapped("%s", page->answer->message.c_str());
+    }
+  } else {
+    ImGui::TextUnformatted(example_question(app).c_str());
+  }
+  if (app.unread_question) ImGui::TextWrapped("%s", app.unread_question->message.c_str());
+  ImGui::End();
+}
+
+}  // namespace
+
+MainApp make_main_app() {
+  MainApp app;
+  auto [tx, rx] = make_channel<WorkerResult>();
+  app.worker_tx = std::move(tx);
+  app.worker_rx = std::move(rx);
+  return app;
+}
+
+std::deque<Action> script_steps(std::vector<Action> steps, const RecordingSettings& recording) {
+  std::deque<Action> run(std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end()));
+  if (recording.file.empty()) return run;
+  run.push_front(act::RecordStart{recording.file, recording.fps});
+  run.push_back(act::RecordStop{});
+  return run;
+}
+
+void read_control_input(RepaintHandle repaint, Sender<std::string> lines) {
+  for (std::string line; std::getline(std::cin, line);) {
+    if (!lines.send(line)) return;
+    repaint.request_repaint();
+  }
+}
+
+void force_repaint(WindowContext& context) { context.request_repaint(); }
+
+std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOptions options, RendererKind renderer) {
+  install_fonts(context);
+  if (options.scale && *options.scale != context.zoom_factor()) context.set_zoom_factor(*options.scale);
+  const bool dark = theme_is_dark(context, options.theme);
+  theme_visuals(context, dark);
+  const bool has_plan = !std::holds_alternative<NoPlan>(options.plan);
+  if (has_plan) force_repaint(context);
+  write_log("window open (renderer " + std::string(renderer_short_name(renderer)) + ")");
+  run_crash_test();
+
+  auto window = std::make_unique<MainAppWindow>();
+  MainApp& app = window->app;
+  app = make_main_app();
+  if (const auto* control = std::get_if<ControlRun>(&options.plan)) app.script_run = control_run(context, *control);
+  app.enlarge_request = options.enlarge;
+  app.focus_ask = !has_plan;
+  app.input_locked = has_plan;
+  app.dark_theme = dark;
+  app.renderer = renderer;
+
+  spawn_detached_thread(&warm_up_engine);
+  if (options.open) open_from_option(app, context, *options.open);
+  if (options.ask) {
+    app.ask_text = *options.ask;
+    start_reading_worker(app, context);
+  }
+  return window;
+}
+
+std::unique_ptr<WindowApp> create_main_window_app(WindowContext& context, LaunchOptions options, RendererKind renderer) {
+  return create_main_app(context, std::move(options), renderer);
+}
+
+void update_main_window(MainApp& app, WindowContext& context, WindowFrame&) {
+  drain_worker_results(app, context);
+  app.previous_view = std::move(app.view);
+  app.view = ViewState{};
+  run_compute_debounce(app, context, SteadyClock::now());
+  draw_placeholder(app, context);
+}
+
+void MainAppWindow::update(WindowContext& context, WindowFrame& frame) { update_main_window(app, context, frame); }
+
+void MainAppWindow::raw_input_hook(WindowContext&, RawInput& input) { filter_raw_input(app, input); }
+
+}  // namespace velkor

@@ -1,0 +1,176 @@
+// Opening models and capabilities. Opening always builds a fresh page from the model data, so the
+// worked example's values come back and nothing of the previous page is kept.
+#include <algorithm>
+
+#include "main_app.h"
+#include "text.h"
+#include "workers.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr std::string_view kFallbackQuestion = "A 3 kg object moves at 4 m/s. What is its kinetic energy?";
+
+std::string topic_of(std::string_view model_id, std::string_view key) {
+  for (const IndexModel& model : topic_index()) {
+    if (model.id != model_id) continue;
+    for (const IndexTopic& topic : model.topics)
+      for (const CapabilityEntry& entry : topic.caps)
+        if (entry.id == key) return topic.name;
+  }
+  return {};
+}
+
+std::string display_name(std::string_view key, const CapData* data) {
+  if (data) return data->name;
+  std::string name(key);
+  std::replace(name.begin(), name.end(), '_', ' ');
+  return name;
+}
+
+bool is_own_reading(const Reading& reading, std::string_view model_id, std::string_view key) {
+  return reading.reading.model_id == model_id && reading.reading.key == key;
+}
+
+const ReadingInput* stated_value(const Reading& reading, std::string_view symbol) {
+  for (const ReadingInput& input : reading.inputs)
+    if (input.symbol == symbol) return &input;
+  return nullptr;
+}
+
+bool is_target_row(const CapabilityForm& form, const InputRow& row) { return form.target && row.symbol == *form.target; }
+
+// Copies the question's values into the form: stated rows take the value (and unit), the others
+// are emptied; returns the input the user should fill first.
+std::optional<std::string> copy_stated_values(CapabilityPage& page, const Reading& reading, bool own) {
+  CapabilityForm& form = page.form;
+  page.edited = true;
+  for (InputRow& row : form.inputs) {
+    if (is_target_row(form, row)) continue;
+    const ReadingInput* stated = stated_value(reading, row.symbol);
+    if (!stated) {
+      row.value.clear();
+      continue;
+    }
+    row.value = trim_integral_decimal(stated->value);
+    if (!row.si_unit.empty() && row.si_unit != "1") row.unit = stated->unit;
+  }
+  std::optional<std::string> hint;
+  for (const InputRow& row : form.inputs) {
+    if (row.required && !is_target_row(form, row) && tq::text::trim(row.value).empty()) {
+      hint = row.symbol;
+      break;
+    }
+  }
+  if (own && !reading.needs.empty()) hint = reading.needs.front();
+  return hint;
+}
+
+}  // namespace
+
+CapabilityPage* capability_page(MainApp& app) {
+  auto* page = std::get_if<std::unique_ptr<CapabilityPage>>(&app.page);
+  return page ? page->get() : nullptr;
+}
+
+const CapabilityPage* capability_page(const MainApp& app) {
+  auto* page = std::get_if<std::unique_ptr<CapabilityPage>>(&app.page);
+  return page ? page->get() : nullptr;
+}
+
+void open_capability(MainApp& app, WindowContext& context, std::string_view model_id, std::string_view capability_id,
+                     bool compute_now) {
+  if (model_id != kModelId) return;
+  std::optional<CapabilityForm> form = find_capability_data(capability_id);
+  if (!form) return;
+  const ModelDescriptor& descriptor = model_descriptors(0);
+  const auto entry = descriptor.caps.find(capability_id);
+  const CapData* data = entry == descriptor.caps.end() ? nullptr : &entry->second;
+
+  auto page = std::make_unique<CapabilityPage>();
+  page->key = std::string(capability_id);
+  page->name = display_name(capability_id, data);
+  page->topic = topic_of(model_id, capability_id);
+  page->form = std::move(*form);
+  page->model = &thermofluids_registration();
+  page->cap_data = data;
+  app.page = std::move(page);
+
+  app.open_ids = std::pair{std::string(model_id), std::string(capability_id)};
+  app.reading_origin.reset();
+  app.enlarged_figure.reset();
+  app.compute_due.reset();
+  if (compute_now) start_compute_worker(app, context);
+}
+
+void open_capability_fresh(MainApp& app, WindowContext& context, std::string_view model_id,
+                           std::string_view capability_id) {
+  app.unread_question.reset();
+  open_capability(app, context, model_id, capability_id, true);
+}
+
+void open_reading_choice(MainApp& app, WindowContext& context, std::string_view model_id,
+                         std::string_view capability_id) {
+  if (!app.reading) {
+    app.unread_question.reset();
+    open_capability(app, context, model_id, capability_id, true);
+    return;
+  }
+  const Reading reading = *app.reading;
+  const bool own = is_own_reading(reading, model_id, capability_id);
+  open_capability(app, context, model_id, capability_id, false);
+  app.reading_origin = std::pair{std::string(model_id), std::string(capability_id)};
+  CapabilityPage* page = capability_page(app);
+  if (!page) return;
+
+  CapabilityForm& form = page->form;
+  if (form.formula && reading.target) {
+    const bool has_row = std::any_of(form.inputs.begin(), form.inputs.end(),
+                                     [&](const InputRow& row) { return row.symbol == *reading.target; });
+    if (has_row) form.target = *reading.target;
+  }
+  const std::size_t stated = std::count_if(form.inputs.begin(), form.inputs.end(), [&](const InputRow& row) {
+    return !is_target_row(form, row) && stated_value(reading, row.symbol) != nullptr;
+  });
+  if (stated == 0 && !(own && reading.answered)) {
+    start_compute_worker(app, context);
+    return;
+  }
+  app.input_hint = copy_stated_values(*page, reading, own);
+  start_compute_worker(app, context);
+}
+
+std::string example_question(const MainApp& app) {
+  std::optional<std::string> question;
+  if (const CapabilityPage* page = capability_page(app)) {
+    if (page->cap_data && !page->cap_data->question.empty()) return page->cap_data->question;
+    question = find_model(page->model ? page->model->id : kModelId);
+  } else if (const auto* model = std::get_if<ModelPage>(&app.page)) {
+    question = find_model(model->model_id);
+  } else {
+    question = find_model(kModelId);
+  }
+  return question.value_or(std::string(kFallbackQuestion));
+}
+
+std::vector<const CapabilitySummary*> capabilities_matching(const Reading& reading, std::string_view model_id,
+                                                            std::string_view capability_id) {
+  std::vector<const CapabilitySummary*> listed;
+  auto add = [&](const CapabilitySummary& row) {
+    if (!(row.model_id == model_id && row.key == capability_id)) listed.push_back(&row);
+  };
+  add(reading.reading);
+  for (const CapabilitySummary& row : reading.alternatives) add(row);
+  return listed;
+}
+
+std::string trim_integral_decimal(std::string_view text) {
+  if (text.size() <= 2 || !text.ends_with(".0")) return std::string(text);
+  std::string_view whole = text.substr(0, text.size() - 2);
+  if (whole.starts_with('-')) whole.remove_prefix(1);
+  const bool digits = !whole.empty() && std::all_of(whole.begin(), whole.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? std::string(text.substr(0, text.size() - 2)) : std::string(text);
+}
+
+}  // namespace velkor

@@ -1,0 +1,39 @@
+// Text fields: one line (Enter ends editing) and multi-line (Shift+Enter starts a new line;
+// Enter is left to the application, which may consume it before the field is drawn). Both take
+// a hint, a desired width, inner margins, a font family and size, a text colour, an optional
+// frame and a keyboard-focus request. Escape ends editing and keeps the text as typed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "frames.h"
+#include "ui.h"
+
+namespace velkor {
+
+struct TextEditOptions {
+  std::string_view id_source;  // the field's identity; empty: made from its place in the surface
+  std::string_view hint;       // shown while the field is empty
+  std::optional<Color32> hint_color;
+  float desired_width = 0;     // points; 0: the available width
+  Margin margin = Margin::symmetric(6, 4);  // between the frame and the text (left/top are used for both sides)
+  FontFamily family = FontFamily::proportional;  // FontFamily::monospace for a monospace field
+  float size = 0;              // points; 0: the body text size
+  std::optional<Color32> text_color;
+  bool frame = true;
+  int rows = 1;                // multi-line: rows shown at least; the field grows with its lines
+  bool request_focus = false;  // take the keyboard focus in this frame
+};
+
+// The id a field with this identity has, for focus tests before it is drawn
+// (WindowContext::focused_widget, request_focus).
+ImGuiID text_edit_id(std::string_view id_source);
+
+Response text_edit_singleline(Ui& ui, std::string& text, const TextEditOptions& options = {});
+Response text_edit_multiline(Ui& ui, std::string& text, const TextEditOptions& options = {});
+
+}  // namespace velkor
