@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace velkor {
@@ -199,6 +200,17 @@ using Action = std::variant<act::Home, act::Search, act::Choose, act::Open, act:
                             act::Chapter, act::Zoom, act::Highlight>;
 
 static_assert(std::variant_size_v<Action> == 37);
+
+// One step of an automated run: the action with the two settings only a step has.
+struct ScriptStep {
+  Action action;
+  std::optional<float> hold;  // seconds of video held after the step, 0 to 600; absent: the run's default
+  bool wait = true;           // wait for the window to settle before the step ends
+  bool operator==(const ScriptStep&) const = default;
+};
+
+// A bare action as a step: no hold of its own, and it waits.
+inline ScriptStep step_of(Action action) { return ScriptStep{std::move(action), std::nullopt, true}; }
 
 // The canonical one-line text; never fails.
 std::string action_to_text(const Action& action);

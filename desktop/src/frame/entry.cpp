@@ -13,6 +13,7 @@
 #include "launcher.h"
 #include "log.h"
 #include "panic.h"
+#include "script_file.h"
 #include "window_toolkit.h"
 #include "text.h"
 
@@ -86,6 +87,8 @@ std::variant<LaunchOptions, RunEnd> prepare_window_run(const Args& args) {
   if (script) {
     auto text = read_text_file(*script);
     if (text.index() == 1) return RunEnd{2, "could not read the script " + *script + ": " + std::get<1>(text)};
+    const auto read = read_script(std::get<0>(text));
+    if (const auto* error = read_error(read)) return RunEnd{2, *script + ": " + error->message};
     return not_available("script runs are");
   }
   if (control) {
@@ -121,7 +124,7 @@ std::string usage_text() {
          " --selftest | --version\n";
 }
 
-int run_program(const Args& args, const AppFactory& factory) {
+int run_program(const Args& args, const ProgramParts& parts) {
   const RunMode mode = decide_run_mode(args);
   if (std::holds_alternative<ShowVersion>(mode)) {
     print(stdout, version_line());
@@ -132,6 +135,7 @@ int run_program(const Args& args, const AppFactory& factory) {
     return 0;
   }
   if (std::holds_alternative<RunSelftest>(mode)) {
+    if (parts.selftest) return parts.selftest(app_display_name());
     print(stderr, not_available("the self-test is").message + "\n");
     return 2;
   }
@@ -152,7 +156,7 @@ int run_program(const Args& args, const AppFactory& factory) {
     return 2;
   }
   PlatformToolkit toolkit;
-  if (auto error = run_window(options, toolkit, factory)) {
+  if (auto error = run_window(options, toolkit, parts.window_app)) {
     write_log("the window could not open: " + *error);
     print(stderr, "VELKOR could not open its window: " + *error + "\n");
     return 1;
@@ -172,8 +176,8 @@ void finish_main(const std::function<int()>& body) {
   ::_exit(code);
 }
 
-void run_main(int argc, char** argv, const AppFactory& factory) {
-  finish_main([&] { return run_program(arguments_from_argv(argc, argv), factory); });
+void run_main(int argc, char** argv, const ProgramParts& parts) {
+  finish_main([&] { return run_program(arguments_from_argv(argc, argv), parts); });
 }
 
 }  // namespace velkor

@@ -42,13 +42,20 @@ std::variant<LaunchOptions, RunEnd> prepare_window_run(const Args& args);
 std::string version_line();
 std::string usage_text();
 
+// The run modes that live above the start-up layer, handed in by the program's main: the window's
+// application and the self-test. A part left empty is reported as not available in this build.
+struct ProgramParts {
+  AppFactory window_app = &create_window_app;
+  std::function<int(const std::string& display_name)> selftest;
+};
+
 // Every run mode to its exit code.
-int run_program(const Args& args, const AppFactory& factory = &create_window_app);
+int run_program(const Args& args, const ProgramParts& parts = {});
 
 // Runs body and ends the process with its code, or with 101 when a panic reaches here. Output is
 // flushed; threads still running are not waited for.
 [[noreturn]] void finish_main(const std::function<int()>& body);
-// The program passes its application; without one the window stays empty.
-[[noreturn]] void run_main(int argc, char** argv, const AppFactory& factory = &create_window_app);
+// The program passes its parts; without them the window stays empty.
+[[noreturn]] void run_main(int argc, char** argv, const ProgramParts& parts = {});
 
 }  // namespace velkor
