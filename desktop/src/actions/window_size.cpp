@@ -1,10 +1,11 @@
 // Reading "WxH" window sizes.
 #include "window_size.h"
 
-#include <charconv>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
+#include "action_numbers.h"
 #include "text.h"
 
 namespace velkor {
@@ -12,13 +13,9 @@ namespace velkor {
 namespace {
 
 std::optional<std::uint32_t> read_side(std::string_view text) {
-  text = tq::text::trim(text);
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  std::uint32_t value = 0;
-  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
+  const std::optional<std::uint64_t> value = read_whole_number(tq::text::trim(text));
+  if (!value || *value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "intent_figures.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "action_numbers.h"
 #include "engine.h"
 #include "figures_pipeline.h"
 #include "intent_inputs.h"
@@ -38,16 +38,6 @@ bool is_command_word(std::string_view word) {
                           "up",     "expand",  "maximize", "magnify", "take",    "screenshot", "big",  "large",
                           "please", "let",     "look",     "closer", "close",    "at",      "the",     "a",
                           "of",     "on",      "in",       "enlarged", "display", "versus", "vs"});
-}
-
-// Digits only, an optional "+" first, fitting 64 bits.
-std::optional<std::uint64_t> plain_whole_number(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 FigureReference figure_in_range(std::uint64_t n, std::size_t count) {
@@ -166,7 +156,7 @@ FigureReference read_figure_reference(const CommandWords& words, CommandReaderSt
     const auto number_noun =
         std::find_if(words.begin(), words.end(), [](const CommandWord& w) { return is_number_noun(w.lower); });
     if (number_noun != words.end() && number_noun + 1 != words.end())
-      if (const std::optional<std::uint64_t> n = plain_whole_number((number_noun + 1)->lower))
+      if (const std::optional<std::uint64_t> n = read_whole_number((number_noun + 1)->lower))
         return figure_in_range(*n, count);
   }
   if (!context.figure_titles.empty() || context.edited) ensure_figure_titles(context, services);

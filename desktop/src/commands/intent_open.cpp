@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
+#include "action_numbers.h"
 #include "intent_text.h"
 #include "model_data.h"
 #include "model_lookup.h"
@@ -37,12 +37,7 @@ bool is_open_noise(std::string_view word) {
 // A number after an optional run of "#", itself with an optional "+": digits that fit 64 bits.
 std::optional<std::uint64_t> ordinal_number(std::string_view text) {
   while (text.starts_with('#')) text.remove_prefix(1);
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
+  return read_whole_number(text);
 }
 
 std::optional<std::uint64_t> ordinal_word(std::string_view word) {

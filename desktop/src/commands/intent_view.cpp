@@ -2,10 +2,10 @@
 #include "intent_view.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "action_numbers.h"
 #include "intent_numbers.h"
 #include "intent_text.h"
 #include "window_size.h"
@@ -17,12 +17,9 @@ namespace {
 constexpr double kLongestWaitMs = 600000;
 
 std::optional<std::uint32_t> unsigned_32(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  std::uint32_t value = 0;
-  const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
+  const std::optional<std::uint64_t> value = read_whole_number(text);
+  if (!value || *value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
 }
 
 std::optional<PageTab> tab_of(const std::string& text) {

@@ -75,7 +75,7 @@ std::string apply_pronunciations(const std::vector<Pronunciation>& list, std::st
   return out;
 }
 
-float estimated_speech_seconds(std::string_view text) {
+std::size_t count_words(std::string_view text) {
   std::size_t words = 0;
   bool in_word = false;
   for (std::size_t i = 0; i < text.size();) {
@@ -83,7 +83,11 @@ float estimated_speech_seconds(std::string_view text) {
     if (!space && !in_word) ++words;
     in_word = !space;
   }
-  return std::max(static_cast<float>(words) / 2.5f, 0.8f);
+  return words;
+}
+
+float estimated_speech_seconds(std::string_view text) {
+  return std::max(static_cast<float>(count_words(text)) / 2.5f, 0.8f);
 }
 
 std::uint64_t frames_for_seconds(float seconds, std::uint32_t fps) {

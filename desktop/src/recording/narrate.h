@@ -78,6 +78,8 @@ struct SampleSpan {
 SampleSpan speech_span(const std::vector<std::int16_t>& samples, std::uint32_t sample_rate);
 
 // The time a text that cannot be spoken is given: 2.5 words a second, at least 0.8 s.
+// Runs of characters that are not white space: the word count that speech and caption times use.
+std::size_t count_words(std::string_view text);
 float estimated_speech_seconds(std::string_view text);
 
 // Frames for a duration: round(fps × max(seconds, 0)) in 32-bit floats, halves away from zero,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "compose.h"
+#include "narrate.h"
 #include "text.h"
 
 namespace velkor {
@@ -47,14 +48,7 @@ std::vector<std::string> typing_prefixes(std::string_view text) {
 }
 
 float caption_seconds(std::string_view text) {
-  std::size_t words = 0;
-  bool in_word = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const bool space = tq::text::is_white_space(tq::text::next_code_point(text, i));
-    if (!space && !in_word) ++words;
-    in_word = !space;
-  }
-  return std::max(static_cast<float>(words) / 2.6f + 1.0f, 2.5f);
+  return std::max(static_cast<float>(count_words(text)) / 2.6f + 1.0f, 2.5f);
 }
 
 std::optional<std::string> hold_for_wait(Recorder& r, double milliseconds) {
