@@ -218,14 +218,16 @@ TEST_F(Steps, ScreenshotsOfTheWindowAndOfRegions) {
 
 TEST_F(Steps, StateWrittenToAFile) {
   testing::TempDir dir;
-  ScriptRun run = list_run({step_of(act::State{"out/state.json"}), step_of(act::State{"/no/such/dir/s.json"})},
-                           dir.path());
+  // A file where a folder should be: neither the folder nor the state file can be made.
+  testing::write_file(dir.path() / "plain", "");
+  ScriptRun run = list_run({step_of(act::State{"out/state.json"}), step_of(act::State{"plain/s.json"})}, dir.path());
   const auto lines = run_to_end(run);
   ASSERT_EQ(lines.size(), 3u);
   const std::string text = testing::read_file(dir.path() / "out/state.json");
   EXPECT_EQ(text.substr(0, 11), "{\n  \"app\": ");
   EXPECT_EQ(text.back(), '\n');
-  EXPECT_EQ(text_of(lines[1], "error").rfind(R"("could not write /no/such/dir/s.json: )", 0), 0u);
+  EXPECT_EQ(text_of(lines[1], "error"),
+            "\"could not write " + (dir.path() / "plain/s.json").string() + ": Not a directory\"");
 }
 
 TEST(Regions, NamedOrExplicitClampedToTheWindow) {
