@@ -37,7 +37,6 @@
 namespace velkor {
 
 class WindowContext;
-struct MainApp;
 
 // [1] Figures of the open page
 
@@ -112,13 +111,6 @@ struct ScrollRequest {
 
 // [4] Automated runs
 
-// What the frame update hands to the layers above the record: the step executor's pass after the
-// workers' results, and the queued actions at the frame's end. Empty hooks do nothing.
-struct FrameHooks {
-  void (*script_pass)(MainApp& app, WindowContext& context) = nullptr;
-  void (*queued_actions)(MainApp& app, WindowContext& context) = nullptr;
-};
-
 // [5] The record
 
 struct MainApp {
@@ -156,7 +148,6 @@ struct MainApp {
   std::optional<ScriptRun> script_run;
   std::vector<Action> queued_actions;
   bool input_locked = false;
-  FrameHooks hooks;
 
   // View and display
   ViewState view;
@@ -209,21 +200,24 @@ void filter_raw_input(MainApp& app, RawInput& input);
 
 // [8] The window's application and its creation
 
+// What a frame does when no window is drawn over the record: take the workers' results, start a
+// fresh view and run the compute delay. The window's own frame update does these and then draws.
+void update_app_core(MainApp& app, WindowContext& context, WindowFrame& frame);
+
 // The seven operations over the record: the update and the raw-input hook are the program's.
+// The window library installs its frame update here; the record's own core runs without it.
 class MainAppWindow final : public WindowApp {
  public:
+  using FrameUpdate = void (*)(MainApp&, WindowContext&, WindowFrame&);
   MainApp app;
+  FrameUpdate frame_update = &update_app_core;
   void update(WindowContext& context, WindowFrame& frame) override;
   void raw_input_hook(WindowContext& context, RawInput& input) override;
 };
 
-void update_main_window(MainApp& app, WindowContext& context, WindowFrame& frame);
-
 // Builds the record for a window run: fonts, zoom, theme, the log line, the crash test, the
 // channels and the automated run, the warm-up, then what the options open and ask.
 std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOptions options, RendererKind renderer);
-// The same as the launcher's application factory.
-std::unique_ptr<WindowApp> create_main_window_app(WindowContext& context, LaunchOptions options, RendererKind renderer);
 
 // The steps of a script run with the recording around them: "record start" (its file and rate)
 // first and "record stop" last, both without hold and waiting, when there is a recording.
