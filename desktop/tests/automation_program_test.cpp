@@ -97,6 +97,27 @@ TEST_F(Program, ControlLinesFromStandardInput) {
   EXPECT_EQ(nothing.out, "");
 }
 
+TEST_F(Program, RegionsByNameAndUnknownRegions) {
+  const std::string state = (dir.path() / "state.json").string();
+  const std::string shot = (dir.path() / "bar.png").string();
+  const auto result = run({"--script", script("regions.json", R"(["state )" + state + R"(", "screenshot )" + shot +
+                                                                      R"( top_bar", "screenshot n.png nowhere"])")});
+  EXPECT_EQ(result.exit_code, 1);
+  const auto lines = lines_of(result.out);
+  ASSERT_EQ(lines.size(), 4u) << result.out;
+  auto parsed = tq::json::parse(testing::read_file(state));
+  ASSERT_TRUE(parsed.ok());
+  const tq::json::Value* bar = parsed.value->get("rects")->get("top_bar");
+  ASSERT_TRUE(bar);
+  const std::string png = testing::read_file(shot);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(big_endian_u32(png, 16), bar->as_array()->at(2).to_f64());
+  EXPECT_EQ(big_endian_u32(png, 20), bar->as_array()->at(3).to_f64());
+  const std::string error = text_of(lines[2], "error");
+  EXPECT_EQ(error.rfind(R"("no region \"nowhere\" on screen: give x,y,w,h in pixels or one of )", 0), 0u) << error;
+  EXPECT_NE(error.find("top_bar"), std::string::npos);
+}
+
 TEST_F(Program, StateAfterOpeningACapabilityListsItsFigures) {
   const std::string state = (dir.path() / "state.json").string();
   const auto result = run({"--script", script("lmtd.json", R"(["open thermofluids/lmtd", "wait idle", "state )" +
