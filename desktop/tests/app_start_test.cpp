@@ -139,24 +139,47 @@ TEST_F(Start, ControlRunLocksInputAndKeepsItsRun) {
   EXPECT_TRUE(app.input_locked);
   EXPECT_FALSE(app.focus_ask);
   ASSERT_TRUE(app.script_run);
-  EXPECT_TRUE(app.script_run->steps.empty());
-  EXPECT_TRUE(app.script_run->control);
-  EXPECT_EQ(app.script_run->out, "out-folder");
+  EXPECT_TRUE(app.script_run->queue.empty());
+  EXPECT_TRUE(std::holds_alternative<ControlReceiver>(app.script_run->source));
+  EXPECT_FALSE(app.script_run->from_script);
+  EXPECT_EQ(app.script_run->out_folder, "out-folder");
   EXPECT_EQ(app.script_run->narration.cache, std::filesystem::path("out-folder") / "tts-cache");
-  EXPECT_EQ(app.script_run->recording, RecordingSettings{});
+  EXPECT_EQ(app.script_run->default_fps, 30u);
   EXPECT_EQ(process_exit_code.load(), 0);
+}
+
+TEST_F(Start, ScriptRunTakesTheRecordingDefaultsAndStartsFailed) {
+  LaunchOptions options;
+  RecordingSettings recording;
+  recording.file = "v.mp4";
+  recording.fps = 24;
+  recording.hold = 0.5f;
+  recording.frames = true;
+  options.plan = ScriptPlan{{step_of(act::Home{})}, "o", recording, {}};
+  const MainApp& app = start(options);
+  EXPECT_TRUE(app.input_locked);
+  ASSERT_TRUE(app.script_run);
+  const auto* steps = std::get_if<StepList>(&app.script_run->source);
+  ASSERT_TRUE(steps);
+  EXPECT_EQ(steps->size(), 3u);
+  EXPECT_TRUE(app.script_run->from_script);
+  EXPECT_EQ(app.script_run->default_fps, 24u);
+  EXPECT_EQ(app.script_run->default_hold, 0.5f);
+  EXPECT_TRUE(app.script_run->keep_frames);
+  EXPECT_EQ(process_exit_code.load(), 1) << "a window closed before the run ends leaves 1";
+  process_exit_code.store(0);
 }
 
 TEST(ScriptSteps, RecordingWrapsTheSteps) {
   RecordingSettings recording;
   recording.file = "tour.mp4";
   recording.fps = 24;
-  const std::deque<Action> steps = script_steps({act::Compute{}, act::Home{}}, recording);
+  const StepList steps = script_steps({step_of(act::Compute{}), step_of(act::Home{})}, recording);
   ASSERT_EQ(steps.size(), 4u);
-  EXPECT_EQ(steps.front(), Action(act::RecordStart{"tour.mp4", 24u}));
-  EXPECT_EQ(steps[1], Action(act::Compute{}));
-  EXPECT_EQ(steps.back(), Action(act::RecordStop{}));
-  EXPECT_EQ(script_steps({act::Compute{}}, RecordingSettings{}).size(), 1u);
+  EXPECT_EQ(steps.front(), step_of(act::RecordStart{"tour.mp4", 24u}));
+  EXPECT_EQ(steps[1], step_of(act::Compute{}));
+  EXPECT_EQ(steps.back(), step_of(act::RecordStop{}));
+  EXPECT_EQ(script_steps({step_of(act::Compute{})}, std::nullopt).size(), 1u);
 }
 
 TEST(FilterRawInput, LockedInputKeepsOnlyScreenshots) {

@@ -68,15 +68,52 @@ TEST(WindowRunPreparation, PlanOrder) {
   EXPECT_EQ(control_out.plan, LaunchPlan(ControlRun{"o"}));
   EXPECT_EQ(clone_launch_plan(control_out.plan), control_out.plan);
 
-  // Runs that need the automation end with code 2 until it exists.
-  EXPECT_EQ(std::get<RunEnd>(prepare_window_run({"--screenshot", "p.png", "--do", "x"})).message,
-            "do runs are not available yet");
-  EXPECT_EQ(std::get<RunEnd>(prepare_window_run({"--screenshot", "p.png"})).code, 2);
+  // A typed command: the intent, then the screenshot; with --plan only the intent, not run, and
+  // no recording.
+  const auto done = std::get<LaunchOptions>(
+      prepare_window_run({"--screenshot", "p.png", "--do", "x", "--record", "v.mp4", "--out", "o"}));
+  const auto& do_run = std::get<ScriptPlan>(done.plan);
+  EXPECT_EQ(do_run.steps, (std::vector{step_of(act::Intent{"x", true}), step_of(act::Screenshot{"p.png", {}})}));
+  EXPECT_EQ(do_run.out, "o");
+  ASSERT_TRUE(do_run.record);
+  EXPECT_EQ(do_run.record->file, "v.mp4");
+  const auto plan_only = std::get<LaunchOptions>(
+      prepare_window_run({"--do", "x", "--plan", "--screenshot", "p.png", "--record", "v.mp4"}));
+  EXPECT_EQ(std::get<ScriptPlan>(plan_only.plan).steps, std::vector{step_of(act::Intent{"x", false})});
+  EXPECT_FALSE(std::get<ScriptPlan>(plan_only.plan).record);
+
+  // A lone screenshot writes under the working folder whatever --out says.
+  const auto shot = std::get<LaunchOptions>(prepare_window_run({"--screenshot", "p.png", "--out", "o"}));
+  EXPECT_EQ(std::get<ScriptPlan>(shot.plan).out, ".");
+
   TempDir dir;
   testing::write_file(dir.path() / "s.json", "[]");
-  const auto readable = std::get<RunEnd>(prepare_window_run({"--script", (dir.path() / "s.json").string()}));
-  EXPECT_EQ(readable.code, 2);
-  EXPECT_EQ(readable.message, "script runs are not available yet");
+  const auto readable = std::get<LaunchOptions>(prepare_window_run({"--script", (dir.path() / "s.json").string()}));
+  const auto& script_run = std::get<ScriptPlan>(readable.plan);
+  EXPECT_TRUE(script_run.steps.empty());
+  EXPECT_EQ(script_run.narration.cache, std::filesystem::path(".") / "tts-cache");
+}
+
+TEST(WindowRunPreparation, ScriptSettingsYieldToTheCommandLine) {
+  TempDir dir;
+  testing::write_file(dir.path() / "s.json",
+                      R"({"size": "800x600", "theme": "dark", "steps": ["home"],
+                          "record": {"file": "a.mp4", "fps": 25, "hold": 0.5}})");
+  const std::string path = (dir.path() / "s.json").string();
+  const auto options = std::get<LaunchOptions>(
+      prepare_window_run({"--script", path, "--theme", "light", "--record", "b.mp4", "--fps", "500"}));
+  EXPECT_EQ(options.theme, "light");
+  EXPECT_EQ(options.size, (std::pair{800.f, 600.f}));
+  const auto& plan = std::get<ScriptPlan>(options.plan);
+  ASSERT_TRUE(plan.record);
+  EXPECT_EQ(plan.record->file, "b.mp4");
+  EXPECT_EQ(plan.record->fps, 30u) << "an invalid --fps still replaces the script's rate";
+  EXPECT_EQ(plan.record->hold, 0.5f);
+
+  testing::write_file(dir.path() / "bad.json", R"({"steps": ["frobnicate"]})");
+  const auto refused = std::get<RunEnd>(prepare_window_run({"--script", (dir.path() / "bad.json").string()}));
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.message.rfind((dir.path() / "bad.json").string() + ": ", 0), 0u);
 }
 
 TEST(Program, VersionLineAndUsageText) {

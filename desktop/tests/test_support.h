@@ -94,9 +94,11 @@ struct ChildResult {
   std::string err;
 };
 
-// Runs program with args; env_changes set (value) or remove (nullopt) variables.
+// Runs program with args; env_changes set (value) or remove (nullopt) variables. Standard input
+// reads the file stdin_path.
 inline ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
-                             const std::map<std::string, std::optional<std::string>>& env_changes = {}) {
+                             const std::map<std::string, std::optional<std::string>>& env_changes = {},
+                             const std::string& stdin_path = "/dev/null") {
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry(*e);
@@ -124,7 +126,7 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -359,7 +359,7 @@ std::vector<FigureImage> answer_figures(SubjectModelAccessor model, std::string_
   if (!array) return figures;
   for (const tq::json::Value& element : *array) {
     FigureImage figure{text_member(element, "slug"), text_member(element, "title"), text_member(element, "caption"),
-                       text_member(element, "svg"), nullptr};
+                       text_member(element, "svg"), nullptr, text_member(element, "kind")};
     if (auto image = render_figure_svg(figure.svg, dark, scale))
       figure.image = std::make_shared<const RasterImage>(std::move(*image));
     figures.push_back(std::move(figure));

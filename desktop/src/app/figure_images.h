@@ -30,6 +30,7 @@ struct FigureImage {
   std::string caption;
   std::string svg;  // as the engine gave it, so that it can be drawn again at another size
   std::shared_ptr<const RasterImage> image;  // absent when the SVG did not rasterise
+  std::string kind;                          // the figure's "kind", as the engine named it
 };
 
 inline constexpr std::uint32_t kLargestImageSide = 4096;

@@ -2,15 +2,18 @@
 // drawn elsewhere; until they exist the frame shows what is open and what is running.
 #include "main_app.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 
 #include <imgui.h>
+#include <unistd.h>
 
 #include "fonts.h"
 #include "log.h"
 #include "panic.h"
+#include "text.h"
 #include "theme.h"
 #include "thread_name.h"
 #include "window_context.h"
@@ -46,7 +49,7 @@ NarrationSettings control_narration(const std::string& out) {
 }
 
 ScriptRun control_run(WindowContext& context, const ControlRun& plan) {
-  auto [lines_tx, lines_rx] = make_channel<std::string>();
+  auto [lines_tx, lines_rx] = make_channel<ControlMessage>();
   spawn_detached_thread(
       [repaint = context.repaint_handle(), lines_tx]() mutable {
         set_thread_name("control-input");
@@ -54,10 +57,39 @@ ScriptRun control_run(WindowContext& context, const ControlRun& plan) {
       },
       kControlThreadStack, false);
   ScriptRun run;
-  run.out = plan.out;
+  run.out_folder = plan.out;
   run.narration = control_narration(plan.out);
-  run.control = std::move(lines_rx);
+  run.source = std::move(lines_rx);
+  run.from_script = false;
   return run;
+}
+
+ScriptRun list_run(const ScriptPlan& plan) {
+  ScriptRun run;
+  run.out_folder = plan.out;
+  run.narration = plan.narration;
+  run.source = script_steps(plan.steps, plan.record);
+  if (plan.record) {
+    run.default_fps = plan.record->fps;
+    run.default_hold = plan.record->hold;
+    run.pointer = plan.record->pointer;
+    run.keep_frames = plan.record->frames;
+  }
+  return run;
+}
+
+// Reads up to and including the next line feed; false at the end of input or on a read error.
+bool read_line(int fd, std::string& line) {
+  line.clear();
+  for (;;) {
+    char byte = 0;
+    const ssize_t n = ::read(fd, &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return !line.empty();
+    line.push_back(byte);
+    if (byte == '\n') return true;
+  }
 }
 
 void open_from_option(MainApp& app, WindowContext& context, const std::string& open) {
@@ -83,19 +115,28 @@ MainApp make_main_app() {
   return app;
 }
 
-std::deque<Action> script_steps(std::vector<Action> steps, const RecordingSettings& recording) {
-  std::deque<Action> run(std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end()));
-  if (recording.file.empty()) return run;
-  run.push_front(act::RecordStart{recording.file, recording.fps});
-  run.push_back(act::RecordStop{});
+StepList script_steps(std::vector<ScriptStep> steps, const std::optional<RecordingSettings>& recording) {
+  StepList run(std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end()));
+  if (!recording) return run;
+  run.push_front(ScriptStep{act::RecordStart{recording->file, recording->fps}, std::nullopt, true});
+  run.push_back(ScriptStep{act::RecordStop{}, std::nullopt, true});
   return run;
 }
 
-void read_control_input(RepaintHandle repaint, Sender<std::string> lines) {
-  for (std::string line; std::getline(std::cin, line);) {
-    if (!lines.send(line)) return;
+void read_control_input(RepaintHandle repaint, Sender<ControlMessage> lines, int fd) {
+  // Byte by byte, so that nothing past a line is taken from the descriptor before it is needed.
+  std::string line;
+  while (read_line(fd, line)) {
+    if (!tq::text::is_valid_utf8(line)) break;
+    if (!line.empty() && line.back() == '\n') {
+      line.pop_back();
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    if (!lines.send(ControlLine{line})) return;
     repaint.request_repaint();
   }
+  lines.send(EndOfInput{});
+  repaint.request_repaint();
 }
 
 void force_repaint(WindowContext& context) { context.request_repaint(); }
@@ -114,6 +155,11 @@ std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOpt
   MainApp& app = window->app;
   app = make_main_app();
   if (const auto* control = std::get_if<ControlRun>(&options.plan)) app.script_run = control_run(context, *control);
+  if (const auto* script = std::get_if<ScriptPlan>(&options.plan)) {
+    app.script_run = list_run(*script);
+    // A window that closes before the run has ended leaves this code.
+    process_exit_code.store(1);
+  }
   app.enlarge_request = options.enlarge;
   app.focus_ask = !has_plan;
   app.input_locked = has_plan;

@@ -28,6 +28,7 @@
 #include "narration_settings.h"
 #include "recording_settings.h"
 #include "repaint.h"
+#include "script_run.h"
 #include "search.h"
 #include "textures.h"
 #include "window_app.h"
@@ -109,16 +110,6 @@ struct ScrollRequest {
 };
 
 // [4] Automated runs
-
-// A run of steps (a script) or of control lines read from standard input. The step executor owns
-// what happens to it; the creator only seeds it.
-struct ScriptRun {
-  std::deque<Action> steps;
-  std::string out;
-  NarrationSettings narration;
-  RecordingSettings recording;  // the file is unused here: the steps record start and stop
-  std::optional<Receiver<std::string>> control;  // control mode: lines from standard input
-};
 
 // [5] The record
 
@@ -228,12 +219,13 @@ class MainAppWindow final : public WindowApp {
 // channels and the automated run, the warm-up, then what the options open and ask.
 std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOptions options, RendererKind renderer);
 
-// The steps of a script run with the recording around them: "record start" first and "record
-// stop" last when the recording names a video file.
-std::deque<Action> script_steps(std::vector<Action> steps, const RecordingSettings& recording);
+// The steps of a script run with the recording around them: "record start" (its file and rate)
+// first and "record stop" last, both without hold and waiting, when there is a recording.
+StepList script_steps(std::vector<ScriptStep> steps, const std::optional<RecordingSettings>& recording);
 
-// Body of the control-input thread: standard input line by line into the channel.
-void read_control_input(RepaintHandle repaint, Sender<std::string> lines);
+// Body of the control-input thread: standard input line by line into the channel, then the end of
+// input. `fd` is the descriptor read (standard input in the program).
+void read_control_input(RepaintHandle repaint, Sender<ControlMessage> lines, int fd = 0);
 
 // Makes the next frame run at once.
 void force_repaint(WindowContext& context);

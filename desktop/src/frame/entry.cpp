@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "crash.h"
 #include "launcher.h"
 #include "log.h"
+#include "narration_settings.h"
 #include "panic.h"
 #include "script_file.h"
 #include "window_toolkit.h"
@@ -47,6 +49,64 @@ std::variant<std::string, std::string> read_text_file(const std::string& path) {
 }
 
 RunEnd not_available(const char* what) { return {2, std::string(what) + " not available yet"}; }
+
+// The folder that holds the script, as text; empty when the path names none.
+std::string script_folder(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
+
+// The recording of a script run: the command line's file and rate win over the script's, its hold
+// and pointer stay, and frames are kept when either asks.
+std::optional<RecordingSettings> merged_recording(const std::optional<RecordingSettings>& script,
+                                                  const std::optional<RecordingSettings>& command_line,
+                                                  const Args& args) {
+  if (!command_line) return script;
+  if (!script) return command_line;
+  RecordingSettings merged = *script;
+  merged.file = command_line->file;
+  if (option_value(args, "--fps")) merged.fps = command_line->fps;
+  merged.frames = script->frames || command_line->frames;
+  return merged;
+}
+
+std::variant<std::pair<ScriptPlan, Script>, RunEnd> prepare_script_run(const std::string& path, const Args& args,
+                                                                       const std::optional<RecordingSettings>& record,
+                                                                       const std::string& out) {
+  auto text = read_text_file(path);
+  if (text.index() == 1) return RunEnd{2, "could not read the script " + path + ": " + std::get<1>(text)};
+  auto read = read_script(std::get<0>(text));
+  if (const auto* error = read_error(read)) return RunEnd{2, path + ": " + error->message};
+  Script script = std::move(std::get<Script>(read));
+  const tq::json::Value* narration_value = script.narration ? &*script.narration : nullptr;
+  auto narration = read_narration_settings(narration_value, script_folder(path));
+  if (const auto* error = std::get_if<std::string>(&narration)) return RunEnd{2, path + ": narration: " + *error};
+  NarrationSettings settings = std::move(std::get<NarrationSettings>(narration));
+  if (!settings.cache) settings.cache = std::filesystem::path(out) / "tts-cache";
+  ScriptPlan plan{script.steps, out, merged_recording(script.record, record, args), std::move(settings)};
+  return std::pair{std::move(plan), std::move(script)};
+}
+
+}  // namespace
+
+ScriptPlan do_plan(const std::string& text, bool plan_only, const std::optional<std::string>& screenshot,
+                   const std::optional<RecordingSettings>& record, const std::string& out) {
+  ScriptPlan plan;
+  plan.out = out;
+  plan.steps.push_back(step_of(act::Intent{text, !plan_only}));
+  if (plan_only) return plan;
+  if (screenshot) plan.steps.push_back(step_of(act::Screenshot{*screenshot, std::nullopt}));
+  plan.record = record;
+  return plan;
+}
+
+ScriptPlan screenshot_plan(const std::string& file) {
+  ScriptPlan plan;
+  plan.out = ".";
+  plan.steps.push_back(step_of(act::Screenshot{file, std::nullopt}));
+  return plan;
+}
+
+namespace {
 
 }  // namespace
 
@@ -84,19 +144,25 @@ std::variant<LaunchOptions, RunEnd> prepare_window_run(const Args& args) {
   options.renderer = option_value(args, "--renderer");
   const std::string out = option_value(args, "--out").value_or(".");
 
+  const auto record_file = option_value(args, "--record");
+  std::optional<RecordingSettings> record;
+  if (record_file) record = parse_record_option(args, *record_file);
+
   if (script) {
-    auto text = read_text_file(*script);
-    if (text.index() == 1) return RunEnd{2, "could not read the script " + *script + ": " + std::get<1>(text)};
-    const auto read = read_script(std::get<0>(text));
-    if (const auto* error = read_error(read)) return RunEnd{2, *script + ": " + error->message};
-    return not_available("script runs are");
-  }
-  if (control) {
+    auto prepared = prepare_script_run(*script, args, record, out);
+    if (auto* end = std::get_if<RunEnd>(&prepared)) return std::move(*end);
+    auto& [plan, settings] = std::get<std::pair<ScriptPlan, Script>>(prepared);
+    if (!options.size) options.size = settings.size;
+    if (!options.scale) options.scale = scale_in_range(settings.scale);
+    if (!options.theme) options.theme = settings.theme;
+    if (!options.renderer) options.renderer = settings.renderer;
+    options.plan = std::move(plan);
+  } else if (control) {
     options.plan = ControlRun{out};
   } else if (do_text) {
-    return not_available("do runs are");
+    options.plan = do_plan(*do_text, has_option(args, "--plan"), screenshot, record, out);
   } else if (screenshot) {
-    return not_available("screenshot runs are");
+    options.plan = screenshot_plan(*screenshot);
   }
 
   options.open = option_value(args, "--open");
@@ -151,10 +217,6 @@ int run_program(const Args& args, const ProgramParts& parts) {
     return end->code;
   }
   LaunchOptions& options = std::get<LaunchOptions>(prepared);
-  if (std::holds_alternative<ControlRun>(options.plan)) {
-    print(stderr, not_available("control runs are").message + "\n");
-    return 2;
-  }
   PlatformToolkit toolkit;
   if (auto error = run_window(options, toolkit, parts.window_app)) {
     write_log("the window could not open: " + *error);

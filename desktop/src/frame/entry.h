@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -38,6 +39,13 @@ RunMode decide_run_mode(const Args& args);
 // The launch options of a window run, or how the run ends early (an unreadable script, a run
 // mode that this build does not offer).
 std::variant<LaunchOptions, RunEnd> prepare_window_run(const Args& args);
+
+// The run of `--do`: the typed command, then (unless only the plan is asked for) a screenshot of
+// the whole window and the recording.
+ScriptPlan do_plan(const std::string& text, bool plan_only, const std::optional<std::string>& screenshot,
+                   const std::optional<RecordingSettings>& record, const std::string& out);
+// The run of a lone `--screenshot`: one picture of the whole window, written under ".".
+ScriptPlan screenshot_plan(const std::string& file);
 
 std::string version_line();
 std::string usage_text();

@@ -9,7 +9,11 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
+#include "action.h"
+#include "narration_settings.h"
+#include "recording_settings.h"
 #include "renderer_kind.h"
 
 namespace velkor {
@@ -29,8 +33,16 @@ struct ControlRun {
   bool operator==(const ControlRun&) const = default;
 };
 
-// Script runs join this variant when the automation exists.
-using LaunchPlan = std::variant<NoPlan, ControlRun>;
+// A run from a list of steps: a script file, a typed command (`--do`) or a lone screenshot.
+struct ScriptPlan {
+  std::vector<ScriptStep> steps;
+  std::string out;
+  std::optional<RecordingSettings> record;
+  NarrationSettings narration;
+  bool operator==(const ScriptPlan&) const = default;
+};
+
+using LaunchPlan = std::variant<NoPlan, ControlRun, ScriptPlan>;
 
 struct LaunchOptions {
   std::optional<std::string> open;

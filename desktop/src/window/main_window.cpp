@@ -12,6 +12,7 @@
 #include "palette.h"
 #include "panel_slots.h"
 #include "panels.h"
+#include "step_executor.h"
 #include "top_bar.h"
 #include "window_context.h"
 
@@ -123,6 +124,7 @@ void update_main_window(MainApp& app, WindowContext& context, WindowFrame&) {
   app.previous_view = std::move(app.view);
   app.view = ViewState{};
   // A running script takes its step here, after the results and before anything is drawn.
+  run_script_pass(app, context);
   const Palette palette = make_palette(app.dark_theme);
   window_keys(app, context);
   run_compute_debounce(app, context, SteadyClock::now());
@@ -140,6 +142,8 @@ void update_main_window(MainApp& app, WindowContext& context, WindowFrame&) {
 std::unique_ptr<WindowApp> create_main_window_app(WindowContext& context, LaunchOptions options, RendererKind renderer) {
   std::unique_ptr<MainAppWindow> window = create_main_app(context, std::move(options), renderer);
   window->frame_update = &update_main_window;
+  // Automated runs show every change at once.
+  if (window->app.input_locked) disable_animations(context);
   return window;
 }
 

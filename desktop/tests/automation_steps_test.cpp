@@ -1,0 +1,274 @@
+// The step executor over a record without a window: result lines, the end of a run and its exit
+// code, waits counted in passes, control lines, intents, screenshots with the request-then-reply
+// rule, regions, and the control-input reader.
+#include "step_executor.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "action_reader.h"
+#include "launch.h"
+#include "test_support.h"
+#include "window_context.h"
+#include "window_pictures.h"
+
+namespace velkor {
+namespace {
+
+using namespace std::chrono_literals;
+using tq::json::Value;
+
+std::vector<Value> lines_of(const std::string& out) {
+  std::vector<Value> lines;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    const std::size_t end = out.find('\n', start);
+    auto parsed = tq::json::parse(out.substr(start, end - start));
+    EXPECT_TRUE(parsed.ok()) << out.substr(start, end - start);
+    if (parsed.ok()) lines.push_back(*parsed.value);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string text_of(const Value& line, std::string_view key) {
+  const Value* value = line.get(key);
+  return value ? tq::json::write(*value) : "<absent>";
+}
+
+ScriptRun list_run(std::vector<ScriptStep> steps, const std::filesystem::path& out = ".") {
+  ScriptRun run;
+  run.out_folder = out;
+  run.source = script_steps(std::move(steps), std::nullopt);
+  return run;
+}
+
+ScriptStep text_step(std::string_view text) {
+  auto action = read_text_action(text);
+  EXPECT_TRUE(read_value(action)) << text;
+  return step_of(std::get<Action>(action));
+}
+
+class Steps : public ::testing::Test {
+ public:
+  void SetUp() override {
+    testing::isolated_data_folder();
+    app = make_main_app();
+    frame({});
+    process_exit_code.store(0);
+  }
+  void TearDown() override { process_exit_code.store(0); }
+  void frame(RawInput input) { context.begin_frame(std::move(input), Rect{{0, 0}, {200, 100}}); }
+  // One pass; a screenshot asked for in the pass before arrives with this one.
+  void pass(ScriptRun& run) {
+    RawInput input;
+    for (const ViewportCommand& command : context.take_viewport_commands())
+      if (std::holds_alternative<TakeScreenshot>(command)) add_event(input, ScreenshotEvent{reply});
+    if (stale) add_event(input, ScreenshotEvent{stale});
+    frame(std::move(input));
+    run_script_step(run, app, context, now);
+    now += step;
+    ++passes;
+  }
+  std::vector<Value> run_to_end(ScriptRun& run, int limit = 5000) {
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < limit && !std::holds_alternative<run_state::Ended>(run.state); ++i) pass(run);
+    return lines_of(::testing::internal::GetCapturedStdout());
+  }
+  static std::shared_ptr<const Picture> picture(std::uint32_t width, std::uint32_t height) {
+    auto p = std::make_shared<Picture>();
+    p->width = width;
+    p->height = height;
+    p->rgba.assign(std::size_t{width} * height, 0xff336699u);
+    return p;
+  }
+
+  MainApp app;
+  WindowContext context;
+  Instant now = SteadyClock::now();
+  SteadyClock::duration step = 30ms;
+  int passes = 0;
+  std::shared_ptr<const Picture> reply = picture(200, 100);
+  std::shared_ptr<const Picture> stale;
+};
+
+TEST_F(Steps, AScriptReportsEachStepThenItsEnd) {
+  ScriptRun run = list_run({text_step("home"), text_step("nav hide"), text_step("state")});
+  const auto lines = run_to_end(run);
+  ASSERT_EQ(lines.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(text_of(lines[i], "step"), std::to_string(i + 1));
+    EXPECT_EQ(text_of(lines[i], "ok"), "true");
+    EXPECT_EQ(text_of(lines[i], "state"), i == 2 ? text_of(lines[i], "state") : "<absent>");
+  }
+  EXPECT_EQ(text_of(lines[1], "action"), R"("nav hide")");
+  EXPECT_EQ(text_of(*lines[2].get("state"), "view"), R"("model")");
+  EXPECT_EQ(tq::json::write(lines[3]), R"({"done":true,"steps":3,"ok":true})");
+  EXPECT_EQ(process_exit_code.load(), 0);
+  EXPECT_FALSE(context.take_viewport_commands().empty()) << "the window is asked to close";
+}
+
+TEST_F(Steps, TheFirstFailureEndsAScript) {
+  ScriptRun run = list_run({text_step("home"), text_step("choose 5"), text_step("home")});
+  process_exit_code.store(1);
+  const auto lines = run_to_end(run);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(text_of(lines[1], "ok"), "false");
+  EXPECT_NE(text_of(lines[1], "error"), "<absent>");
+  EXPECT_EQ(tq::json::write(lines[2]), R"({"done":true,"steps":2,"ok":false})");
+  EXPECT_EQ(process_exit_code.load(), 1);
+
+  ScriptRun empty = list_run({});
+  EXPECT_EQ(tq::json::write(run_to_end(empty).at(0)), R"({"done":true,"steps":0,"ok":true})");
+  EXPECT_EQ(process_exit_code.load(), 0);
+}
+
+TEST_F(Steps, WaitsAreCountedInPasses) {
+  // Without the wait flag the step is reported on its first settling pass.
+  ScriptStep quick = text_step("home");
+  quick.wait = false;
+  ScriptRun run = list_run({quick});
+  ::testing::internal::CaptureStdout();
+  pass(run);
+  pass(run);
+  EXPECT_EQ(lines_of(::testing::internal::GetCapturedStdout()).size(), 1u);
+
+  // A wait of 0 settles on the pass after it starts and is reported on the pass after that.
+  run = list_run({step_of(act::WaitMs{0})});
+  ::testing::internal::CaptureStdout();
+  pass(run);
+  pass(run);
+  EXPECT_TRUE(::testing::internal::GetCapturedStdout().empty());
+  ::testing::internal::CaptureStdout();
+  pass(run);
+  EXPECT_EQ(lines_of(::testing::internal::GetCapturedStdout()).size(), 1u);
+
+  // With the wait flag, six quiet passes are needed even when much time passes.
+  step = 1s;
+  run = list_run({text_step("home")});
+  ::testing::internal::CaptureStdout();
+  for (int i = 0; i < 6; ++i) pass(run);
+  EXPECT_TRUE(::testing::internal::GetCapturedStdout().empty());
+  ::testing::internal::CaptureStdout();
+  pass(run);
+  EXPECT_EQ(lines_of(::testing::internal::GetCapturedStdout()).size(), 1u);
+}
+
+TEST_F(Steps, ControlLinesCarryTheStateAndNeverEndWithDone) {
+  auto [tx, rx] = make_channel<ControlMessage>();
+  ScriptRun run;
+  run.from_script = false;
+  run.source = std::move(rx);
+  for (const char* line : {"home", "  frobnicate ", "   ", "{not json", R"({"action":"wait","ms":10})"})
+    tx.send(ControlLine{line});
+  tx.send(EndOfInput{});
+  const auto lines = run_to_end(run);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(text_of(lines[0], "ok"), "true");
+  EXPECT_EQ(text_of(lines[1], "action"), R"("frobnicate")");
+  EXPECT_EQ(text_of(lines[1], "ok"), "false");
+  EXPECT_NE(text_of(lines[1], "error").find("frobnicate"), std::string::npos);
+  EXPECT_EQ(text_of(lines[2], "step"), "3") << "a blank line is no step";
+  EXPECT_EQ(text_of(lines[2], "error").rfind(R"("not valid JSON: )", 0), 0u) << text_of(lines[2], "error");
+  EXPECT_EQ(text_of(lines[3], "action"), R"("wait 10")");
+  for (const Value& line : lines) EXPECT_EQ(line.as_object()->members.back().key, "state");
+  EXPECT_EQ(process_exit_code.load(), 0);
+}
+
+TEST_F(Steps, IntentsReportTheirPlanAndRunItAsFollowingSteps) {
+  ScriptRun shown = list_run({step_of(act::Intent{"go home", false})});
+  auto lines = run_to_end(shown);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(text_of(lines[0], "plan"), R"(["home"])");
+  EXPECT_EQ(text_of(lines[0], "runs"), "false");
+
+  ScriptRun carried = list_run({step_of(act::Intent{"go home", true})});
+  lines = run_to_end(carried);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(text_of(lines[1], "step"), "2");
+  EXPECT_EQ(text_of(lines[1], "action"), R"("home")");
+
+  ScriptRun refused = list_run({step_of(act::Intent{"frobnicate the quux", true})});
+  lines = run_to_end(refused);
+  EXPECT_EQ(text_of(lines.at(0), "ok"), "false");
+}
+
+TEST_F(Steps, ScreenshotsOfTheWindowAndOfRegions) {
+  testing::TempDir dir;
+  app.previous_view.regions["figures"] = Rect{{10, 20}, {60, 60}};
+  // A picture that arrives before the request shows an older frame and is dropped.
+  stale = picture(10, 10);
+  ScriptRun run = list_run({step_of(act::Screenshot{"shots/all.png", std::nullopt}),
+                            step_of(act::Screenshot{"shots/fig.png", std::string("figures")}),
+                            step_of(act::Screenshot{"x.png", std::string("10, 10, 50, 40, px")}),
+                            step_of(act::Screenshot{"y.png", std::string("nowhere")})},
+                           dir.path());
+  const auto lines = run_to_end(run);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(text_of(lines[0], "file"), "\"" + (dir.path() / "shots/all.png").string() + "\"");
+  EXPECT_EQ(text_of(lines[0], "width") + "x" + text_of(lines[0], "height"), "200x100");
+  EXPECT_EQ(text_of(lines[1], "width") + "x" + text_of(lines[1], "height"), "50x40");
+  EXPECT_EQ(text_of(lines[2], "width") + "x" + text_of(lines[2], "height"), "50x40");
+  EXPECT_EQ(text_of(lines[3], "error"),
+            R"("no region \"nowhere\" on screen: give x,y,w,h in pixels or one of figures")");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots/fig.png"));
+  EXPECT_EQ(testing::read_file(dir.path() / "shots/fig.png").substr(1, 3), "PNG");
+}
+
+TEST_F(Steps, StateWrittenToAFile) {
+  testing::TempDir dir;
+  // A file where a folder should be: neither the folder nor the state file can be made.
+  testing::write_file(dir.path() / "plain", "");
+  ScriptRun run = list_run({step_of(act::State{"out/state.json"}), step_of(act::State{"plain/s.json"})}, dir.path());
+  const auto lines = run_to_end(run);
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string text = testing::read_file(dir.path() / "out/state.json");
+  EXPECT_EQ(text.substr(0, 11), "{\n  \"app\": ");
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text_of(lines[1], "error"),
+            "\"could not write " + (dir.path() / "plain/s.json").string() + ": Not a directory\"");
+}
+
+TEST(Regions, NamedOrExplicitClampedToTheWindow) {
+  const std::map<std::string, Rect> regions{{"ask_box", Rect{{10.4f, 20.5f}, {60.4f, 40.5f}}}, {"b", Rect{}}};
+  struct Case {
+    std::string name;
+    std::variant<PixelRect, std::string> expected;
+  };
+  const std::vector<Case> cases{
+      {"ask_box", PixelRect{16, 31, 75, 30}},
+      {"10,10,50,40", PixelRect{10, 10, 50, 40}},
+      {"10, 10, 50, 40, wide", PixelRect{10, 10, 50, 40}},
+      {"-5,0,0,1000", PixelRect{0, 0, 1, 100}},
+      {"150,0,100,10", PixelRect{150, 0, 50, 10}},
+      {"1,2,3", std::string(R"(no region "1,2,3" on screen: give x,y,w,h in pixels or one of ask_box, b)")},
+      {"200,0,10,10", std::string(R"(the region "200,0,10,10" is outside the window)")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolve_region(c.name, regions, 1.5f, 200, 100), c.expected) << c.name;
+}
+
+std::vector<std::string> control_lines(const std::string& input) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  EXPECT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::close(fds[1]);
+  auto [tx, rx] = make_channel<ControlMessage>();
+  read_control_input(RepaintHandle(), tx, fds[0]);
+  ::close(fds[0]);
+  std::vector<std::string> lines;
+  while (auto message = rx.try_receive()) {
+    if (const auto* line = std::get_if<ControlLine>(&*message)) lines.push_back(line->text);
+    else lines.push_back("<end>");
+  }
+  return lines;
+}
+
+TEST(ControlInput, LinesThenTheEnd) {
+  EXPECT_EQ(control_lines("a\r\nb\rc\n\nlast"), (std::vector<std::string>{"a", "b\rc", "", "last", "<end>"}));
+  EXPECT_EQ(control_lines("ok\n\xff\nnext\n"), (std::vector<std::string>{"ok", "<end>"}));
+  EXPECT_EQ(control_lines(""), std::vector<std::string>{"<end>"});
+}
+
+}  // namespace
+}  // namespace velkor
