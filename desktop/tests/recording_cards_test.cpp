@@ -67,7 +67,7 @@ TEST(RecordingCards, RenderingSvg) {
   const std::string square =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\">"
       "<rect x=\"2\" y=\"0\" width=\"2\" height=\"2\" fill=\"#ff0000\" fill-opacity=\"0.5\"/></svg>";
-  const std::optional<Picture> picture = render_svg(square, 4, 2);
+  const std::optional<FramePicture> picture = render_svg(square, 4, 2);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->rgba.size(), 32u);
   EXPECT_EQ(picture->rgba[3], 0u);  // transparent outside the shape
@@ -76,11 +76,11 @@ TEST(RecordingCards, RenderingSvg) {
   EXPECT_NEAR(picture->rgba[11], 128, 1);
 
   // Not scaled to the asked size: a larger picture holds the drawing at its own size.
-  const std::optional<Picture> larger = render_svg(square, 8, 4);
+  const std::optional<FramePicture> larger = render_svg(square, 8, 4);
   ASSERT_TRUE(larger);
   EXPECT_EQ(larger->rgba[4 * 4 + 3], 0u);  // x = 4 stays empty
 
-  const std::optional<Picture> narrow = render_svg(square, 0, 2);
+  const std::optional<FramePicture> narrow = render_svg(square, 0, 2);
   ASSERT_TRUE(narrow);
   EXPECT_EQ(narrow->width, 1u);
   EXPECT_FALSE(render_svg("<svg", 4, 2));
@@ -137,7 +137,7 @@ TEST(RecordingCards, CardAndCaptionRasterise) {
   const char* shots = std::getenv("VELKOR_RECORDING_SHOTS");
   const fs::path folder = shots && *shots ? fs::path(shots) : dir.path();
   Recorder r = std::get<Recorder>(
-      start_recording("", 30, 1.2f, true, false, false, Picture{std::vector<std::uint8_t>(960 * 540 * 4, 200), 960, 540}));
+      start_recording("", 30, 1.2f, true, false, false, FramePicture{std::vector<std::uint8_t>(960 * 540 * 4, 200), 960, 540}));
   ASSERT_EQ(draw_title_card(r, "Heat transfer through a wall", "Conduction, R-values & the \"U\" factor", 1.0f,
                             std::nullopt),
             std::nullopt);

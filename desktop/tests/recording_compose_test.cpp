@@ -11,8 +11,8 @@
 namespace velkor {
 namespace {
 
-Picture solid(std::uint32_t w, std::uint32_t h, std::uint8_t v) {
-  return Picture{std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, v), w, h};
+FramePicture solid(std::uint32_t w, std::uint32_t h, std::uint8_t v) {
+  return FramePicture{std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, v), w, h};
 }
 
 Recorder recorder(std::uint32_t w = 32, std::uint32_t h = 18) {
@@ -120,8 +120,8 @@ TEST(RecordingCompose, PointerMotionRingsAndClicks) {
 TEST(RecordingCompose, BaseFrameStretchesAndZooms) {
   // A 2 × 1 picture, black then white, stretched to 4 × 1: the inner columns blend.
   Recorder r = recorder(4, 1);
-  set_window_picture(r, Picture{{0, 0, 0, 255, 200, 200, 200, 255}, 2, 1});
-  const Picture base = base_frame(r);
+  set_window_picture(r, FramePicture{{0, 0, 0, 255, 200, 200, 200, 255}, 2, 1});
+  const FramePicture base = base_frame(r);
   ASSERT_EQ(base.rgba.size(), 16u);
   const std::vector<std::uint8_t> reds{base.rgba[0], base.rgba[4], base.rgba[8], base.rgba[12]};
   EXPECT_EQ(reds, (std::vector<std::uint8_t>{0, 50, 150, 200}));
@@ -129,7 +129,7 @@ TEST(RecordingCompose, BaseFrameStretchesAndZooms) {
 
   // The whole view of a picture of the video's size is the picture itself.
   Recorder same = recorder(3, 2);
-  Picture picture{{}, 3, 2};
+  FramePicture picture{{}, 3, 2};
   for (std::uint8_t i = 0; i < 24; ++i) picture.rgba.push_back(i % 4 == 3 ? 255 : i * 10);
   set_window_picture(same, picture);
   EXPECT_EQ(base_frame(same).rgba, picture.rgba);

@@ -17,7 +17,7 @@ TEST(RecordingFfmpeg, EveryFrameReachesTheVideo) {
   testing::TempDir dir;
   const fs::path file = dir.path() / "sub" / "clip.mp4";
   // An odd size: the encoder pads it to even.
-  Picture first{std::vector<std::uint8_t>(63 * 47 * 4, 30), 63, 47};
+  FramePicture first{std::vector<std::uint8_t>(63 * 47 * 4, 30), 63, 47};
   auto started = start_recording(file.string(), 30, 1.2f, true, false, false, first);
   ASSERT_TRUE(std::holds_alternative<Recorder>(started)) << std::get<std::string>(started);
   Recorder r = std::get<Recorder>(std::move(started));
@@ -25,7 +25,7 @@ TEST(RecordingFfmpeg, EveryFrameReachesTheVideo) {
 
   constexpr int frames = 37;
   for (int i = 0; i < frames; ++i) {
-    if (i % 5 == 0) set_window_picture(r, Picture{std::vector<std::uint8_t>(63 * 47 * 4, static_cast<std::uint8_t>(i * 6)), 63, 47});
+    if (i % 5 == 0) set_window_picture(r, FramePicture{std::vector<std::uint8_t>(63 * 47 * 4, static_cast<std::uint8_t>(i * 6)), 63, 47});
     ASSERT_EQ(compose_frame(r), std::nullopt) << i;
   }
   ASSERT_EQ(close_ffmpeg_sink(std::get<FfmpegSink>(r.sink)), std::nullopt);
@@ -51,7 +51,7 @@ TEST(RecordingFfmpeg, AnEncoderThatFailsAtTheEndIsReported) {
   const std::string saved = old ? old : "";
   ::setenv("VELKOR_FFMPEG", fake.c_str(), 1);
   auto started = start_recording((dir.path() / "v.mp4").string(), 30, 1.2f, true, false, false,
-                                 Picture{std::vector<std::uint8_t>(16, 0), 2, 2});
+                                 FramePicture{std::vector<std::uint8_t>(16, 0), 2, 2});
   if (old)
     ::setenv("VELKOR_FFMPEG", saved.c_str(), 1);
   else

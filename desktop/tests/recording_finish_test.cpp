@@ -16,11 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Picture solid(std::uint32_t w, std::uint32_t h, std::uint8_t v) {
-  return Picture{std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, v), w, h};
+FramePicture solid(std::uint32_t w, std::uint32_t h, std::uint8_t v) {
+  return FramePicture{std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, v), w, h};
 }
 
-Recorder must_start(const std::string& file, std::uint32_t fps, bool frames, const Picture& first) {
+Recorder must_start(const std::string& file, std::uint32_t fps, bool frames, const FramePicture& first) {
   auto started = start_recording(file, fps, 1.2f, false, frames, false, first);
   if (auto* error = std::get_if<std::string>(&started)) {
     ADD_FAILURE() << *error;

@@ -15,13 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Picture solid(std::uint32_t w, std::uint32_t h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  Picture p{{}, w, h};
+FramePicture solid(std::uint32_t w, std::uint32_t h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  FramePicture p{{}, w, h};
   for (std::uint32_t i = 0; i < w * h; ++i) p.rgba.insert(p.rgba.end(), {r, g, b, 7});  // alpha is forced opaque
   return p;
 }
 
-Recorder must_start(std::string_view file, std::uint32_t fps, bool frames, const Picture& first) {
+Recorder must_start(std::string_view file, std::uint32_t fps, bool frames, const FramePicture& first) {
   auto started = start_recording(file, fps, 1.2f, true, frames, false, first);
   if (auto* error = std::get_if<std::string>(&started)) {
     ADD_FAILURE() << *error;

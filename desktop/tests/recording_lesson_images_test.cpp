@@ -94,14 +94,14 @@ TEST(RecordingLessonImages, GrabArgumentsAndFailures) {
   ASSERT_TRUE(std::holds_alternative<std::string>(bad));
   EXPECT_TRUE(std::get<std::string>(bad).starts_with("could not read " + (dir.path() / "bad.png").string() + ": "));
 
-  EXPECT_EQ(write_picture_png(Picture{{1, 2, 3}, 1, 1}, dir.path() / "x.png"), "picture size");
-  EXPECT_EQ(write_picture_png(Picture{{}, 0, 0}, dir.path() / "x.png"), "picture size");
+  EXPECT_EQ(write_picture_png(FramePicture{{1, 2, 3}, 1, 1}, dir.path() / "x.png"), "picture size");
+  EXPECT_EQ(write_picture_png(FramePicture{{}, 0, 0}, dir.path() / "x.png"), "picture size");
   EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
-  EXPECT_EQ(write_picture_png(Picture{{1, 2, 3, 255}, 1, 1}, dir.path() / "no" / "x.png"),
+  EXPECT_EQ(write_picture_png(FramePicture{{1, 2, 3, 255}, 1, 1}, dir.path() / "no" / "x.png"),
             "could not write " + (dir.path() / "no" / "x.png").string() + ": No such file or directory");
 
   // An ffmpeg that fails on the tenth tile: the sheet is not written, the earlier tiles are gone.
-  ASSERT_EQ(write_picture_png(Picture{std::vector<std::uint8_t>(384 * 216 * 4, 128), 384, 216}, dir.path() / "tile.png"),
+  ASSERT_EQ(write_picture_png(FramePicture{std::vector<std::uint8_t>(384 * 216 * 4, 128), 384, 216}, dir.path() / "tile.png"),
             std::nullopt);
   const fs::path fake = dir.path() / "fake-ffmpeg";
   testing::write_file(fake, "#!/bin/sh\necho x >> \"" + (dir.path() / "count").string() +
@@ -118,8 +118,8 @@ TEST(RecordingLessonImages, GrabArgumentsAndFailures) {
 
 std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& file) {
   const auto read = read_picture(file);
-  if (!std::holds_alternative<Picture>(read)) return {0, 0};
-  return {std::get<Picture>(read).width, std::get<Picture>(read).height};
+  if (!std::holds_alternative<FramePicture>(read)) return {0, 0};
+  return {std::get<FramePicture>(read).width, std::get<FramePicture>(read).height};
 }
 
 TEST(RecordingLessonImages, ThumbnailAndContactSheetOfAVideo) {
@@ -143,9 +143,9 @@ TEST(RecordingLessonImages, ThumbnailAndContactSheetOfAVideo) {
   EXPECT_TRUE(testing::files_starting_with(dir.path(), "sheet").empty());
 
   // The sheet's margins keep its background; the thumbnail's left is darkened by the gradient.
-  const Picture s = std::get<Picture>(read_picture(sheet));
+  const FramePicture s = std::get<FramePicture>(read_picture(sheet));
   EXPECT_EQ(std::vector<std::uint8_t>(s.rgba.begin(), s.rgba.begin() + 4), (std::vector<std::uint8_t>{11, 11, 16, 255}));
-  const Picture t = std::get<Picture>(read_picture(thumb));
+  const FramePicture t = std::get<FramePicture>(read_picture(thumb));
   EXPECT_EQ(t.rgba[3], 255);
 
   if (const char* shots = std::getenv("VELKOR_RECORDING_SHOTS"); shots && *shots) {

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 Recorder silent_recorder() {
   return std::get<Recorder>(
-      start_recording("", 30, 1.2f, true, false, false, Picture{std::vector<std::uint8_t>(8 * 6 * 4, 50), 8, 6}));
+      start_recording("", 30, 1.2f, true, false, false, FramePicture{std::vector<std::uint8_t>(8 * 6 * 4, 50), 8, 6}));
 }
 
 std::string result_text(const std::variant<tq::json::Value, std::string>& result) {

@@ -9,13 +9,11 @@
 #include <limits>
 
 #include "main_app.h"
+#include "picture.h"
 #include "text.h"
 #include "window_context.h"
 
 namespace velkor {
-
-std::optional<std::string> write_screenshot_png(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba,
-                                                std::uint32_t width, std::uint32_t height);
 
 namespace {
 
@@ -128,7 +126,7 @@ RgbaBytes cut_rgba(const RgbaBytes& image, const PixelRect& rect) {
 }
 
 std::optional<std::string> save_png_file(const std::filesystem::path& path, const RgbaBytes& image) {
-  return write_screenshot_png(path, image.bytes, image.width, image.height);
+  return write_png(path.string(), image.bytes.data(), image.width, image.height);
 }
 
 }  // namespace velkor

@@ -40,10 +40,10 @@ std::string svg_open(std::string_view width, std::string_view height) {
 }
 
 // Frames whose key says they equal the previous frame are copies, not redrawn.
-std::optional<std::string> emit_card_frame(Recorder& r, const Picture& card, float opacity, bool first,
+std::optional<std::string> emit_card_frame(Recorder& r, const FramePicture& card, float opacity, bool first,
                                            const std::string& key) {
   if (r.previous && r.previous->key == key) return emit_frame(r, r.previous->bytes, key);
-  Picture base = first ? black_picture(r.width, r.height) : base_frame(r);
+  FramePicture base = first ? black_picture(r.width, r.height) : base_frame(r);
   Painter painter(std::move(base.rgba), r.width, r.height);
   painter.draw_picture(card, 0, 0, opacity);
   return emit_frame(r, painter.finish(), key);
@@ -139,7 +139,7 @@ std::optional<std::string> draw_title_card(Recorder& r, std::string_view title, 
   if (chapter) push_text_cue(r, *chapter);
   r.fade.reset();
 
-  const std::optional<Picture> card = render_svg(title_card_svg(r.width, r.height, r.dark, title, subtitle), r.width, r.height);
+  const std::optional<FramePicture> card = render_svg(title_card_svg(r.width, r.height, r.dark, title, subtitle), r.width, r.height);
   if (!card) return std::string("the title card could not be drawn");
 
   const TitleFrames frames = title_frames(seconds, r.fps);
@@ -167,7 +167,7 @@ std::optional<std::string> draw_caption(Recorder& r, std::string_view text, floa
   const std::optional<CaptionDrawing> drawing = caption_svg(r.width, r.height, trimmed);
   if (!drawing) return std::string("the caption could not be drawn");
   const auto pixels = [](float v) { return v > 0 ? static_cast<std::uint32_t>(std::min(v, 4e9f)) : 0u; };
-  std::optional<Picture> picture = render_svg(drawing->svg, pixels(drawing->box_width), pixels(drawing->box_height));
+  std::optional<FramePicture> picture = render_svg(drawing->svg, pixels(drawing->box_width), pixels(drawing->box_height));
   if (!picture) return std::string("the caption could not be drawn");
 
   const float W = static_cast<float>(r.width), H = static_cast<float>(r.height);

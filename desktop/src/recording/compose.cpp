@@ -138,7 +138,7 @@ std::optional<std::string> compose_frame(Recorder& r) {
 
   if (r.previous && r.previous->key == key) return emit_frame(r, r.previous->bytes, std::move(key));
 
-  Picture base = base_frame(r);
+  FramePicture base = base_frame(r);
   Painter painter(std::move(base.rgba), r.width, r.height);
   if (ring) draw_ring(painter, r, s, ring_a);
   if (click) draw_click(painter, r, s, durations.click);
@@ -154,13 +154,13 @@ std::optional<std::string> compose_frame(Recorder& r) {
   return emit_frame(r, painter.finish(), std::move(key));
 }
 
-Picture base_frame(const Recorder& r) {
+FramePicture base_frame(const Recorder& r) {
   const std::uint32_t W = r.width, H = r.height;
-  const Picture& p = r.window;
+  const FramePicture& p = r.window;
   if (r.zoom == FractionRect{0, 0, 1, 1} && p.width == W && p.height == H) return p;
   if (p.width == 0 || p.height == 0) return black_picture(W, H);
 
-  Picture out{std::vector<std::uint8_t>(static_cast<std::size_t>(W) * H * 4), W, H};
+  FramePicture out{std::vector<std::uint8_t>(static_cast<std::size_t>(W) * H * 4), W, H};
   const float PW = static_cast<float>(p.width), PH = static_cast<float>(p.height);
   const float sx = r.zoom.width * PW / static_cast<float>(W);
   const float sy = r.zoom.height * PH / static_cast<float>(H);

@@ -28,7 +28,7 @@ OverlayFrames overlay_frames(std::uint32_t fps);
 std::optional<std::string> compose_frame(Recorder& recorder);
 
 // The window seen through the zoom view at the video size, no overlays.
-Picture base_frame(const Recorder& recorder);
+FramePicture base_frame(const Recorder& recorder);
 
 // The arrow of the pointer at frame position (x, y) plus the offset; nothing when not finite.
 std::optional<std::vector<PathPoint>> pointer_path(float scale, float x, float y, float dx, float dy);

@@ -66,7 +66,7 @@ std::uint64_t saturating_millis(double seconds) {
 }
 
 // Grabs one frame into png and reads it back; the file is removed once read.
-std::variant<Picture, std::string> grab_picture(const std::string& ffmpeg, const fs::path& video, double seconds,
+std::variant<FramePicture, std::string> grab_picture(const std::string& ffmpeg, const fs::path& video, double seconds,
                                                 std::string_view scale, const fs::path& png) {
   if (auto error = run_ffmpeg_grab(ffmpeg, grab_arguments(seconds, video, scale, png))) return *error;
   auto picture = read_picture(png);
@@ -99,7 +99,7 @@ std::optional<std::string> run_ffmpeg_grab(const std::string& ffmpeg, const std:
   return std::nullopt;
 }
 
-std::variant<Picture, std::string> read_picture(const fs::path& path) {
+std::variant<FramePicture, std::string> read_picture(const fs::path& path) {
   const std::string where = "could not read " + path_text(path) + ": ";
   auto bytes = read_whole_file(path);
   if (auto* failure = std::get_if<ReadFailure>(&bytes)) return where + failure->reason;
@@ -112,7 +112,7 @@ std::variant<Picture, std::string> read_picture(const fs::path& path) {
     const char* reason = stbi_failure_reason();
     return where + (reason ? reason : "not an image");
   }
-  Picture picture;
+  FramePicture picture;
   picture.width = static_cast<std::uint32_t>(width);
   picture.height = static_cast<std::uint32_t>(height);
   picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
@@ -126,7 +126,7 @@ std::variant<Picture, std::string> read_picture(const fs::path& path) {
   return picture;
 }
 
-std::optional<std::string> write_picture_png(const Picture& picture, const fs::path& path) {
+std::optional<std::string> write_picture_png(const FramePicture& picture, const fs::path& path) {
   const unsigned __int128 needed = static_cast<unsigned __int128>(picture.width) * picture.height * 4;
   if (picture.rgba.empty() || needed > SIZE_MAX || picture.rgba.size() < static_cast<std::size_t>(needed) ||
       picture.width == 0 || picture.height == 0)
@@ -207,13 +207,13 @@ std::optional<std::string> make_thumbnail(const std::string& ffmpeg, const fs::p
                                           const fs::path& output) {
   auto frame = grab_picture(ffmpeg, video, seconds, "scale=1280:720", work / "thumb-frame.png");
   if (auto* error = std::get_if<std::string>(&frame)) return *error;
-  Picture& picture = std::get<Picture>(frame);
-  const std::optional<Picture> overlay = render_svg(thumbnail_svg(title, kicker), kThumbWidth, kThumbHeight);
+  FramePicture& picture = std::get<FramePicture>(frame);
+  const std::optional<FramePicture> overlay = render_svg(thumbnail_svg(title, kicker), kThumbWidth, kThumbHeight);
   if (!overlay) return std::string("the thumbnail could not be drawn");
   const std::uint32_t width = picture.width, height = picture.height;
   Painter painter(std::move(picture.rgba), width, height);
   painter.draw_picture(*overlay, 0, 0, 1.0);
-  return write_picture_png(Picture{painter.finish(), width, height}, output);
+  return write_picture_png(FramePicture{painter.finish(), width, height}, output);
 }
 
 std::optional<std::string> make_contact_sheet(const std::string& ffmpeg, const fs::path& video, double duration,
@@ -232,12 +232,12 @@ std::optional<std::string> make_contact_sheet(const std::string& ffmpeg, const f
     auto tile = grab_picture(ffmpeg, video, times[k], scale, work / tile_name(k));
     if (auto* error = std::get_if<std::string>(&tile)) return *error;
     const int c = k % kSheetColumns, r = k / kSheetColumns;
-    painter.draw_picture(std::get<Picture>(tile), 8 + 392 * c, 8 + 254 * r, 1.0);
+    painter.draw_picture(std::get<FramePicture>(tile), 8 + 392 * c, 8 + 254 * r, 1.0);
   }
-  const std::optional<Picture> labels = render_svg(contact_sheet_labels_svg(times), kSheetWidth, kSheetHeight);
+  const std::optional<FramePicture> labels = render_svg(contact_sheet_labels_svg(times), kSheetWidth, kSheetHeight);
   if (!labels) return std::string("the labels could not be drawn");
   painter.draw_picture(*labels, 0, 0, 1.0);
-  return write_picture_png(Picture{painter.finish(), kSheetWidth, kSheetHeight}, output);
+  return write_picture_png(FramePicture{painter.finish(), kSheetWidth, kSheetHeight}, output);
 }
 
 }  // namespace velkor

@@ -24,9 +24,9 @@ std::array<std::string, 13> grab_arguments(double seconds, const std::filesystem
                                            const std::filesystem::path& png);
 
 // A PNG (or other decodable) file as a premultiplied RGBA picture.
-std::variant<Picture, std::string> read_picture(const std::filesystem::path& path);
+std::variant<FramePicture, std::string> read_picture(const std::filesystem::path& path);
 // The picture as an 8-bit RGBA PNG file, created or replaced.
-std::optional<std::string> write_picture_png(const Picture& picture, const std::filesystem::path& path);
+std::optional<std::string> write_picture_png(const FramePicture& picture, const std::filesystem::path& path);
 
 // The thumbnail's overlay as SVG: gradient, kicker, title lines at the largest size that fits,
 // accent bar and brand.

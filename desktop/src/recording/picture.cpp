@@ -130,7 +130,7 @@ void Painter::stroke_polygon(const std::vector<PathPoint>& points, PaintColour c
   cairo_stroke(cr);
 }
 
-void Painter::draw_picture(const Picture& picture, int x, int y, double opacity) {
+void Painter::draw_picture(const FramePicture& picture, int x, int y, double opacity) {
   if (picture.width == 0 || picture.height == 0 || !(opacity > 0)) return;
   if (picture.rgba.size() < static_cast<std::size_t>(picture.width) * picture.height * 4) return;
   std::vector<std::uint8_t> argb(picture.rgba.begin(),
@@ -158,8 +158,8 @@ std::vector<std::uint8_t> Painter::finish() {
   return std::move(s.rgba);
 }
 
-Picture black_picture(std::uint32_t width, std::uint32_t height) {
-  Picture p{std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0), width, height};
+FramePicture black_picture(std::uint32_t width, std::uint32_t height) {
+  FramePicture p{std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0), width, height};
   for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
   return p;
 }

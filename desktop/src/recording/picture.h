@@ -10,11 +10,11 @@
 namespace velkor {
 
 // 8-bit RGBA, rows top to bottom, colour premultiplied by alpha; width × height × 4 bytes.
-struct Picture {
+struct FramePicture {
   std::vector<std::uint8_t> rgba;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  bool operator==(const Picture&) const = default;
+  bool operator==(const FramePicture&) const = default;
 };
 
 struct PathPoint {
@@ -45,7 +45,7 @@ class Painter {
   void fill_polygon(const std::vector<PathPoint>& points, PaintColour colour);
   void stroke_polygon(const std::vector<PathPoint>& points, PaintColour colour, float line_width, LineJoin join);
   // Source-over with nearest-neighbour sampling, no transform.
-  void draw_picture(const Picture& picture, int x, int y, double opacity);
+  void draw_picture(const FramePicture& picture, int x, int y, double opacity);
 
   std::vector<std::uint8_t> finish();  // the frame's RGBA bytes
 
@@ -55,7 +55,7 @@ class Painter {
 };
 
 // An opaque black picture.
-Picture black_picture(std::uint32_t width, std::uint32_t height);
+FramePicture black_picture(std::uint32_t width, std::uint32_t height);
 
 // The pixel digest of a frame's bytes (a 64-bit hash read 8 bytes at a time).
 std::uint64_t pixel_digest(const std::uint8_t* bytes, std::size_t size);

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Picture opaque_copy(const Picture& picture) {
-  Picture copy = picture;
+FramePicture opaque_copy(const FramePicture& picture) {
+  FramePicture copy = picture;
   copy.rgba.resize(static_cast<std::size_t>(copy.width) * copy.height * 4, 0);
   for (std::size_t i = 3; i < copy.rgba.size(); i += 4) copy.rgba[i] = 255;
   return copy;
@@ -136,7 +136,7 @@ std::uint64_t frames_after(std::uint64_t from, std::uint64_t count) {
 }
 
 std::variant<Recorder, std::string> start_recording(std::string_view file, std::uint32_t fps, float hold,
-                                                    bool pointer, bool frames, bool dark, const Picture& first) {
+                                                    bool pointer, bool frames, bool dark, const FramePicture& first) {
   const std::uint32_t rate = fps == 0 ? 1 : fps;  // a rate of 0 would divide by zero in the frames list
   auto sink = open_sink(file, first.width, first.height, rate, frames);
   if (auto* error = std::get_if<std::string>(&sink)) return *error;
@@ -154,7 +154,7 @@ std::variant<Recorder, std::string> start_recording(std::string_view file, std::
   return recorder;
 }
 
-void set_window_picture(Recorder& recorder, const Picture& picture) {
+void set_window_picture(Recorder& recorder, const FramePicture& picture) {
   recorder.window = opaque_copy(picture);
   ++recorder.pictures_received;
   if (recorder.highlight.active && recorder.highlight.end > recorder.frames_written) recorder.highlight.active = false;

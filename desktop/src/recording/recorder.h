@@ -48,7 +48,7 @@ struct ClickMark {
 // A caption on screen while start ≤ frames written < end, moving between its normal place and
 // its alternative place (lift 0 and 1) to keep clear of the control just used.
 struct ShownCaption {
-  Picture picture;
+  FramePicture picture;
   std::uint64_t start = 0, end = 0;
   std::int32_t x = 0;
   float normal_y = 0, alternative_y = 0;
@@ -57,7 +57,7 @@ struct ShownCaption {
 
 // The title card that the frames after it fade out of.
 struct FadePicture {
-  Picture picture;
+  FramePicture picture;
   std::uint64_t start = 0;
 };
 
@@ -116,7 +116,7 @@ struct Recorder {
   bool dark = false;
 
   // The latest picture of the window (alpha forced opaque) and how many have come.
-  Picture window;
+  FramePicture window;
   std::uint64_t pictures_received = 0;
 
   // The video, fixed at the start.
@@ -164,10 +164,10 @@ std::uint64_t frames_after(std::uint64_t from, std::uint64_t count);
 
 // Starts a recording whose frames are the size of the first picture. Emits no frame.
 std::variant<Recorder, std::string> start_recording(std::string_view file, std::uint32_t fps, float hold,
-                                                    bool pointer, bool frames, bool dark, const Picture& first);
+                                                    bool pointer, bool frames, bool dark, const FramePicture& first);
 
 // A new picture of the window; it ends a highlight that has frames left to run.
-void set_window_picture(Recorder& recorder, const Picture& picture);
+void set_window_picture(Recorder& recorder, const FramePicture& picture);
 
 // Adds the frames of `seconds` of video.
 std::optional<std::string> hold_frame(Recorder& recorder, float seconds);

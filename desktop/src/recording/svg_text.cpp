@@ -41,7 +41,7 @@ bool allowed_in_xml(char32_t c) {
 
 }  // namespace
 
-std::optional<Picture> render_svg(std::string_view svg, std::uint32_t width, std::uint32_t height) {
+std::optional<FramePicture> render_svg(std::string_view svg, std::uint32_t width, std::uint32_t height) {
   const std::uint32_t w = std::max<std::uint32_t>(width, 1);
   const std::uint32_t h = std::max<std::uint32_t>(height, 1);
   if (w > 536870911u) return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<Picture> render_svg(std::string_view svg, std::uint32_t width, std
   cairo_destroy(cr);
   cairo_surface_flush(surface);
 
-  std::optional<Picture> picture;
+  std::optional<FramePicture> picture;
   if (drawn) {
     picture.emplace();
     picture->width = w;

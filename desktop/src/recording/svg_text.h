@@ -19,7 +19,7 @@ inline constexpr const char* kSvgSansFamily = "Liberation Sans";
 // The document drawn unscaled (one user unit a pixel, from the top left corner) into a
 // transparent picture of max(width, 1) × max(height, 1); nothing when the text is not an SVG
 // document or the picture would be too large.
-std::optional<Picture> render_svg(std::string_view svg, std::uint32_t width, std::uint32_t height);
+std::optional<FramePicture> render_svg(std::string_view svg, std::uint32_t width, std::uint32_t height);
 
 // The width in pixels of one line of text set in the sans faces; never negative.
 float text_width(std::string_view text, float font_size, bool bold);
