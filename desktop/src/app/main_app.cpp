@@ -73,28 +73,6 @@ void open_from_option(MainApp& app, WindowContext& context, const std::string& o
   app.open_ids = std::pair{model, std::string()};
 }
 
-// Until the pages exist: one window over the whole screen that says what is open.
-void draw_placeholder(const MainApp& app, const WindowContext& context) {
-  const Rect screen = context.screen_rect();
-  ImGui::SetNextWindowPos(ImVec2(screen.min.x, screen.min.y));
-  ImGui::SetNextWindowSize(ImVec2(screen.width(), screen.height()));
-  ImGui::Begin("main", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-  if (const CapabilityPage* page = capability_page(app)) {
-    ImGui::TextUnformatted(page->name.c_str());
-    if (page->computing) ImGui::TextUnformatted("Computing...");
-    if (page->answer) {
-      ImGui::TextUnformatted(page->answer->heading.c_str());
-      for (const ResultRow& row : page->answer->rows)
-        ImGui::Text("%s = %s %s", row.symbol.c_str(), row.value_text.c_str(), row.unit.c_str());
-      if (!page->answer->solved) ImGui::TextWrapped("%s", page->answer->message.c_str());
-    }
-  } else {
-    ImGui::TextUnformatted(example_question(app).c_str());
-  }
-  if (app.unread_question) ImGui::TextWrapped("%s", app.unread_question->message.c_str());
-  ImGui::End();
-}
-
 }  // namespace
 
 MainApp make_main_app() {
@@ -151,19 +129,14 @@ std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOpt
   return window;
 }
 
-std::unique_ptr<WindowApp> create_main_window_app(WindowContext& context, LaunchOptions options, RendererKind renderer) {
-  return create_main_app(context, std::move(options), renderer);
-}
-
-void update_main_window(MainApp& app, WindowContext& context, WindowFrame&) {
+void update_app_core(MainApp& app, WindowContext& context, WindowFrame&) {
   drain_worker_results(app, context);
   app.previous_view = std::move(app.view);
   app.view = ViewState{};
   run_compute_debounce(app, context, SteadyClock::now());
-  draw_placeholder(app, context);
 }
 
-void MainAppWindow::update(WindowContext& context, WindowFrame& frame) { update_main_window(app, context, frame); }
+void MainAppWindow::update(WindowContext& context, WindowFrame& frame) { frame_update(app, context, frame); }
 
 void MainAppWindow::raw_input_hook(WindowContext&, RawInput& input) { filter_raw_input(app, input); }
 

@@ -209,21 +209,24 @@ void filter_raw_input(MainApp& app, RawInput& input);
 
 // [8] The window's application and its creation
 
+// What a frame does when no window is drawn over the record: take the workers' results, start a
+// fresh view and run the compute delay. The window's own frame update does these and then draws.
+void update_app_core(MainApp& app, WindowContext& context, WindowFrame& frame);
+
 // The seven operations over the record: the update and the raw-input hook are the program's.
+// The window library installs its frame update here; the record's own core runs without it.
 class MainAppWindow final : public WindowApp {
  public:
+  using FrameUpdate = void (*)(MainApp&, WindowContext&, WindowFrame&);
   MainApp app;
+  FrameUpdate frame_update = &update_app_core;
   void update(WindowContext& context, WindowFrame& frame) override;
   void raw_input_hook(WindowContext& context, RawInput& input) override;
 };
 
-void update_main_window(MainApp& app, WindowContext& context, WindowFrame& frame);
-
 // Builds the record for a window run: fonts, zoom, theme, the log line, the crash test, the
 // channels and the automated run, the warm-up, then what the options open and ask.
 std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOptions options, RendererKind renderer);
-// The same as the launcher's application factory.
-std::unique_ptr<WindowApp> create_main_window_app(WindowContext& context, LaunchOptions options, RendererKind renderer);
 
 // The steps of a script run with the recording around them: "record start" first and "record
 // stop" last when the recording names a video file.

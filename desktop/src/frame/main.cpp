@@ -1,7 +1,7 @@
 // The process entry of VELKOR Thermofluids: it hands the start-up layer the parts that live above
 // it; everything else lives in the desktop library.
 #include "entry.h"
-#include "main_app.h"
+#include "main_window.h"
 #include "selftest.h"
 
 int main(int argc, char** argv) {

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+
+#include "text_layout.h"
 
 #include "widgets.h"
 #include "window_context.h"
@@ -21,6 +24,84 @@ int resize_string(ImGuiInputTextCallbackData* data) {
     text->resize(static_cast<std::size_t>(data->BufTextLen));
     data->Buf = text->data();
   }
+  return 0;
+}
+
+// [1] Wrapping of multi-line fields
+//
+// The toolkit's multi-line field cannot wrap, so the field edits a display copy of the text in
+// which the blanks where rows wrap are line breaks. Replacing one byte by another keeps every
+// offset, so the text cursor never moves when the rows are wrapped again after an edit. The
+// memory below knows which line breaks of the display are soft.
+
+struct WrapMemory {
+  std::string buffer;             // what the toolkit edits: the display text
+  std::vector<std::size_t> soft;  // soft breaks of `buffer`
+  std::string text;               // the text the display stands for
+  bool replace = false;           // the text was changed from outside while the field edits
+};
+
+thread_local std::unordered_map<ImGuiID, WrapMemory> wrap_memories;
+
+struct WrapCall {
+  WrapMemory* memory;
+  const FontSet* fonts;
+  FontFamily family;
+  float size;
+  float width;
+};
+
+// The soft breaks that survive an edit of `before` into `after`: those in the unchanged head, and
+// those in the unchanged tail moved by the change in length.
+std::vector<std::size_t> surviving_breaks(std::string_view before, std::string_view after,
+                                          const std::vector<std::size_t>& soft) {
+  const std::size_t shortest = std::min(before.size(), after.size());
+  std::size_t head = 0;
+  while (head < shortest && before[head] == after[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < shortest - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+  std::vector<std::size_t> kept;
+  for (std::size_t at : soft) {
+    if (at < head) kept.push_back(at);
+    else if (at >= before.size() - tail) kept.push_back(at + after.size() - before.size());
+  }
+  return kept;
+}
+
+std::string unwrapped(std::string display, const std::vector<std::size_t>& soft) {
+  for (std::size_t at : soft)
+    if (at < display.size() && display[at] == '\n') display[at] = ' ';
+  return display;
+}
+
+int wrapping_callback(ImGuiInputTextCallbackData* data) {
+  auto* call = static_cast<WrapCall*>(data->UserData);
+  WrapMemory& memory = *call->memory;
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    memory.buffer.resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = memory.buffer.data();
+    return 0;
+  }
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways) return 0;
+  SoftWrap wrap = soft_wrap(*call->fonts, memory.text, call->family, call->size, call->width);
+  if (memory.replace) {
+    memory.replace = false;
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, wrap.display.data(), wrap.display.data() + wrap.display.size());
+    data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+    memory.soft = std::move(wrap.soft);
+    return 0;
+  }
+  const std::string_view now(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+  if (now != memory.buffer) {
+    memory.text = unwrapped(std::string(now), surviving_breaks(memory.buffer, now, memory.soft));
+    wrap = soft_wrap(*call->fonts, memory.text, call->family, call->size, call->width);
+  }
+  if (wrap.display != now) {
+    std::copy(wrap.display.begin(), wrap.display.end(), data->Buf);
+    data->BufDirty = true;
+  }
+  memory.soft = std::move(wrap.soft);
   return 0;
 }
 
@@ -78,9 +159,25 @@ Response text_edit(Ui& ui, std::string& text, const TextEditOptions& options, bo
   if (font.font) ImGui::PushFont(font.font);
   ImGui::SetWindowFontScale(old_scale * font.scale);
   const float line = ImGui::GetTextLineHeight();
-  int lines = 1;
-  if (multiline) lines = std::max(options.rows, 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')));
   const float width = options.desired_width > 0 ? options.desired_width : available_width(ui);
+  int lines = 1;
+  WrapMemory* memory = nullptr;
+  WrapCall call{nullptr, &context.fonts(), options.family, size, std::max(width - 2 * options.margin.left - 4, 10.0f)};
+  if (multiline) {
+    memory = &wrap_memories[id];
+    call.memory = memory;
+    SoftWrap shown = soft_wrap(context.fonts(), text, call.family, call.size, call.width);
+    lines = std::max(options.rows, 1 + static_cast<int>(std::count(shown.display.begin(), shown.display.end(), '\n')));
+    if (ImGui::GetActiveID() != id) {
+      memory->buffer = std::move(shown.display);
+      memory->soft = std::move(shown.soft);
+      memory->text = text;
+      memory->replace = false;
+    } else if (memory->text != text) {
+      memory->text = text;
+      memory->replace = true;
+    }
+  }
   // The toolkit keeps the same padding on both sides: the left and top margins are used.
   const float pad_y = multiline ? options.margin.top : options.margin.top;
   const float height = static_cast<float>(lines) * line + 2 * pad_y + (multiline ? 2.0f : 0.0f);
@@ -124,9 +221,16 @@ Response text_edit(Ui& ui, std::string& text, const TextEditOptions& options, bo
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
     if (multiline) flags |= static_cast<int>(ImGuiInputTextFlags_Multiline) | static_cast<int>(ImGuiInputTextFlags_NoHorizontalScroll);
     if (!ui.enabled) flags |= ImGuiInputTextFlags_ReadOnly;
-    response.changed = ImGui::InputTextEx("##text", multiline ? nullptr : hint.c_str(), text.data(),
-                                          static_cast<int>(text.capacity()) + 1, ImVec2(width, height), flags,
-                                          &resize_string, &text);
+    if (multiline) {
+      flags |= ImGuiInputTextFlags_CallbackAlways;
+      ImGui::InputTextEx("##text", nullptr, memory->buffer.data(), static_cast<int>(memory->buffer.capacity()) + 1,
+                         ImVec2(width, height), flags, &wrapping_callback, &call);
+      response.changed = memory->text != text;
+      if (response.changed) text = memory->text;
+    } else {
+      response.changed = ImGui::InputTextEx("##text", hint.c_str(), text.data(), static_cast<int>(text.capacity()) + 1,
+                                            ImVec2(width, height), flags, &resize_string, &text);
+    }
     ImGui::PopID();
     response.hovered = ImGui::IsItemHovered();
     response.clicked = ImGui::IsItemClicked();
@@ -152,6 +256,17 @@ Response text_edit(Ui& ui, std::string& text, const TextEditOptions& options, bo
 }
 
 }  // namespace
+
+SoftWrap soft_wrap(const FontSet& fonts, std::string_view text, FontFamily family, float size, float width) {
+  SoftWrap wrap{std::string(text), {}};
+  for (std::size_t row : wrap_points(fonts, text, family, size, width)) {
+    // Only a row that starts after a blank can wrap in place; a word wider than the row stays whole.
+    if (row == 0 || text[row - 1] != ' ') continue;
+    wrap.display[row - 1] = '\n';
+    wrap.soft.push_back(row - 1);
+  }
+  return wrap;
+}
 
 ImGuiID text_edit_id(std::string_view id_source) {
   return ImHashStr("##text", 0, ImHashStr(id_source.data(), id_source.size()));

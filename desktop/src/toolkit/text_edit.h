@@ -1,5 +1,7 @@
 // Text fields: one line (Enter ends editing) and multi-line (Shift+Enter starts a new line;
-// Enter is left to the application, which may consume it before the field is drawn). Both take
+// Enter is left to the application, which may consume it before the field is drawn). Multi-line
+// fields wrap long lines at blanks: the field shows soft line breaks in place of those blanks
+// while the text it edits keeps them as blanks. Both take
 // a hint, a desired width, inner margins, a font family and size, a text colour, an optional
 // frame and a keyboard-focus request. Escape ends editing and keeps the text as typed.
 #pragma once
@@ -7,9 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <imgui.h>
 
+#include "fonts.h"
 #include "frames.h"
 #include "ui.h"
 
@@ -32,6 +36,14 @@ struct TextEditOptions {
 // The id a field with this identity has, for focus tests before it is drawn
 // (WindowContext::focused_widget, request_focus).
 ImGuiID text_edit_id(std::string_view id_source);
+
+// A text as a multi-line field shows it within `width` points: the blanks where rows wrap are
+// line breaks in `display` (same length as the text), and `soft` holds their byte offsets.
+struct SoftWrap {
+  std::string display;
+  std::vector<std::size_t> soft;
+};
+SoftWrap soft_wrap(const FontSet& fonts, std::string_view text, FontFamily family, float size, float width);
 
 Response text_edit_singleline(Ui& ui, std::string& text, const TextEditOptions& options = {});
 Response text_edit_multiline(Ui& ui, std::string& text, const TextEditOptions& options = {});
