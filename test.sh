@@ -18,12 +18,17 @@ run_ctest() {
   fi
 }
 
-build_tree build
 # The sanitizer pass is asked for (CI does): it roughly doubles the time of a run.
 if [ "${VELKOR_CI_SANITIZE:-}" != "true" ]; then
+  build_tree build
   run_ctest --test-dir build "$@"
   exit
 fi
+
+# CI builds a fresh tree once: without debug information the compiler and the linker have half
+# the work, and the code generated is the same.
+build_tree build -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 
 status=0
 run_ctest --test-dir build "$@" | tee build/ctest.log || status=1

@@ -11,7 +11,7 @@ function(velkor_test_pch)
   target_link_libraries(velkor_test_pch PRIVATE GTest::gtest)
   # Some components' libraries bring -pthread and some do not; clang refuses a header compiled
   # with different thread settings, so every test compiles with it.
-  target_compile_options(velkor_test_pch PRIVATE -pthread)
+  target_compile_options(velkor_test_pch PRIVATE -pthread ${VELKOR_TEST_COMPILE_OPTIONS})
   target_compile_definitions(velkor_test_pch PRIVATE
     VELKOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELKOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_precompile_headers(velkor_test_pch PRIVATE <gtest/gtest.h> <cmath> <string> <vector>
@@ -32,7 +32,7 @@ function(velkor_add_tests dir)
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_compile_definitions(${exe} PRIVATE
       VELKOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELKOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    target_compile_options(${exe} PRIVATE -pthread)
+    target_compile_options(${exe} PRIVATE -pthread ${VELKOR_TEST_COMPILE_OPTIONS})
     target_precompile_headers(${exe} REUSE_FROM velkor_test_pch)
     gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
       PROPERTIES TIMEOUT 600)

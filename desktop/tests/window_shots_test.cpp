@@ -146,7 +146,8 @@ TEST(WindowShots, CapabilityPageAfterAQuestionWideAndNarrow) {
   const Shot wide = photograph(options, 1320, 860, true);
   ASSERT_TRUE(wide.picture);
   keep(wide, "question_wide.png");
-  EXPECT_EQ(wide.layout, "wide");
+  // 860 points leave the panels under 600 points of height: the figures go beside the explanation as tabs.
+  EXPECT_EQ(wide.layout, "wide, figures and explanation as tabs");
   EXPECT_TRUE(wide.regions.count("reading"));
   EXPECT_TRUE(wide.regions.count("capability_name"));
 

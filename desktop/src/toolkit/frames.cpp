@@ -23,7 +23,9 @@ namespace {
 
 // The outline of a rounded rectangle as the painter's current path; radii are cut to fit.
 void rounded_path(ImDrawList* painter, Rect r, Rounding rounding) {
-  const float limit = std::max(0.0f, std::min(r.width(), r.height()) / 2);
+  // Arcs that meet exactly would leave a zero-length edge, on which a stroke draws spikes: a
+  // fully rounded end keeps a hair of straight edge.
+  const float limit = std::max(0.0f, std::min(r.width(), r.height()) / 2 - 0.05f);
   auto fit = [&](float radius) { return std::clamp(radius, 0.0f, limit); };
   const float nw = fit(rounding.nw), ne = fit(rounding.ne), se = fit(rounding.se), sw = fit(rounding.sw);
   constexpr float pi = 3.14159265358979f;

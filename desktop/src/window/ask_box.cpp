@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frames.h"
+#include "intent_text.h"
 #include "page_widgets.h"
 #include "panels.h"
 #include "scroll_area.h"
@@ -57,8 +58,11 @@ void show_text_column(Ui& row, MainApp& app, const AskBoxState& state, const Pal
       options.frame = false;
       options.margin = {0, 0, 4, 4};
       options.request_focus = app.focus_ask;
-      app.focus_ask = false;
       const Response field = text_edit_multiline(inner, app.ask_text, options);
+      // The toolkit drops a focus request for a field it cannot show (the panel takes its height
+      // from the frame before, so the very first frame clips it): the request waits for that.
+      const Rect shown = intersect(field.rect, inner.clip);
+      if (shown == field.rect) app.focus_ask = false;
       if (field.changed) app.history_cursor.reset();
     });
   });

@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "ask_box.h"
+#include "executor.h"
 #include "frames.h"
 #include "modal.h"
 #include "navigation.h"
@@ -12,7 +13,6 @@
 #include "panel_slots.h"
 #include "panels.h"
 #include "top_bar.h"
-#include "window_actions.h"
 #include "window_context.h"
 
 namespace velkor {
@@ -110,6 +110,12 @@ void show_about(MainApp& app, WindowContext& context, const Palette& palette) {
 
 }  // namespace
 
+bool wide_layout_in_effect(std::uint8_t layout_mode, float window_width) {
+  if (layout_mode == 1) return true;
+  if (layout_mode == 0) return false;
+  return window_width >= 900.0f;
+}
+
 void update_main_window(MainApp& app, WindowContext& context, WindowFrame&) {
   drain_worker_results(app, context);
   app.previous_view = std::move(app.view);
@@ -126,7 +132,7 @@ void update_main_window(MainApp& app, WindowContext& context, WindowFrame&) {
   show_central(app, context, palette);
   show_enlarged(app, context, palette);
   show_about(app, context, palette);
-  run_queued_actions(app, context);
+  apply_queued_actions(app, context);
 }
 
 std::unique_ptr<WindowApp> create_main_window_app(WindowContext& context, LaunchOptions options, RendererKind renderer) {

@@ -12,7 +12,7 @@
 #include "reading_strip.h"
 #include "text.h"
 #include "widgets.h"
-#include "window_actions.h"
+#include "executor.h"
 #include "window_context.h"
 
 namespace velkor {
@@ -93,7 +93,7 @@ void show_header(Ui& ui, MainApp& app, CapabilityPage& page, const Palette& pale
   const Response name = label(ui, page.name, TextSpec{FontFamily::bold, 23, palette.text}, TextOverflow::elide);
   record_region(app.view.regions, ui, "capability_name", name.rect);
 
-  const bool strip = reading_strip_shown(app);
+  const bool strip = shown_reading(app) != nullptr;
   const bool has_purpose = page.cap_data && !page.cap_data->purpose.empty();
   if (has_purpose && (area_bottom - page_top > 760.0f || !strip)) {
     const Response purpose =

@@ -62,12 +62,6 @@ void paint_elided_text(Ui& ui, ImVec2 position, std::string_view text, float siz
   paint_text_layout(ImGui::GetWindowDrawList(), layout, position, to_u32(color));
 }
 
-std::string truncate_chars(std::string_view text, std::size_t n) {
-  std::size_t i = 0;
-  for (std::size_t count = 0; i < text.size() && count < n; ++count) tq::text::next_code_point(text, i);
-  return std::string(text.substr(0, i));
-}
-
 std::string to_upper(std::string_view text) {
   icu::UnicodeString wide = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   wide.toUpper(icu::Locale::getRoot());

@@ -28,8 +28,6 @@ Response kicker_label(Ui& ui, Color32 color, std::string_view text);
 void paint_elided_text(Ui& ui, ImVec2 position, std::string_view text, float size, Color32 color, float max_width,
                        bool bold);
 
-// The first `n` characters (code points) of `text`.
-std::string truncate_chars(std::string_view text, std::size_t n);
 // Unicode upper-casing in the root locale.
 std::string to_upper(std::string_view text);
 // `text` without Unicode white space at either end.
