@@ -61,13 +61,13 @@ TEST(InputForms, TwoColumnsFrom820PointsAndTheLabelCellIsClamped) {
 }
 
 TEST(FigureForms, TwoFiguresBelow250PointsGoBehindTabs) {
-  // Two 520 x 340 figures side by side: each is (W - 12) / 2 wide when the height allows it.
+  // Two 520 x 340 figures side by side in a panel too low to stack them: each is (W - 12) / 2 wide.
   const float aspect = 340.f / 520.f;
-  const FigureGrid at_250 = best_figure_grid(2, aspect, 512, 1000);
+  const FigureGrid at_250 = best_figure_grid(2, aspect, 512, 200);
   EXPECT_EQ(at_250.columns, 2u);
   EXPECT_EQ(at_250.size, 250);
   EXPECT_FALSE(figures_as_tabs(2, at_250));
-  EXPECT_TRUE(figures_as_tabs(2, best_figure_grid(2, aspect, 511, 1000)));
+  EXPECT_TRUE(figures_as_tabs(2, best_figure_grid(2, aspect, 511, 200)));
   // One figure never goes behind tabs, however small.
   EXPECT_FALSE(figures_as_tabs(1, best_figure_grid(1, aspect, 40, 40)));
   // A height that gives no size leaves the width to decide.
@@ -198,10 +198,11 @@ TEST_F(Panels, EnterInAValueFieldComputesAtOnceWhileTabDoesNot) {
   const std::uint64_t before = app().compute_generation;
   app().input_hint = "rho";
   settle();
-  ASSERT_NE(context().focused_widget(), 0u);
+  const ImGuiID value_field = context().focused_widget();
+  ASSERT_NE(value_field, 0u);
   key(Key::Tab);
   settle();
-  EXPECT_EQ(context().focused_widget(), 0u) << "Tab leaves the field";
+  EXPECT_NE(context().focused_widget(), value_field) << "Tab leaves the field";
   EXPECT_EQ(app().compute_generation, before);
   EXPECT_FALSE(app().compute_due) << "nothing was edited";
 

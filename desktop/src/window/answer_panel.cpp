@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "intent_text.h"
 #include "page_widgets.h"
 #include "panel_card.h"
 #include "scroll_area.h"
