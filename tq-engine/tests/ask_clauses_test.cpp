@@ -155,3 +155,16 @@ TEST(WordLists, PhraseWordsAgreeWithTheTokenizer) {
   EXPECT_FALSE(may_occur_in("heat flux", WordSet{"flux"}));
   EXPECT_TRUE(may_occur_in("2 phase", WordSet{}));  // not a plain phrase: cannot tell
 }
+
+// The index reads label and context phrases ahead; the prepared phrase must answer as the phrase.
+TEST(WordLists, PreparedPhrasesAnswerAsThePhrase) {
+  const std::vector<WordSet> questions = {{}, {"heat"}, {"flux"}, {"heat", "flux"}, {"dont"}, {"mass"}, {"2"}};
+  for (std::string_view phrase : {"Heat flux", "don't stop", "'tis it'", "-", "", "mass_flow_rate", "2 phase",
+                                  "Δp drop", "  heat  "}) {
+    const PreparedPhrase prepared = prepare_phrase(phrase);
+    EXPECT_EQ(prepared.text, phrase);
+    EXPECT_EQ(prepared.words, text_words(phrase)) << phrase;
+    for (const WordSet& words : questions)
+      EXPECT_EQ(may_occur_in(prepared, words), may_occur_in(phrase, words)) << phrase;
+  }
+}

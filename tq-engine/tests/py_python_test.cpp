@@ -487,6 +487,73 @@ TEST(PyAgainstPython, IntegerAndFractionToFloat) {
   expect_same_as_python(cases, ours);
 }
 
+// "/" of two integers, one of them big, rounds the exact quotient without reducing it first:
+// ratios with large common factors, quotients near the top of the double range, halfway cases
+// and results deep in the subnormal range, with every sign.
+TEST(PyAgainstPython, BigIntegerTrueDivision) {
+  Gen g(0x5eed0007);
+  std::vector<std::string> cases, ours;
+  const auto signed_at_random = [&](BigInt n) {
+    if (g.chance(50)) mpz_neg(n.get(), n.get());
+    return n;
+  };
+  for (int i = 0; i < 12000; ++i) {
+    BigInt a, b;
+    switch (i % 6) {
+      case 0:  // unrelated operands of any size, a zero dividend now and then
+        a = g.chance(3) ? BigInt(0) : g.big(9000);
+        b = g.positive_big(9000);
+        break;
+      case 1: {  // a common factor that reducing would have removed
+        const BigInt common = g.positive_big(4000);
+        mpz_mul(a.get(), g.big(1500).get(), common.get());
+        mpz_mul(b.get(), g.positive_big(1500).get(), common.get());
+        break;
+      }
+      case 2: {  // a 64-bit operand on one side
+        const BigInt small(static_cast<std::int64_t>(g.bits()) >> g.uniform(0, 63));
+        const BigInt large = g.positive_big(3000);
+        a = g.chance(50) ? small : large;
+        b = g.chance(50) ? large : BigInt(static_cast<std::int64_t>(g.bits() | 1) >> g.uniform(0, 62));
+        if (b.sign() == 0) b = BigInt(1);
+        if (a.fits_i64() && b.fits_i64()) a = large;
+        break;
+      }
+      case 3: {  // near 2^1024: the largest double, the halfway point above it, and beyond
+        BigInt top(1);
+        mpz_mul_2exp(top.get(), top.get(), 1024);
+        BigInt step(1);
+        mpz_mul_2exp(step.get(), step.get(), static_cast<mp_bitcnt_t>(g.uniform(960, 975)));
+        mpz_sub(top.get(), top.get(), step.get());
+        mpz_add_ui(top.get(), top.get(), static_cast<unsigned long>(g.uniform(0, 2)));
+        mpz_sub_ui(top.get(), top.get(), static_cast<unsigned long>(g.uniform(0, 2)));
+        const BigInt common = g.positive_big(600);
+        mpz_mul(a.get(), top.get(), common.get());
+        b = common;
+        break;
+      }
+      case 4: {  // halfway cases: an odd numerator of 54 or 55 bits over a power of two
+        const BigInt common = g.positive_big(300);
+        mpz_mul(a.get(), BigInt::from_u64((g.bits() >> g.uniform(9, 10)) | 1).get(), common.get());
+        BigInt power(1);
+        mpz_mul_2exp(power.get(), power.get(), static_cast<mp_bitcnt_t>(g.uniform(0, 1130)));
+        mpz_mul(b.get(), power.get(), common.get());
+        break;
+      }
+      default: {  // subnormal and vanishing results
+        a = g.positive_big(200);
+        BigInt power(1);
+        mpz_mul_2exp(power.get(), power.get(), static_cast<mp_bitcnt_t>(g.uniform(1000, 1300)));
+        mpz_mul(b.get(), power.get(), g.positive_big(64).get());
+      }
+    }
+    const Operand x = integer_operand(signed_at_random(a)), y = integer_operand(signed_at_random(b));
+    cases.push_back("A / " + x.token + " " + y.token);
+    ours.push_back(answer(py_truediv(x.value, y.value)));
+  }
+  expect_same_as_python(cases, ours);
+}
+
 TEST(PyAgainstPython, FloatAsIntegerRatio) {
   Gen g(0x5eed0004);
   std::vector<std::string> cases, ours;

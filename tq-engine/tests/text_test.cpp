@@ -1,6 +1,8 @@
 // Unicode text helpers: validation, counts, properties and full lower-casing.
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+
 #include <cstdlib>
 
 #include "text.h"
@@ -37,6 +39,24 @@ TEST(TextProperties, Alphanumerics) {
     EXPECT_TRUE(is_alphanumeric(cp)) << static_cast<unsigned>(cp);
   for (char32_t cp : {U' ', U'-', U'_', U'.', U'\u00B0', U'\u00B7'})
     EXPECT_FALSE(is_alphanumeric(cp)) << static_cast<unsigned>(cp);
+}
+
+// The properties answer ASCII themselves: every ASCII code point must get ICU's own answer.
+TEST(TextProperties, AsciiAnswersAreIcus) {
+  for (char32_t cp = 0; cp < 0x80; ++cp) {
+    const auto c = static_cast<UChar32>(cp);
+    const int8_t type = u_charType(c);
+    EXPECT_EQ(is_white_space(cp), static_cast<bool>(u_isUWhiteSpace(c))) << static_cast<unsigned>(cp);
+    EXPECT_EQ(is_alphabetic(cp), static_cast<bool>(u_hasBinaryProperty(c, UCHAR_ALPHABETIC))) << static_cast<unsigned>(cp);
+    EXPECT_EQ(is_numeric(cp), type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER)
+        << static_cast<unsigned>(cp);
+    std::string one(1, static_cast<char>(cp));
+    std::size_t i = 0;
+    EXPECT_EQ(next_code_point(one, i), cp);
+    std::string out;
+    append_utf8(out, cp);
+    EXPECT_EQ(out, one);
+  }
 }
 
 TEST(TextCase, FullLowerCasingIgnoresTheUserLocale) {

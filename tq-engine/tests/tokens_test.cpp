@@ -132,6 +132,16 @@ TEST(WordForms, PhraseWords) {
   EXPECT_TRUE(phrase_words("").empty());
 }
 
+// Phrases of plain letters skip the tokenizer; a trailing mark sends the same phrase through it,
+// and both roads must give the same words.
+TEST(WordForms, PlainPhrasesReadAsTheTokenizerReadsThem) {
+  for (std::string_view phrase : {"Absolute Pressure", "the mass flow rate", "  spaced   out ", "mass_flow_rate",
+                                  "Reynolds numbers of the ties", "a", "", "X Y Z", "the of"}) {
+    const std::string marked = std::string(phrase) + " ?";
+    EXPECT_EQ(phrase_words(phrase), phrase_words(marked)) << phrase;
+  }
+}
+
 TEST(WordForms, StopWordTable) {
   EXPECT_EQ(stop_words().size(), 110u);
   EXPECT_TRUE(is_stop_word("what's"));

@@ -327,16 +327,18 @@ bool simple_phrase(std::string_view text) {
 
 std::vector<std::string> simple_phrase_words(std::string_view text) {
   std::vector<std::string> words;
-  std::string current;
+  // A simple phrase is at most 200 bytes: each word is gathered on the stack.
+  char current[200];
+  std::size_t n = 0;
   for (char c : text) {
     if (c == ' ' || c == '-' || c == '_') {
-      if (!current.empty()) words.push_back(std::move(current));
-      current.clear();
+      if (n > 0) words.emplace_back(current, n);
+      n = 0;
     } else if (c != '\'') {
-      current += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      current[n++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
   }
-  if (!current.empty()) words.push_back(std::move(current));
+  if (n > 0) words.emplace_back(current, n);
   return words;
 }
 
@@ -344,15 +346,30 @@ std::vector<std::string> simple_phrase_words(std::string_view text) {
 
 bool may_occur_in(std::string_view phrase, const WordSet& words) {
   if (!simple_phrase(phrase)) return true;
-  std::string first;
+  // Every label phrase is tried against every question: the first word is built on the stack
+  // (a simple phrase is at most 200 bytes).
+  char first[200];
+  std::size_t n = 0;
   for (char c : phrase) {
     if (c == ' ' || c == '-' || c == '_') {
-      if (!first.empty()) break;
+      if (n > 0) break;
     } else if (c != '\'') {
-      first += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      first[n++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
   }
-  return !first.empty() && words.contains(first);
+  return n > 0 && words.contains(std::string_view(first, n));
+}
+
+PreparedPhrase prepare_phrase(std::string_view phrase) {
+  PreparedPhrase prepared{std::string(phrase), std::nullopt, text_words(phrase)};
+  // The first word of a simple phrase is the first of its words (both skip empty pieces).
+  if (simple_phrase(phrase)) prepared.first_word = prepared.words.empty() ? std::string() : prepared.words[0];
+  return prepared;
+}
+
+bool may_occur_in(const PreparedPhrase& phrase, const WordSet& words) {
+  if (!phrase.first_word) return true;
+  return !phrase.first_word->empty() && words.contains(*phrase.first_word);
 }
 
 std::vector<std::string> text_words(std::string_view text) {

@@ -80,6 +80,10 @@ std::vector<std::string> text_words(std::string_view text);
 // False when the phrase's words cannot stand as a run in a text whose words are `words` (its first
 // word is missing); a cheap test before text_words. True when it cannot tell.
 bool may_occur_in(std::string_view phrase, const WordSet& words);
+// A pack phrase read ahead of the questions (its first word and text_words).
+PreparedPhrase prepare_phrase(std::string_view phrase);
+// may_occur_in of a prepared phrase.
+bool may_occur_in(const PreparedPhrase& phrase, const WordSet& words);
 // The normalised pieces between "-", empty ones included.
 std::vector<std::string> hyphen_parts(std::string_view word);
 

@@ -69,9 +69,13 @@ std::vector<std::size_t> differing_positions(std::span<const Token> a, std::span
 namespace {
 
 std::vector<Token> trimmed_tokens(std::string_view question) {
-  const std::vector<Token> all = tokenize_question(question);
+  // Every documented question and each of its checks passes here once per index: the kept
+  // tokens are moved out rather than copied.
+  std::vector<Token> all = tokenize_question(question);
   const auto [start, end] = trim_question(all);
-  return clone_tokens(all, start, end);
+  all.erase(all.begin() + static_cast<std::ptrdiff_t>(end), all.end());
+  all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(start));
+  return all;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,10 +29,25 @@ struct ProcedureInput;
 // ---------------------------------------------------------------------------------------------
 // [1] The index
 
-// Lets the sets and maps be searched with a string_view.
+// Lets the sets and maps be searched with a string_view. Reading words are short and looked up
+// many times per question (every query word in every group of every entry), so they are hashed
+// eight bytes at a time inline; no order of a set is ever observed.
 struct WordHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  std::size_t operator()(std::string_view s) const noexcept {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    std::uint64_t tail = 0;
+    if (i < s.size()) std::memcpy(&tail, s.data() + i, s.size() - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
 };
 using WordSet = std::unordered_set<std::string, WordHash, std::equal_to<>>;
 using WordWeights = std::unordered_map<std::string, float, WordHash, std::equal_to<>>;
@@ -57,6 +74,26 @@ struct TitleWords {
   float weight = 0;
 };
 
+// A phrase of the pack's labels or terms read once for every question to come: the question
+// reader tries each of them against each question. `first_word` and `words` are what the phrase
+// tests of the question reader (may_occur_in, text_words) make of `text`.
+struct PreparedPhrase {
+  std::string text;
+  std::optional<std::string> first_word;  // absent: the phrase may occur in any question
+  std::vector<std::string> words;
+};
+
+struct PreparedLabel {
+  PreparedPhrase phrase;
+  std::string kind;
+  std::string role;
+};
+
+struct PreparedContext {
+  PreparedPhrase phrase;
+  std::string tag;
+};
+
 // (type, kind) pairs of a procedure's inputs, sorted.
 using InputSignature = std::vector<std::pair<std::string, std::string>>;
 
@@ -74,11 +111,14 @@ struct ReaderIndex {
   WordWeights word_weight;
   WordSet symbol_names;
   std::map<InputSignature, std::vector<std::string>> input_signatures;
+  // Read ahead from the pack for the question reader: every label phrase, the reading words of
+  // the label phrases of each (kind, role), and the rows of the "context" terms.
+  std::vector<PreparedLabel> labels;
+  std::map<std::pair<std::string, std::string>, WordSet> label_words;
+  std::vector<PreparedContext> context_phrases;
   // So that the words next to a stated value can be read as the name of a quantity.
   std::unordered_map<std::string, LabelRun, WordHash, std::equal_to<>> label_runs;
   std::size_t longest_label = 0;  // in words
-  // The reading words of the labels of each (kind, role).
-  std::map<std::pair<std::string, std::string>, WordSet> label_words;
 };
 
 ReaderIndex build_reader_index(const Pack& pack);

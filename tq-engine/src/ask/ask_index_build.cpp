@@ -24,6 +24,24 @@ void add_one(std::vector<WordGroup>& groups, float weight, const std::string& ph
   add_word_group(groups, weight, std::span<const std::string>(&phrase, 1));
 }
 
+// The reading words of each phrase, in order.
+std::vector<std::vector<std::string>> words_of_phrases(std::span<const std::string> phrases) {
+  std::vector<std::vector<std::string>> words;
+  words.reserve(phrases.size() + 1);
+  for (const std::string& phrase : phrases) words.push_back(phrase_words(phrase));
+  return words;
+}
+
+// A group from phrases whose words are already read: the snippet phrases are also group phrases,
+// and reading them once serves both.
+void add_read_group(std::vector<WordGroup>& groups, float weight,
+                    std::span<const std::vector<std::string>> phrase_words) {
+  WordGroup g;
+  g.weight = weight;
+  for (const std::vector<std::string>& words : phrase_words) g.words.insert(words.begin(), words.end());
+  groups.push_back(std::move(g));
+}
+
 IndexEntry relation_entry(const Relation& r) {
   IndexEntry e;
   e.key = r.key;
@@ -36,10 +54,12 @@ IndexEntry relation_entry(const Relation& r) {
   std::vector<std::string> symbols;
   for (const RelationSymbol& s : r.symbols) symbols.push_back(s.desc + " " + blanks_for_underscores(s.kind));
   add_word_group(e.groups, 1.5f, symbols);
-  add_word_group(e.groups, 1.0f, r.examples);
+  e.phrase_words = words_of_phrases(r.examples);
+  add_read_group(e.groups, 1.0f, e.phrase_words);
   add_word_group(e.groups, 0.7f, r.assumptions);
   e.phrases = r.examples;
   e.phrases.push_back(r.equation);
+  e.phrase_words.push_back(phrase_words(r.equation));
   e.formula = r.equation;
   e.kind = "formula";
   return e;
@@ -61,8 +81,10 @@ IndexEntry procedure_entry(const Procedure& p) {
   add_word_group(e.groups, 1.5f, meanings);
   std::vector<std::string> examples = p.templates;
   examples.insert(examples.end(), p.questions.begin(), p.questions.end());
-  add_word_group(e.groups, 1.0f, examples);
-  add_one(e.groups, 0.7f, p.method);
+  e.phrase_words = words_of_phrases(examples);
+  add_read_group(e.groups, 1.0f, e.phrase_words);
+  e.phrase_words.push_back(phrase_words(p.method));
+  add_read_group(e.groups, 0.7f, std::span(e.phrase_words).last(1));
   e.phrases = std::move(examples);
   e.phrases.push_back(p.method);
   e.formula = p.method;
@@ -129,8 +151,6 @@ ReaderIndex build_reader_index(const Pack& pack) {
   ReaderIndex index;
   for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r));
   for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p));
-  for (IndexEntry& e : index.entries)
-    for (const std::string& phrase : e.phrases) e.phrase_words.push_back(phrase_words(phrase));
 
   index.word_weight = word_weights(index.entries);
   for (const auto& [word, weight] : index.word_weight) index.vocabulary.push_back(word);
@@ -147,6 +167,19 @@ ReaderIndex build_reader_index(const Pack& pack) {
 
   for (const IndexEntry& e : index.entries) index.title_words.push_back(title_words_of(e, index.word_weight));
 
+  index.labels.reserve(pack.labels.size());
+  for (const auto& [phrase, label] : pack.labels)
+    index.labels.push_back(PreparedLabel{prepare_phrase(phrase), label.kind, label.role});
+  if (const json::Value* context = pack.terms.get("context"); context != nullptr && context->is_array()) {
+    for (const json::Value& row : *context->as_array()) {
+      const json::Value* phrase = row.get("phrase");
+      if (phrase == nullptr || !phrase->is_string()) continue;
+      const json::Value* tag = row.get("tag");
+      index.context_phrases.push_back(
+          PreparedContext{prepare_phrase(*phrase->as_string()), tag != nullptr && tag->is_string() ? *tag->as_string() : std::string()});
+    }
+  }
+
   for (const Procedure& p : pack.procedures) {
     index.input_signatures[collect_word_pairs(p.inputs, true)].push_back(p.key);
     InputSignature all = collect_word_pairs(p.inputs, false);
@@ -155,19 +188,20 @@ ReaderIndex build_reader_index(const Pack& pack) {
   }
 
   // Phrases that differ only in "-" or "_" share their words: the first in byte order stands.
-  std::vector<const std::string*> phrases;
-  for (const auto& entry : pack.labels) phrases.push_back(&entry.first);
-  std::sort(phrases.begin(), phrases.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-  for (const std::string* phrase : phrases) {
-    const std::vector<std::string> words = text_words(*phrase);
+  std::vector<const PreparedLabel*> sorted;
+  sorted.reserve(index.labels.size());
+  for (const PreparedLabel& label : index.labels) sorted.push_back(&label);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const PreparedLabel* a, const PreparedLabel* b) { return a->phrase.text < b->phrase.text; });
+  for (const PreparedLabel* label : sorted) {
+    const std::vector<std::string>& words = label->phrase.words;
     if (words.empty()) continue;
     std::string run = words[0];
     for (std::size_t i = 1; i < words.size(); ++i) run += " " + words[i];
-    const Label& label = pack.labels.find(*phrase)->second;
-    index.label_runs.emplace(std::move(run), LabelRun{label.kind, label.role});
+    index.label_runs.emplace(std::move(run), LabelRun{label->kind, label->role});
     index.longest_label = std::max(index.longest_label, words.size());
-    WordSet& named = index.label_words[{label.kind, label.role}];
-    for (std::string& w : phrase_words(*phrase)) named.insert(std::move(w));
+    WordSet& named = index.label_words[{label->kind, label->role}];
+    for (std::string& w : phrase_words(label->phrase.text)) named.insert(std::move(w));
   }
   return index;
 }

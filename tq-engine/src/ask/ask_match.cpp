@@ -287,12 +287,21 @@ bool tokens_differ(std::span<const Token> a, std::span<const Token> b) {
 
 bool is_symbol_like(const Token& token) {
   if (token.kind != TokenKind::Word || is_stop_word(token.text)) return false;
-  if (text::count_code_points(token.raw) < 3) return true;
+  // Every token of every documented question is asked about: ASCII, the usual case, is read
+  // here without decoding.
+  const std::string& raw = token.raw;
+  if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (raw.size() < 3) return true;
+    return std::any_of(raw.begin() + 1, raw.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  }
+  if (text::count_code_points(raw) < 3) return true;
   std::size_t i = 0;
-  text::next_code_point(token.raw, i);
-  while (i < token.raw.size()) {
-    const char32_t c = text::next_code_point(token.raw, i);
-    if ((c >= U'A' && c <= U'Z') || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE)) return true;
+  text::next_code_point(raw, i);
+  while (i < raw.size()) {
+    const char32_t c = text::next_code_point(raw, i);
+    if (c >= U'A' && c <= U'Z') return true;
+    // No other ASCII character is upper case; ICU answers the rest.
+    if (c >= 0x80 && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE)) return true;
   }
   return false;
 }

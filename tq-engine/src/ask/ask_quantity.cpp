@@ -156,6 +156,8 @@ std::optional<json::Value> parse_list_value(std::string_view input) {
   std::string s(text::trim(input));
   if (s.size() >= 2 && s.front() == '(' && s.back() == ')')
     s = "[" + s.substr(1, s.size() - 2) + "]";
+  // Both readings below accept only a text that opens a list; most texts asked about are not.
+  if (s.empty() || s.front() != '[') return std::nullopt;
   std::optional<json::Value> value = json::parse(s).value;
   if (!value) {
     std::u32string chars;

@@ -66,6 +66,11 @@ bool holds_any(const WordSet& tags, const std::vector<std::string>& list) {
 
 const WordSet& LabelVocabularies::words(const std::string& kind, const std::string& role) {
   const auto key = std::make_pair(kind, role);
+  if (index_ != nullptr) {
+    static const WordSet none;
+    const auto it = index_->label_words.find(key);
+    return it == index_->label_words.end() ? none : it->second;
+  }
   if (const auto it = by_kind_role_.find(key); it != by_kind_role_.end()) return it->second;
   WordSet& words = by_kind_role_[key];
   for (const auto& [phrase, label] : pack_.labels)

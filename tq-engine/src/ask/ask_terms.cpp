@@ -4,6 +4,7 @@
 #include "ask_terms.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "ask_quantity.h"
 #include "pack.h"
@@ -46,13 +47,10 @@ void unread_wordings(const Pack& pack, std::span<const std::string> words, std::
   }
 }
 
-void context_tags(const Pack& pack, std::span<const std::string> words, WordSet& tags) {
+void context_tags(const ReaderIndex& index, std::span<const std::string> words, WordSet& tags) {
   const WordSet present = to_word_set(words);
-  for (const json::Value& row : term_array(pack, "context")) {
-    const std::string* phrase = row.get("phrase") == nullptr ? nullptr : row.get("phrase")->as_string();
-    if (phrase == nullptr || !may_occur_in(*phrase, present) || !phrase_matches(*phrase, words)) continue;
-    tags.insert(text_or_empty(row.get("tag")));
-  }
+  for (const PreparedContext& row : index.context_phrases)
+    if (may_occur_in(row.phrase, present) && contains_run(words, row.phrase.words)) tags.insert(row.tag);
 }
 
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
@@ -117,33 +115,51 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
 
 // The longest label phrase among the asked words; two of equal length that disagree cancel. Of
 // equal matches the first in (phrase, kind, role) order stands, so no sort of all labels is needed.
-void asked_label(const Pack& pack, QuestionTerms& terms) {
-  const std::string* best_phrase = nullptr;
-  const Label* best = nullptr;
-  std::vector<std::string> best_words;
-  bool tie = false;
-  const WordSet asked = to_word_set(terms.asked);
-  for (const auto& [phrase, label] : pack.labels) {
-    if (!may_occur_in(phrase, asked)) continue;
-    std::vector<std::string> words = text_words(phrase);
-    if (words.size() < best_words.size() || !contains_run(terms.asked, words)) continue;
-    if (best == nullptr || words.size() > best_words.size()) {
-      best_phrase = &phrase;
-      best = &label;
-      best_words = std::move(words);
-      tie = false;
-      continue;
+// The labels come read ahead from the index when there is one, else straight from the pack.
+class AskedLabelChoice {
+ public:
+  explicit AskedLabelChoice(const QuestionTerms& terms) : terms_(terms) {}
+
+  void offer(const std::string& phrase, const std::string& kind, const std::string& role,
+             std::span<const std::string> words) {
+    if (words.size() < best_words_.size() || !contains_run(terms_.asked, words)) return;
+    if (best_phrase_ == nullptr || words.size() > best_words_.size()) {
+      take(phrase, kind, role, words);
+      tie_ = false;
+      return;
     }
-    const bool differs = label.kind != best->kind || label.role != best->role;
-    tie = tie || differs;
-    const auto key = [](const std::string& p, const Label& l) { return std::tie(p, l.kind, l.role); };
-    if (key(phrase, label) < key(*best_phrase, *best)) {
-      best_phrase = &phrase;
-      best = &label;
-      best_words = std::move(words);
-    }
+    tie_ = tie_ || kind != *best_kind_ || role != *best_role_;
+    if (std::tie(phrase, kind, role) < std::tie(*best_phrase_, *best_kind_, *best_role_)) take(phrase, kind, role, words);
   }
-  if (best != nullptr && !tie) terms.label = AskedLabel{best->kind, best->role, std::move(best_words)};
+
+  std::optional<AskedLabel> result() const {
+    if (best_phrase_ == nullptr || tie_) return std::nullopt;
+    return AskedLabel{*best_kind_, *best_role_, best_words_};
+  }
+
+ private:
+  void take(const std::string& phrase, const std::string& kind, const std::string& role,
+            std::span<const std::string> words) {
+    best_phrase_ = &phrase;
+    best_kind_ = &kind;
+    best_role_ = &role;
+    best_words_.assign(words.begin(), words.end());
+  }
+
+  const QuestionTerms& terms_;
+  const std::string* best_phrase_ = nullptr;
+  const std::string* best_kind_ = nullptr;
+  const std::string* best_role_ = nullptr;
+  std::vector<std::string> best_words_;
+  bool tie_ = false;
+};
+
+void asked_label(const ReaderIndex& index, QuestionTerms& terms) {
+  AskedLabelChoice choice(terms);
+  const WordSet asked = to_word_set(terms.asked);
+  for (const PreparedLabel& label : index.labels)
+    if (may_occur_in(label.phrase, asked)) choice.offer(label.phrase.text, label.kind, label.role, label.phrase.words);
+  if (std::optional<AskedLabel> label = choice.result()) terms.label = std::move(*label);
 }
 
 void leftover_words(const Pack& pack, QuestionTerms& terms) {
@@ -173,12 +189,12 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   terms.question_words = plain_words(tokens);
   const std::vector<std::string>& words = terms.question_words;
   unread_wordings(pack, words, terms.doubts);
-  context_tags(pack, words, terms.context);
+  context_tags(index, words, terms.context);
   stated_quantities(pack, index, tokens, terms);
   kind_tags(pack, terms);
   role_defaults(pack, terms);
   asked_part(tokens, terms);
-  asked_label(pack, terms);
+  asked_label(index, terms);
   leftover_words(pack, terms);
   return terms;
 }
@@ -187,7 +203,7 @@ TermsReading apply_terms(const Pack& pack, const ReaderIndex& index, std::span<c
                          std::span<const IndexHit> hits) {
   constexpr std::size_t kFormulaHits = 40;
   QuestionTerms terms = read_question_terms(pack, index, tokens);
-  LabelVocabularies labels(pack);
+  LabelVocabularies labels(pack, &index);
   TermsReading reading;
   for (std::size_t h = 0; h < hits.size() && h < kFormulaHits; ++h) {
     const Relation* r = find_capability_record(pack.relations, index.entries[hits[h].entry].key);

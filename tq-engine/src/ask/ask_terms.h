@@ -54,7 +54,8 @@ struct TermsReading {
 // formula readings ask for them.
 class LabelVocabularies {
  public:
-  explicit LabelVocabularies(const Pack& pack) : pack_(pack) {}
+  // With the pack's index, the vocabularies it read ahead serve every question.
+  explicit LabelVocabularies(const Pack& pack, const ReaderIndex* index = nullptr) : pack_(pack), index_(index) {}
   const WordSet& words(const std::string& kind, const std::string& role);
   // The one-word labels of the kind's "gauge" role ("gauge", "gage"): the words by which a value
   // says that it is measured from the atmosphere.
@@ -62,6 +63,7 @@ class LabelVocabularies {
 
  private:
   const Pack& pack_;
+  const ReaderIndex* index_;
   std::map<std::pair<std::string, std::string>, WordSet, std::less<>> by_kind_role_;
   std::map<std::string, WordSet, std::less<>> gauge_by_kind_;
 };

@@ -26,30 +26,92 @@ bool is_letter(char32_t c) { return is_ascii_letter(c) || text::is_alphabetic(c)
 
 char32_t at(const Chars& s, std::size_t k) { return k < s.size() ? s[k] : U'\0'; }
 
+// The normalised text twice: as code points for the token rules, and as UTF-8 with the offset of
+// every code point, so that a token's text is one slice rather than encoded again. Plain ASCII
+// needs no normalising, and its offsets are the code points' own positions.
+struct NormalisedText {
+  Chars chars;
+  std::string utf8;
+  std::vector<std::uint32_t> offsets;  // one per code point, then the end; empty for ASCII
+
+  std::string slice(std::size_t begin, std::size_t end) const {
+    std::string out;
+    slice_into(out, begin, end);
+    return out;
+  }
+  void slice_into(std::string& out, std::size_t begin, std::size_t end) const {
+    if (offsets.empty()) {
+      out.assign(utf8, begin, end - begin);
+      return;
+    }
+    out.assign(utf8, offsets[begin], offsets[end] - offsets[begin]);
+  }
+};
+
 std::string to_utf8(const Chars& s, std::size_t begin, std::size_t end) {
   std::string out;
+  out.reserve(end - begin);
   for (std::size_t k = begin; k < end; ++k) text::append_utf8(out, s[k]);
   return out;
 }
 
+void push_char(NormalisedText& out, char32_t c) {
+  out.offsets.push_back(static_cast<std::uint32_t>(out.utf8.size()));
+  out.chars += c;
+  text::append_utf8(out.utf8, c);
+}
+
+bool is_ascii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // Typographic characters people paste from documents become the plain ones the reader knows.
-Chars normalise_characters(std::string_view text) {
-  Chars out;
+NormalisedText normalise_characters(std::string_view text) {
+  NormalisedText out;
+  if (is_ascii(text)) {
+    out.utf8 = text.substr(0, kQuestionCharLimit);
+    out.chars.assign(out.utf8.begin(), out.utf8.end());
+    return out;
+  }
+  const std::size_t expected = std::min(text.size(), kQuestionCharLimit) + 1;
+  out.chars.reserve(expected);
+  out.utf8.reserve(expected);
+  out.offsets.reserve(expected + 1);
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size() && count < kQuestionCharLimit; ++count) {
     const char32_t c = text::next_code_point(text, i);
     switch (c) {
-      case U'\u00A0': out += U' '; break;
-      case U'\u00B7': case U'\u00D7': case U'\u22C5': out += U'*'; break;
-      case U'\u2013': case U'\u2014': case U'\u2212': out += U'-'; break;
-      case U'\u2018': case U'\u2019': out += U'\''; break;
-      case U'\u201C': case U'\u201D': out += U'"'; break;
-      case U'\u2264': out += U"<="; break;
-      case U'\u2265': out += U">="; break;
-      default: out += c;
+      case U'\u00A0': push_char(out, U' '); break;
+      case U'\u00B7': case U'\u00D7': case U'\u22C5': push_char(out, U'*'); break;
+      case U'\u2013': case U'\u2014': case U'\u2212': push_char(out, U'-'); break;
+      case U'\u2018': case U'\u2019': push_char(out, U'\''); break;
+      case U'\u201C': case U'\u201D': push_char(out, U'"'); break;
+      case U'\u2264': push_char(out, U'<'); push_char(out, U'='); break;
+      case U'\u2265': push_char(out, U'>'); push_char(out, U'='); break;
+      default: push_char(out, c);
     }
   }
+  out.offsets.push_back(static_cast<std::uint32_t>(out.utf8.size()));
   return out;
+}
+
+// The reading text of a token: its raw text lower-cased, ASCII in one pass. Plain pointers keep
+// the compiler from reloading both strings after every byte it writes.
+void set_lowered(Token& t) {
+  const std::size_t n = t.raw.size();
+  t.text.resize(n);
+  const char* from = t.raw.data();
+  char* to = t.text.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = from[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      t.text = text::to_lower(t.raw);
+      return;
+    }
+    to[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
 }
 
 std::pair<std::size_t, std::size_t> trim_range(const Chars& s, std::size_t begin, std::size_t end) {
@@ -78,21 +140,23 @@ bool is_plain_number(const Chars& s, std::size_t begin, std::size_t end) {
 constexpr std::size_t kListPieceLimit = 2000;
 
 // "(1, 2, 3)" as one Group with canonical text; nothing unless every piece is a plain number.
-std::optional<Token> number_list_at(const Chars& s, std::size_t k, std::size_t& next) {
+// Each rule fills the token it is given only when it reads one.
+bool number_list_at(const NormalisedText& n, std::size_t k, std::size_t& next, Token& t) {
+  const Chars& s = n.chars;
   std::size_t close = k + 1;
   while (close < s.size() && s[close] != U'(' && s[close] != U')') ++close;
-  if (close >= s.size() || s[close] != U')') return std::nullopt;
+  if (close >= s.size() || s[close] != U')') return false;
   std::vector<std::string> pieces;
   std::size_t start = k + 1;
   for (std::size_t m = k + 1; m <= close; ++m) {
     if (m != close && s[m] != U',') continue;
     const auto [b, e] = trim_range(s, start, m);
-    if (!is_plain_number(s, b, e)) return std::nullopt;
-    pieces.push_back(to_utf8(s, b, e));
-    if (pieces.size() > kListPieceLimit) return std::nullopt;
+    if (!is_plain_number(s, b, e)) return false;
+    pieces.push_back(n.slice(b, e));
+    if (pieces.size() > kListPieceLimit) return false;
     start = m + 1;
   }
-  if (pieces.size() < 2) return std::nullopt;
+  if (pieces.size() < 2) return false;
   std::string canonical = "(";
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (i > 0) canonical += ", ";
@@ -100,27 +164,26 @@ std::optional<Token> number_list_at(const Chars& s, std::size_t k, std::size_t& 
   }
   canonical += ')';
   next = close + 1;
-  Token t;
   t.text = canonical;
   t.raw = std::move(canonical);
   t.kind = TokenKind::Group;
-  return t;
+  return true;
 }
 
-std::optional<Token> bracket_group_at(const Chars& s, std::size_t k, std::size_t& next) {
+bool bracket_group_at(const NormalisedText& n, std::size_t k, std::size_t& next, Token& t) {
+  const Chars& s = n.chars;
   std::size_t depth = 0;
   for (std::size_t m = k; m < s.size(); ++m) {
     if (s[m] == U'[') ++depth;
     if (s[m] != U']') continue;
     if (--depth > 0) continue;
-    Token t;
-    t.raw = to_utf8(s, k, m + 1);
-    t.text = text::to_lower(t.raw);
+    n.slice_into(t.raw, k, m + 1);
+    set_lowered(t);
     t.kind = TokenKind::Group;
     next = m + 1;
-    return t;
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 bool sign_belongs_to_number(const Chars& s, std::size_t k) {
@@ -139,7 +202,8 @@ bool number_starts(const Chars& s, std::size_t k) {
   return is_ascii_digit(c) || (c == U'.' && is_ascii_digit(at(s, k + 1))) || sign_belongs_to_number(s, k);
 }
 
-Token number_at(const Chars& s, std::size_t k, std::size_t& next) {
+void number_at(const NormalisedText& n, std::size_t k, std::size_t& next, Token& t) {
+  const Chars& s = n.chars;
   std::size_t m = k;
   if (s[m] == U'+' || s[m] == U'-') ++m;
   while (is_ascii_digit(at(s, m))) ++m;
@@ -156,20 +220,19 @@ Token number_at(const Chars& s, std::size_t k, std::size_t& next) {
       if (!(e < s.size() && is_letter(s[e]))) m = e;
     }
   }
-  Token t;
-  t.raw = to_utf8(s, k, m);
-  t.text = text::to_lower(t.raw);
+  n.slice_into(t.raw, k, m);
+  set_lowered(t);
   t.number = parse_decimal(t.raw).value_or(t.number);
   t.kind = TokenKind::Number;
   next = m;
-  return t;
 }
 
 bool word_starts(char32_t c) {
   return is_ascii_letter(c) || c == U'_' || (c >= 0xAA && text::is_alphabetic(c));
 }
 
-Token word_at(const Chars& s, std::size_t k, std::size_t& next) {
+void word_at(const NormalisedText& n, std::size_t k, std::size_t& next, Token& t) {
+  const Chars& s = n.chars;
   std::size_t m = k + 1;
   while (m < s.size()) {
     const char32_t c = s[m];
@@ -185,12 +248,10 @@ Token word_at(const Chars& s, std::size_t k, std::size_t& next) {
     }
     break;
   }
-  Token t;
-  t.raw = to_utf8(s, k, m);
-  t.text = text::to_lower(t.raw);
+  n.slice_into(t.raw, k, m);
+  set_lowered(t);
   t.kind = TokenKind::Word;
   next = m;
-  return t;
 }
 
 }  // namespace
@@ -235,9 +296,10 @@ std::optional<std::pair<std::string, std::size_t>> exponent_at(const std::vector
 bool is_ten(const Token& t) { return t.kind == TokenKind::Number && t.raw == "10"; }
 
 // "1.138 × 10⁻³", "4.5 x 10^5", "1.8x10^-5" and "10⁵" become one number, so that the mantissa is
-// not read as the value and the power as another.
-std::vector<Token> join_powers_of_ten(std::vector<Token> tokens) {
-  std::vector<Token> out;
+// not read as the value and the power as another. Every text the reader and the index read passes
+// here, and most hold no power of ten: the tokens are joined in place, never copied.
+void join_powers_of_ten(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < tokens.size();) {
     const Token& t = tokens[i];
     std::optional<std::pair<std::string, std::size_t>> exponent;
@@ -257,17 +319,20 @@ std::vector<Token> join_powers_of_ten(std::vector<Token> tokens) {
     const std::optional<double> value =
         exponent ? parse_decimal(mantissa + "e" + exponent->first) : std::optional<double>();
     if (!value || !std::isfinite(*value)) {
-      out.push_back(std::move(tokens[i++]));
+      if (kept != i) tokens[kept] = std::move(tokens[i]);
+      ++kept;
+      ++i;
       continue;
     }
+    // The tokens it replaces all lie at or after `i`, beyond every kept one.
     Token joined = t;
     joined.raw = mantissa + "e" + exponent->first;
     joined.text = joined.raw;
     joined.number = *value;
-    out.push_back(std::move(joined));
+    tokens[kept++] = std::move(joined);
     i = exponent->second;
   }
-  return out;
+  tokens.resize(kept);
 }
 
 }  // namespace
@@ -276,8 +341,11 @@ std::vector<Token> join_powers_of_ten(std::vector<Token> tokens) {
 // [4] Tokenizer
 
 std::vector<Token> tokenize_question(std::string_view input) {
-  const Chars s = normalise_characters(input);
+  const NormalisedText n = normalise_characters(input);
+  const Chars& s = n.chars;
   std::vector<Token> tokens;
+  // Tokens are made in place; a text seldom holds more tokens than half its characters.
+  tokens.reserve(std::min(s.size() / 2 + 1, kQuestionTokenLimit));
   std::size_t k = 0;
   while (tokens.size() < kQuestionTokenLimit) {
     while (k < s.size() && text::is_white_space(s[k])) ++k;
@@ -285,23 +353,24 @@ std::vector<Token> tokenize_question(std::string_view input) {
     const bool spaced = k == 0 || text::is_white_space(s[k - 1]);
     const char32_t c = s[k];
     std::size_t next = k + 1;
-    std::optional<Token> made;
-    if (c == U'(') made = number_list_at(s, k, next);
-    if (!made && c == U'[') made = bracket_group_at(s, k, next);
-    if (!made && number_starts(s, k)) made = number_at(s, k, next);
-    if (!made && word_starts(c)) made = word_at(s, k, next);
-    if (!made) {
+    Token& t = tokens.emplace_back();
+    if (c == U'(' && number_list_at(n, k, next, t)) {
+    } else if (c == U'[' && bracket_group_at(n, k, next, t)) {
+    } else if (number_starts(s, k)) {
+      number_at(n, k, next, t);
+    } else if (word_starts(c)) {
+      word_at(n, k, next, t);
+    } else {
       next = k + 1;
-      made.emplace();
-      made->raw = to_utf8(s, k, k + 1);
-      made->text = text::to_lower(made->raw);
-      made->kind = TokenKind::Symbol;
+      n.slice_into(t.raw, k, k + 1);
+      set_lowered(t);
+      t.kind = TokenKind::Symbol;
     }
-    made->spaced = spaced;
-    tokens.push_back(std::move(*made));
+    t.spaced = spaced;
     k = next;
   }
-  return join_powers_of_ten(std::move(tokens));
+  join_powers_of_ten(tokens);
+  return tokens;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -322,9 +391,34 @@ const std::vector<std::string_view>& stop_words() {
   return words;
 }
 
+namespace {
+
+// The stop words by length and first letter: a word is compared only with the few that share
+// both, which is cheaper than hashing it (every word of every text is asked about).
+class StopWordTable {
+ public:
+  StopWordTable() {
+    for (std::string_view w : stop_words()) {
+      if (w.size() >= rows_.size()) rows_.resize(w.size() + 1);
+      rows_[w.size()][static_cast<unsigned char>(w[0])].push_back(w);
+    }
+  }
+  bool contains(std::string_view word) const {
+    if (word.empty() || word.size() >= rows_.size()) return false;
+    for (std::string_view w : rows_[word.size()][static_cast<unsigned char>(word[0])])
+      if (w == word) return true;
+    return false;
+  }
+
+ private:
+  std::vector<std::array<std::vector<std::string_view>, 256>> rows_;
+};
+
+}  // namespace
+
 bool is_stop_word(std::string_view word) {
-  static const std::unordered_set<std::string_view> set(stop_words().begin(), stop_words().end());
-  return set.contains(word);
+  static const StopWordTable table;
+  return table.contains(word);
 }
 
 std::string normalize_word(std::string_view w) {
@@ -333,9 +427,12 @@ std::string normalize_word(std::string_view w) {
       {"σ", "sigma"}, {"μ", "mu"},    {"µ", "mu"},    {"λ", "lambda"}, {"α", "alpha"},
       {"β", "beta"},  {"ρ", "rho"},   {"θ", "theta"}, {"ω", "omega"},  {"δ", "delta"},
       {"Δ", "delta"}, {"π", "pi"}};
-  for (const auto& [letter, name] : greek)
-    if (w == letter) return std::string(name);
-  const std::size_t n = text::count_code_points(w);
+  // An ASCII word holds no Greek letter and has one byte per code point.
+  const bool ascii = is_ascii(w);
+  if (!ascii)
+    for (const auto& [letter, name] : greek)
+      if (w == letter) return std::string(name);
+  const std::size_t n = ascii ? w.size() : text::count_code_points(w);
   if (n < 4) return std::string(w);
   if (n >= 5 && w.ends_with("ies")) return std::string(w.substr(0, w.size() - 3)) + "y";
   if (w.ends_with("s") && !w.ends_with("ss") && !w.ends_with("us") && !w.ends_with("is"))
@@ -343,8 +440,44 @@ std::string normalize_word(std::string_view w) {
   return std::string(w);
 }
 
+namespace {
+
+bool is_plain_word_byte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// Most pack phrases are ASCII letters between single blanks ("absolute pressure"): their tokens
+// are the runs of letters, every one a word, so they are read without the tokenizer. Anything
+// else (digits, signs, hyphens, apostrophes, other white space, long texts) takes the tokenizer.
+bool read_plain_phrase(std::string_view text, std::vector<std::string>& words) {
+  if (text.size() > kQuestionCharLimit) return false;
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    if (!is_plain_word_byte(text[i])) return false;
+    if (i == 0 || text[i - 1] == ' ') ++runs;
+  }
+  if (runs >= kQuestionTokenLimit) return false;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && text[end] != ' ') ++end;
+    std::string w0(text.substr(i, end - i));
+    for (char& c : w0)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string w = normalize_word(w0);
+    if (!is_stop_word(w0) && !is_stop_word(w)) words.push_back(std::move(w));
+    i = end;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> phrase_words(std::string_view text) {
   std::vector<std::string> words;
+  if (read_plain_phrase(text, words)) return words;
   for (const Token& t : tokenize_question(text)) {
     if (t.kind != TokenKind::Word) continue;
     std::string w0 = t.text;

@@ -2,6 +2,7 @@
 // where the reader stopped; nesting deeper than 128 levels is refused rather than risking the stack.
 #include "json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -193,7 +194,7 @@ bool Reader::number(Value& out) {
     if (!is_digit(text[pos])) return fail("invalid number", pos);
     while (!at_end() && is_digit(text[pos])) ++pos;
   }
-  out = Value(Number{std::string(text.substr(start, pos - start))});
+  out.v.emplace<Number>().text.assign(text.data() + start, pos - start);
   return true;
 }
 
@@ -252,9 +253,36 @@ static std::size_t utf8_sequence_length(std::string_view s) {
   return n;
 }
 
+// Whether a byte can be copied into a string as it stands: printable ASCII other than the quote
+// and the backslash.
+static bool is_plain_string_byte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+// The length of the run of plain bytes at the start of s, read eight bytes at a time.
+static std::size_t plain_run_length(std::string_view s) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  std::size_t n = 0;
+  while (n + 8 <= s.size()) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + n, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+    const std::uint64_t special = ((w - kOnes * 0x20) | (quote - kOnes) | (backslash - kOnes)) & ~w & kHighs;
+    // A byte of 0x80 or above, or below 0x20, or a quote or a backslash: finish byte by byte.
+    if ((special | (w & kHighs)) != 0) break;
+    n += 8;
+  }
+  while (n < s.size() && is_plain_string_byte(static_cast<unsigned char>(s[n]))) ++n;
+  return n;
+}
+
 bool Reader::string(std::string& out) {
   ++pos;  // opening quote
   while (true) {
+    // Runs of plain bytes are copied at once; only escapes and multi-byte characters are read
+    // one by one.
+    if (const std::size_t run = plain_run_length(text.substr(pos)); run > 0) {
+      out.append(text.data() + pos, run);
+      pos += run;
+    }
     if (at_end()) return fail("EOF while parsing a string", text.size());
     const char c = text[pos];
     if (c == '"') {
@@ -304,25 +332,23 @@ bool Reader::string(std::string& out) {
   }
 }
 
+// Items and members are read in place, into the value that holds them, so nothing is moved
+// after it is read.
 bool Reader::array(Value& out, int depth) {
   ++pos;
-  Array items;
+  Array& items = out.v.emplace<Array>();
   skip_ws();
   if (at_end()) return fail("EOF while parsing a list", text.size());
   if (peek() == ']') {
     ++pos;
-    out = Value(std::move(items));
     return true;
   }
   while (true) {
-    Value item;
-    if (!value(item, depth + 1)) return false;
-    items.push_back(std::move(item));
+    if (!value(items.emplace_back(), depth + 1)) return false;
     skip_ws();
     if (at_end()) return fail("EOF while parsing a list", text.size());
     if (peek() == ']') {
       ++pos;
-      out = Value(std::move(items));
       return true;
     }
     if (peek() != ',') return fail("expected `,` or `]`", pos);
@@ -332,37 +358,52 @@ bool Reader::array(Value& out, int depth) {
   }
 }
 
+// A key given twice keeps the place of its first appearance and the value of its last, as
+// Object::insert does; the members are read in order first and merged only when a key repeats.
+static void merge_repeated_keys(Object& obj) {
+  std::vector<Member>& members = obj.members;
+  bool repeated = false;
+  if (members.size() <= 16) {
+    for (std::size_t i = 1; i < members.size() && !repeated; ++i)
+      for (std::size_t j = 0; j < i && !repeated; ++j) repeated = members[i].key == members[j].key;
+  } else {
+    std::vector<std::string_view> keys;
+    keys.reserve(members.size());
+    for (const Member& m : members) keys.push_back(m.key);
+    std::sort(keys.begin(), keys.end());
+    repeated = std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+  }
+  if (!repeated) return;
+  Object merged;
+  for (Member& m : members) merged.insert(std::move(m.key), std::move(m.value));
+  obj = std::move(merged);
+}
+
 bool Reader::object(Value& out, int depth) {
   ++pos;
-  Object obj;
+  Object& obj = out.v.emplace<Object>();
   skip_ws();
   if (at_end()) return fail("EOF while parsing an object", text.size());
   if (peek() == '}') {
     ++pos;
-    out = Value(std::move(obj));
     return true;
   }
   while (true) {
     skip_ws();
     if (at_end()) return fail("EOF while parsing an object", text.size());
     if (peek() != '"') return fail(peek() == '}' ? "trailing comma" : "key must be a string", pos);
-    std::string key;
-    if (!string(key)) return false;
+    Member& member = obj.members.emplace_back();
+    if (!string(member.key)) return false;
     skip_ws();
     if (at_end()) return fail("EOF while parsing an object", text.size());
     if (peek() != ':') return fail("expected `:`", pos);
     ++pos;
-    Value v;
-    if (!value(v, depth + 1)) return false;
-    if (options.keep_repeated_keys)
-      obj.members.push_back(Member{std::move(key), std::move(v)});
-    else
-      obj.insert(std::move(key), std::move(v));
+    if (!value(member.value, depth + 1)) return false;
     skip_ws();
     if (at_end()) return fail("EOF while parsing an object", text.size());
     if (peek() == '}') {
       ++pos;
-      out = Value(std::move(obj));
+      if (!options.keep_repeated_keys) merge_repeated_keys(obj);
       return true;
     }
     if (peek() != ',') return fail("expected `,` or `}`", pos);
@@ -378,12 +419,7 @@ bool Reader::value(Value& out, int depth) {
     case 'n': return literal("null", Value(), out);
     case 't': return literal("true", Value(true), out);
     case 'f': return literal("false", Value(false), out);
-    case '"': {
-      std::string s;
-      if (!string(s)) return false;
-      out = Value(std::move(s));
-      return true;
-    }
+    case '"': return string(out.v.emplace<std::string>());
     case '[': return array(out, depth);
     case '{': return object(out, depth);
     default:

@@ -21,7 +21,7 @@ bool is_valid_utf8(std::string_view s) {
   return true;
 }
 
-char32_t next_code_point(std::string_view s, std::size_t& i) {
+char32_t next_non_ascii_code_point(std::string_view s, std::size_t& i) {
   auto k = static_cast<int32_t>(i);
   UChar32 c;
   U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), k, static_cast<int32_t>(s.size()), c);
@@ -29,7 +29,7 @@ char32_t next_code_point(std::string_view s, std::size_t& i) {
   return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 
-void append_utf8(std::string& out, char32_t cp) {
+void append_non_ascii_utf8(std::string& out, char32_t cp) {
   uint8_t buf[4];
   int32_t n = 0;
   UBool error = false;
@@ -50,16 +50,16 @@ std::size_t count_code_points(std::string_view s) {
   return count;
 }
 
-bool is_white_space(char32_t cp) { return u_isUWhiteSpace(static_cast<UChar32>(cp)); }
+bool is_non_ascii_white_space(char32_t cp) { return u_isUWhiteSpace(static_cast<UChar32>(cp)); }
 
-bool is_alphabetic(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_ALPHABETIC); }
+bool is_non_ascii_alphabetic(char32_t cp) {
+  return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_ALPHABETIC);
+}
 
-bool is_numeric(char32_t cp) {
+bool is_non_ascii_numeric(char32_t cp) {
   const int8_t t = u_charType(static_cast<UChar32>(cp));
   return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
 }
-
-bool is_alphanumeric(char32_t cp) { return is_alphabetic(cp) || is_numeric(cp); }
 
 std::string to_lower(std::string_view s) {
   // ASCII needs no trip through UTF-16.

@@ -59,9 +59,6 @@ std::string_view expr_function_name(ExprFunction f) {
 
 namespace {
 
-ExprReadResult read_failure(std::string message) { return {std::nullopt, std::move(message)}; }
-ExprReadResult read_success(ExprNode node) { return {std::move(node), {}}; }
-
 std::optional<double> finite_number(const json::Value& v) {
   auto d = v.to_f64();
   if (d && std::isfinite(*d)) return d;
@@ -80,105 +77,127 @@ std::string plain_number_text(double d) {
   return s;
 }
 
-ExprReadResult read_call(const json::Value& f, const json::Value& a) {
+// Trees are read straight into the nodes that hold them: the pack has tens of thousands of
+// nodes, and a result record moved up at every level would cost more than the reading.
+bool read_node_into(const json::Value& value, ExprNode& out, std::string& error);
+
+bool fail_read(std::string& error, std::string message) {
+  error = std::move(message);
+  return false;
+}
+
+bool set_number(ExprNode& out, double d) {
+  out.v.emplace<ExprNumber>(ExprNumber{d});
+  return true;
+}
+
+bool read_list_into(const json::Value& value, std::vector<ExprNode>& nodes, std::string& error) {
+  const json::Array* array = value.as_array();
+  if (!array) return fail_read(error, "bad list");
+  nodes.resize(array->size());
+  for (std::size_t i = 0; i < array->size(); ++i)
+    if (!read_node_into((*array)[i], nodes[i], error)) return false;
+  return true;
+}
+
+bool read_call_into(const json::Value& f, const json::Value& a, ExprNode& out, std::string& error) {
   const std::string* name = f.as_string();
-  if (!name) return read_failure("unsupported function ");
+  if (!name) return fail_read(error, "unsupported function ");
   if (*name == "LambertW") {
     const json::Array* args = a.as_array();
-    if (!args || args->empty() || args->size() > 2) return read_failure("bad LambertW arguments");
+    if (!args || args->empty() || args->size() > 2) return fail_read(error, "bad LambertW arguments");
     ExprFunction branch = ExprFunction::LambertW0;
     if (args->size() == 2) {
       const json::Value* n = (*args)[1].get("n");
-      if (!n || !n->is_number()) return read_failure("bad LambertW branch");
+      if (!n || !n->is_number()) return fail_read(error, "bad LambertW branch");
       const double b = n->to_f64().value_or(std::numeric_limits<double>::quiet_NaN());
       if (b == -1) {
         branch = ExprFunction::LambertWMinus1;
       } else if (b != 0) {
-        return read_failure("unsupported LambertW branch " + plain_number_text(b));
+        return fail_read(error, "unsupported LambertW branch " + plain_number_text(b));
       }
     }
-    ExprListResult list = read_expr_list(a);
-    if (!list.ok()) return read_failure(std::move(list.error));
-    return read_success(ExprNode{ExprCall{branch, std::move(*list.nodes)}});
+    ExprCall& call = out.v.emplace<ExprCall>();
+    call.function = branch;
+    return read_list_into(a, call.arguments, error);
   }
   for (const FunctionName& fn : kFunctions) {
     if (fn.name != *name) continue;
-    ExprListResult list = read_expr_list(a);
-    if (!list.ok()) return read_failure(std::move(list.error));
+    ExprCall& call = out.v.emplace<ExprCall>();
+    call.function = fn.function;
+    if (!read_list_into(a, call.arguments, error)) return false;
     // Evaluation reads the first argument.
-    if (list.nodes->empty()) return read_failure("bad " + *name + " arguments");
-    return read_success(ExprNode{ExprCall{fn.function, std::move(*list.nodes)}});
+    if (call.arguments.empty()) return fail_read(error, "bad " + *name + " arguments");
+    return true;
   }
-  return read_failure("unsupported function " + *name);
+  return fail_read(error, "unsupported function " + *name);
+}
+
+bool read_node_into(const json::Value& value, ExprNode& out, std::string& error) {
+  const json::Object* o = value.as_object();
+  if (!o) return fail_read(error, "an expression node must be an object");
+
+  if (const json::Value* n = o->find("n")) {
+    auto d = finite_number(*n);
+    if (!d) return fail_read(error, "bad number");
+    return set_number(out, *d);
+  }
+  if (const json::Value* k = o->find("k"); k && k->is_string()) {
+    const std::string& name = *k->as_string();
+    if (name == "e") return set_number(out, 2.718281828459045);
+    if (name == "pi") return set_number(out, 3.141592653589793);
+    return fail_read(error, "unknown constant " + name);
+  }
+  if (const json::Value* q = o->find("q"); q && q->is_array()) {
+    const json::Array& a = *q->as_array();
+    if (a.size() < 2) return fail_read(error, "bad rational");
+    out.v.emplace<ExprRational>(ExprRational{entry_or(a, 0, 0), entry_or(a, 1, 1)});
+    return true;
+  }
+  if (const json::Value* c = o->find("c")) {
+    const json::Array* a = c->as_array();
+    if (!a || a->size() < 2) return fail_read(error, "bad complex");
+    out.v.emplace<ExprComplex>(ExprComplex{entry_or(*a, 0, 0), entry_or(*a, 1, 0)});
+    return true;
+  }
+  if (const json::Value* s = o->find("s")) {
+    if (!s->is_string()) return fail_read(error, "bad symbol");
+    out.v.emplace<ExprSymbol>().name = *s->as_string();
+    return true;
+  }
+  if (const json::Value* sum = o->find("+")) return read_list_into(*sum, out.v.emplace<ExprSum>().terms, error);
+  if (const json::Value* product = o->find("*"))
+    return read_list_into(*product, out.v.emplace<ExprProduct>().factors, error);
+  if (const json::Value* power = o->find("^")) {
+    std::vector<ExprNode> nodes;
+    if (!read_list_into(*power, nodes, error)) return false;
+    if (nodes.size() < 2) return fail_read(error, "bad power");
+    const std::size_t last = nodes.size() - 1;
+    out.v.emplace<ExprPower>(std::move(nodes[last - 1]), std::move(nodes[last]));
+    return true;
+  }
+  const json::Value* f = o->find("f");
+  const json::Value* a = o->find("a");
+  if (!f || !a) return fail_read(error, "unknown expression node");
+  return read_call_into(*f, *a, out, error);
 }
 
 }  // namespace
 
 ExprListResult read_expr_list(const json::Value& value) {
-  const json::Array* array = value.as_array();
-  if (!array) return {std::nullopt, "bad list"};
+  ExprListResult result;
   std::vector<ExprNode> nodes;
-  nodes.reserve(array->size());
-  for (const json::Value& entry : *array) {
-    ExprReadResult r = read_expr_node(entry);
-    if (!r.ok()) return {std::nullopt, std::move(r.error)};
-    nodes.push_back(std::move(*r.node));
-  }
-  return {std::move(nodes), {}};
+  if (!read_list_into(value, nodes, result.error)) return result;
+  result.nodes = std::move(nodes);
+  return result;
 }
 
 ExprReadResult read_expr_node(const json::Value& value) {
-  const json::Object* o = value.as_object();
-  if (!o) return read_failure("an expression node must be an object");
-
-  if (const json::Value* n = o->find("n")) {
-    auto d = finite_number(*n);
-    if (!d) return read_failure("bad number");
-    return read_success(ExprNode{ExprNumber{*d}});
-  }
-  if (const json::Value* k = o->find("k"); k && k->is_string()) {
-    const std::string& name = *k->as_string();
-    if (name == "e") return read_success(ExprNode{ExprNumber{2.718281828459045}});
-    if (name == "pi") return read_success(ExprNode{ExprNumber{3.141592653589793}});
-    return read_failure("unknown constant " + name);
-  }
-  if (const json::Value* q = o->find("q"); q && q->is_array()) {
-    const json::Array& a = *q->as_array();
-    if (a.size() < 2) return read_failure("bad rational");
-    return read_success(ExprNode{ExprRational{entry_or(a, 0, 0), entry_or(a, 1, 1)}});
-  }
-  if (const json::Value* c = o->find("c")) {
-    const json::Array* a = c->as_array();
-    if (!a || a->size() < 2) return read_failure("bad complex");
-    return read_success(ExprNode{ExprComplex{entry_or(*a, 0, 0), entry_or(*a, 1, 0)}});
-  }
-  if (const json::Value* s = o->find("s")) {
-    if (!s->is_string()) return read_failure("bad symbol");
-    return read_success(ExprNode{ExprSymbol{*s->as_string()}});
-  }
-  if (const json::Value* sum = o->find("+")) {
-    ExprListResult list = read_expr_list(*sum);
-    if (!list.ok()) return read_failure(std::move(list.error));
-    return read_success(ExprNode{ExprSum{std::move(*list.nodes)}});
-  }
-  if (const json::Value* product = o->find("*")) {
-    ExprListResult list = read_expr_list(*product);
-    if (!list.ok()) return read_failure(std::move(list.error));
-    return read_success(ExprNode{ExprProduct{std::move(*list.nodes)}});
-  }
-  if (const json::Value* power = o->find("^")) {
-    ExprListResult list = read_expr_list(*power);
-    if (!list.ok()) return read_failure(std::move(list.error));
-    std::vector<ExprNode>& nodes = *list.nodes;
-    if (nodes.size() < 2) return read_failure("bad power");
-    ExprNode exponent = std::move(nodes.back());
-    nodes.pop_back();
-    return read_success(ExprNode{ExprPower(std::move(nodes.back()), std::move(exponent))});
-  }
-  const json::Value* f = o->find("f");
-  const json::Value* a = o->find("a");
-  if (!f || !a) return read_failure("unknown expression node");
-  return read_call(*f, *a);
+  ExprReadResult result;
+  ExprNode node;
+  if (!read_node_into(value, node, result.error)) return result;
+  result.node = std::move(node);
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------

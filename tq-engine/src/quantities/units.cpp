@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "text.h"
 
@@ -467,7 +468,9 @@ UnitResult read_unit_term(std::span<const std::string> tokens, std::size_t& posi
   return success(*scaled);
 }
 
-UnitResult parse_unit_expr(std::string_view text) {
+namespace {
+
+UnitResult read_unit_expr(std::string_view text) {
   std::string normalised;
   for (std::size_t i = 0; i < text.size();) normalised += normalise_unit_char(text::next_code_point(text, i));
   for (std::size_t at = normalised.find("**"); at != std::string::npos; at = normalised.find("**", at + 1))
@@ -485,6 +488,27 @@ UnitResult parse_unit_expr(std::string_view text) {
   if (!result.ok()) return result;
   if (position < tokens->size()) return not_a_unit(text);
   return result;
+}
+
+struct UnitTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// The question reader reads the same few unit texts again and again (every number of every
+// question tries the words after it), so each thread keeps the readings it has made. The memo
+// is bounded and only holds texts short enough to be units.
+constexpr std::size_t kMemoEntries = 4096;
+constexpr std::size_t kMemoTextBytes = 128;
+
+}  // namespace
+
+UnitResult parse_unit_expr(std::string_view text) {
+  if (text.size() > kMemoTextBytes) return read_unit_expr(text);
+  thread_local std::unordered_map<std::string, UnitResult, UnitTextHash, std::equal_to<>> memo;
+  if (const auto it = memo.find(text); it != memo.end()) return it->second;
+  if (memo.size() >= kMemoEntries) memo.clear();
+  return memo.emplace(std::string(text), read_unit_expr(text)).first->second;
 }
 
 }  // namespace tq

@@ -99,28 +99,70 @@ double big_int_to_f64(const BigInt& n) {
   return n.sign() < 0 ? -magnitude : magnitude;
 }
 
-double fraction_to_f64(const ExactRatio& q) {
-  if (q.sign() == 0) return 0.0;
-  const bool negative = q.sign() < 0;
-  BigInt a, b;
-  mpz_abs(a.get(), q.num());
-  mpz_set(b.get(), q.den());
+namespace {
+
+// The working integers of ratio_to_f64, kept per thread so that a division allocates nothing
+// once they have grown to the size of its operands.
+struct RatioScratch {
+  mpz_t shifted, quotient, remainder;
+  RatioScratch() {
+    mpz_init(shifted);
+    mpz_init(quotient);
+    mpz_init(remainder);
+  }
+  ~RatioScratch() {
+    mpz_clear(shifted);
+    mpz_clear(quotient);
+    mpz_clear(remainder);
+  }
+  RatioScratch(const RatioScratch&) = delete;
+  RatioScratch& operator=(const RatioScratch&) = delete;
+};
+
+RatioScratch& ratio_scratch() {
+  thread_local RatioScratch scratch;
+  return scratch;
+}
+
+// A thread keeps no more than this many limbs of scratch between divisions.
+constexpr std::size_t kScratchLimbsKept = 1024;
+
+void trim_scratch(mpz_ptr z) {
+  if (mpz_size(z) > kScratchLimbsKept) mpz_realloc2(z, 64);
+}
+
+}  // namespace
+
+double ratio_to_f64(mpz_srcptr n, mpz_srcptr d) {
+  static_assert(GMP_LIMB_BITS == 64);
+  if (mpz_sgn(n) == 0) return 0.0;
+  const bool negative = (mpz_sgn(n) < 0) != (mpz_sgn(d) < 0);
+  // Magnitudes as views of the operands' own limbs.
+  mpz_t n_view, d_view;
+  mpz_srcptr a = mpz_roinit_n(n_view, mpz_limbs_read(n), static_cast<mp_size_t>(mpz_size(n)));
+  mpz_srcptr b = mpz_roinit_n(d_view, mpz_limbs_read(d), static_cast<mp_size_t>(mpz_size(d)));
   // Scale so that the integer quotient holds 55 or 56 bits: two more than a double keeps, so
   // that the rounding bit and one more are known exactly, and the remainder is the sticky part.
-  const std::int64_t g = 55 + static_cast<std::int64_t>(b.bit_length()) - static_cast<std::int64_t>(a.bit_length());
-  if (g >= 0)
-    mpz_mul_2exp(a.get(), a.get(), static_cast<mp_bitcnt_t>(g));
-  else
-    mpz_mul_2exp(b.get(), b.get(), static_cast<mp_bitcnt_t>(-g));
-  BigInt quotient, remainder;
-  mpz_tdiv_qr(quotient.get(), remainder.get(), a.get(), b.get());
-  const std::uint64_t qword = mpz_get_ui(quotient.get());
-  const std::int64_t width = static_cast<std::int64_t>(quotient.bit_length());
+  const std::int64_t g = 55 + static_cast<std::int64_t>(mpz_sizeinbase(b, 2)) -
+                         static_cast<std::int64_t>(mpz_sizeinbase(a, 2));
+  RatioScratch& s = ratio_scratch();
+  if (g >= 0) {
+    mpz_mul_2exp(s.shifted, a, static_cast<mp_bitcnt_t>(g));
+    a = s.shifted;
+  } else {
+    mpz_mul_2exp(s.shifted, b, static_cast<mp_bitcnt_t>(-g));
+    b = s.shifted;
+  }
+  mpz_tdiv_qr(s.quotient, s.remainder, a, b);
+  const std::uint64_t qword = mpz_get_ui(s.quotient);
+  const std::int64_t width = static_cast<std::int64_t>(mpz_sizeinbase(s.quotient, 2));
+  const bool exact_rest = mpz_sgn(s.remainder) == 0;
+  trim_scratch(s.shifted);
+  trim_scratch(s.remainder);
   const std::int64_t exponent = width - g - 1;  // value lies in [2^exponent, 2^(exponent+1))
   const double zero = negative ? -0.0 : 0.0;
   if (exponent < -1075) return zero;
   const std::int64_t keep = exponent <= -1023 ? exponent + 1075 : 53;
-  const bool exact_rest = remainder.sign() == 0;
   double magnitude;
   if (keep == 0) {
     // Between 2^-1075 and the smallest subnormal: exactly half of it ties to the even zero.
@@ -136,6 +178,8 @@ double fraction_to_f64(const ExactRatio& q) {
   }
   return negative ? -magnitude : magnitude;
 }
+
+double fraction_to_f64(const ExactRatio& q) { return ratio_to_f64(q.num(), q.den()); }
 
 ExactRatio exact_ratio_of_f64(double x) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);

@@ -117,6 +117,30 @@ double big_int_to_f64(const BigInt& n);
 // sign.
 double fraction_to_f64(const ExactRatio& q);
 
+// The nearest double of n/d for integers in any terms (d not zero, either sign): a common factor
+// cannot change the rounded quotient, so nothing is reduced. An exact zero is +0.0.
+double ratio_to_f64(mpz_srcptr n, mpz_srcptr d);
+
+// An integer of any size seen through GMP without a copy: a big one shares its limbs, a 64-bit
+// one lives in the view. Valid while the viewed integer lives.
+class IntegerView {
+ public:
+  explicit IntegerView(const BigInt& n) : z_(n.get()) {}
+  explicit IntegerView(std::int64_t v)
+      : limb_(v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v)),
+        z_(mpz_roinit_n(view_, &limb_, v < 0 ? -1 : v > 0 ? 1 : 0)) {}
+  IntegerView(const IntegerView&) = delete;
+  IntegerView& operator=(const IntegerView&) = delete;
+
+  mpz_srcptr get() const { return z_; }
+  int sign() const { return mpz_sgn(z_); }
+
+ private:
+  mp_limb_t limb_ = 0;
+  mpz_t view_;
+  mpz_srcptr z_;
+};
+
 // The exact value of a finite double.
 ExactRatio exact_ratio_of_f64(double x);
 

@@ -315,9 +315,12 @@ PyResult<PyValue> py_truediv(const PyValue& a, const PyValue& b) {
     return box_fraction(std::move(p->first));
   }
   if (auto p = fraction_float_pair(a, b)) return py_truediv(p->first, p->second);
-  if (auto p = promote_big_pair(a, b)) {
-    if (p->second.sign() == 0) return PyError::zero_division();
-    const double q = fraction_to_f64(ExactRatio(p->first, p->second));
+  if ((a.is(PyKind::BigInt) || b.is(PyKind::BigInt)) && is_integer(a) && is_integer(b)) {
+    // Rounded straight from the operands: reducing the ratio first would not change the double.
+    const IntegerView y = b.is(PyKind::BigInt) ? IntegerView(py_big_int(b)) : IntegerView(small_int(b));
+    if (y.sign() == 0) return PyError::zero_division();
+    const IntegerView x = a.is(PyKind::BigInt) ? IntegerView(py_big_int(a)) : IntegerView(small_int(a));
+    const double q = ratio_to_f64(x.get(), y.get());
     if (std::isinf(q)) return PyError::overflow();
     return PyValue::from_float(q);
   }

@@ -1,0 +1,31 @@
+// The end of a recording: the frames still due played out, the sink closed, the caption files
+// written, the narration track built and muxed into the video (or, for a PNG frames folder,
+// frames.txt and the commands that would make and narrate the video), and the recording report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "json.h"
+#include "recorder.h"
+
+namespace velkor {
+
+// A word for a POSIX shell: the text in single quotes, each single quote inside written as '\''.
+// Commands that people paste must not let a file name run anything.
+std::string shell_quote(std::string_view text);
+
+// The command that makes the video from frames.txt when run inside the frames folder.
+std::string make_video_command(std::uint32_t fps, std::string_view output_file);
+// The command that puts the narration track into that video.
+std::string mux_command(std::string_view output_file, std::string_view track);
+
+inline constexpr const char* kFramesFolderNote =
+    "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder";
+
+// Consumes the recorder whatever happens; the report, or the first error.
+std::variant<tq::json::Object, std::string> finish_recording(Recorder recorder);
+
+}  // namespace velkor

@@ -1,0 +1,244 @@
+// Finishing a recording: the report of each sink, the frames folder's list and the commands
+// written for people to paste (quoted for a POSIX shell), the play-out of what is still due, and
+// a real mux of a short video with spoken and with silent narration.
+#include "finish.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "compose.h"
+#include "test_support.h"
+#include "wav.h"
+
+namespace velkor {
+namespace {
+
+namespace fs = std::filesystem;
+
+Picture solid(std::uint32_t w, std::uint32_t h, std::uint8_t v) {
+  return Picture{std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, v), w, h};
+}
+
+Recorder must_start(const std::string& file, std::uint32_t fps, bool frames, const Picture& first) {
+  auto started = start_recording(file, fps, 1.2f, false, frames, false, first);
+  if (auto* error = std::get_if<std::string>(&started)) {
+    ADD_FAILURE() << *error;
+    return Recorder{};
+  }
+  return std::get<Recorder>(std::move(started));
+}
+
+std::string report_text(const std::variant<tq::json::Object, std::string>& finished) {
+  if (const auto* error = std::get_if<std::string>(&finished)) return "error: " + *error;
+  return tq::json::write(std::get<tq::json::Object>(finished));
+}
+
+// The words a POSIX shell makes of a command, one a line, with the program's name left out.
+std::string shell_words(const std::string& command) {
+  const std::string rest = command.substr(command.find(' '));
+  return testing::run_child("/bin/sh", {"-c", "printf '%s\\n'" + rest}).out;
+}
+
+TEST(RecordingFinish, WithoutAFileOnlyTheFrameKeys) {
+  Recorder r = must_start("", 30, false, solid(4, 2, 9));
+  ASSERT_EQ(hold_frame(r, 1.0f), std::nullopt);
+  r.frames_due = 45;  // narration still running: played out
+  const std::string report = report_text(finish_recording(std::move(r)));
+  EXPECT_TRUE(report.starts_with(R"({"frames":45,"fps":30,"seconds":1.5,"width":4,"height":2,"distinct_frames":1,"digest":")"))
+      << report;
+  EXPECT_EQ(report.size(), std::string(R"({"frames":45,"fps":30,"seconds":1.5,"width":4,"height":2,"distinct_frames":1,"digest":"")").size() + 16 + 1);
+}
+
+TEST(RecordingFinish, ACaptionStillShowingLengthensTheVideo) {
+  Recorder r = must_start("", 10, false, solid(4, 2, 9));
+  ASSERT_EQ(hold_frame(r, 0.5f), std::nullopt);
+  r.frames_due = 7;
+  r.caption = ShownCaption{solid(2, 2, 200), 0, 12, 0, 0, 0, 0};
+  const std::string report = report_text(finish_recording(std::move(r)));
+  EXPECT_TRUE(report.starts_with(R"({"frames":12,"fps":10,"seconds":1.2,)")) << report;
+}
+
+TEST(RecordingFinish, FramesFolderWithoutNarration) {
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "out" / "demo.mp4";
+  Recorder r = must_start(file.string(), 30, true, solid(4, 2, 10));
+  ASSERT_EQ(hold_frame(r, 1.0f), std::nullopt);
+  set_window_picture(r, solid(4, 2, 90));
+  ASSERT_EQ(hold_frame(r, 2.0f), std::nullopt);
+  r.chapters = {{0, "Start"}};
+  const auto finished = finish_recording(std::move(r));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(finished)) << std::get<std::string>(finished);
+  const tq::json::Object& report = std::get<tq::json::Object>(finished);
+  std::vector<std::string> keys;
+  for (const auto& member : report.members) keys.push_back(member.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"frames", "fps", "seconds", "width", "height", "distinct_frames", "digest",
+                                            "chapters", "frames_folder", "frames_written", "make_video", "note"}));
+  const fs::path folder = dir.path() / "out" / "demo_frames";
+  EXPECT_EQ(*report.find("frames_folder")->as_string(), folder.string());
+  EXPECT_EQ(report.find("frames_written")->to_u64(), 2u);
+  EXPECT_EQ(*report.find("note")->as_string(),
+            "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder");
+  EXPECT_EQ(*report.find("make_video")->as_string(),
+            "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps=30,pad=ceil(iw/2)*2:ceil(ih/2)*2\" -c:v libx264 -crf 18 "
+            "-pix_fmt yuv420p -movflags +faststart 'demo.mp4'");
+  EXPECT_EQ(testing::read_file(folder / "frames.txt"),
+            "ffconcat version 1.0\nfile 'f000001.png'\nduration 1.000000\nfile 'f000002.png'\nduration 2.000000\n"
+            "file 'f000002.png'\n");
+  EXPECT_TRUE(fs::exists(dir.path() / "out" / "demo.chapters.txt"));
+}
+
+TEST(RecordingFinish, FramesFolderWithNoFrameListsOnlyTheHeader) {
+  testing::TempDir dir;
+  Recorder r = must_start((dir.path() / "v.mp4").string(), 30, true, solid(4, 2, 10));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(finish_recording(std::move(r))));
+  EXPECT_EQ(testing::read_file(dir.path() / "v_frames" / "frames.txt"), "ffconcat version 1.0\n");
+}
+
+TEST(RecordingFinish, PastedCommandsQuoteOddFileNamesForTheShell) {
+  testing::TempDir dir;
+  const std::string odd = "it's $(touch pwned) `x` \"q\" a\\b.mp4";
+  const fs::path file = dir.path() / odd;
+  Recorder r = must_start(file.string(), 30, true, solid(4, 2, 10));
+  ASSERT_EQ(hold_frame(r, 0.2f), std::nullopt);
+  r.narration_clips = {{0, {100, -100}, 16000}};
+  const auto finished = finish_recording(std::move(r));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(finished)) << std::get<std::string>(finished);
+  const tq::json::Object& report = std::get<tq::json::Object>(finished);
+  const tq::json::Value* audio = report.find("audio");
+  ASSERT_NE(audio, nullptr);
+  const std::string track = (dir.path() / "it's $(touch pwned) `x` \"q\" a\\b.narration.wav").string();
+  EXPECT_EQ(*audio->get("track")->as_string(), track);
+  EXPECT_TRUE(fs::exists(track));  // the track stays for the mux command
+
+  // Each name reaches ffmpeg as one word, exactly as written, and nothing in it runs.
+  const std::string mux = *audio->get("mux_command")->as_string();
+  EXPECT_EQ(shell_words(mux), "-i\n" + file.string() + "\n-i\n" + track +
+                                  "\n-map\n0:v\n-map\n1:a\n-c:v\ncopy\n-af\nloudnorm=I=-16:TP=-1.5:LRA=11,aresample=48000\n"
+                                  "-c:a\naac\n-b:a\n160k\n-ac\n2\n-shortest\nnarrated.mp4\n");
+  const std::string make = *report.find("make_video")->as_string();
+  EXPECT_TRUE(shell_words(make).ends_with("\n+faststart\n" + odd + "\n")) << make;
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
+
+  EXPECT_EQ(shell_quote(""), "''");
+  EXPECT_EQ(shell_quote("a'b"), "'a'\\''b'");
+  // A name that ffmpeg would take for an option is given as a path.
+  EXPECT_TRUE(make_video_command(25, "out/-y.mp4").ends_with(" './-y.mp4'"));
+  EXPECT_TRUE(make_video_command(25, "out/").ends_with(" 'video.mp4'"));
+}
+
+// Speech of the stand-in, through its Piper command line.
+std::optional<WavAudio> spoken_words(const fs::path& dir, const std::string& text) {
+  const fs::path wav = dir / "speech.wav";
+  ChildSpec spec;
+  spec.program = std::string(VELKOR_SOURCE_DIR) + "/tools/speech-standin";
+  spec.args = {"--model", std::string(VELKOR_SOURCE_DIR) + "/desktop/tests/data/voice.onnx", "--output_file",
+               wav.string()};
+  spec.input = ChildInput::Text;
+  spec.input_text = text;
+  const auto ran = run_child(spec);
+  if (!std::holds_alternative<ChildOutcome>(ran) || !std::get<ChildOutcome>(ran).end.success()) return std::nullopt;
+  auto read = read_wav(testing::read_file(wav));
+  if (!std::holds_alternative<WavAudio>(read)) return std::nullopt;
+  return std::get<WavAudio>(read);
+}
+
+struct AudioStream {
+  std::string text;  // codec_name, sample_rate and channels as ffprobe gives them
+  std::string video_frames;
+};
+AudioStream probe(const fs::path& file) {
+  const auto audio = testing::run_child("/usr/bin/ffprobe", {"-v", "error", "-select_streams", "a", "-show_entries",
+                                                             "stream=codec_name,sample_rate,channels", "-of",
+                                                             "default=noprint_wrappers=1", file.string()});
+  const auto video = testing::run_child("/usr/bin/ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                                                             "-show_entries", "stream=nb_read_frames", "-of",
+                                                             "default=noprint_wrappers=1:nokey=1", file.string()});
+  return {audio.out, video.out};
+}
+
+Recorder short_video(const fs::path& file) {
+  Recorder r = must_start(file.string(), 10, false, solid(64, 48, 40));
+  EXPECT_TRUE(std::holds_alternative<FfmpegSink>(r.sink));
+  EXPECT_EQ(hold_frame(r, 1.0f), std::nullopt);
+  set_window_picture(r, solid(64, 48, 200));
+  return r;
+}
+
+TEST(RecordingFinish, NarrationIsMuxedAsAnAacTrack) {
+  if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  // loudnorm measures nonsense on less than 3 s of sound, so the narration runs longer.
+  const std::string text =
+      "Heat flows from hot to cold. The film coefficient sets the rate at which the wall gives its heat away.";
+  const std::optional<WavAudio> speech = spoken_words(dir.path(), text);
+  ASSERT_TRUE(speech) << "the speech stand-in did not speak";
+  const fs::path file = dir.path() / "talk.mp4";
+  Recorder r = short_video(file);
+  r.narration_clips = {{2, speech->samples, speech->sample_rate}};
+  r.narration_cues = {{2, 20, text}};
+  const std::uint64_t frames = 2 + speech->samples.size() * 10 / speech->sample_rate + 5;
+  r.frames_due = frames;
+  const auto finished = finish_recording(std::move(r));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(finished)) << std::get<std::string>(finished);
+  const tq::json::Object& report = std::get<tq::json::Object>(finished);
+  EXPECT_EQ(*report.find("file")->as_string(), file.string());
+  const tq::json::Value* audio = report.find("audio");
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(tq::json::write(*audio).substr(0, 60), R"({"codec":"aac","rate":48000,"loudness_target_lufs":-16.0,"lo)");
+  const std::optional<double> loudness = audio->get("loudness_lufs")->to_f64();
+  ASSERT_TRUE(loudness) << tq::json::write(*audio);
+  EXPECT_LT(std::abs(*loudness + 16.0), 3.0);
+  EXPECT_EQ(std::round(*loudness * 10) / 10, *loudness);
+  EXPECT_FALSE(fs::exists(dir.path() / "talk.narration.wav"));
+  EXPECT_FALSE(fs::exists(dir.path() / "talk.mux.mp4"));
+  EXPECT_TRUE(fs::exists(dir.path() / "talk.srt"));
+  const AudioStream streams = probe(file);
+  EXPECT_EQ(streams.text, "codec_name=aac\nsample_rate=48000\nchannels=2\n");
+  EXPECT_EQ(streams.video_frames, std::to_string(frames) + "\n");  // copied, not cut or re-encoded
+}
+
+TEST(RecordingFinish, SilentNarrationIsOnlyResampled) {
+  if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "quiet.mp4";
+  Recorder r = short_video(file);
+  r.narration_clips = {{0, std::vector<std::int16_t>(8000, 0), 16000}};
+  const auto finished = finish_recording(std::move(r));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(finished)) << std::get<std::string>(finished);
+  EXPECT_EQ(tq::json::write(*std::get<tq::json::Object>(finished).find("audio")),
+            R"({"codec":"aac","rate":48000,"loudness_target_lufs":-16.0,"loudness_lufs":null})");
+  EXPECT_EQ(probe(file).text, "codec_name=aac\nsample_rate=48000\nchannels=2\n");
+
+  // Without a target there is no loudness pass at all.
+  const fs::path plain = dir.path() / "plain.mp4";
+  Recorder p = short_video(plain);
+  p.narration.loudness.reset();
+  p.narration_clips = {{0, std::vector<std::int16_t>(8000, 1000), 16000}};
+  const auto unnormalised = finish_recording(std::move(p));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(unnormalised)) << std::get<std::string>(unnormalised);
+  EXPECT_EQ(tq::json::write(*std::get<tq::json::Object>(unnormalised).find("audio")),
+            R"({"codec":"aac","rate":48000,"loudness_target_lufs":null,"loudness_lufs":null})");
+}
+
+TEST(RecordingFinish, AnEncoderThatFailsAtTheEndFailsTheFinish) {
+  testing::TempDir dir;
+  const fs::path fake = dir.path() / "fake-ffmpeg";
+  testing::write_file(fake, "#!/bin/sh\ncat >/dev/null\nexit 3\n");
+  fs::permissions(fake, fs::perms::owner_all);
+  const char* old = std::getenv("VELKOR_FFMPEG");
+  const std::string saved = old ? old : "";
+  ::setenv("VELKOR_FFMPEG", fake.c_str(), 1);
+  Recorder r = must_start((dir.path() / "v.mp4").string(), 30, false, solid(2, 2, 0));
+  if (old)
+    ::setenv("VELKOR_FFMPEG", saved.c_str(), 1);
+  else
+    ::unsetenv("VELKOR_FFMPEG");
+  ASSERT_EQ(hold_frame(r, 0.1f), std::nullopt);
+  EXPECT_EQ(report_text(finish_recording(std::move(r))),
+            "error: ffmpeg could not write " + (dir.path() / "v.mp4").string() + " (exit code 3)");
+}
+
+}  // namespace
+}  // namespace velkor
