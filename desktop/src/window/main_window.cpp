@@ -72,7 +72,7 @@ void show_central(MainApp& app, WindowContext& context, const Palette& palette) 
 
 void show_enlarged(MainApp& app, WindowContext& context, const Palette& palette) {
   if (!app.enlarged_figure) return;
-  const CapabilityPage* page = capability_page(app);
+  CapabilityPage* page = capability_page(app);
   if (!page || *app.enlarged_figure >= page->figures.size()) {
     app.enlarged_figure.reset();
     return;
@@ -85,12 +85,10 @@ void show_enlarged(MainApp& app, WindowContext& context, const Palette& palette)
   options.frame = panel_frame(palette.card, palette.border, Margin::same(20));
   options.frame.rounding = Rounding::same(16);
   RegionMap reported;
-  const std::uint64_t index = *app.enlarged_figure;
-  const std::size_t count = page->figures.size();
-  const ModalResponse modal_response = modal(context, "enlarged", options, [&](Ui& ui) {
-    show_enlarged_figure(ui, index, context.screen_rect(), palette, chosen, count, context.pixels_per_point(),
-                         app.dark_theme, app.compute_generation, app.worker_tx, context, reported);
-  });
+  EnlargedContent content{page->figures, *app.enlarged_figure, context.screen_rect(), palette, reported, chosen,
+                          context.pixels_per_point(), app.dark_theme, app.compute_generation, app.worker_tx, context};
+  const ModalResponse modal_response =
+      modal(context, "enlarged", options, [&](Ui& ui) { show_enlarged_figure(ui, content); });
   if (!chosen && modal_response.close_requested) chosen = act::Close{};
   record_region(app.view.regions, "enlarged", modal_response.rect, context.screen_rect());
   for (const auto& [id, rect] : reported) record_region(app.view.regions, id, rect, context.screen_rect());

@@ -150,11 +150,11 @@ void draw_figures(PanelContext& p, Rect rect) {
   show_figures_panel(p.ui, p.palette, rect, p.page, p.context.pixels_per_point(), p.app.dark_theme,
                      p.app.compute_generation, p.app.worker_tx, p.context, p.app.view, p.events);
 }
-void draw_details(PanelContext& p, Rect rect) { show_details_panel(p.ui, p.palette, rect, p.page, p.app.view); }
+void draw_details(PanelContext& p, Rect rect) { show_details_panel(p.ui, p.palette, rect, p.page, p.app); }
 void draw_inputs(PanelContext& p, Rect rect) {
-  show_inputs_panel(p.ui, p.palette, rect, p.page, p.hint, p.app.view, p.events);
+  show_inputs_panel(p.ui, p.palette, rect, p.page, p.hint, p.app, p.events);
 }
-void draw_answer(PanelContext& p, Rect rect) { show_answer_panel(p.ui, p.palette, rect, p.page, p.app.view, p.events); }
+void draw_answer(PanelContext& p, Rect rect) { show_answer_panel(p.ui, p.palette, rect, p.page, p.app, p.events); }
 
 std::string figures_tab_label(const CapabilityPage& page) {
   return "Figures (" + std::to_string(page.figures.size()) + ")";
