@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app_test_support.h"
 #include "launcher.h"
 #include "main_app.h"
 #include "test_support.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app_test_support.h"
 #include "action_reader.h"
 #include "executor.h"
 #include "main_app.h"

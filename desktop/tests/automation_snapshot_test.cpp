@@ -1,5 +1,6 @@
 // The window state snapshot: key order and presence, measured numbers, the layout flag, regions
 // in pixels, and the answer, finder and figure parts of a capability page.
+#include "app_test_support.h"
 #include "state_snapshot.h"
 
 #include <gtest/gtest.h>

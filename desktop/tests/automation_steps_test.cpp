@@ -1,6 +1,7 @@
 // The step executor over a record without a window: result lines, the end of a run and its exit
 // code, waits counted in passes, control lines, intents, screenshots with the request-then-reply
 // rule, regions, and the control-input reader.
+#include "app_test_support.h"
 #include "step_executor.h"
 
 #include <gtest/gtest.h>
