@@ -10,6 +10,7 @@
 #include <string>
 
 #include "glow_window.h"
+#include "picture_png.h"
 #include "modal.h"
 #include "panels.h"
 #include "scroll_area.h"
@@ -263,22 +264,6 @@ class GalleryApp : public WindowApp {
   std::map<std::string, std::string> units_{{"rho", "kg/m^3"}, {"v", "m/s"}, {"D", "m"}, {"mu", "Pa*s"}};
 };
 
-void save_png(const Picture& picture, const std::filesystem::path& path) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(picture.width),
-                                                        static_cast<int>(picture.height));
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (std::uint32_t y = 0; y < picture.height; ++y)
-    for (std::uint32_t x = 0; x < picture.width; ++x) {
-      const std::uint32_t p = picture.rgba[y * picture.width + x];
-      auto* out = reinterpret_cast<std::uint32_t*>(data + y * stride) + x;
-      *out = 0xFF000000u | (p & 0xFF) << 16 | (p >> 8 & 0xFF) << 8 | (p >> 16 & 0xFF);
-    }
-  cairo_surface_mark_dirty(surface);
-  cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-}
-
 std::uint32_t pixel(const Picture& picture, int x, int y) {
   return picture.rgba[static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)] & 0xFFFFFFu;
 }
@@ -298,7 +283,7 @@ TEST(ToolkitGallery, TheWidgetsDrawInBothThemes) {
     ASSERT_FALSE(error) << *error;
     ASSERT_TRUE(picture);
     const std::string name = dark ? "toolkit_gallery_dark.png" : "toolkit_gallery_light.png";
-    save_png(*picture, folder.path() / name);
+    testing::save_png(*picture, folder.path() / name);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / name));
     if (const char* keep = std::getenv("VELKOR_GALLERY_DIR")) {
       std::filesystem::create_directories(keep);

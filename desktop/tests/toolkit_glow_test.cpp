@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "glow_window.h"
+#include "picture_png.h"
 #include "rich_text.h"
 #include "text_layout.h"
 #include "theme.h"
@@ -103,22 +104,6 @@ class PictureApp : public WindowApp {
   }
 };
 
-void save_png(const Picture& picture, const std::string& path) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(picture.width),
-                                                        static_cast<int>(picture.height));
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (std::uint32_t y = 0; y < picture.height; ++y)
-    for (std::uint32_t x = 0; x < picture.width; ++x) {
-      const std::uint32_t p = picture.rgba[y * picture.width + x];
-      auto* out = reinterpret_cast<std::uint32_t*>(data + y * stride) + x;
-      *out = 0xFF000000u | (p & 0xFF) << 16 | (p >> 8 & 0xFF) << 8 | (p >> 16 & 0xFF);
-    }
-  cairo_surface_mark_dirty(surface);
-  cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-}
-
 TEST(ToolkitGlow, AScreenshotArrivesInALaterFrameWithTheWindowsPixels) {
   if (!has_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   PictureResults results;
@@ -148,7 +133,7 @@ TEST(ToolkitGlow, AScreenshotArrivesInALaterFrameWithTheWindowsPixels) {
   EXPECT_GT(inked_rows, 6 * 14);
   EXPECT_EQ(app->live_textures, 1u);
   const std::string path = std::string(VELKOR_BINARY_DIR) + "/toolkit_glow_screenshot.png";
-  save_png(picture, path);
+  testing::save_png(picture, path);
   std::cout << "screenshot: " << path << " (" << colours.size() << " colours)" << std::endl;
 }
 

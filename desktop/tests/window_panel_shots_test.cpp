@@ -13,6 +13,7 @@
 #include "app_test_support.h"
 
 #include "glow_window.h"
+#include "picture_png.h"
 #include "main_app.h"
 #include "main_window.h"
 #include "test_support.h"
@@ -96,25 +97,9 @@ Shot photograph(LaunchOptions options, float width, float height, bool wait_for_
   return shot;
 }
 
-void save_png(const Picture& picture, const std::filesystem::path& path) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(picture.width),
-                                                        static_cast<int>(picture.height));
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (std::uint32_t y = 0; y < picture.height; ++y)
-    for (std::uint32_t x = 0; x < picture.width; ++x) {
-      const std::uint32_t p = picture.rgba[y * picture.width + x];
-      auto* out = reinterpret_cast<std::uint32_t*>(data + y * stride) + x;
-      *out = 0xFF000000u | (p & 0xFF) << 16 | (p >> 8 & 0xFF) << 8 | (p >> 16 & 0xFF);
-    }
-  cairo_surface_mark_dirty(surface);
-  cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-}
-
 void keep(const Shot& shot, const std::string& name) {
   testing::TempDir folder;
-  save_png(*shot.picture, folder.path() / name);
+  testing::save_png(*shot.picture, folder.path() / name);
   EXPECT_TRUE(std::filesystem::exists(folder.path() / name));
   if (const char* dir = std::getenv("VELKOR_SHOTS_DIR")) {
     std::filesystem::create_directories(dir);
