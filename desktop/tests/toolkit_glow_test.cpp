@@ -171,6 +171,7 @@ TEST(ToolkitGlow, ARequestFromAnotherThreadWakesTheWaitingWindow) {
   IdleCounts* app = &counts;
   RepaintHandle handle;
   std::atomic<bool> done{false};
+  std::atomic<int> settled{0};
   std::thread worker;
   const auto error = run_glow_window("toolkit test", glow_settings(400, 300), [&](WindowContext& context) {
     auto made = std::make_unique<IdleApp>(counts);
@@ -179,7 +180,7 @@ TEST(ToolkitGlow, ARequestFromAnotherThreadWakesTheWaitingWindow) {
       // Let the window settle into its wait, then time a few frames that only a request starts.
       while (app->frames < 2 && !done) std::this_thread::sleep_for(1ms);
       std::this_thread::sleep_for(300ms);
-      const int settled = app->frames;
+      settled = app->frames.load();
       for (int i = 0; i < 20 && !done; ++i) {
         const int before = app->frames;
         const auto t0 = SteadyClock::now();
@@ -203,8 +204,9 @@ TEST(ToolkitGlow, ARequestFromAnotherThreadWakesTheWaitingWindow) {
   if (worker.joinable()) worker.join();
   ASSERT_EQ(error, std::nullopt);
   EXPECT_EQ(app->idle_frames, 20);
-  // Every frame after the first two came from a request (20 timed, 1 to close).
-  EXPECT_LE(app->frames.load(), 2 + 20 + 2);
+  // Once the window has settled (the window system may add a frame or two while it maps the
+  // window), every frame came from a request: 20 timed and 1 to close.
+  EXPECT_LE(app->frames.load(), settled.load() + 20 + 2);
 }
 
 }  // namespace
