@@ -51,7 +51,7 @@ NarrationSettings control_narration(const std::string& out) {
 ScriptRun control_run(WindowContext& context, const ControlRun& plan) {
   auto [lines_tx, lines_rx] = make_channel<ControlMessage>();
   spawn_detached_thread(
-      [repaint = context.repaint_handle(), lines_tx]() mutable {
+      [repaint = context.repaint_handle(), lines_tx = lines_tx]() mutable {
         set_thread_name("control-input");
         read_control_input(std::move(repaint), std::move(lines_tx));
       },
