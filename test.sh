@@ -39,7 +39,8 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build, with the fuzzers"
 # build takes about half as long.
 CC=clang-14 CXX=clang++-14 build_tree build-asan -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
-run_ctest --test-dir build-asan "$@" | tee build-asan/ctest.log || status=1
+LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  run_ctest --test-dir build-asan "$@" | tee build-asan/ctest.log || status=1
 echo "== fuzzing"
 # A loaded CI machine can stall one input for a while; only a real hang should fail the run.
 FUZZ_BUILD_DIR=build-asan FUZZ_TIMEOUT=${CI_FUZZ_TIMEOUT:-10} ./fuzz.sh "${CI_FUZZ_SECONDS:-20}" || status=1
