@@ -14,17 +14,6 @@ namespace {
 
 constexpr float kAboutWidth = 460;
 
-std::string_view renderer_long_name(RendererKind kind) {
-  switch (kind) {
-    case RendererKind::Dx12: return "Direct3D 12";
-    case RendererKind::Vulkan: return "Vulkan";
-    case RendererKind::Gl: return "OpenGL ES";
-    case RendererKind::Glow: return "OpenGL";
-    case RendererKind::None: break;
-  }
-  return "none";
-}
-
 }  // namespace
 
 std::string about_index_summary(const std::vector<IndexModel>& index) {
@@ -38,7 +27,7 @@ std::string about_index_summary(const std::vector<IndexModel>& index) {
 }
 
 std::string about_renderer_line(RendererKind running, RendererKind given) {
-  return "Drawn with " + std::string(renderer_long_name(running)) + " (" + std::string(renderer_short_name(given)) +
+  return "Drawn with " + std::string(renderer_label(running)) + " (" + std::string(renderer_short_name(given)) +
          ").";
 }
 
