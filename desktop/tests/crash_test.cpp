@@ -120,10 +120,18 @@ TEST_F(CrashReports, PanicReachingTheEntryEndsWith101) {
       },
       ::testing::ExitedWithCode(101), "fatal error at .*crash_test\\.cpp:.*the bundled model data is valid");
   const std::string report = only_report();
-  EXPECT_TRUE(std::regex_match(report, std::regex("VELKOR Thermofluids 1\\.5\\.0 \\(linux x86_64\\)\nrenderer: none yet\ntime: " + kTime +
-                                                  "\nkind: panic\nthread: main\nmessage: the bundled model data is valid\n"
-                                                  "at: .*crash_test\\.cpp:\\d+:\\d+\n\nbacktrace:\n(.|\n)+\n")))
+  // The head is matched as a pattern; the backtrace only for being there, since a recursive
+  // pattern over a long backtrace overflows the stack of the sanitizer build.
+  const std::size_t backtrace_at = report.find("\n\nbacktrace:\n");
+  ASSERT_NE(backtrace_at, std::string::npos) << report;
+  EXPECT_TRUE(std::regex_match(report.substr(0, backtrace_at),
+                               std::regex("VELKOR Thermofluids 1\\.5\\.0 \\(linux x86_64\\)\nrenderer: none yet\ntime: " + kTime +
+                                          "\nkind: panic\nthread: main\nmessage: the bundled model data is valid\n"
+                                          "at: [^\n]*crash_test\\.cpp:\\d+:\\d+")))
       << report;
+  const std::string backtrace = report.substr(backtrace_at + std::string_view("\n\nbacktrace:\n").size());
+  EXPECT_GT(backtrace.size(), 1u) << report;
+  EXPECT_EQ(backtrace.back(), '\n') << report;
   EXPECT_TRUE(std::regex_match(log(), std::regex(kTime + " panic in thread main: the bundled model data is valid \\(.*crash_test\\.cpp:\\d+:\\d+\\); report " +
                                                  escaped(report_path()) + "\n")))
       << log();
