@@ -52,9 +52,13 @@ void bind_texture_set(const ImDrawList*, const ImDrawCmd* cmd) {
                           nullptr);
 }
 
-// Puts a binding callback before each draw command whose texture is not the one bound. The
-// renderer binds the font's set at the start and at every reset of the render state.
-void insert_texture_binds(ImDrawData* draw_data, ImTextureID font) {
+// Puts a texture change before each draw command whose texture is not the one bound: a binding
+// callback for a texture of ours, a reset of the render state for the font (the renderer binds
+// the font's set there; the font's texture id is not a descriptor set in 1.86). A texture that is
+// not alive (none, or already released) draws with the font rather than binding a set that no
+// longer exists.
+template <typename IsAlive>
+void insert_texture_changes(ImDrawData* draw_data, ImTextureID font, const IsAlive& alive) {
   ImTextureID bound = font;
   for (int n = 0; n < draw_data->CmdListsCount; ++n) {
     ImDrawList* list = draw_data->CmdLists[n];
@@ -63,13 +67,17 @@ void insert_texture_binds(ImDrawData* draw_data, ImTextureID font) {
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback == ImDrawCallback_ResetRenderState) {
         bound = font;
-      } else if (!cmd.UserCallback && cmd.TextureId != bound) {
-        ImDrawCmd bind = cmd;
-        bind.UserCallback = &bind_texture_set;
-        bind.UserCallbackData = cmd.TextureId;
-        bind.ElemCount = 0;
-        commands.push_back(bind);
-        bound = cmd.TextureId;
+      } else if (!cmd.UserCallback) {
+        const bool ours = cmd.TextureId != font && alive(cmd.TextureId);
+        const ImTextureID wanted = ours ? cmd.TextureId : font;
+        if (wanted != bound) {
+          ImDrawCmd change = cmd;
+          change.UserCallback = ours ? &bind_texture_set : ImDrawCallback_ResetRenderState;
+          change.UserCallbackData = ours ? cmd.TextureId : nullptr;
+          change.ElemCount = 0;
+          commands.push_back(change);
+          bound = wanted;
+        }
       }
       commands.push_back(cmd);
     }
@@ -713,7 +721,9 @@ class VulkanPainter : public WindowPainter {
     pass.pClearValues = &clear_value;
     vkCmdBeginRenderPass(commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
     if (draw_data) {
-      insert_texture_binds(draw_data, font_);
+      insert_texture_changes(draw_data, font_, [this](ImTextureID id) {
+        return textures_.contains(static_cast<VkDescriptorSet>(id));
+      });
       t_binding = {commands, pipeline_layout_};
       ImGui_ImplVulkan_RenderDrawData(draw_data, commands);
       t_binding = {};
