@@ -1,5 +1,6 @@
 // Every renderer of this platform paints the same window: text, shapes and textures (switched
-// within one draw list), screenshots before and after a resize, textures replaced and released,
+// within one draw list), screenshots before and after a resize and a zoom (the fonts baked
+// again), textures replaced and released,
 // and a start failure that leaves the process able to open the next renderer. Needs a display
 // (xvfb-run) and skips without one.
 #include <imgui.h>
@@ -53,12 +54,13 @@ RgbaImage gradient() {
 }
 
 struct Shots {
-  std::shared_ptr<const Picture> first, resized;
+  std::shared_ptr<const Picture> first, resized, zoomed;
   std::size_t live_at_end = 99;
 };
 
 // Draws text, a gradient texture, more text, a solid texture and a filled rectangle; takes a
-// picture, resizes the window, takes another, swaps a texture's image and closes.
+// picture, another after a resize and a third after a zoom (which bakes the fonts again), then
+// swaps a texture's image, drops the textures and closes.
 class PaintingApp : public WindowApp {
  public:
   explicit PaintingApp(Shots& shots) : shots_(shots) {}
@@ -68,6 +70,52 @@ class PaintingApp : public WindowApp {
       gradient_ = context.load_texture("gradient", gradient());
       magenta_ = context.load_texture("magenta", solid(16, 255, 0, 255));
     }
+    draw();
+    context.request_repaint();
+    const auto picture = context.screenshot();
+    const float width = context.screen_rect().width();
+    switch (step_) {
+      case 0: if (frame.number >= 2) shoot(context); break;
+      case 1:
+        if (!picture) break;
+        shots_.first = picture;
+        context.send_viewport_command(SetInnerSize{400, 300});
+        ++step_;
+        break;
+      case 2: if (width < 401) shoot(context); break;
+      case 3:
+        if (!picture) break;
+        shots_.resized = picture;
+        context.set_zoom_factor(2);
+        ++step_;
+        break;
+      case 4: if (width < 201 && !context.fonts_outdated()) shoot(context); break;
+      case 5:
+        if (!picture) break;
+        shots_.zoomed = picture;
+        // The new image shows from the next frame; the old texture goes after this one.
+        magenta_ = context.load_texture("magenta", solid(8, 0, 0, 255));
+        gradient_ = {};
+        magenta_ = {};
+        ++step_;
+        break;
+      default:
+        // The images are still drawn with their released ids: no renderer may touch freed memory.
+        if (++frames_after_ > 2) {
+          shots_.live_at_end = context.textures().live_count();
+          frame.close_requested = true;
+        }
+    }
+    if (frame.number > 2000) frame.close_requested = true;  // never hangs the suite
+  }
+
+ private:
+  void shoot(WindowContext& context) {
+    context.send_viewport_command(TakeScreenshot{});
+    ++step_;
+  }
+
+  void draw() {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
     ImGui::Begin("paint", nullptr, ImGuiWindowFlags_NoDecoration);
@@ -80,39 +128,11 @@ class PaintingApp : public WindowApp {
     ImGui::Image(magenta_.id(), ImVec2(64, 64));
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(300, 40), ImVec2(360, 100), IM_COL32(0, 200, 0, 255));
     ImGui::End();
-    context.request_repaint();
-
-    if (auto picture = context.screenshot()) {
-      if (!shots_.first) {
-        shots_.first = picture;
-        context.send_viewport_command(SetInnerSize{400, 300});
-        waiting_ = false;
-      } else {
-        shots_.resized = picture;
-        // The new image shows from the next frame; the old texture goes after this one.
-        magenta_ = context.load_texture("magenta", solid(8, 0, 0, 255));
-        gradient_ = {};
-        magenta_ = {};
-        closing_ = true;
-        waiting_ = true;
-      }
-    }
-    if (closing_ && ++frames_after_ > 2) {
-      shots_.live_at_end = context.textures().live_count();
-      frame.close_requested = true;
-    }
-    const bool sized = !shots_.first || context.screen_rect().width() < 401;
-    if (!waiting_ && frame.number >= 2 && sized) {
-      context.send_viewport_command(TakeScreenshot{});
-      waiting_ = true;
-    }
-    if (frame.number > 2000) frame.close_requested = true;  // never hangs the suite
   }
 
- private:
   Shots& shots_;
   TextureHandle gradient_, magenta_;
-  bool waiting_ = false, closing_ = false;
+  int step_ = 0;
   int frames_after_ = 0;
 };
 
@@ -153,7 +173,7 @@ TEST(RendererWindow, EveryRendererPaintsTheSameWindow) {
     const auto error = toolkit.run("renderer test", settings_for(kind),
                                    [&s](WindowContext&) { return std::make_unique<PaintingApp>(s); });
     ASSERT_EQ(error, std::nullopt) << *error;
-    ASSERT_TRUE(s.first && s.resized);
+    ASSERT_TRUE(s.first && s.resized && s.zoomed);
     EXPECT_EQ(s.live_at_end, 0u);
     const Picture& first = *s.first;
     ASSERT_EQ(first.width, 480u);
@@ -167,6 +187,9 @@ TEST(RendererWindow, EveryRendererPaintsTheSameWindow) {
     EXPECT_TRUE(pixel_near(first, 232, 72, 255, 0, 255));
     EXPECT_TRUE(pixel_near(first, 330, 70, 0, 200, 0));
     EXPECT_TRUE(pixel_near(*s.resized, 330, 70, 0, 200, 0));
+    // At twice the zoom the gradient covers twice the pixels: point (30, 50) is texel (5, 5).
+    ASSERT_EQ(s.zoomed->width, 400u);
+    EXPECT_TRUE(pixel_near(*s.zoomed, 60, 100, 20, 20, 128, 10));
     testing::save_png(first, std::filesystem::path(VELKOR_BINARY_DIR) /
                                  ("renderer-window-" + std::string(renderer_short_name(kind)) + ".png"));
   }
