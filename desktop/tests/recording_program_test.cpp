@@ -75,7 +75,7 @@ TEST_F(RecordedProgram, ATourGivesItsVideoSubtitlesChaptersAndNarration) {
   for (const char* name : {"tour.mp4", "tour.srt", "tour.vtt", "tour.chapters.txt", "tour.narration.txt"})
     EXPECT_TRUE(fs::exists(out() / name)) << name;
   EXPECT_NE(testing::read_file(out() / "tour.chapters.txt").find("Computing"), std::string::npos);
-  EXPECT_NE(testing::read_file(out() / "tour.srt").find("Inertia against viscosity"), std::string::npos);
+  EXPECT_NE(testing::read_file(out() / "tour.srt").find("The Reynolds number compares"), std::string::npos);
 
   // ffmpeg counts the frames that the report says were written.
   EXPECT_EQ(ffprobe({"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames",
@@ -85,9 +85,9 @@ TEST_F(RecordedProgram, ATourGivesItsVideoSubtitlesChaptersAndNarration) {
                      "default=noprint_wrappers=1", video.string()}),
             "codec_name=aac\nsample_rate=48000\n");
   EXPECT_EQ(member(report->get("audio"), "codec"), R"("aac")");
-  for (const char* subtitles : {"tour.srt", "tour.vtt"}) {
-    const auto read = testing::run_child("/usr/bin/ffmpeg", {"-v", "error", "-i", (out() / subtitles).string(), "-f",
-                                                             "null", "-"});
+  for (const auto& [subtitles, format] : {std::pair{"tour.srt", "srt"}, std::pair{"tour.vtt", "webvtt"}}) {
+    const auto read = testing::run_child(
+        "/usr/bin/ffmpeg", {"-v", "error", "-i", (out() / subtitles).string(), "-f", format, "-y", "/dev/null"});
     EXPECT_EQ(read.exit_code, 0) << subtitles << ": " << read.err;
     EXPECT_EQ(read.err, "") << subtitles;
   }
@@ -96,7 +96,8 @@ TEST_F(RecordedProgram, ATourGivesItsVideoSubtitlesChaptersAndNarration) {
 TEST_F(RecordedProgram, AWaitOfOneSecondIsTenFramesAtTen) {
   const auto result = run(script(R"({"size":"640x480","record":{"file":"v.mp4","fps":10},"steps":["wait 1000"]})"));
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  const tq::json::Value* report = recording_report(lines_of(result.out));
+  const auto lines = lines_of(result.out);
+  const tq::json::Value* report = recording_report(lines);
   ASSERT_NE(report, nullptr) << result.out;
   EXPECT_EQ(member(report, "frames"), "10");
   EXPECT_EQ(member(report, "seconds"), "1.0");
