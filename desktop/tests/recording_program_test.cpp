@@ -49,10 +49,10 @@ class RecordedProgram : public ::testing::Test {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
     if (!fs::exists("/usr/bin/ffmpeg") || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
   }
-  testing::ChildResult run(const std::string& script) {
-    return testing::run_child(testing::program_path(),
-                              {"--renderer", "glow", "--script", script, "--out", out().string()},
-                              {{"LOCALAPPDATA", (dir.path() / "data").string()}});
+  testing::ChildResult run(const std::string& script, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{"--renderer", "glow", "--script", script, "--out", out().string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return testing::run_child(testing::program_path(), args, {{"LOCALAPPDATA", (dir.path() / "data").string()}});
   }
   std::string script(const std::string& text) {
     testing::write_file(dir.path() / "script.json", text);
@@ -93,7 +93,7 @@ TEST_F(RecordedProgram, ATourGivesItsVideoSubtitlesChaptersAndNarration) {
   }
 }
 
-TEST_F(RecordedProgram, AWaitOfOneSecondIsTenFramesAtTen) {
+TEST_F(RecordedProgram, AWaitOfOneSecondIsTenFramesAtTenAndTheCommandLineWins) {
   const auto result = run(script(R"({"size":"640x480","record":{"file":"v.mp4","fps":10},"steps":["wait 1000"]})"));
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const auto lines = lines_of(result.out);
@@ -105,6 +105,16 @@ TEST_F(RecordedProgram, AWaitOfOneSecondIsTenFramesAtTen) {
   EXPECT_EQ(ffprobe({"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames",
                      "-of", "default=noprint_wrappers=1:nokey=1", (out() / "v.mp4").string()}),
             "10\n");
+
+  // The command line's file and rate win over the script's.
+  const auto again = run(script(R"({"size":"640x480","record":{"file":"v.mp4","fps":10},"steps":["wait 1000"]})"),
+                         {"--record", "w.mp4", "--fps", "5"});
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  const auto again_lines = lines_of(again.out);
+  const tq::json::Value* again_report = recording_report(again_lines);
+  ASSERT_NE(again_report, nullptr) << again.out;
+  EXPECT_EQ(member(again_report, "frames"), "5");
+  EXPECT_EQ(member(again_report, "file"), "\"" + (out() / "w.mp4").string() + "\"");
 }
 
 TEST_F(RecordedProgram, SilentSpeechHasNoLoudnessAndTheRunStillSucceeds) {
