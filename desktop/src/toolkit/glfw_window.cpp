@@ -32,7 +32,7 @@ std::string glfw_failure(const std::string& what) {
   return what + (g_glfw_error.empty() ? "" : ": " + g_glfw_error);
 }
 
-// [2] Keys
+// [1] Keys
 
 Key key_of(int glfw_key) {
   if (glfw_key >= GLFW_KEY_A && glfw_key <= GLFW_KEY_Z)
@@ -90,7 +90,7 @@ std::string utf8(unsigned int c) {
   return out;
 }
 
-// [3] The platform
+// [2] The platform
 
 // Other threads reach the window only through wake(); it must not post to a window system that is
 // shutting down, so posting and shutting down take turns on one lock.
@@ -406,8 +406,6 @@ std::optional<std::string> run_with_painter(GLFWwindow* window, ImGuiContext* gu
 }
 
 }  // namespace
-
-const std::string& last_glfw_error() { return g_glfw_error; }
 
 void make_opaque(Picture& picture) {
   for (std::uint32_t& pixel : picture.rgba) pixel |= 0xFF000000u;  // alpha is the fourth byte

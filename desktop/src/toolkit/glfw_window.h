@@ -53,9 +53,6 @@ std::optional<std::string> run_glfw_window(const std::string& app_name, const Wi
                                            const PainterSetup& setup, AppCreator create,
                                            const LoopLimits& limits = {});
 
-// The last error the window system reported during this window run, empty when none.
-const std::string& last_glfw_error();
-
 // Window pictures are of an opaque window, whatever alpha the painter's target holds.
 void make_opaque(Picture& picture);
 
