@@ -4,6 +4,8 @@
 // formula that cannot place every stated quantity gives no reading at all, except a gauge value
 // that only an absolute quantity could take: that reading asks for the absolute value.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ask_terms.h"
 #include "num.h"
@@ -101,18 +103,28 @@ bool gauge_value_for_absolute(const StatedQuantity& q, const RelationSymbol& s, 
                      [&](const ContextWord& w) { return gauge.contains(w.word); });
 }
 
+// A temperature written after "at" with no temperature in the formula states the condition at
+// which the given properties hold ("water at 15 °C"), which the formula does not need. Any other
+// value without a place may be a constant the formula fixes otherwise, so it still drops it.
+bool states_condition(const Pack& pack, const StatedQuantity& q) {
+  if (!q.after_at || q.naming.relative) return false;
+  const QuantityKind* kind = find_kind(pack, "temperature");
+  return kind != nullptr && kind->dim == q.dims;
+}
+
 }  // namespace
 
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                              const QuestionTerms& terms, float score, LabelVocabularies& labels) {
-  if (!terms.label) return std::nullopt;
+  static const bool dbg = std::getenv("TQ_DROP") != nullptr;
+  if (!terms.label) { if (dbg) std::fprintf(stderr, "DROP %s nolabel\n", relation.key.c_str()); return std::nullopt; }
   const RelationSymbol* target = pick_target(relation, terms);
-  if (target == nullptr) return std::nullopt;
+  if (target == nullptr) { if (dbg) std::fprintf(stderr, "DROP %s notarget label=%s/%s\n", relation.key.c_str(), terms.label->kind.c_str(), terms.label->role.c_str()); return std::nullopt; }
 
   std::vector<std::string> situations;
   for (const std::string& tag : relation.requires_tags)
     if (!terms.context.contains(tag)) situations.push_back("the situation '" + blank_underscores(tag) + "' is not stated");
-  if (!terms.context.empty() && holds_any(terms.context, relation.excludes_tags)) return std::nullopt;
+  if (!terms.context.empty() && holds_any(terms.context, relation.excludes_tags)) { if (dbg) std::fprintf(stderr, "DROP %s excluded\n", relation.key.c_str()); return std::nullopt; }
 
   std::vector<const RelationSymbol*> inputs;
   for (const RelationSymbol& s : relation.symbols)
@@ -123,6 +135,7 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   std::vector<std::vector<float>> scores(rows, std::vector<float>(inputs.size(), 0.0f));
   std::vector<bool> blocked(rows, false);
   std::vector<bool> gauge_barred(rows, false);
+  std::vector<bool> has_place(rows, false);
   if (rows > 0) {
     std::vector<const QuantityKind*> kinds;
     std::vector<WordSet> vocabularies;
@@ -137,6 +150,7 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
       std::vector<bool> allowed(inputs.size(), false);
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         if (kinds[j] == nullptr || kinds[j]->dim != q.dims) continue;
+        has_place[i] = true;
         if (gauge_value_for_absolute(q, *inputs[j], labels)) {
           gauge_barred[i] = true;
           continue;
@@ -168,8 +182,12 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
   // absolute value.
-  for (std::size_t i : a.open_rows)
-    if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
+  std::size_t unplaced = 0;
+  for (std::size_t i : a.open_rows) {
+    if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
+    if (!blocked[i] && !gauge_barred[i]) { if (dbg) std::fprintf(stderr, "DROP %s open '%s' place=%d\n", relation.key.c_str(), terms.quantities[i].text.c_str(), (int)has_place[i]); return std::nullopt; }
+    ++unplaced;
+  }
   std::vector<std::string> gauge_doubts;
   for (std::size_t i : a.open_rows) {
     const StatedQuantity& q = terms.quantities[i];
@@ -207,7 +225,7 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   c.name = relation.key;
   c.target = target->name;
   c.score = score;
-  c.unread = a.open_rows.size();
+  c.unread = unplaced;
   for (std::size_t j = 0; j < inputs.size(); ++j) {
     if (values[j]) {
       c.inputs.emplace_back(inputs[j]->name, InputValue{*values[j]});

@@ -73,6 +73,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     }
     q.context = context_words(tokens, k, skip);
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
+    q.after_at = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "at";
     terms.quantities.push_back(std::move(q));
     k += skip;
   }

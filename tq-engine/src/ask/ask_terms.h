@@ -25,6 +25,7 @@ struct StatedQuantity {
   std::vector<ContextWord> context;
   Dimensions dims{};  // all zero without a unit
   ValueNaming naming;
+  bool after_at = false;  // "water at 15 °C": the state the other values were taken at
 };
 
 struct AskedLabel {
