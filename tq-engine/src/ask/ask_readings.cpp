@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ask_quantity.h"
 #include "ask_terms.h"
 #include "num.h"
 #include "pack.h"
@@ -112,6 +113,15 @@ bool states_condition(const Pack& pack, const StatedQuantity& q) {
   return kind != nullptr && kind->dim == q.dims;
 }
 
+// People typing a question often leave out the unit after a symbol they name ("k 0.6",
+// "rho = 1000", "g 9.81"): such a number is taken in the kind's SI unit, the unit the reply shows.
+bool named_bare_number(const StatedQuantity& q, const RelationSymbol& s, const QuantityKind& kind,
+                       LabelVocabularies& labels) {
+  if (q.unit_read || q.word_after || q.lead.empty() || is_dimensionless(kind.dim) || !is_dimensionless(q.dims)) return false;
+  if (q.lead == normalize_word(text::to_lower(s.name))) return true;
+  return labels.words(s.kind, s.role).contains(q.lead);
+}
+
 }  // namespace
 
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
@@ -136,8 +146,8 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   std::vector<bool> blocked(rows, false);
   std::vector<bool> gauge_barred(rows, false);
   std::vector<bool> has_place(rows, false);
+  std::vector<const QuantityKind*> kinds;
   if (rows > 0) {
-    std::vector<const QuantityKind*> kinds;
     std::vector<WordSet> vocabularies;
     std::vector<WordSet> name_words;
     for (const RelationSymbol* s : inputs) {
@@ -149,7 +159,8 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
       const StatedQuantity& q = terms.quantities[i];
       std::vector<bool> allowed(inputs.size(), false);
       for (std::size_t j = 0; j < inputs.size(); ++j) {
-        if (kinds[j] == nullptr || kinds[j]->dim != q.dims) continue;
+        if (kinds[j] == nullptr) continue;
+        if (kinds[j]->dim != q.dims && !named_bare_number(q, *inputs[j], *kinds[j], labels)) continue;
         has_place[i] = true;
         if (gauge_value_for_absolute(q, *inputs[j], labels)) {
           gauge_barred[i] = true;
@@ -201,7 +212,10 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   }
 
   std::vector<std::optional<std::string>> values(inputs.size());
-  for (const auto& [i, j] : a.pairs) values[j] = terms.quantities[i].text;
+  for (const auto& [i, j] : a.pairs) {
+    const StatedQuantity& q = terms.quantities[i];
+    values[j] = q.dims == kinds[j]->dim ? q.text : q.text + " " + kinds[j]->unit;
+  }
 
   const std::vector<std::string>& words = terms.question_words;
   const json::Value* implied = pack.terms.get("implied");

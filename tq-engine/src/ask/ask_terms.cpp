@@ -53,6 +53,13 @@ void context_tags(const ReaderIndex& index, std::span<const std::string> words, 
     if (may_occur_in(row.phrase, present) && contains_run(words, row.phrase.words)) tags.insert(row.tag);
 }
 
+// The word just before a value, past an "=" or ":" ("rho = 1000", "k: 0.6", "g 9.81").
+std::string lead_word(std::span<const Token> tokens, std::size_t k) {
+  while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":")) --k;
+  if (k == 0 || tokens[k - 1].kind != TokenKind::Word) return {};
+  return normalize_word(tokens[k - 1].text);
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   for (std::size_t k = 0; k < tokens.size(); ++k) {
@@ -73,6 +80,9 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     }
     q.context = context_words(tokens, k, skip);
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
+    q.unit_read = unit.has_value();
+    q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word;
+    q.lead = lead_word(tokens, k);
     q.after_at = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "at";
     terms.quantities.push_back(std::move(q));
     k += skip;

@@ -25,7 +25,10 @@ struct StatedQuantity {
   std::vector<ContextWord> context;
   Dimensions dims{};  // all zero without a unit
   ValueNaming naming;
-  bool after_at = false;  // "water at 15 °C": the state the other values were taken at
+  bool after_at = false;
+  bool unit_read = false;
+  bool word_after = false;  // a word right after a value without a unit may be a unit not read
+  std::string lead;  // the word written right before the value ("k" in "k = 0.6"), reading form  // "water at 15 °C": the state the other values were taken at
 };
 
 struct AskedLabel {
