@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "ask_quantity.h"
 #include "ask_terms.h"
@@ -122,6 +123,12 @@ bool named_bare_number(const StatedQuantity& q, const RelationSymbol& s, const Q
   return labels.words(s.kind, s.role).contains(q.lead);
 }
 
+bool per_length(std::string_view word) {
+  static const std::unordered_set<std::string_view> lengths = {"length", "metre", "meter", "m",   "width",
+                                                               "depth",  "span",  "foot",  "ft"};
+  return lengths.contains(word);
+}
+
 }  // namespace
 
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
@@ -235,6 +242,15 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
     }
   }
 
+  // A gas constant stated for a gas the question never calls air says the gas is another one, so
+  // none of air's other properties may be assumed for it.
+  bool other_gas = false;
+  if (std::find(words.begin(), words.end(), "air") == words.end())
+    for (const auto& [i, j] : a.pairs)
+      if (const auto& d = inputs[j]->default_value;
+          d && std::find(d->unless.begin(), d->unless.end(), "non_air") != d->unless.end())
+        other_gas = true;
+
   ReadingCandidate c;
   c.name = relation.key;
   c.target = target->name;
@@ -246,12 +262,17 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
       continue;
     }
     const auto& d = inputs[j]->default_value;
-    if (!d || (!terms.context.empty() && holds_any(terms.context, d->unless))) c.needs.push_back(inputs[j]->name);
+    if (!d || (!terms.context.empty() && holds_any(terms.context, d->unless)) ||
+        (other_gas && std::find(d->unless.begin(), d->unless.end(), "non_air") != d->unless.end()))
+      c.needs.push_back(inputs[j]->name);
   }
 
   c.doubts = std::move(situations);
   c.doubts.insert(c.doubts.end(), gauge_doubts.begin(), gauge_doubts.end());
   c.doubts.insert(c.doubts.end(), terms.doubts.begin(), terms.doubts.end());
+  // "the drag per unit length" asks for a quantity per length, which a plain drag force is not.
+  if (per_length(terms.asked_per) && text::to_lower(target->desc).find("per ") == std::string::npos)
+    c.doubts.push_back("the asked quantity is per unit length, which " + target->desc + " is not");
   WordSet target_words = to_word_set(phrase_words(target->desc));
   for (const std::string& name : {target->kind, target->role})
     for (std::string_view piece : split_on(name, '_')) target_words.insert(normalize_word(piece));

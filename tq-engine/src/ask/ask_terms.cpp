@@ -115,6 +115,13 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
   const std::size_t verb = find_question_verb(tokens).first;
   if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how")
     terms.asked.emplace_back("how");
+  for (std::size_t k = verb + 1; k < tokens.size(); ++k) {
+    if (tokens[k].raw == "." || tokens[k].raw == ";") break;
+    if (tokens[k].kind != TokenKind::Word || tokens[k].text != "per" || k + 1 >= tokens.size()) continue;
+    const std::size_t unit = tokens[k + 1].text == "unit" && k + 2 < tokens.size() ? k + 2 : k + 1;
+    terms.asked_per = normalize_word(tokens[unit].text);
+    break;
+  }
   for (const std::string& w : asked_words(tokens))
     for (std::string_view piece : split_on(w, '-'))
       if (!piece.empty()) terms.asked.emplace_back(piece);

@@ -47,6 +47,7 @@ struct QuestionTerms {
   std::optional<AskedLabel> label;
   std::vector<std::string> leftover;  // asked forms the label does not cover, sorted
   std::vector<std::string> question_words;  // the word pieces of the whole question
+  std::string asked_per;  // what the asking sentence asks a quantity per ("length" in "per unit length")
 };
 
 struct TermsReading {
