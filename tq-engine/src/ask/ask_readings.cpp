@@ -131,12 +131,12 @@ bool per_length(std::string_view word) {
 
 }  // namespace
 
-std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
-                                             const QuestionTerms& terms, float score, LabelVocabularies& labels) {
+namespace {
+
+std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIndex& index, const Relation& relation,
+                                                const QuestionTerms& terms, float score, LabelVocabularies& labels,
+                                                const RelationSymbol* target) {
   static const bool dbg = std::getenv("TQ_DROP") != nullptr;
-  if (!terms.label) { if (dbg) std::fprintf(stderr, "DROP %s nolabel\n", relation.key.c_str()); return std::nullopt; }
-  const RelationSymbol* target = pick_target(relation, terms);
-  if (target == nullptr) { if (dbg) std::fprintf(stderr, "DROP %s notarget label=%s/%s\n", relation.key.c_str(), terms.label->kind.c_str(), terms.label->role.c_str()); return std::nullopt; }
 
   std::vector<std::string> situations;
   for (const std::string& tag : relation.requires_tags)
@@ -277,9 +277,37 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   for (const std::string& name : {target->kind, target->role})
     for (std::string_view piece : split_on(name, '_')) target_words.insert(normalize_word(piece));
   for (const std::string& w : terms.leftover)
-    if (!target_words.contains(w) && !is_list_word(w))
+    if (terms.label && !target_words.contains(w) && !is_list_word(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
+}
+
+bool written_in_question(const RelationSymbol& s, const QuestionTerms& terms) {
+  if (terms.written_names.contains(s.name.size() == 1 ? s.name : symbol_form(s.name))) return true;
+  return std::any_of(terms.written_labels.begin(), terms.written_labels.end(),
+                     [&](const auto& label) { return label.first == s.kind && label.second == s.role; });
+}
+
+}  // namespace
+
+std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
+                                             const QuestionTerms& terms, float score, LabelVocabularies& labels) {
+  if (terms.label) {
+    const RelationSymbol* target = pick_target(relation, terms);
+    if (target == nullptr) return std::nullopt;
+    return read_for_target(pack, index, relation, terms, score, labels, target);
+  }
+  // A question that names no asked quantity ("froude number, depth 2 m, velocity 1.2 m/s") asks
+  // for the one quantity it writes and leaves without a value, when every other one is given.
+  std::optional<ReadingCandidate> found;
+  for (const RelationSymbol& s : relation.symbols) {
+    if (s.default_value || !written_in_question(s, terms)) continue;
+    std::optional<ReadingCandidate> c = read_for_target(pack, index, relation, terms, score, labels, &s);
+    if (!c || !c->needs.empty() || c->unread > 0) continue;
+    if (found) return std::nullopt;
+    found = std::move(c);
+  }
+  return found;
 }
 
 }  // namespace tq

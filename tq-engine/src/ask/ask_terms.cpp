@@ -180,6 +180,31 @@ void asked_label(const ReaderIndex& index, QuestionTerms& terms) {
   if (std::optional<AskedLabel> label = choice.result()) terms.label = std::move(*label);
 }
 
+void written_quantities(const ReaderIndex& index, std::span<const Token> tokens, QuestionTerms& terms) {
+  if (terms.label) return;
+  const WordSet present = to_word_set(terms.question_words);
+  for (const PreparedLabel& label : index.labels)
+    if (may_occur_in(label.phrase, present) && contains_run(terms.question_words, label.phrase.words))
+      terms.written_labels.emplace_back(label.kind, label.role);
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Word) continue;
+    std::string name = tokens[k].raw;
+    // "c_f,x" writes the subscript after a comma.
+    if (k + 2 < tokens.size() && tokens[k + 1].raw == "," && !tokens[k + 1].spaced && !tokens[k + 2].spaced &&
+        tokens[k + 2].kind == TokenKind::Word)
+      name += tokens[k + 2].raw;
+    // A one-letter name counts only as written and marked as a name ("T?", "q =", "h:"), so that
+    // the article "a" is no speed of sound.
+    if (name.size() == 1) {
+      const bool marked = k + 1 == tokens.size() || tokens[k + 1].raw == "?" || tokens[k + 1].raw == "=" ||
+                          tokens[k + 1].raw == ":";
+      if (marked) terms.written_names.insert(name);
+      continue;
+    }
+    terms.written_names.insert(symbol_form(name));
+  }
+}
+
 void leftover_words(const Pack& pack, QuestionTerms& terms) {
   WordSet covered = passed_over_words(pack);
   if (terms.label)
@@ -198,6 +223,12 @@ WordSet passed_over_words(const Pack& pack) {
   return words;
 }
 
+std::string symbol_form(std::string_view name) {
+  std::string out = text::to_lower(name);
+  std::erase(out, '_');
+  return out;
+}
+
 bool phrase_matches(std::string_view phrase, std::span<const std::string> words) {
   return contains_run(words, text_words(phrase));
 }
@@ -213,6 +244,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   role_defaults(pack, terms);
   asked_part(tokens, terms);
   asked_label(index, terms);
+  written_quantities(index, tokens, terms);
   leftover_words(pack, terms);
   return terms;
 }

@@ -47,6 +47,10 @@ struct QuestionTerms {
   std::optional<AskedLabel> label;
   std::vector<std::string> leftover;  // asked forms the label does not cover, sorted
   std::vector<std::string> question_words;  // the word pieces of the whole question
+  // Without an asked label: the (kind, role) of every label written anywhere in the question, and
+  // the question's words as symbol names are compared ("T_max" as "tmax").
+  std::vector<std::pair<std::string, std::string>> written_labels;
+  WordSet written_names;
   std::string asked_per;  // what the asking sentence asks a quantity per ("length" in "per unit length")
 };
 
@@ -89,6 +93,9 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
 WordSet passed_over_words(const Pack& pack);
 
 // Whether a pack phrase's words stand as a run in the question's word pieces.
+// A symbol name as the reader compares it with a written word: lower case, no underscores.
+std::string symbol_form(std::string_view name);
+
 bool phrase_matches(std::string_view phrase, std::span<const std::string> words);
 
 }  // namespace tq
