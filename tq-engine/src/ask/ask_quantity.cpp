@@ -35,8 +35,11 @@ std::string typed_powers(std::string_view text) {
 
 // How units are written in books: everything after the one "/" divides ("W/m·K" is W/(m·K),
 // "kJ/kg·K" is kJ/(kg·K)), "W/mK" is W/(m·K) (nobody divides by a millikelvin) and "kg/m3" is
-// kg/m^3. Nothing when the text is already in the engine's own form.
+// kg/m^3; a bare "C" is degrees Celsius. Nothing when the text is already in the engine's own form.
 std::optional<std::string> textbook_unit_text(std::string_view text) {
+  // "20C" and "20 celsius" are temperatures: a coulomb has no place in a thermofluids question.
+  if (text == "C" || text == "celsius" || text == "Celsius") return "\u00B0C";
+  if (text == "kelvin" || text == "Kelvin") return "K";
   std::string t = typed_powers(text);
   const std::size_t slash = t.find('/');
   if (slash != std::string::npos && t.find('(') == std::string::npos && t.find('/', slash + 1) == std::string::npos) {
