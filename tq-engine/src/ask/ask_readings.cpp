@@ -123,6 +123,59 @@ bool named_bare_number(const StatedQuantity& q, const RelationSymbol& s, const Q
   return labels.words(s.kind, s.role).contains(q.lead);
 }
 
+// Two values written as a pair ("faces at 100 °C and 60 °C", "from 20 °C to 80 °C") that the
+// words around them cannot tell apart go to two inputs only where the writing fixes the order:
+// inner and outer in the order the question names them, the first plate and the second, initial
+// and final (inlet and outlet) after "from ... to", and the hotter of two reservoirs to the hot one.
+std::optional<bool> pair_in_order(const QuestionTerms& terms, const StatedQuantity& first, const StatedQuantity& second,
+                                  const RelationSymbol& s1, const RelationSymbol& s2) {
+  const auto roles = [&](std::string_view a, std::string_view b) { return s1.role == a && s2.role == b; };
+  if (roles("hot", "cold") || roles("cold", "hot")) {
+    if (!(first.si != second.si)) return std::nullopt;
+    return (first.si > second.si) == (s1.role == "hot");
+  }
+  const bool from_to = first.after_from && second.joined_by == "to";
+  if (roles("initial", "final") || roles("inlet", "outlet")) return from_to ? std::optional<bool>(true) : std::nullopt;
+  if (roles("final", "initial") || roles("outlet", "inlet")) return from_to ? std::optional<bool>(false) : std::nullopt;
+  if (second.joined_by != "and") return std::nullopt;
+  if (roles("inner", "outer") || roles("outer", "inner")) {
+    // Only a question about the faces of a wall or shell names them in the order inner, outer.
+    const auto& w = terms.question_words;
+    const auto inner = std::find(w.begin(), w.end(), "inner");
+    const auto outer = std::find(w.begin(), w.end(), "outer");
+    const auto named = [&](std::string_view x) { return std::find(w.begin(), w.end(), x) != w.end(); };
+    if ((inner == w.end() || outer == w.end()) && !named("faces") && !named("surfaces")) return std::nullopt;
+    const bool inner_first = inner == w.end() || outer == w.end() || inner < outer;
+    return inner_first == (s1.role == "inner");
+  }
+  const bool numbered = s1.role == "plain" && s2.role == "plain" && s1.name.ends_with('1') && s2.name.ends_with('2') &&
+                        s1.name.substr(0, s1.name.size() - 1) == s2.name.substr(0, s2.name.size() - 1);
+  return numbered ? std::optional<bool>(true) : std::nullopt;
+}
+
+void place_written_pair(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                        const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  const auto is_open = [&](std::size_t i) { return std::find(a.open_rows.begin(), a.open_rows.end(), i) != a.open_rows.end(); };
+  for (std::size_t i = 0; i + 1 < terms.quantities.size(); ++i) {
+    const StatedQuantity& first = terms.quantities[i];
+    const StatedQuantity& second = terms.quantities[i + 1];
+    if (second.joined_by.empty() || first.dims != second.dims || !is_open(i) || !is_open(i + 1)) continue;
+    if (first.naming.relative || second.naming.relative) continue;
+    std::vector<std::size_t> columns;
+    for (std::size_t j : a.open_columns)
+      if (fit[i][j] && fit[i + 1][j]) columns.push_back(j);
+    if (columns.size() != 2) continue;
+    std::sort(columns.begin(), columns.end());
+    const std::optional<bool> in_order = pair_in_order(terms, first, second, *inputs[columns[0]], *inputs[columns[1]]);
+    if (!in_order) continue;
+    a.pairs.emplace_back(i, *in_order ? columns[0] : columns[1]);
+    a.pairs.emplace_back(i + 1, *in_order ? columns[1] : columns[0]);
+    std::erase_if(a.open_rows, [&](std::size_t r) { return r == i || r == i + 1; });
+    std::erase_if(a.open_columns, [&](std::size_t c) { return c == columns[0] || c == columns[1]; });
+    return;
+  }
+}
+
 bool per_length(std::string_view word) {
   static const std::unordered_set<std::string_view> lengths = {"length", "metre", "meter", "m",   "width",
                                                                "depth",  "span",  "foot",  "ft"};
@@ -153,6 +206,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   std::vector<bool> blocked(rows, false);
   std::vector<bool> gauge_barred(rows, false);
   std::vector<bool> has_place(rows, false);
+  std::vector<std::vector<bool>> fit(rows, std::vector<bool>(inputs.size(), false));
   std::vector<const QuantityKind*> kinds;
   if (rows > 0) {
     std::vector<WordSet> vocabularies;
@@ -187,6 +241,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
               if (has_role(*target)) blocked[i] = true;
             }
       }
+      for (std::size_t j = 0; j < inputs.size(); ++j) fit[i][j] = allowed[j];
       const std::size_t fits = static_cast<std::size_t>(std::count(allowed.begin(), allowed.end(), true));
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         if (!allowed[j]) continue;
@@ -195,7 +250,9 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
       }
     }
   }
-  const Assignment a = assign_quantities(scores, 1.25f);
+  Assignment a = assign_quantities(scores, 1.25f);
+  // Placing by the order of writing is a weaker reading: only for a situation the question states.
+  if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the

@@ -62,6 +62,7 @@ std::string lead_word(std::span<const Token> tokens, std::size_t k) {
 
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
+  std::size_t previous_end = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     if (t.kind == TokenKind::Group) {
@@ -83,9 +84,15 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.unit_read = unit.has_value();
     q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word;
     q.lead = lead_word(tokens, k);
+    q.si = unit ? t.number * unit->unit.factor + unit->unit.offset : t.number;
+    q.after_from = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "from";
+    if (!terms.quantities.empty() && previous_end + 2 == k &&
+        (tokens[k - 1].text == "and" || tokens[k - 1].text == "to"))
+      q.joined_by = tokens[k - 1].text;
     q.after_at = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "at";
     terms.quantities.push_back(std::move(q));
     k += skip;
+    previous_end = k;
   }
 }
 
@@ -115,6 +122,14 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
   const std::size_t verb = find_question_verb(tokens).first;
   if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how")
     terms.asked.emplace_back("how");
+  // "What would T2 be if the compression were isentropic?" asks about another process than the one
+  // the stated values describe.
+  bool would = false, if_were = false;
+  for (std::size_t k = verb; k < tokens.size(); ++k) {
+    if (tokens[k].text == "would") would = true;
+    if (tokens[k].text == "were" && would) if_were = true;
+  }
+  if (if_were) terms.doubts.emplace_back("the wording 'would ... if ... were' is not read by this reader");
   for (std::size_t k = verb + 1; k < tokens.size(); ++k) {
     if (tokens[k].raw == "." || tokens[k].raw == ";") break;
     if (tokens[k].kind != TokenKind::Word || tokens[k].text != "per" || k + 1 >= tokens.size()) continue;
