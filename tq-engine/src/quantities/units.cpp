@@ -411,6 +411,7 @@ std::string normalise_unit_char(char32_t c) {
   switch (c) {
     case U'\u00B2': return "^2";
     case U'\u00B3': return "^3";
+    case U'\u2074': return "^4";
     case U'\u00B7':
     case U'\u22C5': return "*";
     case U'\u2212': return "-";
