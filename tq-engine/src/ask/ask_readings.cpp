@@ -361,6 +361,7 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
     if (s.default_value || !written_in_question(s, terms)) continue;
     std::optional<ReadingCandidate> c = read_for_target(pack, index, relation, terms, score, labels, &s);
     if (!c || !c->needs.empty() || c->unread > 0) continue;
+    if (std::getenv("TQ_DROP")) std::fprintf(stderr, "INFER %s -> %s\n", relation.key.c_str(), s.name.c_str());
     if (found) return std::nullopt;
     found = std::move(c);
   }
