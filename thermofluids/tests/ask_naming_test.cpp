@@ -79,7 +79,7 @@ TEST(AskNaming, AValueNamedAsAnotherQuantityIsNeverPlacedOnASymbolOfTheSameDimen
       {"Air at 25 °C has a relative humidity of 50% and a vapour pressure of 1.6 kPa at 101.325 kPa. What is the "
        "humidity ratio?",
        nullptr, nullptr, 0},
-      {"normal shock P1 100 kPa M1 3, P2?", nullptr, nullptr, 0},
+      {"normal shock P1 100 kPa M1 3, P2?", "normal_shock_pressure_air", "P2", 1033333.3333333331},
       {"Methane burns with 12 moles of air per mole of fuel. What is the equivalence ratio?", nullptr, nullptr, 0},
   };
   for (const Case& c : cases) expect_right_or_asks(c);

@@ -4,8 +4,7 @@
 // formula that cannot place every stated quantity gives no reading at all, except a gauge value
 // that only an absolute quantity could take: that reading asks for the absolute value.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ask_quantity.h"
@@ -176,6 +175,20 @@ void place_written_pair(const QuestionTerms& terms, const std::vector<const Rela
   }
 }
 
+// "ε = 0.26 mm", "Re_x 5e5": the value is written after the symbol's own name, the plainest way
+// to say which input it is. A one-letter name counts only with "=" or ":" after it.
+bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
+  if (q.lead.empty() || (s.name.size() == 1 && !q.lead_assigned)) return false;
+  // Greek letters the reading form keeps as written, and the short names symbols use for them.
+  static const std::unordered_map<std::string_view, std::string_view> spelled = {
+      {"\u03B5", "eps"}, {"epsilon", "eps"}, {"\u03BD", "nu"}, {"\u03B7", "eta"}, {"\u03B3", "gamma"}, {"\u03C4", "tau"}};
+  const std::string name = symbol_form(s.name);
+  const std::string lead = symbol_form(q.lead);
+  if (lead == name) return true;
+  const auto it = spelled.find(lead);
+  return it != spelled.end() && it->second == name;
+}
+
 bool per_length(std::string_view word) {
   static const std::unordered_set<std::string_view> lengths = {"length", "metre", "meter", "m",   "width",
                                                                "depth",  "span",  "foot",  "ft"};
@@ -189,12 +202,11 @@ namespace {
 std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                                 const QuestionTerms& terms, float score, LabelVocabularies& labels,
                                                 const RelationSymbol* target) {
-  static const bool dbg = std::getenv("TQ_DROP") != nullptr;
 
   std::vector<std::string> situations;
   for (const std::string& tag : relation.requires_tags)
     if (!terms.context.contains(tag)) situations.push_back("the situation '" + blank_underscores(tag) + "' is not stated");
-  if (!terms.context.empty() && holds_any(terms.context, relation.excludes_tags)) { if (dbg) std::fprintf(stderr, "DROP %s excluded\n", relation.key.c_str()); return std::nullopt; }
+  if (!terms.context.empty() && holds_any(terms.context, relation.excludes_tags)) return std::nullopt;
 
   std::vector<const RelationSymbol*> inputs;
   for (const RelationSymbol& s : relation.symbols)
@@ -247,6 +259,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
         if (!allowed[j]) continue;
         scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight);
         if (fits == 1) scores[i][j] += 1.0f;
+        if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
       }
     }
   }
@@ -260,7 +273,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   std::size_t unplaced = 0;
   for (std::size_t i : a.open_rows) {
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
-    if (!blocked[i] && !gauge_barred[i]) { if (dbg) std::fprintf(stderr, "DROP %s open '%s' place=%d\n", relation.key.c_str(), terms.quantities[i].text.c_str(), (int)has_place[i]); return std::nullopt; }
+    if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
     ++unplaced;
   }
   std::vector<std::string> gauge_doubts;
@@ -361,7 +374,6 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
     if (s.default_value || !written_in_question(s, terms)) continue;
     std::optional<ReadingCandidate> c = read_for_target(pack, index, relation, terms, score, labels, &s);
     if (!c || !c->needs.empty() || c->unread > 0) continue;
-    if (std::getenv("TQ_DROP")) std::fprintf(stderr, "INFER %s -> %s\n", relation.key.c_str(), s.name.c_str());
     if (found) return std::nullopt;
     found = std::move(c);
   }

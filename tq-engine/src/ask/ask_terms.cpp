@@ -84,6 +84,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.unit_read = unit.has_value();
     q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word;
     q.lead = lead_word(tokens, k);
+    q.lead_assigned = k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":");
     q.si = unit ? t.number * unit->unit.factor + unit->unit.offset : t.number;
     q.after_from = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "from";
     if (!terms.quantities.empty() && previous_end + 2 == k &&

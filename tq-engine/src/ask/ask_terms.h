@@ -29,6 +29,7 @@ struct StatedQuantity {
   bool unit_read = false;
   bool word_after = false;  // a word right after a value without a unit may be a unit not read
   std::string lead;  // the word written right before the value ("k" in "k = 0.6"), reading form
+  bool lead_assigned = false;  // "=" or ":" stands between that word and the value
   double si = 0;     // the value in SI units, offset applied (NaN without a number)
   bool after_from = false;     // "from 20 °C ..."
   std::string joined_by;       // "and" or "to" when that one word joins it to the value before  // "water at 15 °C": the state the other values were taken at
