@@ -15,11 +15,11 @@ inline std::filesystem::path course_fixtures() {
   return std::filesystem::canonical(std::filesystem::path(VELKOR_SOURCE_DIR) / "desktop/tests/data/courses");
 }
 
-// The stand-in acts on "fake ..." steps; one second of silence is enough to call it hung.
-inline LessonChildSettings fake_child() {
+// The stand-in acts on "fake ..." steps; it is called hung after the given silence.
+inline LessonChildSettings fake_child(std::chrono::milliseconds quiet_limit = std::chrono::seconds(60)) {
   LessonChildSettings settings;
   settings.program = (course_fixtures() / "fake_lesson.sh").string();
-  settings.quiet_limit = std::chrono::seconds(1);
+  settings.quiet_limit = quiet_limit;
   return settings;
 }
 

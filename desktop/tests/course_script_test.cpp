@@ -173,9 +173,10 @@ TEST_F(LessonChild, FailuresOfTheChild) {
       {R"(["fake fail"])", "lesson x: step 2: choose 7 (there is no choice 7)" + log_text},
       {R"(["fake report","fake exit"])", "lesson x: the script did not finish (exit code 3)" + log_text},
       {R"(["fake no-report"])", "lesson x: the script did not finish (exit code 0)" + log_text},
-      {R"(["fake hang"])", "lesson x: the script did not finish (stopped at its time limit of 1 s)" + log_text},
   };
   for (const Case& c : cases) EXPECT_EQ(error_of(run(std::string(R"({"steps":)") + c.steps + "}")), c.error) << c.steps;
+  EXPECT_EQ(error_of(run(R"({"steps":["fake hang"]})", false, testing::fake_child(std::chrono::seconds(1)))),
+            "lesson x: the script did not finish (stopped at its time limit of 1 s)" + log_text);
 
   LessonChildSettings nowhere = testing::fake_child();
   nowhere.program = (dir.path() / "no-such-program").string();

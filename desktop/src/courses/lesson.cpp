@@ -148,6 +148,11 @@ Value existing_file_name(const fs::path& folder, std::string_view name) {
   return Null{};
 }
 
+double thumbnail_time(const Object& lesson, double duration) {
+  const double at = finite_number(at_pointer(Value(lesson), "/thumbnail/at")).value_or(0.4 * duration);
+  return std::clamp(at, 0.0, std::max(duration - 0.1, 0.0));
+}
+
 Object lesson_metadata(const Object& course, const Object& lesson, LessonPlace place, std::string_view slug,
                        const LessonRun& run) {
   const Value report(run.report);
@@ -223,8 +228,7 @@ std::variant<Object, std::string> build_lesson(const Object& course, const Objec
 
   const Value lesson_value(lesson);
   const std::string title = text_or(lesson.find("title"), slug);
-  const double at = finite_number(at_pointer(lesson_value, "/thumbnail/at")).value_or(0.4 * duration);
-  const double time = std::clamp(at, 0.0, std::max(duration - 0.1, 0.0));
+  const double time = thumbnail_time(lesson, duration);
   const std::string thumbnail_title = text_or(at_pointer(lesson_value, "/thumbnail/title"), title);
   const std::string kicker = text_or(at_pointer(lesson_value, "/thumbnail/kicker"),
                                      "Lesson " + std::to_string(place.number) + " of " + std::to_string(place.of));

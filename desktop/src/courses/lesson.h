@@ -32,6 +32,10 @@ struct LessonPlace {
   std::size_t of = 1;
 };
 
+// The time of the thumbnail's frame: the lesson's "thumbnail"/"at" when it is a finite number,
+// else 0.4 of the duration; never past 0.1 s before the end, never before the start.
+double thumbnail_time(const tq::json::Object& lesson, double duration);
+
 // The metadata object of "<slug>.metadata.json", read from the lesson folder as it is now.
 tq::json::Object lesson_metadata(const tq::json::Object& course, const tq::json::Object& lesson, LessonPlace place,
                                  std::string_view slug, const LessonRun& run);
