@@ -149,6 +149,17 @@ TEST_F(Course, LessonsAreBuiltInOrderAndSummed) {
                 R"(],"total_seconds":2.0,"ok":false})");
 }
 
+TEST_F(Course, ACourseInTheWorkingFolderResolvesAgainstIt) {
+  // The generated script holds absolute paths, so the child finds the course's files wherever
+  // its own script lies.
+  const fs::path before = fs::current_path();
+  fs::current_path(testing::course_fixtures());
+  const CourseRun run = build("with_defaults.json", {"b"});
+  fs::current_path(before);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(testing::read_file(out() / "b" / "b.script.json"), testing::golden_script("b.script.json", out()));
+}
+
 TEST(CourseTotals, SecondsAreSummedToMilliseconds) {
   const auto total = [](const std::vector<const char*>& results) {
     std::vector<Object> objects;

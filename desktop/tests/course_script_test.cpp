@@ -192,6 +192,12 @@ TEST_F(LessonChild, LinesEndingInCarriageReturnsAreLoggedWithLineFeeds) {
   EXPECT_EQ(logged.find('\r'), std::string::npos);
 }
 
+TEST_F(LessonChild, ALineThatIsNotUtf8EndsTheReading) {
+  const std::string error = error_of(run(R"({"steps":["fake bad-utf8","fake report"]})"));
+  EXPECT_TRUE(error.starts_with("lesson x: the script did not finish (")) << error;
+  EXPECT_EQ(testing::read_file(log()).find("recording"), std::string::npos);
+}
+
 TEST_F(LessonChild, AScriptWithoutStepsStartsNothing) {
   EXPECT_EQ(error_of(run(R"({"script":"lessons/no_steps.json"})")), "lesson x: the script has no \"steps\"");
   EXPECT_FALSE(fs::exists(out() / "x"));

@@ -78,8 +78,10 @@ int build_course(const std::string& course_file, const std::string& out, bool he
     return 2;
   }
   const Value& course_value = std::get<Value>(read);
+  // A course in the working folder gets that folder made absolute too: the child resolves what is
+  // still relative against its generated script's folder, where a course's voice is not.
   fs::path course_folder = fs::path(course_file).parent_path();
-  if (!course_folder.empty()) course_folder = canonical_or_given(course_folder);
+  course_folder = canonical_or_given(course_folder.empty() ? fs::path(".") : course_folder);
 
   const Value* lessons_value = course_value.get("lessons");
   const Array* lessons = lessons_value ? lessons_value->as_array() : nullptr;

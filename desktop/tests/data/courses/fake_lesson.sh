@@ -12,6 +12,9 @@ echo "args: $*"
 if has hang; then
   exec sleep 60
 fi
+if has bad-utf8; then
+  printf '{"step":1,"action":"home","ok":true,"note":"\377"}\n'
+fi
 if has crlf; then
   printf '{"step":1,"action":"home","ok":true}\r\n'
 fi
