@@ -191,8 +191,8 @@ TEST_F(ProgramCourse, ACourseWithoutLessonsEndsWithTwo) {
   EXPECT_FALSE(fs::exists(dir.path() / "out"));
 }
 
-// Needs the recording steps in script runs; until then a lesson child fails its first record step.
-TEST_F(ProgramCourse, DISABLED_TwoRecordedLessons) {
+// Each lesson is a recorded, narrated window run of the program (the speech stand-in speaks).
+TEST_F(ProgramCourse, TwoRecordedLessons) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
   const std::string course = (testing::course_fixtures() / "two_lessons.json").string();
   const fs::path out = dir.path() / "course";
