@@ -36,6 +36,19 @@ TEST(RunMode, CourseTakesItsLessonsAndFolder) {
   EXPECT_TRUE(other.only.empty());
 }
 
+TEST(RunMode, CourseRunsThroughTheProgramsPart) {
+  ProgramParts parts;
+  RunCourse seen;
+  parts.course = [&](const RunCourse& course) {
+    seen = course;
+    return 7;
+  };
+  EXPECT_EQ(run_program({"--course", "c.json", "--only", "a", "--headless"}, parts), 7);
+  EXPECT_EQ(seen.file, "c.json");
+  EXPECT_EQ(seen.only, (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(seen.headless);
+}
+
 TEST(WindowRunPreparation, WindowOptions) {
   const auto prepared = prepare_window_run({"--size", "800 X 600", "--theme", "light", "--scale", "4", "--renderer",
                                             "vk", "--open", "thermofluids/lmtd", "--ask", "-V", "--enlarge", "0"});

@@ -206,7 +206,8 @@ int run_program(const Args& args, const ProgramParts& parts) {
     print(stderr, not_available("the self-test is").message + "\n");
     return 2;
   }
-  if (std::holds_alternative<RunCourse>(mode)) {
+  if (const auto* course = std::get_if<RunCourse>(&mode)) {
+    if (parts.course) return parts.course(*course);
     print(stderr, not_available("the course builder is").message + "\n");
     return 2;
   }

@@ -51,10 +51,12 @@ std::string version_line();
 std::string usage_text();
 
 // The run modes that live above the start-up layer, handed in by the program's main: the window's
-// application and the self-test. A part left empty is reported as not available in this build.
+// application, the self-test and the course builder. A part left empty is reported as not
+// available in this build.
 struct ProgramParts {
   AppFactory window_app = &create_window_app;
   std::function<int(const std::string& display_name)> selftest;
+  std::function<int(const RunCourse& course)> course;
 };
 
 // Every run mode to its exit code.
