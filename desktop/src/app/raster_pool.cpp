@@ -1,0 +1,108 @@
+// The rasteriser threads and their queue. The pool is started on first use and never torn down
+// (the process ends with _exit); a drawing that fails or throws leaves its figure without pixels,
+// as a figure whose SVG does not read.
+#include "raster_pool.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "workers.h"
+
+namespace velkor {
+
+namespace {
+
+class RasterPool {
+ public:
+  // False when no thread could be started: the caller draws the figures itself.
+  bool start() {
+    for (std::size_t i = 0; i < kRasterThreads; ++i)
+      if (spawn_detached_thread([this] { serve(); }, kWorkerStackBytes, false)) ++threads_;
+    return threads_ > 0;
+  }
+
+  void submit(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void serve() {
+    while (true) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !jobs_.empty(); });
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::size_t threads_ = 0;
+};
+
+// Never destroyed: its threads wait on it until the process ends.
+RasterPool* raster_pool() {
+  static RasterPool* pool = [] {
+    auto* started = new RasterPool;
+    return started->start() ? started : nullptr;
+  }();
+  return pool;
+}
+
+std::optional<RasterImage> draw_guarded(const std::string& svg, bool dark, float scale) {
+  try {
+    return render_figure_svg(svg, dark, scale);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// One answer's drawings: the caller waits until every job has stored its result.
+struct Batch {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::size_t remaining = 0;
+  std::vector<std::optional<RasterImage>> images;
+};
+
+}  // namespace
+
+std::vector<std::optional<RasterImage>> render_figures_side_by_side(std::span<const std::string> svgs, bool dark,
+                                                                    float scale) {
+  RasterPool* pool = svgs.empty() ? nullptr : raster_pool();
+  if (pool == nullptr) {
+    std::vector<std::optional<RasterImage>> images;
+    images.reserve(svgs.size());
+    for (const std::string& svg : svgs) images.push_back(render_figure_svg(svg, dark, scale));
+    return images;
+  }
+  auto batch = std::make_shared<Batch>();
+  batch->remaining = svgs.size();
+  batch->images.resize(svgs.size());
+  for (std::size_t i = 0; i < svgs.size(); ++i) {
+    pool->submit([batch, i, svg = svgs[i], dark, scale] {
+      std::optional<RasterImage> image = draw_guarded(svg, dark, scale);
+      std::lock_guard lock(batch->mutex);
+      batch->images[i] = std::move(image);
+      if (--batch->remaining == 0) batch->done.notify_all();
+    });
+  }
+  std::unique_lock lock(batch->mutex);
+  batch->done.wait(lock, [&] { return batch->remaining == 0; });
+  return std::move(batch->images);
+}
+
+}  // namespace velkor
