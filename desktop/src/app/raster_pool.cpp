@@ -16,6 +16,20 @@ namespace velkor {
 
 namespace {
 
+// Text in the figures' own families: what a thread's first drawing pays for is its font map.
+constexpr std::string_view kWarmUpFigure =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="20" viewBox="0 0 60 20">)"
+    R"(<text x="2" y="14" font-family="system-ui, sans-serif" font-size="12" font-weight="600">Re 1</text>)"
+    R"(<text x="32" y="14" font-family="ui-monospace,Menlo,Consolas,monospace" font-size="11">x</text></svg>)";
+
+std::optional<RasterImage> draw_guarded(const std::string& svg, bool dark, float scale) {
+  try {
+    return render_figure_svg(svg, dark, scale);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 class RasterPool {
  public:
   // False when no thread could be started: the caller draws the figures itself.
@@ -35,6 +49,7 @@ class RasterPool {
 
  private:
   void serve() {
+    (void)draw_guarded(std::string(kWarmUpFigure), false, 1.0f);
     while (true) {
       std::function<void()> job;
       {
@@ -62,14 +77,6 @@ RasterPool* raster_pool() {
   return pool;
 }
 
-std::optional<RasterImage> draw_guarded(const std::string& svg, bool dark, float scale) {
-  try {
-    return render_figure_svg(svg, dark, scale);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 // One answer's drawings: the caller waits until every job has stored its result.
 struct Batch {
   std::mutex mutex;
@@ -79,6 +86,8 @@ struct Batch {
 };
 
 }  // namespace
+
+void start_rasterisers() { (void)raster_pool(); }
 
 std::vector<std::optional<RasterImage>> render_figures_side_by_side(std::span<const std::string> svgs, bool dark,
                                                                     float scale) {

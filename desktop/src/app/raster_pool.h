@@ -14,6 +14,10 @@ namespace velkor {
 
 inline constexpr std::size_t kRasterThreads = 4;
 
+// Starts the rasteriser threads now rather than with the first answer; each first draws a small
+// figure with text, so that its fonts are ready when the first answer's figures come.
+void start_rasterisers();
+
 // Each SVG drawn as `render_figure_svg` draws it, results in the order of `svgs`. Blocks until all
 // are drawn; without rasteriser threads it draws them on the calling thread, one after the other.
 std::vector<std::optional<RasterImage>> render_figures_side_by_side(std::span<const std::string> svgs, bool dark,
