@@ -1,11 +1,12 @@
 // The rasteriser threads and their queue. The pool is started on first use and never torn down
-// (the process ends with _exit); a drawing that fails or throws leaves its figure without pixels,
-// as a figure whose SVG does not read.
+// (the process ends with _exit); a drawing that raises is raised again on the thread that asked
+// for it, which is where a panic is caught.
 #include "raster_pool.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,11 +23,11 @@ constexpr std::string_view kWarmUpFigure =
     R"(<text x="2" y="14" font-family="system-ui, sans-serif" font-size="12" font-weight="600">Re 1</text>)"
     R"(<text x="32" y="14" font-family="ui-monospace,Menlo,Consolas,monospace" font-size="11">x</text></svg>)";
 
-std::optional<RasterImage> draw_guarded(const std::string& svg, bool dark, float scale) {
+// Nothing may end a rasteriser thread: the answers waiting on it would wait for ever.
+void warm_fonts() {
   try {
-    return render_figure_svg(svg, dark, scale);
+    (void)render_figure_svg(kWarmUpFigure, false, 1.0f);
   } catch (...) {
-    return std::nullopt;
   }
 }
 
@@ -49,7 +50,7 @@ class RasterPool {
 
  private:
   void serve() {
-    (void)draw_guarded(std::string(kWarmUpFigure), false, 1.0f);
+    warm_fonts();
     while (true) {
       std::function<void()> job;
       {
@@ -83,6 +84,7 @@ struct Batch {
   std::condition_variable done;
   std::size_t remaining = 0;
   std::vector<std::optional<RasterImage>> images;
+  std::exception_ptr failure;  // the first drawing that raised
 };
 
 }  // namespace
@@ -103,14 +105,23 @@ std::vector<std::optional<RasterImage>> render_figures_side_by_side(std::span<co
   batch->images.resize(svgs.size());
   for (std::size_t i = 0; i < svgs.size(); ++i) {
     pool->submit([batch, i, svg = svgs[i], dark, scale] {
-      std::optional<RasterImage> image = draw_guarded(svg, dark, scale);
+      std::optional<RasterImage> image;
+      std::exception_ptr failure;
+      try {
+        image = render_figure_svg(svg, dark, scale);
+      } catch (...) {
+        failure = std::current_exception();
+      }
       std::lock_guard lock(batch->mutex);
       batch->images[i] = std::move(image);
+      if (failure && !batch->failure) batch->failure = failure;
       if (--batch->remaining == 0) batch->done.notify_all();
     });
   }
   std::unique_lock lock(batch->mutex);
   batch->done.wait(lock, [&] { return batch->remaining == 0; });
+  // A drawing that failed abnormally fails the answer's figures, as it would on the caller's thread.
+  if (batch->failure) std::rethrow_exception(batch->failure);
   return std::move(batch->images);
 }
 
