@@ -110,6 +110,12 @@ TEST(WindowRunPreparation, ScriptSettingsYieldToTheCommandLine) {
   EXPECT_EQ(plan.record->fps, 30u) << "an invalid --fps still replaces the script's rate";
   EXPECT_EQ(plan.record->hold, 0.5f);
 
+  // Without --record the script's file stays, and --frames and --fps still act on its recording.
+  const auto kept = std::get<LaunchOptions>(prepare_window_run({"--script", path, "--frames", "--fps", "12"}));
+  const auto& recorded = std::get<ScriptPlan>(kept.plan).record;
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(*recorded, (RecordingSettings{"a.mp4", 12, 0.5f, true, true}));
+
   testing::write_file(dir.path() / "bad.json", R"({"steps": ["frobnicate"]})");
   const auto refused = std::get<RunEnd>(prepare_window_run({"--script", (dir.path() / "bad.json").string()}));
   EXPECT_EQ(refused.code, 2);

@@ -17,6 +17,7 @@
 #include "channel.h"
 #include "json.h"
 #include "narration_settings.h"
+#include "recorder.h"
 #include "repaint.h"
 
 namespace velkor {
@@ -129,6 +130,10 @@ struct ScriptRun {
   bool keep_frames = false;
   bool any_failed = false;
   bool from_script = true;  // false for control runs
+
+  // The recording in progress: from a successful record start to record stop or the run's end.
+  std::optional<Recorder> recorder;
+  bool narration_warned = false;  // the silent-narration warning has gone to standard error
 };
 
 }  // namespace velkor

@@ -9,15 +9,18 @@
 #include <unistd.h>
 
 #include "executor.h"
+#include "finish.h"
 #include "intent.h"
 #include "json_out.h"
 #include "json_steps.h"
 #include "launch.h"
 #include "log.h"
+#include "recording_steps.h"
 #include "script_file.h"
 #include "search.h"
 #include "state_snapshot.h"
 #include "step_results.h"
+#include "video_steps.h"
 #include "window_context.h"
 #include "window_pictures.h"
 
@@ -37,6 +40,8 @@ constexpr std::uint32_t kResizeFrames = 600;
 constexpr auto kPictureLimit = 20s;
 constexpr auto kControlPoll = 50ms;
 constexpr std::string_view kVideoOnlyNote = "not recording: this shows only in a video";
+constexpr float kBringIntoViewHold = 0.4f;
+constexpr float kTypingSeconds = 1.6f;
 
 ActionOutcome failure(std::string message) { return ActionFailed{std::move(message)}; }
 ActionOutcome success(std::optional<Object> keys = std::nullopt) { return ActionDone{std::move(keys)}; }
@@ -62,6 +67,85 @@ ReaderServices reader_services() {
 
 // [1] Taking and starting steps
 
+void apply_and_settle(ScriptRun& run, MainApp& app, WindowContext& context, const Action& action, bool wait,
+                      float hold, Instant now) {
+  ActionOutcome outcome = apply_action(app, context, action);
+  auto* done = std::get_if<ActionDone>(&outcome);
+  if (!done) {
+    print_step_result(run, app, context, outcome);
+    return;
+  }
+  if (run.recorder) run.recorder->dark = app.dark_theme;
+  settle_step(run, wait, std::move(done->keys), hold, now);
+}
+
+// The input is scrolled into view and the same step put back in front, to run on a later pass
+// with the field on screen; one held picture shows the scroll.
+void bring_into_view(ScriptRun& run, MainApp& app, const ScriptStep& step, const std::string& symbol, Instant now) {
+  if (CapabilityPage* page = capability_page(app)) show_input(*page, symbol);
+  run.found_step_text = run.step_text;
+  --run.step_number;
+  run.queue.push_front(step);
+  auto resume = std::make_shared<BoxedRunState>(BoxedRunState{run_state::NextStep{}});
+  settle_idle(run, after::VideoFrame{std::nullopt, std::move(resume), kBringIntoViewHold}, now);
+}
+
+std::optional<std::string> typed_text(const Action& action) {
+  if (const auto* search = std::get_if<act::Search>(&action)) return search->text;
+  if (const auto* ask = std::get_if<act::Ask>(&action)) return ask->question;
+  return std::nullopt;
+}
+
+void start_recorded_step(ScriptRun& run, MainApp& app, WindowContext& context, const ScriptStep& step, float hold,
+                         Instant now) {
+  const Action& action = step.action;
+  if (auto symbol = needs_bring_into_view(run, app, action)) {
+    bring_into_view(run, app, step, *symbol, now);
+    return;
+  }
+  if (auto error = animate_pointer(&*run.recorder, app, context, action)) {
+    print_step_result(run, app, context, failure(std::move(*error)));
+    return;
+  }
+  const std::optional<std::string> text = typed_text(action);
+  if (!text || is_blank(*text)) {
+    apply_and_settle(run, app, context, action, step.wait, hold, now);
+    return;
+  }
+  // The text appears in growing pieces before the action itself runs.
+  std::vector<std::string> pieces = typing_prefixes(*text);
+  run_state::Typing typing;
+  typing.seconds_per_text = kTypingSeconds / static_cast<float>(pieces.size());
+  typing.texts.assign(std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+  typing.then = ScriptStep{action, hold, step.wait};
+  typing.target = std::holds_alternative<act::Ask>(action) ? run_state::TypingTarget::ask_box
+                                                          : run_state::TypingTarget::search_box;
+  run.state = std::move(typing);
+}
+
+void start_recording_step(ScriptRun& run, MainApp& app, WindowContext& context, const act::RecordStart& start,
+                          Instant now) {
+  if (run.recorder) {
+    print_step_result(run, app, context, failure("a recording is running already (record stop first)"));
+    return;
+  }
+  const std::uint32_t fps = start.fps.value_or(run.default_fps);
+  run.default_fps = fps;
+  // An empty name records into nowhere: frames and cues are counted, no file is written.
+  std::filesystem::path file;
+  if (!start.file.empty()) file = resolve_output_path(run.out_folder, start.file);
+  settle_idle(run, after::BeginRecording{std::move(file), fps, run.default_hold, run.pointer, run.keep_frames}, now);
+}
+
+ActionOutcome stop_recording(ScriptRun& run) {
+  if (!run.recorder) return failure("nothing is being recorded");
+  Recorder recorder = std::move(*run.recorder);
+  run.recorder.reset();
+  auto finished = finish_recording(std::move(recorder));
+  if (auto* error = std::get_if<std::string>(&finished)) return failure(std::move(*error));
+  return success(recording_result(std::move(std::get<Object>(finished))));
+}
+
 void start_step(ScriptRun& run, MainApp& app, WindowContext& context, const ScriptStep& step, Instant now) {
   ++run.step_number;
   run.step_text = action_to_text(step.action);
@@ -70,12 +154,11 @@ void start_step(ScriptRun& run, MainApp& app, WindowContext& context, const Scri
   const std::size_t kind = action.index();
 
   if (kind <= 20 || std::holds_alternative<act::CopyAnswer>(action)) {
-    ActionOutcome outcome = apply_action(app, context, action);
-    if (auto* done = std::get_if<ActionDone>(&outcome)) {
-      settle_step(run, step.wait, std::move(done->keys), hold, now);
+    if (run.recorder) {
+      start_recorded_step(run, app, context, step, hold, now);
       return;
     }
-    print_step_result(run, app, context, outcome);
+    apply_and_settle(run, app, context, step.action, step.wait, hold, now);
     return;
   }
   if (const auto* resize = std::get_if<act::Resize>(&action)) {
@@ -88,6 +171,12 @@ void start_step(ScriptRun& run, MainApp& app, WindowContext& context, const Scri
     return;
   }
   if (const auto* wait = std::get_if<act::WaitMs>(&action)) {
+    if (run.recorder) {
+      // Video time, not wall time: the wait becomes frames at once.
+      auto error = hold_for_wait(*run.recorder, static_cast<double>(wait->ms));
+      print_step_result(run, app, context, error ? failure(std::move(*error)) : success());
+      return;
+    }
     run.state = run_state::Sleeping{after::Report{}, now + std::chrono::milliseconds(wait->ms)};
     return;
   }
@@ -114,16 +203,20 @@ void start_step(ScriptRun& run, MainApp& app, WindowContext& context, const Scri
     settle_idle(run, after::RunIntent{intent->text, intent->run}, now);
     return;
   }
-  if (std::holds_alternative<act::RecordStart>(action)) {
-    print_step_result(run, app, context, failure("recording is not available in this build"));
+  if (const auto* start = std::get_if<act::RecordStart>(&action)) {
+    start_recording_step(run, app, context, *start, now);
     return;
   }
   if (std::holds_alternative<act::RecordStop>(action)) {
-    print_step_result(run, app, context, failure("nothing is being recorded"));
+    print_step_result(run, app, context, stop_recording(run));
     return;
   }
   // Captions, titles, narration, chapters, zoom and highlight show only in a video.
-  print_step_result(run, app, context, success(note(kVideoOnlyNote)));
+  if (!run.recorder) {
+    print_step_result(run, app, context, success(note(kVideoOnlyNote)));
+    return;
+  }
+  print_step_result(run, app, context, run_video_step(run, app, context, action));
 }
 
 ReadResult<ScriptStep> read_control_line(const std::string& line) {
@@ -251,6 +344,40 @@ ActionOutcome save_screenshot(const MainApp& app, const WindowContext& context, 
   return success(std::move(keys));
 }
 
+ActionOutcome begin_recording(ScriptRun& run, const MainApp& app, const after::BeginRecording& begin,
+                              const FramePicture& picture) {
+  auto started = start_recording(begin.file.string(), begin.fps, begin.hold, begin.pointer, begin.keep_frames,
+                                 app.dark_theme, picture);
+  if (auto* error = std::get_if<std::string>(&started)) return failure(std::move(*error));
+  Recorder& recorder = run.recorder.emplace(std::move(std::get<Recorder>(started)));
+  recorder.narration = run.narration;
+  Object keys;
+  keys.insert("recording", begin.file.string());
+  keys.insert("width", count_number(recorder.width));
+  keys.insert("height", count_number(recorder.height));
+  keys.insert("fps", count_number(recorder.fps));
+  return success(std::move(keys));
+}
+
+// The settled window becomes the recording's picture and is held; then the run goes on where it
+// was (typing, a step put back) or the step is reported.
+void show_video_frame(ScriptRun& run, MainApp& app, WindowContext& context, after::VideoFrame follow,
+                      const FramePicture& picture) {
+  if (run.recorder) {
+    set_window_picture(*run.recorder, picture);
+    run.recorder->dark = app.dark_theme;
+    if (auto error = hold_frame(*run.recorder, follow.hold)) {
+      print_step_result(run, app, context, failure(std::move(*error)));
+      return;
+    }
+  }
+  if (follow.resume) {
+    run.state = std::move(follow.resume->state);
+    return;
+  }
+  print_step_result(run, app, context, success(std::move(follow.keys)));
+}
+
 bool needs_picture(const AfterSettle& follow) {
   return std::holds_alternative<after::VideoFrame>(follow) || std::holds_alternative<after::TakeScreenshot>(follow) ||
          std::holds_alternative<after::BeginRecording>(follow);
@@ -333,7 +460,36 @@ void pass_awaiting_picture(ScriptRun& run, MainApp& app, WindowContext& context,
     print_step_result(run, app, context, save_screenshot(app, context, *shot, *picture));
     return;
   }
-  print_step_result(run, app, context, failure("recording is not available in this build"));
+  auto converted = picture_to_rgba(*picture);
+  if (auto* error = std::get_if<std::string>(&converted)) {
+    print_step_result(run, app, context, failure(std::move(*error)));
+    return;
+  }
+  RgbaBytes image = std::move(std::get<RgbaBytes>(converted));
+  FramePicture frame{std::move(image.bytes), image.width, image.height};
+  if (auto* begin = std::get_if<after::BeginRecording>(&s.follow)) {
+    print_step_result(run, app, context, begin_recording(run, app, *begin, frame));
+    return;
+  }
+  show_video_frame(run, app, context, std::get<after::VideoFrame>(std::move(s.follow)), frame);
+}
+
+void pass_typing(ScriptRun& run, MainApp& app, WindowContext& context, run_state::Typing s, Instant now) {
+  if (s.texts.empty()) {
+    apply_and_settle(run, app, context, s.then.action, s.then.wait, s.then.hold.value_or(run.default_hold), now);
+    return;
+  }
+  std::string text = std::move(s.texts.front());
+  s.texts.pop_front();
+  if (s.target == run_state::TypingTarget::ask_box) {
+    app.ask_text = std::move(text);
+  } else {
+    app.search_text = std::move(text);
+    app.search_selection = 0;
+  }
+  const float hold = s.seconds_per_text;
+  auto resume = std::make_shared<BoxedRunState>(BoxedRunState{std::move(s)});
+  settle_idle(run, after::VideoFrame{std::nullopt, std::move(resume), hold}, now);
 }
 
 void ask_next_frame(const ScriptRun& run, WindowContext& context) {
@@ -347,7 +503,12 @@ void ask_next_frame(const ScriptRun& run, WindowContext& context) {
 
 }  // namespace
 
-void settle_step(ScriptRun& run, bool wait, std::optional<tq::json::Object> keys, float, Instant now) {
+void settle_step(ScriptRun& run, bool wait, std::optional<tq::json::Object> keys, float hold, Instant now) {
+  // A recorded step always ends with a held picture of the settled window.
+  if (run.recorder) {
+    settle_idle(run, after::VideoFrame{std::move(keys), nullptr, hold}, now);
+    return;
+  }
   run.state = run_state::Settling{after::Report{std::move(keys)}, now, now, 0, wait};
 }
 
@@ -383,8 +544,7 @@ void run_script_step(ScriptRun& run, MainApp& app, WindowContext& context, Insta
         else if constexpr (std::is_same_v<S, run_state::Resizing>) pass_resizing(run, context, s, now);
         else if constexpr (std::is_same_v<S, run_state::AwaitingPicture>)
           pass_awaiting_picture(run, app, context, std::move(s), picture, now);
-        else if constexpr (std::is_same_v<S, run_state::Typing>)
-          print_step_result(run, app, context, failure("recording is not available in this build"));
+        else if constexpr (std::is_same_v<S, run_state::Typing>) pass_typing(run, app, context, std::move(s), now);
         else run.state = s;  // Ended stays ended
       },
       state);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include "finish.h"
 #include "launch.h"
+#include "recording_steps.h"
 #include "state_snapshot.h"
 #include "window_context.h"
 
@@ -40,6 +42,7 @@ std::string step_result_text(const ScriptRun& run, const MainApp& app, const Win
     if (const auto& keys = std::get<ActionDone>(outcome).keys)
       for (const tq::json::Member& member : keys->members) line.insert(member.key, member.value);
   }
+  if (run.recorder) line.insert("video_seconds", tq::json::Value::from_f64(video_seconds(*run.recorder)));
   if (!run.from_script) line.insert("state", app_state_snapshot(app, context));
   return tq::json::write(line);
 }
@@ -55,7 +58,32 @@ void print_step_result(ScriptRun& run, const MainApp& app, WindowContext& contex
   run.state = run_state::NextStep{};
 }
 
+namespace {
+
+// A recording still running when the run ends is always finished, and its line comes before the
+// "done" line; a failed finish fails the run.
+void finish_running_recording(ScriptRun& run) {
+  if (!run.recorder) return;
+  Recorder recorder = std::move(*run.recorder);
+  run.recorder.reset();
+  auto finished = finish_recording(std::move(recorder));
+  tq::json::Object line;
+  line.insert("action", "record stop");
+  if (auto* report = std::get_if<tq::json::Object>(&finished)) {
+    line.insert("ok", true);
+    line.insert("recording", std::move(*report));
+  } else {
+    line.insert("ok", false);
+    line.insert("error", std::get<std::string>(finished));
+    run.any_failed = true;
+  }
+  write_line(tq::json::write(line));
+}
+
+}  // namespace
+
 void end_script_run(ScriptRun& run, WindowContext& context) {
+  finish_running_recording(run);
   if (run.from_script) {
     tq::json::Object done;
     done.insert("done", true);

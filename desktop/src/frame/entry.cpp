@@ -56,16 +56,17 @@ std::string script_folder(const std::string& path) {
 }
 
 // The recording of a script run: the command line's file and rate win over the script's, its hold
-// and pointer stay, and frames are kept when either asks.
+// and pointer stay, and frames are kept when either asks (--fps and --frames also act on the
+// script's own recording when no --record is given).
 std::optional<RecordingSettings> merged_recording(const std::optional<RecordingSettings>& script,
                                                   const std::optional<RecordingSettings>& command_line,
                                                   const Args& args) {
-  if (!command_line) return script;
   if (!script) return command_line;
   RecordingSettings merged = *script;
-  merged.file = command_line->file;
-  if (option_value(args, "--fps")) merged.fps = command_line->fps;
-  merged.frames = script->frames || command_line->frames;
+  const RecordingSettings options = command_line.value_or(parse_record_option(args, script->file));
+  merged.file = options.file;
+  if (option_value(args, "--fps")) merged.fps = options.fps;
+  merged.frames = script->frames || options.frames;
   return merged;
 }
 
