@@ -23,14 +23,6 @@ constexpr std::string_view kWarmUpFigure =
     R"(<text x="2" y="14" font-family="system-ui, sans-serif" font-size="12" font-weight="600">Re 1</text>)"
     R"(<text x="32" y="14" font-family="ui-monospace,Menlo,Consolas,monospace" font-size="11">x</text></svg>)";
 
-// Nothing may end a rasteriser thread: the answers waiting on it would wait for ever.
-void warm_fonts() {
-  try {
-    (void)render_figure_svg(kWarmUpFigure, false, 1.0f);
-  } catch (...) {
-  }
-}
-
 class RasterPool {
  public:
   // False when no thread could be started: the caller draws the figures itself.
@@ -50,7 +42,6 @@ class RasterPool {
 
  private:
   void serve() {
-    warm_fonts();
     while (true) {
       std::function<void()> job;
       {
@@ -89,7 +80,15 @@ struct Batch {
 
 }  // namespace
 
-void start_rasterisers() { (void)raster_pool(); }
+void start_rasterisers() {
+  // The drawings are waited for, like an answer's: no rasteriser is left drawing when the caller
+  // is done, so a process that ends right after finds every rasteriser idle.
+  const std::vector<std::string> warm_up(kRasterThreads, std::string(kWarmUpFigure));
+  try {
+    (void)render_figures_side_by_side(warm_up, false, 1.0f);
+  } catch (...) {
+  }
+}
 
 std::vector<std::optional<RasterImage>> render_figures_side_by_side(std::span<const std::string> svgs, bool dark,
                                                                     float scale) {

@@ -14,8 +14,9 @@ namespace velkor {
 
 inline constexpr std::size_t kRasterThreads = 4;
 
-// Starts the rasteriser threads now rather than with the first answer; each first draws a small
-// figure with text, so that its fonts are ready when the first answer's figures come.
+// Starts the rasteriser threads now rather than with the first answer and has them draw a small
+// figure with text, so that their fonts are ready when the first answer's figures come. Returns
+// when the drawings are done.
 void start_rasterisers();
 
 // Each SVG drawn as `render_figure_svg` draws it, results in the order of `svgs`. Blocks until all
