@@ -1,4 +1,4 @@
-// The window toolkit of this platform: renderers that cannot start here, and the OpenGL window
+// The window toolkit of this platform: the renderer that cannot start here, and the OpenGL window
 // itself, alone and through the launcher. The window tests need a display (xvfb-run) and skip
 // without one.
 #include <cstdlib>
@@ -77,11 +77,9 @@ TEST_F(PlatformWindow, RenderersThatCannotStartHere) {
   ImGuiContext* seen = nullptr;
   EXPECT_EQ(platform.run("VELKOR", window_settings({}, K::Dx12), closing_app(&frames, &seen)),
             "Direct3D 12 is not available on this system");
-  EXPECT_TRUE(platform.run("VELKOR", window_settings({}, K::Vulkan), closing_app(&frames, &seen)).has_value());
-  EXPECT_TRUE(platform.run("VELKOR", window_settings({}, K::Gl), closing_app(&frames, &seen)).has_value());
-  // Only OpenGL driven directly exists here; the others' errors never explain a failed launch.
-  for (K kind : {K::Dx12, K::Vulkan, K::Gl}) EXPECT_FALSE(platform.has_renderer(kind));
-  EXPECT_TRUE(platform.has_renderer(K::Glow));
+  // Direct3D 12 never exists here, so its error never explains a failed launch.
+  EXPECT_FALSE(platform.has_renderer(K::Dx12));
+  for (K kind : {K::Vulkan, K::Gl, K::Glow}) EXPECT_TRUE(platform.has_renderer(kind));
 
   // Without a display the window fails cleanly, and again on a second try.
   ScopedDisplay none(nullptr);
@@ -112,7 +110,7 @@ TEST_F(PlatformWindow, OpenGlWindowOpensAndCloses) {
   }
 }
 
-TEST_F(PlatformWindow, LaunchFallsBackToOpenGl) {
+TEST_F(PlatformWindow, LaunchOpensTheFirstRendererThatStarts) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   PlatformToolkit platform;
   int frames = 0;
@@ -122,11 +120,20 @@ TEST_F(PlatformWindow, LaunchFallsBackToOpenGl) {
                        }),
             std::nullopt);
   const auto messages = testing::log_messages(folder);
-  ASSERT_EQ(messages.size(), 4u);
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(messages[0], "start VELKOR Thermofluids 1.5.0; renderers to try: dx12, vulkan, glow");
   EXPECT_EQ(messages[1], "renderer dx12 did not start: Direct3D 12 is not available on this system");
-  EXPECT_TRUE(messages[2].starts_with("renderer vulkan did not start: "));
-  EXPECT_EQ(messages[3], "closed normally (renderer glow)");
-  EXPECT_EQ(current_renderer(), K::Glow);
+  // Vulkan opens where the system has a Vulkan driver (lavapipe under Xvfb); otherwise OpenGL.
+  if (messages.size() == 3) {
+    EXPECT_EQ(messages[2], "closed normally (renderer vulkan)");
+    EXPECT_EQ(current_renderer(), K::Vulkan);
+  } else {
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_TRUE(messages[2].starts_with("renderer vulkan did not start: "));
+    EXPECT_EQ(messages[3], "closed normally (renderer glow)");
+    EXPECT_EQ(current_renderer(), K::Glow);
+  }
+  EXPECT_EQ(frames, 3);
 }
 
 }  // namespace

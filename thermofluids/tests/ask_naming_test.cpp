@@ -79,7 +79,7 @@ TEST(AskNaming, AValueNamedAsAnotherQuantityIsNeverPlacedOnASymbolOfTheSameDimen
       {"Air at 25 °C has a relative humidity of 50% and a vapour pressure of 1.6 kPa at 101.325 kPa. What is the "
        "humidity ratio?",
        nullptr, nullptr, 0},
-      {"normal shock P1 100 kPa M1 3, P2?", nullptr, nullptr, 0},
+      {"normal shock P1 100 kPa M1 3, P2?", "normal_shock_pressure_air", "P2", 1033333.3333333331},
       {"Methane burns with 12 moles of air per mole of fuel. What is the equivalence ratio?", nullptr, nullptr, 0},
   };
   for (const Case& c : cases) expect_right_or_asks(c);
@@ -118,6 +118,60 @@ TEST(AskNaming, QuantitiesAreReadAsBooksWriteThem) {
     EXPECT_EQ(member(reply, "outcome"), "SOLVED");
     expect_right_or_asks(c);
   }
+}
+
+// As students and books type them: hyphenated sizes, digits grouped by blanks, units after a
+// blank or a full stop, a number after a symbol without its unit, the temperature a fluid's
+// properties were taken at, no question verb, and two values written as a pair.
+TEST(AskNaming, QuestionsTypedAsPeopleTypeThemAreRead) {
+  const Case cases[] = {
+      {"Oil (ρ = 900 kg/m³, μ = 0.1 Pa·s) at 30 °C flows at 1 m/s in a 4-cm-diameter tube. What is the Reynolds "
+       "number?",
+       "reynolds_number", "Re", 360.0},
+      {"Mercury (ρ = 13 600 kg/m³, μ = 1.5e-3 Pa s) flows at 0.5 m/s in a 2 cm pipe. Find the Reynolds number.",
+       "reynolds_number", "Re", 90666.66666666666},
+      {"dynamic pressure, rho 1.2, v 30 m/s?", "dynamic_pressure", "q", 540.0},
+      {"froude number, depth 2 m, velocity 1.2 m/s", "froude_number", "Fr", 0.27096045345107256},
+      {"A 10 cm thick wall (k = 0.8 W/m·K, area 5 m²) has its faces at 40 °C and 10 °C. Find the heat rate.",
+       "plane_wall_conduction", "q", 1200.0},
+      {"A Carnot engine works between 300 K and 900 K. Find its thermal efficiency.", "carnot_efficiency", "eta",
+       0.6666666666666667},
+      {"Water (cp = 4.18 kJ/kg·K) flowing at 2 kg/s is heated from 20 °C to 50 °C. What is the heat rate?",
+       "sensible_heat_rate", "Q", 250800.0},
+      {"A liquid has a viscosity of 2 cP and a density of 800 kg/m3. What is its kinematic viscosity?",
+       "kinematic_viscosity", "nu", 2.5e-06},
+      {"buoyant force on a ball of volume 3 litres in water, rho 1000, g 9.81", "buoyant_force", "F", 29.43},
+  };
+  for (const Case& c : cases) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+    SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "SOLVED");
+    expect_right_or_asks(c);
+  }
+}
+
+// What the looser reading must not let through: a value it passes over that changes the answer, a
+// gas that is not air, a quantity per length, a process other than the one stated, a correlation
+// the question does not choose.
+TEST(AskNaming, TheLooserReadingNeverAnswersAnotherQuestion) {
+  const Case cases[] = {
+      {"Find the speed of sound in a gas with R = 300 J/kg·K at 350 K.", nullptr, nullptr, 0},
+      {"A thin wire of 20 µm diameter moves sideways at 2 mm/s through oil (μ = 0.05 Pa·s). Use Stokes' law to find "
+       "the drag per unit length.",
+       nullptr, nullptr, 0},
+      {"An adiabatic air compressor (isentropic efficiency 85 %) raises the pressure from 100 kPa to 600 kPa from "
+       "290 K. What would the exit temperature be if the compression were isentropic?",
+       "isentropic_temperature_pressure_air", "T2", 483.86802789777937},
+      {"A steel ball (ρ = 7800 kg/m³, c = 460 J/kg·K, V = 5e-6 m³, A = 1.4e-3 m²) cools from 200 °C to 80 °C in air "
+       "at 20 °C with h = 20 W/m²·K. How long does it take?",
+       "lumped_capacitance_temperature", "t", 703.8965878109246},
+      {"air at 290 K is compressed isentropically with a ratio of 6. final temperature?",
+       "isentropic_temperature_pressure_air", "T2", 483.86802789777937},
+      {"friction factor for a smooth pipe at Re = 3e4?", nullptr, nullptr, 0},
+      {"What is the enthalpy of superheated steam at 2 MPa and 300 °C?", nullptr, nullptr, 0},
+      {"How much heat is rejected by a Carnot engine working between 800 K and 300 K?", nullptr, nullptr, 0},
+  };
+  for (const Case& c : cases) expect_right_or_asks(c);
 }
 
 }  // namespace

@@ -48,6 +48,14 @@ TEST(UnitAfterNumber, ReadsTheLongestGluedUnit) {
       {"5 [m]", "-"},
       {"3 4 m", "-"},
       {"150 kPa.", "kPa/1"},
+      // As people type them: a full stop or a blank between factors, a bare C, words for units.
+      {"1.41 Pa s", "Pa*s/2"},
+      {"0.846 kJ/kg K and", "kJ/(kg*K)/4"},
+      {"50 W/m.K", "W/(m*K)/5"},
+      {"5 m s", "m/1"},
+      {"20C", "\u00B0C/1"},
+      {"3 litres", "litres/1"},
+      {"14.7 psi", "psi/1"},
       // Read whole: a heat transfer coefficient, not watts.
       {"0.5 W/(m^2*K)", "W/(m^2*K)/9"},
       {"0.5 W/(m^2\u00B7K) and", "W/(m^2*K)/9"},

@@ -71,6 +71,15 @@ TEST(Tokenize, CutsTextIntoTokens) {
       {"25 \u00B0C", "N:25 S:\u00B0 ~W:c"},
       {"_x1 \u00B2", "W:_x1 S:\u00B2"},
       {"it\u2019s", "W:it's"},
+      // A size written with hyphens keeps its number, unit and word apart.
+      {"a 5-cm-diameter pipe", "W:a N:5 W:cm W:diameter W:pipe"},
+      {"2-m-wide, 3-m", "N:2 W:m W:wide ~S:, N:3 W:m"},
+      // Digits grouped by blanks are one number, unless the numbers stand in a list.
+      {"13 550 kg", "N:13550 W:kg"},
+      {"1 200 300 m", "N:1200300 W:m"},
+      {"0 500", "N:0 N:500"},
+      {"12 550 600 1", "N:12 N:550 N:600 N:1"},
+      {"3 4500", "N:3 N:4500"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe(c.text), c.tokens) << c.text;
 }

@@ -1,14 +1,9 @@
 // The window with OpenGL driven directly: a GLFW window with an OpenGL 3.3 core context, painted by
-// Dear ImGui's OpenGL 3 renderer. Input comes through our own GLFW callbacks (the toolkit's GLFW
-// backend is not used) so that the raw input is a list of events the application can edit.
-// Everything is set up and torn down within one call, so a failed attempt leaves nothing behind.
+// Dear ImGui's OpenGL 3 renderer.
 #include "glow_window.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <mutex>
-#include <string>
+#include <cstdint>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -16,28 +11,23 @@
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
-#include <imgui_internal.h>
 
-#include "widgets.h"
-#include "window_context.h"
+#include "glfw_window.h"
 
 namespace velkor {
 
 namespace {
 
-// GLFW reports its errors through a callback; the launcher wants the text of the last one.
-std::string g_glfw_error;
-
-void remember_glfw_error(int, const char* description) { g_glfw_error = description ? description : "unknown error"; }
-
-std::string glfw_failure(const char* what) {
-  return std::string(what) + (g_glfw_error.empty() ? "" : ": " + g_glfw_error);
-}
-
-// [1] Textures
-
-class GlowTextures : public TextureBackend {
+class GlowPainter : public WindowPainter {
  public:
+  explicit GlowPainter(GLFWwindow* window) : window_(window) {}
+
+  ~GlowPainter() override {
+    if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
+  }
+
+  RendererKind kind() const override { return RendererKind::Glow; }
+
   ImTextureID create(const RgbaImage& image) override {
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
@@ -71,185 +61,6 @@ class GlowTextures : public TextureBackend {
     const auto texture = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(id));
     if (texture != 0) glDeleteTextures(1, &texture);
   }
-};
-
-// [2] Keys
-
-Key key_of(int glfw_key) {
-  if (glfw_key >= GLFW_KEY_A && glfw_key <= GLFW_KEY_Z)
-    return static_cast<Key>(static_cast<int>(Key::A) + glfw_key - GLFW_KEY_A);
-  if (glfw_key >= GLFW_KEY_0 && glfw_key <= GLFW_KEY_9)
-    return static_cast<Key>(static_cast<int>(Key::Num0) + glfw_key - GLFW_KEY_0);
-  if (glfw_key >= GLFW_KEY_F1 && glfw_key <= GLFW_KEY_F12)
-    return static_cast<Key>(static_cast<int>(Key::F1) + glfw_key - GLFW_KEY_F1);
-  switch (glfw_key) {
-    case GLFW_KEY_ENTER: return Key::Enter;
-    case GLFW_KEY_KP_ENTER: return Key::KeypadEnter;
-    case GLFW_KEY_ESCAPE: return Key::Escape;
-    case GLFW_KEY_TAB: return Key::Tab;
-    case GLFW_KEY_BACKSPACE: return Key::Backspace;
-    case GLFW_KEY_DELETE: return Key::Delete;
-    case GLFW_KEY_INSERT: return Key::Insert;
-    case GLFW_KEY_SPACE: return Key::Space;
-    case GLFW_KEY_LEFT: return Key::ArrowLeft;
-    case GLFW_KEY_RIGHT: return Key::ArrowRight;
-    case GLFW_KEY_UP: return Key::ArrowUp;
-    case GLFW_KEY_DOWN: return Key::ArrowDown;
-    case GLFW_KEY_HOME: return Key::Home;
-    case GLFW_KEY_END: return Key::End;
-    case GLFW_KEY_PAGE_UP: return Key::PageUp;
-    case GLFW_KEY_PAGE_DOWN: return Key::PageDown;
-    case GLFW_KEY_MINUS: case GLFW_KEY_KP_SUBTRACT: return Key::Minus;
-    case GLFW_KEY_EQUAL: return Key::Equals;
-    case GLFW_KEY_KP_ADD: return Key::Plus;
-    default: return Key::None;
-  }
-}
-
-Modifiers modifiers_of(int mods) {
-  return {(mods & GLFW_MOD_CONTROL) != 0, (mods & GLFW_MOD_SHIFT) != 0, (mods & GLFW_MOD_ALT) != 0,
-          (mods & GLFW_MOD_SUPER) != 0};
-}
-
-std::string utf8(unsigned int c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// [3] The platform
-
-// Other threads reach the window only through wake(); it must not post to a window system that is
-// shutting down, so posting and shutting down take turns on one lock.
-struct Waker {
-  std::mutex mutex;
-  bool alive = true;
-  void wake() {
-    std::lock_guard lock(mutex);
-    if (alive) glfwPostEmptyEvent();
-  }
-  void close() {
-    std::lock_guard lock(mutex);
-    alive = false;
-  }
-};
-
-class GlowPlatform : public WindowPlatform {
- public:
-  GlowPlatform(GLFWwindow* window, std::shared_ptr<Waker> waker) : window_(window), waker_(std::move(waker)) {
-    glfwSetWindowUserPointer(window, this);
-    glfwSetKeyCallback(window, &GlowPlatform::on_key);
-    glfwSetCharCallback(window, &GlowPlatform::on_char);
-    glfwSetCursorPosCallback(window, &GlowPlatform::on_cursor);
-    glfwSetCursorEnterCallback(window, &GlowPlatform::on_enter);
-    glfwSetMouseButtonCallback(window, &GlowPlatform::on_button);
-    glfwSetScrollCallback(window, &GlowPlatform::on_scroll);
-    glfwSetWindowFocusCallback(window, &GlowPlatform::on_focus);
-    glfwSetDropCallback(window, &GlowPlatform::on_drop);
-    glfwSetWindowRefreshCallback(window, &GlowPlatform::on_refresh);
-    glfwSetFramebufferSizeCallback(window, &GlowPlatform::on_framebuffer);
-    cursors_[ImGuiMouseCursor_Arrow] = glfwCreateStandardCursor(GLFW_ARROW_CURSOR);
-    cursors_[ImGuiMouseCursor_TextInput] = glfwCreateStandardCursor(GLFW_IBEAM_CURSOR);
-    cursors_[ImGuiMouseCursor_ResizeNS] = glfwCreateStandardCursor(GLFW_VRESIZE_CURSOR);
-    cursors_[ImGuiMouseCursor_ResizeEW] = glfwCreateStandardCursor(GLFW_HRESIZE_CURSOR);
-    cursors_[ImGuiMouseCursor_Hand] = glfwCreateStandardCursor(GLFW_HAND_CURSOR);
-    // GLFW 3.3 has no diagonal, all-ways or not-allowed shapes.
-    for (int c : {ImGuiMouseCursor_ResizeAll, ImGuiMouseCursor_ResizeNESW, ImGuiMouseCursor_ResizeNWSE,
-                  ImGuiMouseCursor_NotAllowed})
-      cursors_[c] = glfwCreateStandardCursor(GLFW_ARROW_CURSOR);
-    cursors_[zoom_in_cursor] = make_zoom_in_cursor();
-  }
-
-  // A magnifier with a plus: the window system has no zoom-in shape of its own.
-  static GLFWcursor* make_zoom_in_cursor() {
-    constexpr int size = 24;
-    std::array<unsigned char, size * size * 4> pixels{};
-    auto put = [&](int x, int y, unsigned char grey) {
-      if (x < 0 || y < 0 || x >= size || y >= size) return;
-      unsigned char* p = &pixels[static_cast<std::size_t>((y * size + x) * 4)];
-      p[0] = p[1] = p[2] = grey;
-      p[3] = 255;
-    };
-    const float cx = 9.5f, cy = 9.5f;
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) {
-        const float d = std::hypot(static_cast<float>(x) - cx, static_cast<float>(y) - cy);
-        if (d <= 8.5f && d >= 5.5f) put(x, y, d <= 7.5f && d >= 6.5f ? 0 : 255);  // ring, outlined in white
-        else if (d < 5.5f) put(x, y, 255);                                         // the lens
-      }
-    for (int i = -3; i <= 3; ++i) {
-      put(9 + i, 9, 0), put(9 + i, 10, 0);
-      put(9, 9 + i, 0), put(10, 9 + i, 0);
-    }
-    for (int i = 0; i < 7; ++i)  // the handle
-      for (int w = -1; w <= 1; ++w) put(15 + i + w, 15 + i, w == 0 ? 0 : 255);
-    GLFWimage image{size, size, pixels.data()};
-    GLFWcursor* cursor = glfwCreateCursor(&image, 9, 9);
-    return cursor ? cursor : glfwCreateStandardCursor(GLFW_CROSSHAIR_CURSOR);
-  }
-
-  ~GlowPlatform() override {
-    for (GLFWcursor* cursor : cursors_)
-      if (cursor) glfwDestroyCursor(cursor);
-    glfwSetWindowUserPointer(window_, nullptr);
-  }
-
-  RendererKind renderer() const override { return RendererKind::Glow; }
-
-  void wait(std::optional<Instant> deadline) override {
-    if (!deadline) {
-      glfwWaitEvents();
-      return;
-    }
-    const double seconds = std::chrono::duration<double>(*deadline - SteadyClock::now()).count();
-    if (seconds <= 0)
-      glfwPollEvents();
-    else
-      glfwWaitEventsTimeout(seconds);
-  }
-
-  void wake() override { waker_->wake(); }
-
-  bool gather_input(RawInput& input) override {
-    glfwPollEvents();
-    for (InputEvent& event : pending_.events) input.events.push_back(std::move(event));
-    for (FileDrop& drop : pending_.dropped_files) input.dropped_files.push_back(std::move(drop));
-    pending_.events.clear();
-    pending_.dropped_files.clear();
-    input.modifiers = modifiers_;
-    input.focused = focused_;
-    const bool needs = needs_frame_;
-    needs_frame_ = false;
-    return needs;
-  }
-
-  bool close_requested() override { return glfwWindowShouldClose(window_); }
-
-  ImVec2 framebuffer_size() override {
-    int width = 0, height = 0;
-    glfwGetFramebufferSize(window_, &width, &height);
-    return ImVec2(static_cast<float>(width), static_cast<float>(height));
-  }
-
-  float native_pixels_per_point() override {
-    float x = 1, y = 1;
-    glfwGetWindowContentScale(window_, &x, &y);
-    return x > 0 ? x : 1;
-  }
 
   void fonts_changed() override {
     // Makes the renderer's objects first when they do not exist yet, so that its own first frame
@@ -267,17 +78,15 @@ class GlowPlatform : public WindowPlatform {
 
   void new_frame() override { ImGui_ImplOpenGL3_NewFrame(); }
 
-  void render(ImDrawData* draw_data, ImVec4 clear) override {
-    const ImVec2 size = framebuffer_size();
-    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+  void render(ImDrawData* draw_data, ImVec4 clear, ImVec2 framebuffer) override {
+    glViewport(0, 0, static_cast<GLsizei>(framebuffer.x), static_cast<GLsizei>(framebuffer.y));
     glClearColor(clear.x * clear.w, clear.y * clear.w, clear.z * clear.w, clear.w);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(draw_data);
   }
 
-  std::shared_ptr<const Picture> read_picture() override {
-    const ImVec2 size = framebuffer_size();
-    const auto width = static_cast<std::uint32_t>(size.x), height = static_cast<std::uint32_t>(size.y);
+  std::shared_ptr<const Picture> read_picture(ImVec2 framebuffer) override {
+    const auto width = static_cast<std::uint32_t>(framebuffer.x), height = static_cast<std::uint32_t>(framebuffer.y);
     if (width == 0 || height == 0) return nullptr;
     auto picture = std::make_shared<Picture>();
     picture->width = width;
@@ -293,211 +102,38 @@ class GlowPlatform : public WindowPlatform {
     for (std::uint32_t y = 0; y < height; ++y)
       std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * width), width,
                   picture->rgba.begin() + static_cast<std::ptrdiff_t>(y * width));
+    make_opaque(*picture);
     return picture;
   }
 
   void present() override { glfwSwapBuffers(window_); }
 
-  void set_inner_size(float width_points, float height_points) override {
-    // The window system sizes windows in screen units, which hold the native pixels-per-point.
-    const float scale = screen_units_per_point();
-    glfwSetWindowSize(window_, std::max(1, static_cast<int>(std::lround(width_points * scale))),
-                      std::max(1, static_cast<int>(std::lround(height_points * scale))));
-  }
-
-  void set_clipboard(const std::string& text) override { glfwSetClipboardString(window_, text.c_str()); }
-
-  std::string clipboard() override {
-    const char* text = glfwGetClipboardString(window_);
-    return text ? text : "";
-  }
-
-  void set_cursor(ImGuiMouseCursor cursor) override {
-    if (cursor == cursor_) return;
-    cursor_ = cursor;
-    if (cursor == ImGuiMouseCursor_None) {
-      glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
-      return;
-    }
-    glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
-    GLFWcursor* shape = cursor >= 0 && cursor <= zoom_in_cursor ? cursors_[static_cast<std::size_t>(cursor)] : nullptr;
-    glfwSetCursor(window_, shape ? shape : cursors_[ImGuiMouseCursor_Arrow]);
-  }
-
-  // Points per screen unit of the window system, for pointer positions.
-  float points_per_screen_unit() {
-    int window_width = 0, window_height = 0;
-    glfwGetWindowSize(window_, &window_width, &window_height);
-    const ImVec2 pixels = framebuffer_size();
-    const float pixels_per_unit = window_width > 0 ? pixels.x / static_cast<float>(window_width) : 1;
-    ImGuiContext* gui = ImGui::GetCurrentContext();
-    const float ppp = gui && gui->IO.DisplayFramebufferScale.x > 0 ? gui->IO.DisplayFramebufferScale.x : 1;
-    return pixels_per_unit / ppp;
-  }
-  float screen_units_per_point() { return 1.0f / points_per_screen_unit(); }
-
  private:
-  // Out of line: inlined into every callback, the event's construction trips a false
-  // "may be used uninitialized" warning of the compiler.
-  [[gnu::noinline]] void push(InputEvent event) { pending_.events.push_back(std::move(event)); }
-
-  static GlowPlatform* of(GLFWwindow* window) { return static_cast<GlowPlatform*>(glfwGetWindowUserPointer(window)); }
-
-  ImVec2 pointer(double x, double y) {
-    const float scale = points_per_screen_unit();
-    return ImVec2(static_cast<float>(x) * scale, static_cast<float>(y) * scale);
-  }
-
-  static void on_key(GLFWwindow* window, int key, int, int action, int mods) {
-    GlowPlatform* self = of(window);
-    if (!self) return;
-    // The modifier keys themselves only change the held modifiers.
-    self->modifiers_ = modifiers_of(mods);
-    switch (key) {
-      case GLFW_KEY_LEFT_CONTROL: case GLFW_KEY_RIGHT_CONTROL: self->modifiers_.ctrl = action != GLFW_RELEASE; break;
-      case GLFW_KEY_LEFT_SHIFT: case GLFW_KEY_RIGHT_SHIFT: self->modifiers_.shift = action != GLFW_RELEASE; break;
-      case GLFW_KEY_LEFT_ALT: case GLFW_KEY_RIGHT_ALT: self->modifiers_.alt = action != GLFW_RELEASE; break;
-      case GLFW_KEY_LEFT_SUPER: case GLFW_KEY_RIGHT_SUPER: self->modifiers_.super = action != GLFW_RELEASE; break;
-      default: break;
-    }
-    const Key k = key_of(key);
-    if (k == Key::None) return;
-    self->push(KeyEvent{k, action != GLFW_RELEASE, action == GLFW_REPEAT, modifiers_of(mods)});
-  }
-
-  static void on_char(GLFWwindow* window, unsigned int c) {
-    if (GlowPlatform* self = of(window)) self->push(TextEvent{utf8(c)});
-  }
-
-  static void on_cursor(GLFWwindow* window, double x, double y) {
-    if (GlowPlatform* self = of(window)) self->push(PointerMoved{self->pointer(x, y)});
-  }
-
-  static void on_enter(GLFWwindow* window, int entered) {
-    if (GlowPlatform* self = of(window); self && !entered) self->push(PointerGone{});
-  }
-
-  static void on_button(GLFWwindow* window, int button, int action, int mods) {
-    GlowPlatform* self = of(window);
-    if (!self) return;
-    PointerButton which;
-    switch (button) {
-      case GLFW_MOUSE_BUTTON_LEFT: which = PointerButton::Primary; break;
-      case GLFW_MOUSE_BUTTON_RIGHT: which = PointerButton::Secondary; break;
-      case GLFW_MOUSE_BUTTON_MIDDLE: which = PointerButton::Middle; break;
-      default: return;
-    }
-    double x = 0, y = 0;
-    glfwGetCursorPos(window, &x, &y);
-    self->push(PointerButtonEvent{self->pointer(x, y), which, action == GLFW_PRESS, modifiers_of(mods)});
-  }
-
-  static void on_scroll(GLFWwindow* window, double dx, double dy) {
-    if (GlowPlatform* self = of(window))
-      self->push(
-          WheelEvent{ImVec2(static_cast<float>(dx), static_cast<float>(dy)), self->modifiers_});
-  }
-
-  static void on_focus(GLFWwindow* window, int focused) {
-    if (GlowPlatform* self = of(window)) {
-      self->focused_ = focused != 0;
-      self->push(WindowFocusEvent{focused != 0});
-    }
-  }
-
-  static void on_drop(GLFWwindow* window, int count, const char** paths) {
-    GlowPlatform* self = of(window);
-    if (!self) return;
-    for (int i = 0; i < count; ++i) self->pending_.dropped_files.push_back({paths[i]});
-  }
-
-  static void on_refresh(GLFWwindow* window) {
-    if (GlowPlatform* self = of(window)) self->needs_frame_ = true;
-  }
-
-  static void on_framebuffer(GLFWwindow* window, int, int) {
-    if (GlowPlatform* self = of(window)) self->needs_frame_ = true;
-  }
-
   GLFWwindow* window_;
-  std::shared_ptr<Waker> waker_;
-  RawInput pending_;
-  Modifiers modifiers_;
-  bool focused_ = true;
-  bool needs_frame_ = true;
-  std::array<GLFWcursor*, ImGuiMouseCursor_COUNT + 1> cursors_{};  // the last: zoom_in_cursor
-  ImGuiMouseCursor cursor_ = ImGuiMouseCursor_Arrow;
 };
 
-int to_screen_units(float points, float scale) { return std::max(1, static_cast<int>(std::lround(points * scale))); }
+void opengl_core_hints() {
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+}
+
+PainterOrError make_glow_painter(GLFWwindow* window) {
+  glfwMakeContextCurrent(window);
+  // Frames run only when needed, so waiting for the display's refresh costs nothing while idle.
+  glfwSwapInterval(1);
+  auto painter = std::make_unique<GlowPainter>(window);
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return std::string("OpenGL 3.3 is not available for the window");
+  return painter;
+}
 
 }  // namespace
 
 std::optional<std::string> run_glow_window(const std::string& app_name, const WindowSettings& settings,
                                            AppCreator create, const LoopLimits& limits) {
-  g_glfw_error.clear();
-  glfwSetErrorCallback(&remember_glfw_error);
-  if (!glfwInit()) return glfw_failure("the window system could not start");
-
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-  // Sizes are given in points of the screen's own scale.
-  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-  // The window manager groups and names the window by its class.
-  glfwWindowHintString(GLFW_X11_CLASS_NAME, app_name.c_str());
-  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, settings.app_id.c_str());
-  GLFWwindow* window = glfwCreateWindow(to_screen_units(settings.inner_size.first, 1),
-                                        to_screen_units(settings.inner_size.second, 1), settings.title.c_str(),
-                                        nullptr, nullptr);
-  if (!window) {
-    std::string error = glfw_failure("the OpenGL window could not be created");
-    glfwTerminate();
-    return error;
-  }
-  float scale_x = 1, scale_y = 1;
-  glfwGetWindowContentScale(window, &scale_x, &scale_y);
-  const float native_ppp = scale_x > 0 ? scale_x : 1;
-  glfwSetWindowSizeLimits(window, to_screen_units(settings.min_inner_size.first, native_ppp),
-                          to_screen_units(settings.min_inner_size.second, native_ppp), GLFW_DONT_CARE, GLFW_DONT_CARE);
-  if (settings.icon) {
-    GLFWimage image{settings.icon->width, settings.icon->height, const_cast<unsigned char*>(settings.icon->rgba.data())};
-    glfwSetWindowIcon(window, 1, &image);
-  }
-  glfwMakeContextCurrent(window);
-  // Frames run only when needed, so waiting for the display's refresh costs nothing while idle.
-  glfwSwapInterval(1);
-
-  IMGUI_CHECKVERSION();
-  ImGuiContext* previous = ImGui::GetCurrentContext();
-  ImGuiContext* gui = ImGui::CreateContext();
-  ImGui::SetCurrentContext(gui);
-  auto waker = std::make_shared<Waker>();
-  std::optional<std::string> error;
-  {
-    GlowTextures textures;
-    WindowContext context(gui, textures, native_ppp);
-    prepare_gui_context(context, native_ppp);
-    ImGui::GetIO().BackendPlatformName = "velkor_glfw";
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-      error = "OpenGL 3.3 is not available for the window";
-    } else {
-      GlowPlatform platform(window, waker);
-      error = run_application(platform, context, create, limits).error;
-      // Textures go before the renderer that holds them.
-      context.textures().release_pending();
-    }
-    waker->close();
-    context.repaint_state()->set_wake({});
-    // The context's texture store releases what is left here, while OpenGL is still current.
-  }
-  if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
-  ImGui::DestroyContext(gui);
-  ImGui::SetCurrentContext(previous == gui ? nullptr : previous);
-  glfwDestroyWindow(window);
-  glfwTerminate();
-  return error;
+  const PainterSetup setup{&opengl_core_hints, "the OpenGL window", &make_glow_painter};
+  return run_glfw_window(app_name, settings, setup, std::move(create), limits);
 }
 
 }  // namespace velkor

@@ -176,10 +176,9 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   io.SetClipboardTextFn = &set_clipboard;
 
   context.set_native_pixels_per_point(platform.native_pixels_per_point());
-  if (context.fonts_outdated() || context.fonts().empty()) {
-    context.install_fonts();
-    platform.fonts_changed();
-  }
+  if (context.fonts_outdated() || context.fonts().empty()) context.install_fonts();
+  // The application may have baked them itself, before its first frame.
+  if (context.take_unsent_fonts()) platform.fonts_changed();
   const float ppp = context.pixels_per_point();
   const ImVec2 pixels = platform.framebuffer_size();
   const Rect screen{{0, 0}, {pixels.x / ppp, pixels.y / ppp}};

@@ -146,8 +146,15 @@ void WindowContext::install_fonts() {
     return;
   }
   fonts_outdated_ = false;
+  fonts_unsent_ = true;
   velkor::install_fonts(gui, pixels_per_point());
   fonts_ = FontSet::from_atlas(gui->IO.Fonts);
+}
+
+bool WindowContext::take_unsent_fonts() {
+  const bool unsent = fonts_unsent_;
+  fonts_unsent_ = false;
+  return unsent;
 }
 
 // [6] Clipboard and viewport

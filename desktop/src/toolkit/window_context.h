@@ -155,6 +155,9 @@ class WindowContext {
   std::vector<ViewportCommand> take_viewport_commands();
   std::optional<std::string> take_clipboard_output();
   bool fonts_outdated() const { return fonts_outdated_; }
+  // Whether fonts were baked (by the loop or by the application) since the renderer last made
+  // their texture; clears the mark.
+  bool take_unsent_fonts();
   void set_native_pixels_per_point(float ppp);
   KeyState& key_state() { return keys_; }
   // Events handed to the next frame (screenshot replies), and the last frame's time.
@@ -181,6 +184,7 @@ class WindowContext {
   float native_pixels_per_point_ = 1;
   float zoom_factor_ = 1;
   bool fonts_outdated_ = false;
+  bool fonts_unsent_ = false;
   ThemePreference theme_preference_ = ThemePreference::system;
   std::array<StyleRecord, 2> styles_;
   FontSet fonts_;

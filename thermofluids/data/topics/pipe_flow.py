@@ -35,7 +35,7 @@ RELATIONS = [
         "assumptions": ["turbulent flow in a hydraulically smooth pipe, 4000 <= Re <= 10^5"]
                        + DARCY_FLOW[1:],
         "limits": ["4000 <= Re <= 10^5"],
-        "requires": ["smooth_pipe"],
+        "requires": ["smooth_pipe", "turbulent"],
         "excludes": ["laminar", "fanning"],
         "examples": [
             "What is the Darcy friction factor for turbulent flow in a smooth pipe at a Reynolds "

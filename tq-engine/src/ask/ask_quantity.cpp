@@ -31,12 +31,23 @@ std::string typed_powers(std::string_view text) {
   return out;
 }
 
+// The blank-typed last factor of a product unit: seconds after a pascal ("Pa s"), kelvin after a
+// quotient ("J/kg K", "W/m K").
+bool spaced_factor(const std::string& candidate, const Token& t) {
+  if (t.kind != TokenKind::Word) return false;
+  if (t.raw == "s") return candidate == "Pa" || candidate == "mPa";
+  return t.raw == "K" && candidate.find('/') != std::string::npos && !candidate.ends_with("K");
+}
+
 }  // namespace
 
 // How units are written in books: everything after the one "/" divides ("W/m·K" is W/(m·K),
 // "kJ/kg·K" is kJ/(kg·K)), "W/mK" is W/(m·K) (nobody divides by a millikelvin) and "kg/m3" is
-// kg/m^3. Nothing when the text is already in the engine's own form.
+// kg/m^3; a bare "C" is degrees Celsius. Nothing when the text is already in the engine's own form.
 std::optional<std::string> textbook_unit_text(std::string_view text) {
+  // "20C" and "20 celsius" are temperatures: a coulomb has no place in a thermofluids question.
+  if (text == "C" || text == "celsius" || text == "Celsius") return "\u00B0C";
+  if (text == "kelvin" || text == "Kelvin") return "K";
   std::string t = typed_powers(text);
   const std::size_t slash = t.find('/');
   if (slash != std::string::npos && t.find('(') == std::string::npos && t.find('/', slash + 1) == std::string::npos) {
@@ -59,15 +70,18 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
     const std::size_t k = p + i;
     if (k >= count) break;
     const Token& t = tokens[k];
-    // Only the first unit token may stand apart from the number; the rest are glued.
-    if (i >= 2 && t.spaced) break;
+    // Only the first unit token may stand apart from the number; the rest are glued, except the
+    // last factor of a product typed with a blank ("Pa s", "J/kg K").
+    if (i >= 2 && t.spaced && !(best && best->token_count == i - 1 && spaced_factor(candidate, t))) break;
     if (t.kind == TokenKind::Group) break;
     if (t.kind == TokenKind::Symbol) {
-      if (std::string_view("/^*()°%-").find(t.raw) == std::string_view::npos) break;
+      if (std::string_view("/^*()°%-.").find(t.raw) == std::string_view::npos) break;
       if (i == 1 && t.raw != "%" && t.raw != "°") break;
     }
     if (t.kind == TokenKind::Number && i == 1) break;
-    candidate += t.raw;
+    if (t.spaced && i >= 2) candidate += '*';
+    // "W/m.K": a full stop between two unit names multiplies them.
+    candidate += t.raw == "." ? std::string("*") : t.raw;
     const char last = candidate.back();
     if (last == '(' || last == '*' || last == '-' || last == '/' || last == '^') continue;
     if (const std::optional<std::string> book = textbook_unit_text(candidate)) {

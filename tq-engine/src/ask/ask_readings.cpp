@@ -4,7 +4,10 @@
 // formula that cannot place every stated quantity gives no reading at all, except a gauge value
 // that only an absolute quantity could take: that reading asks for the absolute value.
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "ask_quantity.h"
 #include "ask_terms.h"
 #include "num.h"
 #include "pack.h"
@@ -106,13 +109,104 @@ bool gauge_value_for_absolute(const StatedQuantity& q, const RelationSymbol& s, 
                      [&](const ContextWord& w) { return gauge.contains(w.word); });
 }
 
+// A temperature written after "at" with no temperature in the formula states the condition at
+// which the given properties hold ("water at 15 °C"), which the formula does not need. Any other
+// value without a place may be a constant the formula fixes otherwise, so it still drops it.
+bool states_condition(const Pack& pack, const StatedQuantity& q) {
+  if (!q.after_at || q.naming.relative) return false;
+  const QuantityKind* kind = find_kind(pack, "temperature");
+  return kind != nullptr && kind->dim == q.dims;
+}
+
+// People typing a question often leave out the unit after a symbol they name ("k 0.6",
+// "rho = 1000", "g 9.81"): such a number is taken in the kind's SI unit, the unit the reply shows.
+bool named_bare_number(const StatedQuantity& q, const RelationSymbol& s, const QuantityKind& kind,
+                       LabelVocabularies& labels) {
+  if (q.unit_read || q.word_after || q.lead.empty() || is_dimensionless(kind.dim) || !is_dimensionless(q.dims)) return false;
+  if (q.lead == normalize_word(text::to_lower(s.name))) return true;
+  return labels.words(s.kind, s.role).contains(q.lead);
+}
+
+// Two values written as a pair ("faces at 100 °C and 60 °C", "from 20 °C to 80 °C") that the
+// words around them cannot tell apart go to two inputs only where the writing fixes the order:
+// inner and outer in the order the question names them, the first plate and the second, initial
+// and final (inlet and outlet) after "from ... to", and the hotter of two reservoirs to the hot one.
+std::optional<bool> pair_in_order(const QuestionTerms& terms, const StatedQuantity& first, const StatedQuantity& second,
+                                  const RelationSymbol& s1, const RelationSymbol& s2) {
+  const auto roles = [&](std::string_view a, std::string_view b) { return s1.role == a && s2.role == b; };
+  if (roles("hot", "cold") || roles("cold", "hot")) {
+    if (!(first.si != second.si)) return std::nullopt;
+    return (first.si > second.si) == (s1.role == "hot");
+  }
+  const bool from_to = first.after_from && second.joined_by == "to";
+  if (roles("initial", "final") || roles("inlet", "outlet")) return from_to ? std::optional<bool>(true) : std::nullopt;
+  if (roles("final", "initial") || roles("outlet", "inlet")) return from_to ? std::optional<bool>(false) : std::nullopt;
+  if (second.joined_by != "and") return std::nullopt;
+  if (roles("inner", "outer") || roles("outer", "inner")) {
+    // Only a question about the faces of a wall or shell names them in the order inner, outer.
+    const auto& w = terms.question_words;
+    const auto inner = std::find(w.begin(), w.end(), "inner");
+    const auto outer = std::find(w.begin(), w.end(), "outer");
+    const auto named = [&](std::string_view x) { return std::find(w.begin(), w.end(), x) != w.end(); };
+    if ((inner == w.end() || outer == w.end()) && !named("faces") && !named("surfaces")) return std::nullopt;
+    const bool inner_first = inner == w.end() || outer == w.end() || inner < outer;
+    return inner_first == (s1.role == "inner");
+  }
+  const bool numbered = s1.role == "plain" && s2.role == "plain" && s1.name.ends_with('1') && s2.name.ends_with('2') &&
+                        s1.name.substr(0, s1.name.size() - 1) == s2.name.substr(0, s2.name.size() - 1);
+  return numbered ? std::optional<bool>(true) : std::nullopt;
+}
+
+void place_written_pair(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                        const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  const auto is_open = [&](std::size_t i) { return std::find(a.open_rows.begin(), a.open_rows.end(), i) != a.open_rows.end(); };
+  for (std::size_t i = 0; i + 1 < terms.quantities.size(); ++i) {
+    const StatedQuantity& first = terms.quantities[i];
+    const StatedQuantity& second = terms.quantities[i + 1];
+    if (second.joined_by.empty() || first.dims != second.dims || !is_open(i) || !is_open(i + 1)) continue;
+    if (first.naming.relative || second.naming.relative) continue;
+    std::vector<std::size_t> columns;
+    for (std::size_t j : a.open_columns)
+      if (fit[i][j] && fit[i + 1][j]) columns.push_back(j);
+    if (columns.size() != 2) continue;
+    std::sort(columns.begin(), columns.end());
+    const std::optional<bool> in_order = pair_in_order(terms, first, second, *inputs[columns[0]], *inputs[columns[1]]);
+    if (!in_order) continue;
+    a.pairs.emplace_back(i, *in_order ? columns[0] : columns[1]);
+    a.pairs.emplace_back(i + 1, *in_order ? columns[1] : columns[0]);
+    std::erase_if(a.open_rows, [&](std::size_t r) { return r == i || r == i + 1; });
+    std::erase_if(a.open_columns, [&](std::size_t c) { return c == columns[0] || c == columns[1]; });
+    return;
+  }
+}
+
+// "ε = 0.26 mm", "Re_x 5e5": the value is written after the symbol's own name, the plainest way
+// to say which input it is. A one-letter name counts only with "=" or ":" after it.
+bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
+  if (q.lead.empty() || (s.name.size() == 1 && !q.lead_assigned)) return false;
+  // Greek letters the reading form keeps as written, and the short names symbols use for them.
+  static const std::unordered_map<std::string_view, std::string_view> spelled = {
+      {"\u03B5", "eps"}, {"epsilon", "eps"}, {"\u03BD", "nu"}, {"\u03B7", "eta"}, {"\u03B3", "gamma"}, {"\u03C4", "tau"}};
+  const std::string name = symbol_form(s.name);
+  const std::string lead = symbol_form(q.lead);
+  if (lead == name) return true;
+  const auto it = spelled.find(lead);
+  return it != spelled.end() && it->second == name;
+}
+
+bool per_length(std::string_view word) {
+  static const std::unordered_set<std::string_view> lengths = {"length", "metre", "meter", "m",   "width",
+                                                               "depth",  "span",  "foot",  "ft"};
+  return lengths.contains(word);
+}
+
 }  // namespace
 
-std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
-                                             const QuestionTerms& terms, float score, LabelVocabularies& labels) {
-  if (!terms.label) return std::nullopt;
-  const RelationSymbol* target = pick_target(relation, terms);
-  if (target == nullptr) return std::nullopt;
+namespace {
+
+std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIndex& index, const Relation& relation,
+                                                const QuestionTerms& terms, float score, LabelVocabularies& labels,
+                                                const RelationSymbol* target) {
 
   std::vector<std::string> situations;
   for (const std::string& tag : relation.requires_tags)
@@ -128,8 +222,10 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   std::vector<std::vector<float>> scores(rows, std::vector<float>(inputs.size(), 0.0f));
   std::vector<bool> blocked(rows, false);
   std::vector<bool> gauge_barred(rows, false);
+  std::vector<bool> has_place(rows, false);
+  std::vector<std::vector<bool>> fit(rows, std::vector<bool>(inputs.size(), false));
+  std::vector<const QuantityKind*> kinds;
   if (rows > 0) {
-    std::vector<const QuantityKind*> kinds;
     std::vector<WordSet> vocabularies;
     std::vector<WordSet> name_words;
     for (const RelationSymbol* s : inputs) {
@@ -141,7 +237,9 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
       const StatedQuantity& q = terms.quantities[i];
       std::vector<bool> allowed(inputs.size(), false);
       for (std::size_t j = 0; j < inputs.size(); ++j) {
-        if (kinds[j] == nullptr || kinds[j]->dim != q.dims) continue;
+        if (kinds[j] == nullptr) continue;
+        if (kinds[j]->dim != q.dims && !named_bare_number(q, *inputs[j], *kinds[j], labels)) continue;
+        has_place[i] = true;
         if (gauge_value_for_absolute(q, *inputs[j], labels)) {
           gauge_barred[i] = true;
           continue;
@@ -160,21 +258,29 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
               if (has_role(*target)) blocked[i] = true;
             }
       }
+      for (std::size_t j = 0; j < inputs.size(); ++j) fit[i][j] = allowed[j];
       const std::size_t fits = static_cast<std::size_t>(std::count(allowed.begin(), allowed.end(), true));
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         if (!allowed[j]) continue;
         scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight);
         if (fits == 1) scores[i][j] += 1.0f;
+        if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
       }
     }
   }
-  const Assignment a = assign_quantities(scores, 1.25f);
+  Assignment a = assign_quantities(scores, 1.25f);
+  // Placing by the order of writing is a weaker reading: only for a situation the question states.
+  if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
   // absolute value.
-  for (std::size_t i : a.open_rows)
+  std::size_t unplaced = 0;
+  for (std::size_t i : a.open_rows) {
+    if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
     if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
+    ++unplaced;
+  }
   std::vector<std::string> gauge_doubts;
   for (std::size_t i : a.open_rows) {
     const StatedQuantity& q = terms.quantities[i];
@@ -188,7 +294,10 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   }
 
   std::vector<std::optional<std::string>> values(inputs.size());
-  for (const auto& [i, j] : a.pairs) values[j] = terms.quantities[i].text;
+  for (const auto& [i, j] : a.pairs) {
+    const StatedQuantity& q = terms.quantities[i];
+    values[j] = q.dims == kinds[j]->dim ? q.text : q.text + " " + kinds[j]->unit;
+  }
 
   const std::vector<std::string>& words = terms.question_words;
   const json::Value* implied = pack.terms.get("implied");
@@ -208,30 +317,72 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
     }
   }
 
+  // A gas constant stated for a gas the question never calls air says the gas is another one, so
+  // none of air's other properties may be assumed for it.
+  bool other_gas = false;
+  if (std::find(words.begin(), words.end(), "air") == words.end())
+    for (const auto& [i, j] : a.pairs)
+      if (const auto& d = inputs[j]->default_value;
+          d && std::find(d->unless.begin(), d->unless.end(), "non_air") != d->unless.end())
+        other_gas = true;
+
   ReadingCandidate c;
   c.name = relation.key;
   c.target = target->name;
   c.score = score;
-  c.unread = a.open_rows.size();
+  c.unread = unplaced;
   for (std::size_t j = 0; j < inputs.size(); ++j) {
     if (values[j]) {
       c.inputs.emplace_back(inputs[j]->name, InputValue{*values[j]});
       continue;
     }
     const auto& d = inputs[j]->default_value;
-    if (!d || (!terms.context.empty() && holds_any(terms.context, d->unless))) c.needs.push_back(inputs[j]->name);
+    if (!d || (!terms.context.empty() && holds_any(terms.context, d->unless)) ||
+        (other_gas && std::find(d->unless.begin(), d->unless.end(), "non_air") != d->unless.end()))
+      c.needs.push_back(inputs[j]->name);
   }
 
   c.doubts = std::move(situations);
   c.doubts.insert(c.doubts.end(), gauge_doubts.begin(), gauge_doubts.end());
   c.doubts.insert(c.doubts.end(), terms.doubts.begin(), terms.doubts.end());
+  // "the drag per unit length" asks for a quantity per length, which a plain drag force is not.
+  if (per_length(terms.asked_per) && text::to_lower(target->desc).find("per ") == std::string::npos)
+    c.doubts.push_back("the asked quantity is per unit length, which " + target->desc + " is not");
   WordSet target_words = to_word_set(phrase_words(target->desc));
   for (const std::string& name : {target->kind, target->role})
     for (std::string_view piece : split_on(name, '_')) target_words.insert(normalize_word(piece));
   for (const std::string& w : terms.leftover)
-    if (!target_words.contains(w) && !is_list_word(w))
+    if (terms.label && !target_words.contains(w) && !is_list_word(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
+}
+
+bool written_in_question(const RelationSymbol& s, const QuestionTerms& terms) {
+  if (terms.written_names.contains(s.name.size() == 1 ? s.name : symbol_form(s.name))) return true;
+  return std::any_of(terms.written_labels.begin(), terms.written_labels.end(),
+                     [&](const auto& label) { return label.first == s.kind && label.second == s.role; });
+}
+
+}  // namespace
+
+std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
+                                             const QuestionTerms& terms, float score, LabelVocabularies& labels) {
+  if (terms.label) {
+    const RelationSymbol* target = pick_target(relation, terms);
+    if (target == nullptr) return std::nullopt;
+    return read_for_target(pack, index, relation, terms, score, labels, target);
+  }
+  // A question that names no asked quantity ("froude number, depth 2 m, velocity 1.2 m/s") asks
+  // for the one quantity it writes and leaves without a value, when every other one is given.
+  std::optional<ReadingCandidate> found;
+  for (const RelationSymbol& s : relation.symbols) {
+    if (s.default_value || !written_in_question(s, terms)) continue;
+    std::optional<ReadingCandidate> c = read_for_target(pack, index, relation, terms, score, labels, &s);
+    if (!c || !c->needs.empty() || c->unread > 0) continue;
+    if (found) return std::nullopt;
+    found = std::move(c);
+  }
+  return found;
 }
 
 }  // namespace tq

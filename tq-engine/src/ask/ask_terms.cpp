@@ -53,8 +53,16 @@ void context_tags(const ReaderIndex& index, std::span<const std::string> words, 
     if (may_occur_in(row.phrase, present) && contains_run(words, row.phrase.words)) tags.insert(row.tag);
 }
 
+// The word just before a value, past an "=" or ":" ("rho = 1000", "k: 0.6", "g 9.81").
+std::string lead_word(std::span<const Token> tokens, std::size_t k) {
+  while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":")) --k;
+  if (k == 0 || tokens[k - 1].kind != TokenKind::Word) return {};
+  return normalize_word(tokens[k - 1].text);
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
+  std::size_t previous_end = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     if (t.kind == TokenKind::Group) {
@@ -73,8 +81,19 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     }
     q.context = context_words(tokens, k, skip);
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
+    q.unit_read = unit.has_value();
+    q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word;
+    q.lead = lead_word(tokens, k);
+    q.lead_assigned = k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":");
+    q.si = unit ? t.number * unit->unit.factor + unit->unit.offset : t.number;
+    q.after_from = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "from";
+    if (!terms.quantities.empty() && previous_end + 2 == k &&
+        (tokens[k - 1].text == "and" || tokens[k - 1].text == "to"))
+      q.joined_by = tokens[k - 1].text;
+    q.after_at = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "at";
     terms.quantities.push_back(std::move(q));
     k += skip;
+    previous_end = k;
   }
 }
 
@@ -104,6 +123,21 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
   const std::size_t verb = find_question_verb(tokens).first;
   if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how")
     terms.asked.emplace_back("how");
+  // "What would T2 be if the compression were isentropic?" asks about another process than the one
+  // the stated values describe.
+  bool would = false, if_were = false;
+  for (std::size_t k = verb; k < tokens.size(); ++k) {
+    if (tokens[k].text == "would") would = true;
+    if (tokens[k].text == "were" && would) if_were = true;
+  }
+  if (if_were) terms.doubts.emplace_back("the wording 'would ... if ... were' is not read by this reader");
+  for (std::size_t k = verb + 1; k < tokens.size(); ++k) {
+    if (tokens[k].raw == "." || tokens[k].raw == ";") break;
+    if (tokens[k].kind != TokenKind::Word || tokens[k].text != "per" || k + 1 >= tokens.size()) continue;
+    const std::size_t unit = tokens[k + 1].text == "unit" && k + 2 < tokens.size() ? k + 2 : k + 1;
+    terms.asked_per = normalize_word(tokens[unit].text);
+    break;
+  }
   for (const std::string& w : asked_words(tokens))
     for (std::string_view piece : split_on(w, '-'))
       if (!piece.empty()) terms.asked.emplace_back(piece);
@@ -162,6 +196,31 @@ void asked_label(const ReaderIndex& index, QuestionTerms& terms) {
   if (std::optional<AskedLabel> label = choice.result()) terms.label = std::move(*label);
 }
 
+void written_quantities(const ReaderIndex& index, std::span<const Token> tokens, QuestionTerms& terms) {
+  if (terms.label) return;
+  const WordSet present = to_word_set(terms.question_words);
+  for (const PreparedLabel& label : index.labels)
+    if (may_occur_in(label.phrase, present) && contains_run(terms.question_words, label.phrase.words))
+      terms.written_labels.emplace_back(label.kind, label.role);
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Word) continue;
+    std::string name = tokens[k].raw;
+    // "c_f,x" writes the subscript after a comma.
+    if (k + 2 < tokens.size() && tokens[k + 1].raw == "," && !tokens[k + 1].spaced && !tokens[k + 2].spaced &&
+        tokens[k + 2].kind == TokenKind::Word)
+      name += tokens[k + 2].raw;
+    // A one-letter name counts only as written and marked as a name ("T?", "q =", "h:"), so that
+    // the article "a" is no speed of sound.
+    if (name.size() == 1) {
+      const bool marked = k + 1 == tokens.size() || tokens[k + 1].raw == "?" || tokens[k + 1].raw == "=" ||
+                          tokens[k + 1].raw == ":";
+      if (marked) terms.written_names.insert(name);
+      continue;
+    }
+    terms.written_names.insert(symbol_form(name));
+  }
+}
+
 void leftover_words(const Pack& pack, QuestionTerms& terms) {
   WordSet covered = passed_over_words(pack);
   if (terms.label)
@@ -180,6 +239,12 @@ WordSet passed_over_words(const Pack& pack) {
   return words;
 }
 
+std::string symbol_form(std::string_view name) {
+  std::string out = text::to_lower(name);
+  std::erase(out, '_');
+  return out;
+}
+
 bool phrase_matches(std::string_view phrase, std::span<const std::string> words) {
   return contains_run(words, text_words(phrase));
 }
@@ -195,6 +260,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   role_defaults(pack, terms);
   asked_part(tokens, terms);
   asked_label(index, terms);
+  written_quantities(index, tokens, terms);
   leftover_words(pack, terms);
   return terms;
 }

@@ -25,6 +25,14 @@ struct StatedQuantity {
   std::vector<ContextWord> context;
   Dimensions dims{};  // all zero without a unit
   ValueNaming naming;
+  bool after_at = false;
+  bool unit_read = false;
+  bool word_after = false;  // a word right after a value without a unit may be a unit not read
+  std::string lead;  // the word written right before the value ("k" in "k = 0.6"), reading form
+  bool lead_assigned = false;  // "=" or ":" stands between that word and the value
+  double si = 0;     // the value in SI units, offset applied (NaN without a number)
+  bool after_from = false;     // "from 20 °C ..."
+  std::string joined_by;       // "and" or "to" when that one word joins it to the value before  // "water at 15 °C": the state the other values were taken at
 };
 
 struct AskedLabel {
@@ -43,6 +51,11 @@ struct QuestionTerms {
   std::optional<AskedLabel> label;
   std::vector<std::string> leftover;  // asked forms the label does not cover, sorted
   std::vector<std::string> question_words;  // the word pieces of the whole question
+  // Without an asked label: the (kind, role) of every label written anywhere in the question, and
+  // the question's words as symbol names are compared ("T_max" as "tmax").
+  std::vector<std::pair<std::string, std::string>> written_labels;
+  WordSet written_names;
+  std::string asked_per;  // what the asking sentence asks a quantity per ("length" in "per unit length")
 };
 
 struct TermsReading {
@@ -84,6 +97,9 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
 WordSet passed_over_words(const Pack& pack);
 
 // Whether a pack phrase's words stand as a run in the question's word pieces.
+// A symbol name as the reader compares it with a written word: lower case, no underscores.
+std::string symbol_form(std::string_view name);
+
 bool phrase_matches(std::string_view phrase, std::span<const std::string> words);
 
 }  // namespace tq

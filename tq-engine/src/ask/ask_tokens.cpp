@@ -335,6 +335,68 @@ void join_powers_of_ten(std::vector<Token>& tokens) {
   tokens.resize(kept);
 }
 
+// "5-cm-diameter" and "a 6-m-deep pool" state a size as "5 cm diameter": the number keeps its
+// unit and the word after it, instead of one unknown word "cm-diameter".
+void split_hyphenated_sizes(std::vector<Token>& tokens) {
+  std::vector<Token> out;
+  out.reserve(tokens.size());
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const bool size = i >= 1 && i + 1 < tokens.size() && tokens[i - 1].kind == TokenKind::Number &&
+                      tokens[i].raw == "-" && !tokens[i].spaced && tokens[i + 1].kind == TokenKind::Word &&
+                      !tokens[i + 1].spaced;
+    if (!size) {
+      out.push_back(std::move(tokens[i]));
+      continue;
+    }
+    const std::string word = tokens[i + 1].raw;
+    for (std::size_t start = 0; start <= word.size();) {
+      std::size_t dash = word.find('-', start);
+      if (dash == std::string::npos) dash = word.size();
+      Token piece;
+      piece.raw = word.substr(start, dash - start);
+      set_lowered(piece);
+      piece.kind = TokenKind::Word;
+      piece.spaced = true;
+      if (!piece.raw.empty()) out.push_back(std::move(piece));
+      start = dash + 1;
+    }
+    ++i;
+  }
+  tokens = std::move(out);
+}
+
+bool is_digit_group(const Token& t, std::size_t min_digits, std::size_t max_digits) {
+  return t.kind == TokenKind::Number && t.raw.size() >= min_digits && t.raw.size() <= max_digits &&
+         std::all_of(t.raw.begin(), t.raw.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Books group the digits of large numbers with a space ("13 550 kg/m³"): a group of one to three
+// digits followed by groups of exactly three is one number, unless the numbers stand in a list.
+void join_spaced_thousands(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size();) {
+    std::size_t end = i + 1;
+    const bool lead = is_digit_group(tokens[i], 1, 3) && tokens[i].raw[0] != '0' &&
+                      (i == 0 || tokens[i - 1].kind != TokenKind::Number);
+    if (lead)
+      while (end < tokens.size() && tokens[end].spaced && is_digit_group(tokens[end], 3, 3)) ++end;
+    const bool joins = end > i + 1 && (end == tokens.size() || tokens[end].kind != TokenKind::Number);
+    if (!joins) {
+      if (kept != i) tokens[kept] = std::move(tokens[i]);
+      ++kept;
+      ++i;
+      continue;
+    }
+    Token joined = std::move(tokens[i]);
+    for (std::size_t k = i + 1; k < end; ++k) joined.raw += tokens[k].raw;
+    joined.text = joined.raw;
+    joined.number = parse_decimal(joined.raw).value_or(joined.number);
+    tokens[kept++] = std::move(joined);
+    i = end;
+  }
+  tokens.resize(kept);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -370,6 +432,8 @@ std::vector<Token> tokenize_question(std::string_view input) {
     k = next;
   }
   join_powers_of_ten(tokens);
+  join_spaced_thousands(tokens);
+  split_hyphenated_sizes(tokens);
   return tokens;
 }
 

@@ -104,8 +104,8 @@ constexpr std::array<std::int64_t, 8> dim(std::int64_t m, std::int64_t l, std::i
   return {m, l, t, i, th, n, j, a};
 }
 
-const std::array<NamedUnit, 49>& unit_table() {
-  static const std::array<NamedUnit, 49> table = {{
+const std::array<NamedUnit, 61>& unit_table() {
+  static const std::array<NamedUnit, 61> table = {{
       {"%", {dim(0, 0, 0, 0, 0, 0, 0, 0), 0.01, false}},
       {"A", {dim(0, 0, 0, 1, 0, 0, 0, 0), 1, true}},
       {"C", {dim(0, 0, 1, 1, 0, 0, 0, 0), 1, true}},
@@ -155,6 +155,19 @@ const std::array<NamedUnit, 49>& unit_table() {
       {"VAr", {dim(1, 2, -3, 0, 0, 0, 0, 0), 1, true}},
       {"mho", {dim(-1, -2, 3, 2, 0, 0, 0, 0), 1, false}},
       {"mmHg", {dim(1, -1, -2, 0, 0, 0, 0, 0), 133.322387415, false}},
+      // Units people type in fluids questions, written out or in their engineering short forms.
+      {"psi", {dim(1, -1, -2, 0, 0, 0, 0, 0), 6894.757293168361, false}},
+      {"cP", {dim(1, -1, -1, 0, 0, 0, 0, 0), 0.001, false}},
+      {"cSt", {dim(0, 2, -1, 0, 0, 0, 0, 0), 1e-6, false}},
+      {"ml", {dim(0, 3, 0, 0, 0, 0, 0, 0), 1e-6, false}},
+      {"litre", {dim(0, 3, 0, 0, 0, 0, 0, 0), 0.001, false}},
+      {"litres", {dim(0, 3, 0, 0, 0, 0, 0, 0), 0.001, false}},
+      {"liter", {dim(0, 3, 0, 0, 0, 0, 0, 0), 0.001, false}},
+      {"liters", {dim(0, 3, 0, 0, 0, 0, 0, 0), 0.001, false}},
+      {"hour", {dim(0, 0, 1, 0, 0, 0, 0, 0), 3600, false}},
+      {"hours", {dim(0, 0, 1, 0, 0, 0, 0, 0), 3600, false}},
+      {"micron", {dim(0, 1, 0, 0, 0, 0, 0, 0), 1e-6, false}},
+      {"microns", {dim(0, 1, 0, 0, 0, 0, 0, 0), 1e-6, false}},
   }};
   return table;
 }
@@ -398,6 +411,7 @@ std::string normalise_unit_char(char32_t c) {
   switch (c) {
     case U'\u00B2': return "^2";
     case U'\u00B3': return "^3";
+    case U'\u2074': return "^4";
     case U'\u00B7':
     case U'\u22C5': return "*";
     case U'\u2212': return "-";
