@@ -1,10 +1,13 @@
 // Figure images: cleaning numbers before the SVG reader sees them, the dark theme's greys, and
-// rasterising at a scale into straight-alpha RGBA.
+// rasterising at a scale into straight-alpha RGBA, alone or side by side.
 #include <array>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "figure_images.h"
+#include "raster_pool.h"
 
 namespace velkor {
 namespace {
@@ -105,6 +108,28 @@ TEST(FigureRaster, UnreadableDocumentsGiveNoImage) {
   EXPECT_FALSE(render_figure_svg("", false, 2.0f));
   EXPECT_FALSE(render_figure_svg("<svg", false, 2.0f));
   EXPECT_FALSE(render_figure_svg("not svg at all", true, 2.0f));
+}
+
+// The figures of one answer drawn side by side come back in their own order, each exactly as
+// drawn alone, and an unreadable one among them stays without pixels.
+TEST(FigureRaster, SideBySideKeepsOrderAndPixels) {
+  const std::string text =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="40" viewBox="0 0 120 40">)"
+      R"(<text x="4" y="28" font-family="system-ui, sans-serif" font-size="20">Re = 4</text></svg>)";
+  const std::vector<std::string> svgs = {kFigure, text, "<svg", "", kFigure, text};
+  for (int round = 0; round < 3; ++round) {
+    const auto images = render_figures_side_by_side(svgs, round == 1, 1.5f);
+    ASSERT_EQ(images.size(), svgs.size());
+    for (std::size_t i = 0; i < svgs.size(); ++i) {
+      const auto alone = render_figure_svg(svgs[i], round == 1, 1.5f);
+      ASSERT_EQ(images[i].has_value(), alone.has_value()) << i;
+      if (!alone) continue;
+      EXPECT_EQ(images[i]->width, alone->width) << i;
+      EXPECT_EQ(images[i]->height, alone->height) << i;
+      EXPECT_TRUE(images[i]->pixels == alone->pixels) << i;
+    }
+  }
+  EXPECT_TRUE(render_figures_side_by_side({}, false, 2.0f).empty());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // pack, a fingerprint of the identifying content, eviction of the oldest, and several threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -118,6 +120,46 @@ TEST(ReaderIndex, EntriesAndWordGroups) {
   // Prepared documented questions: the item without "q" is left out.
   ASSERT_EQ(index.documented.size(), 1u);
   EXPECT_EQ(index.documented[0].outcome, "NEEDS_INPUT");
+}
+
+// What the index reads ahead for scoring and the readings: every word's entries with the weight
+// of the heaviest group holding it, the one-word gauge labels of each kind, and the documented
+// questions in pack order however many threads prepared them.
+TEST(ReaderIndex, ReadAheadData) {
+  const Pack pack = load(kFixture);
+  const ReaderIndex index = build_reader_index(pack);
+  for (const auto& [word, postings] : index.word_entries) {
+    std::size_t k = 0;
+    for (std::size_t e = 0; e < index.entries.size(); ++e) {
+      float heaviest = 0;
+      for (const WordGroup& g : index.entries[e].groups)
+        if (g.words.contains(word)) heaviest = std::max(heaviest, g.weight);
+      if (heaviest == 0) continue;
+      ASSERT_LT(k, postings.size()) << word;
+      EXPECT_EQ(postings[k].entry, e) << word;
+      EXPECT_EQ(postings[k].weight, heaviest) << word;
+      ++k;
+    }
+    EXPECT_EQ(k, postings.size()) << word;
+  }
+  EXPECT_EQ(index.word_entries.size(), index.word_weight.size());
+  // "pressure" is in the name (4.0), key (3.5) and symbol (1.5) groups of the first entry only.
+  ASSERT_EQ(index.word_entries.at("pressure").size(), 1u);
+  EXPECT_EQ(index.word_entries.at("pressure")[0].weight, 4.0f);
+
+  std::string doc = kFixture.substr(0, kFixture.rfind("\"forms\""));
+  doc += R"J("labels": {"gauge": ["pressure", "gauge"], "gage": ["pressure", "gauge"],
+                         "gauge pressure": ["pressure", "gauge"], "vacuum": ["pressure", "plain"],
+                         "gauge head": ["length", "gauge"]},
+             "forms": [)J";
+  for (int i = 0; i < 40; ++i) doc += std::string(i ? "," : "") + R"J({"q": "Question )J" + std::to_string(i) + R"J(?", "outcome": "NEEDS_INPUT"})J";
+  doc += "]}";
+  const Pack labelled = load(doc);
+  const ReaderIndex read = build_reader_index(labelled);
+  EXPECT_EQ(read.gauge_words, (std::map<std::string, WordSet, std::less<>>{{"pressure", WordSet{"gauge", "gage"}}}));
+  ASSERT_EQ(read.documented.size(), 40u);
+  for (std::size_t i = 0; i < read.documented.size(); ++i)
+    EXPECT_EQ(read.documented[i].tokens.at(1).raw, std::to_string(i));
 }
 
 TEST(ReaderIndex, WordWeightsAndVocabulary) {

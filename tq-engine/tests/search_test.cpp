@@ -32,6 +32,7 @@ ReaderIndex hand_index(const std::vector<HandEntry>& entries, const WordWeights&
     for (const std::string& w : h.title) t.weight += weights.count(w) ? weights.at(w) : 0.0f;
     index.title_words.push_back(std::move(t));
   }
+  add_word_entries(index);
   return index;
 }
 

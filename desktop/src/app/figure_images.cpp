@@ -16,6 +16,7 @@
 #include "figures_pipeline.h"
 #include "fonts_svg.h"
 #include "json.h"
+#include "raster_pool.h"
 
 namespace velkor {
 
@@ -357,13 +358,17 @@ std::vector<FigureImage> answer_figures(SubjectModelAccessor model, std::string_
   if (!parsed.ok()) return figures;
   const auto* array = parsed.value->as_array();
   if (!array) return figures;
+  std::vector<std::string> svgs;
   for (const tq::json::Value& element : *array) {
-    FigureImage figure{text_member(element, "slug"), text_member(element, "title"), text_member(element, "caption"),
-                       text_member(element, "svg"), nullptr, text_member(element, "kind")};
-    if (auto image = render_figure_svg(figure.svg, dark, scale))
-      figure.image = std::make_shared<const RasterImage>(std::move(*image));
-    figures.push_back(std::move(figure));
+    figures.push_back(FigureImage{text_member(element, "slug"), text_member(element, "title"),
+                                  text_member(element, "caption"), text_member(element, "svg"), nullptr,
+                                  text_member(element, "kind")});
+    svgs.push_back(figures.back().svg);
   }
+  // Drawn side by side: the answer waits for its slowest figure, not for the sum of them.
+  std::vector<std::optional<RasterImage>> images = render_figures_side_by_side(svgs, dark, scale);
+  for (std::size_t i = 0; i < figures.size(); ++i)
+    if (images[i]) figures[i].image = std::make_shared<const RasterImage>(std::move(*images[i]));
   return figures;
 }
 

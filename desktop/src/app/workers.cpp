@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include "crash.h"
+#include "raster_pool.h"
 #include "ask_search.h"
 #include "subject_model.h"
 #include "text.h"
@@ -149,6 +150,7 @@ void warm_up_engine() {
   } catch (...) {
     // The first real question builds it again and reports what went wrong there.
   }
+  start_rasterisers();
 }
 
 TextureHandle load_figure_texture(WindowContext& context, const std::string& name, const RasterImage& image) {

@@ -103,6 +103,12 @@ struct LabelRun {
   std::string role;
 };
 
+// One entry that holds a word, with the weight of its heaviest group holding it.
+struct WordPosting {
+  std::uint32_t entry = 0;
+  float weight = 0;
+};
+
 struct ReaderIndex {
   std::vector<IndexEntry> entries;  // relations in pack order, then procedures
   std::vector<std::string> vocabulary;
@@ -119,9 +125,16 @@ struct ReaderIndex {
   // So that the words next to a stated value can be read as the name of a quantity.
   std::unordered_map<std::string, LabelRun, WordHash, std::equal_to<>> label_runs;
   std::size_t longest_label = 0;  // in words
+  // The scoring reads the index word by word: for each word, the entries holding it in index
+  // order, so a query costs one look-up per word rather than one per word, entry and group.
+  std::unordered_map<std::string, std::vector<WordPosting>, WordHash, std::equal_to<>> word_entries;
+  // The one-word labels of each kind's "gauge" role, by kind.
+  std::map<std::string, WordSet, std::less<>> gauge_words;
 };
 
 ReaderIndex build_reader_index(const Pack& pack);
+// Fills `word_entries` from the entries' groups (the build does it; an index made by hand calls it).
+void add_word_entries(ReaderIndex& index);
 InputSignature collect_word_pairs(std::span<const ProcedureInput> inputs, bool required_only);
 void add_word_group(std::vector<WordGroup>& groups, float weight, std::span<const std::string> phrases);
 

@@ -2,7 +2,12 @@
 // weights over the whole model (rarer words weigh more), title words, documented questions,
 // symbol names and procedure input signatures.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "ask_clauses.h"
 #include "ask_index.h"
@@ -112,6 +117,29 @@ WordWeights word_weights(const std::vector<IndexEntry>& entries) {
   return weights;
 }
 
+// The pack's "forms" prepared by two threads at once: each takes the next item not yet taken, and
+// the entries are gathered in pack order afterwards, so the result does not depend on who read what.
+struct DocumentedWork {
+  explicit DocumentedWork(const Pack& p) : pack(p), prepared(p.forms.size()) {}
+  const Pack& pack;
+  std::atomic<std::size_t> next{0};
+  std::vector<std::optional<DocumentedEntry>> prepared;
+};
+
+void prepare_documented(DocumentedWork& work) {
+  const std::size_t n = work.pack.forms.size();
+  for (std::size_t i = work.next.fetch_add(1); i < n; i = work.next.fetch_add(1))
+    work.prepared[i] = read_documented_questions(work.pack.forms[i], work.pack);
+}
+
+std::vector<DocumentedEntry> gather_documented(DocumentedWork& work) {
+  std::vector<DocumentedEntry> documented;
+  documented.reserve(work.prepared.size());
+  for (std::optional<DocumentedEntry>& entry : work.prepared)
+    if (entry) documented.push_back(std::move(*entry));
+  return documented;
+}
+
 TitleWords title_words_of(const IndexEntry& e, const WordWeights& weights) {
   TitleWords t;
   t.words = phrase_words(e.title);
@@ -137,6 +165,19 @@ void add_word_group(std::vector<WordGroup>& groups, float weight, std::span<cons
   groups.push_back(std::move(g));
 }
 
+// Entries are walked in index order, so each word's list comes out sorted by entry.
+void add_word_entries(ReaderIndex& index) {
+  for (std::size_t e = 0; e < index.entries.size(); ++e) {
+    for (const WordGroup& g : index.entries[e].groups) {
+      for (const std::string& w : g.words) {
+        std::vector<WordPosting>& list = index.word_entries[w];
+        if (!list.empty() && list.back().entry == e) list.back().weight = std::max(list.back().weight, g.weight);
+        else list.push_back({static_cast<std::uint32_t>(e), g.weight});
+      }
+    }
+  }
+}
+
 InputSignature collect_word_pairs(std::span<const ProcedureInput> inputs, bool required_only) {
   InputSignature pairs;
   for (const ProcedureInput& in : inputs) {
@@ -149,16 +190,32 @@ InputSignature collect_word_pairs(std::span<const ProcedureInput> inputs, bool r
 
 ReaderIndex build_reader_index(const Pack& pack) {
   ReaderIndex index;
+  // Preparing the documented questions costs about as much as the rest of the index, and nothing
+  // else reads them while the index is built: a second thread starts on them at once, and this one
+  // joins in when the rest is done. The thread joins however this function ends; a failure inside
+  // it is raised again here.
+  DocumentedWork documented(pack);
+  std::exception_ptr helper_failure;
+  std::optional<std::jthread> helper;
+  try {
+    helper.emplace([&] {
+      try {
+        prepare_documented(documented);
+      } catch (...) {
+        helper_failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    // No second thread: this one prepares them all below.
+  }
   for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r));
   for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p));
 
   index.word_weight = word_weights(index.entries);
+  add_word_entries(index);
   for (const auto& [word, weight] : index.word_weight) index.vocabulary.push_back(word);
   std::sort(index.vocabulary.begin(), index.vocabulary.end());
 
-  for (const json::Value& item : pack.forms)
-    if (std::optional<DocumentedEntry> entry = read_documented_questions(item, pack))
-      index.documented.push_back(std::move(*entry));
 
   for (const Relation& r : pack.relations)
     for (const RelationSymbol& s : r.symbols) index.symbol_names.insert(s.name);
@@ -203,6 +260,17 @@ ReaderIndex build_reader_index(const Pack& pack) {
     WordSet& named = index.label_words[{label->kind, label->role}];
     for (std::string& w : phrase_words(label->phrase.text)) named.insert(std::move(w));
   }
+  for (const auto& [phrase, label] : pack.labels) {
+    if (label.role != "gauge") continue;
+    std::vector<std::string> pieces = phrase_words(phrase);
+    if (pieces.size() == 1) index.gauge_words[label.kind].insert(std::move(pieces[0]));
+  }
+  prepare_documented(documented);
+  if (helper) {
+    helper->join();
+    if (helper_failure) std::rethrow_exception(helper_failure);
+  }
+  index.documented = gather_documented(documented);
   return index;
 }
 

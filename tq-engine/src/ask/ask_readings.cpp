@@ -83,6 +83,11 @@ const WordSet& LabelVocabularies::words(const std::string& kind, const std::stri
 }
 
 const WordSet& LabelVocabularies::gauge_words(const std::string& kind) {
+  if (index_ != nullptr) {
+    static const WordSet none;
+    const auto it = index_->gauge_words.find(kind);
+    return it == index_->gauge_words.end() ? none : it->second;
+  }
   if (const auto it = gauge_by_kind_.find(kind); it != gauge_by_kind_.end()) return it->second;
   WordSet& words = gauge_by_kind_[kind];
   for (const auto& [phrase, label] : pack_.labels) {

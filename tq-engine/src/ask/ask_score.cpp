@@ -13,18 +13,16 @@ float word_weight_of(const ReaderIndex& index, std::string_view word) {
   return it == index.word_weight.end() ? 0.0f : it->second;
 }
 
-// The best reading of one query group in one entry; a word held by several groups of the entry
-// counts once, with the heaviest group.
-float best_in_entry(const ReaderIndex& index, const IndexEntry& entry, const QueryGroup& group) {
-  float best = 0;
+// The best reading of one query group in every entry: a word held by several groups of an entry
+// counts once, with the heaviest group (float products keep the order of their factors, so the
+// heaviest group gives the largest product). Entries the group does not reach stay 0.
+void best_in_entries(const ReaderIndex& index, const QueryGroup& group, std::vector<float>& best) {
   for (const QueryWord& q : group) {
+    const auto postings = index.word_entries.find(q.word);
+    if (postings == index.word_entries.end()) continue;
     const float ww = word_weight_of(index, q.word);
-    for (const WordGroup& g : entry.groups) {
-      if (!g.words.contains(q.word)) continue;
-      best = std::max(best, g.weight * q.weight * ww);
-    }
+    for (const WordPosting& p : postings->second) best[p.entry] = std::max(best[p.entry], p.weight * q.weight * ww);
   }
-  return best;
 }
 
 }  // namespace
@@ -39,11 +37,19 @@ void sort_hits(const ReaderIndex& index, std::vector<IndexHit>& hits) {
 std::vector<IndexHit> score_index_entries(const ReaderIndex& index, std::span<const QueryGroup> groups) {
   std::vector<IndexHit> hits;
   if (groups.empty()) return hits;
-  for (std::size_t e = 0; e < index.entries.size(); ++e) {
-    float score = 0;
-    for (const QueryGroup& g : groups) score += best_in_entry(index, index.entries[e], g);
-    if (score > 0) hits.push_back({e, score});
+  // Groups are added in their order for every entry, a group that misses an entry adding 0, so
+  // each score is the same sum of the same terms as entry by entry.
+  const std::size_t n = index.entries.size();
+  std::vector<float> scores(n, 0.0f), best(n, 0.0f);
+  for (const QueryGroup& g : groups) {
+    best_in_entries(index, g, best);
+    for (std::size_t e = 0; e < n; ++e) {
+      scores[e] += best[e];
+      best[e] = 0.0f;
+    }
   }
+  for (std::size_t e = 0; e < n; ++e)
+    if (scores[e] > 0) hits.push_back({e, scores[e]});
 
   // Only words the question states firmly earn the title bonus.
   WordSet firm;
