@@ -211,16 +211,7 @@ class GlPainter : public WindowPainter {
     gl_.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
                    rows.data());
     if (gl_.GetError() != GL_NO_ERROR) return nullptr;
-    auto picture = std::make_shared<Picture>();
-    picture->width = width;
-    picture->height = height;
-    picture->rgba.resize(rows.size());
-    // OpenGL ES counts rows from the bottom.
-    for (std::uint32_t y = 0; y < height; ++y)
-      std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * width), width,
-                  picture->rgba.begin() + static_cast<std::ptrdiff_t>(y * width));
-    make_opaque(*picture);
-    return picture;
+    return picture_from_bottom_up_rows(rows, width, height);
   }
 
   void present() override { glfwSwapBuffers(window_); }

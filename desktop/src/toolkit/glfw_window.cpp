@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -409,6 +410,19 @@ std::optional<std::string> run_with_painter(GLFWwindow* window, ImGuiContext* gu
 
 void make_opaque(Picture& picture) {
   for (std::uint32_t& pixel : picture.rgba) pixel |= 0xFF000000u;  // alpha is the fourth byte
+}
+
+std::shared_ptr<Picture> picture_from_bottom_up_rows(const std::vector<std::uint32_t>& rows, std::uint32_t width,
+                                                     std::uint32_t height) {
+  auto picture = std::make_shared<Picture>();
+  picture->width = width;
+  picture->height = height;
+  picture->rgba.resize(rows.size());
+  for (std::uint32_t y = 0; y < height; ++y)
+    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * width), width,
+                picture->rgba.begin() + static_cast<std::ptrdiff_t>(y * width));
+  make_opaque(*picture);
+  return picture;
 }
 
 std::optional<std::string> run_glfw_window(const std::string& app_name, const WindowSettings& settings,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <imgui.h>
 
@@ -55,5 +56,9 @@ std::optional<std::string> run_glfw_window(const std::string& app_name, const Wi
 
 // Window pictures are of an opaque window, whatever alpha the painter's target holds.
 void make_opaque(Picture& picture);
+
+// An opaque window picture from pixels read back the OpenGL way, bottom row first.
+std::shared_ptr<Picture> picture_from_bottom_up_rows(const std::vector<std::uint32_t>& rows, std::uint32_t width,
+                                                     std::uint32_t height);
 
 }  // namespace velkor

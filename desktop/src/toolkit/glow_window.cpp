@@ -88,22 +88,13 @@ class GlowPainter : public WindowPainter {
   std::shared_ptr<const Picture> read_picture(ImVec2 framebuffer) override {
     const auto width = static_cast<std::uint32_t>(framebuffer.x), height = static_cast<std::uint32_t>(framebuffer.y);
     if (width == 0 || height == 0) return nullptr;
-    auto picture = std::make_shared<Picture>();
-    picture->width = width;
-    picture->height = height;
     std::vector<std::uint32_t> rows(static_cast<std::size_t>(width) * height);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
                  rows.data());
     if (glGetError() != GL_NO_ERROR) return nullptr;
-    // OpenGL counts rows from the bottom.
-    picture->rgba.resize(rows.size());
-    for (std::uint32_t y = 0; y < height; ++y)
-      std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * width), width,
-                  picture->rgba.begin() + static_cast<std::ptrdiff_t>(y * width));
-    make_opaque(*picture);
-    return picture;
+    return picture_from_bottom_up_rows(rows, width, height);
   }
 
   void present() override { glfwSwapBuffers(window_); }
