@@ -4,29 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "json.h"
+#include "json_lines.h"
 #include "test_support.h"
 
 namespace velkor {
 namespace {
-
-std::vector<tq::json::Value> lines_of(const std::string& out) {
-  std::vector<tq::json::Value> lines;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find('\n', start);
-    auto parsed = tq::json::parse(out.substr(start, end - start));
-    EXPECT_TRUE(parsed.ok()) << out;
-    if (parsed.ok()) lines.push_back(*parsed.value);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string text_of(const tq::json::Value& line, std::string_view key) {
-  const tq::json::Value* value = line.get(key);
-  return value ? tq::json::write(*value) : "<absent>";
-}
 
 std::uint32_t big_endian_u32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -56,9 +38,9 @@ TEST_F(Program, ALoneScreenshotIsAPictureOfTheWholeWindow) {
   const std::string file = (dir.path() / "x" / "s.png").string();
   const auto result = run({"--screenshot", file, "--size", "800x600"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  const auto lines = lines_of(result.out);
+  const auto lines = testing::json_lines(result.out);
   ASSERT_EQ(lines.size(), 2u) << result.out;
-  EXPECT_EQ(text_of(lines[0], "renderer"), R"("glow")");
+  EXPECT_EQ(testing::key_text(lines[0], "renderer"), R"("glow")");
   const std::string png = testing::read_file(file);
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -69,15 +51,15 @@ TEST_F(Program, ALoneScreenshotIsAPictureOfTheWholeWindow) {
 TEST_F(Program, ScriptsEndWithTheirResult) {
   const auto passing = run({"--script", script("ok.json", R"(["home", "nav hide", "wait 10ms"])")});
   EXPECT_EQ(passing.exit_code, 0) << passing.err;
-  auto lines = lines_of(passing.out);
+  auto lines = testing::json_lines(passing.out);
   ASSERT_EQ(lines.size(), 4u) << passing.out;
   EXPECT_EQ(tq::json::write(lines[3]), R"({"done":true,"steps":3,"ok":true})");
 
   const auto failing = run({"--script", script("bad.json", R"(["home", "choose 7", "home"])")});
   EXPECT_EQ(failing.exit_code, 1);
-  lines = lines_of(failing.out);
+  lines = testing::json_lines(failing.out);
   ASSERT_EQ(lines.size(), 3u) << failing.out;
-  EXPECT_EQ(text_of(lines[1], "ok"), "false");
+  EXPECT_EQ(testing::key_text(lines[1], "ok"), "false");
   EXPECT_EQ(tq::json::write(lines[2]), R"({"done":true,"steps":2,"ok":false})");
 }
 
@@ -86,11 +68,11 @@ TEST_F(Program, ControlLinesFromStandardInput) {
   testing::write_file(input, "home\nfrobnicate\n{\"action\":\"wait\",\"ms\":10}\n");
   const auto result = run({"--control", "--out", (dir.path() / "out").string()}, input);
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  const auto lines = lines_of(result.out);
+  const auto lines = testing::json_lines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
-  EXPECT_EQ(text_of(lines[0], "ok"), "true");
-  EXPECT_EQ(text_of(lines[1], "ok"), "false");
-  EXPECT_EQ(text_of(lines[2], "ok"), "true");
+  EXPECT_EQ(testing::key_text(lines[0], "ok"), "true");
+  EXPECT_EQ(testing::key_text(lines[1], "ok"), "false");
+  EXPECT_EQ(testing::key_text(lines[2], "ok"), "true");
 
   const auto nothing = run({"--control", "--out", (dir.path() / "out").string()});
   EXPECT_EQ(nothing.exit_code, 0) << nothing.err;
@@ -103,7 +85,7 @@ TEST_F(Program, RegionsByNameAndUnknownRegions) {
   const auto result = run({"--script", script("regions.json", R"(["state )" + state + R"(", "screenshot )" + shot +
                                                                       R"( top_bar", "screenshot n.png nowhere"])")});
   EXPECT_EQ(result.exit_code, 1);
-  const auto lines = lines_of(result.out);
+  const auto lines = testing::json_lines(result.out);
   ASSERT_EQ(lines.size(), 4u) << result.out;
   auto parsed = tq::json::parse(testing::read_file(state));
   ASSERT_TRUE(parsed.ok());
@@ -113,7 +95,7 @@ TEST_F(Program, RegionsByNameAndUnknownRegions) {
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(big_endian_u32(png, 16), bar->as_array()->at(2).to_f64());
   EXPECT_EQ(big_endian_u32(png, 20), bar->as_array()->at(3).to_f64());
-  const std::string error = text_of(lines[2], "error");
+  const std::string error = testing::key_text(lines[2], "error");
   EXPECT_EQ(error.rfind(R"("no region \"nowhere\" on screen: give x,y,w,h in pixels or one of )", 0), 0u) << error;
   EXPECT_NE(error.find("top_bar"), std::string::npos);
 }
@@ -125,11 +107,11 @@ TEST_F(Program, StateAfterOpeningACapabilityListsItsFigures) {
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
   auto parsed = tq::json::parse(testing::read_file(state));
   ASSERT_TRUE(parsed.ok());
-  EXPECT_EQ(text_of(*parsed.value, "view"), R"("capability")");
+  EXPECT_EQ(testing::key_text(*parsed.value, "view"), R"("capability")");
   const tq::json::Value* items = parsed.value->get("figures") ? parsed.value->get("figures")->get("items") : nullptr;
   ASSERT_TRUE(items && items->as_array());
   EXPECT_FALSE(items->as_array()->empty());
-  EXPECT_NE(text_of(items->as_array()->front(), "kind"), R"("")");
+  EXPECT_NE(testing::key_text(items->as_array()->front(), "kind"), R"("")");
 }
 
 }  // namespace

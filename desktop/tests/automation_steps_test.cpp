@@ -9,6 +9,7 @@
 
 #include "action_reader.h"
 #include "launch.h"
+#include "json_lines.h"
 #include "test_support.h"
 #include "window_context.h"
 #include "window_pictures.h"
@@ -18,25 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using tq::json::Value;
-
-std::vector<Value> lines_of(const std::string& out) {
-  std::vector<Value> lines;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find('\n', start);
-    auto parsed = tq::json::parse(out.substr(start, end - start));
-    EXPECT_TRUE(parsed.ok()) << out.substr(start, end - start);
-    if (parsed.ok()) lines.push_back(*parsed.value);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string text_of(const Value& line, std::string_view key) {
-  const Value* value = line.get(key);
-  return value ? tq::json::write(*value) : "<absent>";
-}
 
 ScriptRun list_run(std::vector<ScriptStep> steps, const std::filesystem::path& out = ".") {
   ScriptRun run;
@@ -75,7 +57,7 @@ class Steps : public ::testing::Test {
   std::vector<Value> run_to_end(ScriptRun& run, int limit = 5000) {
     ::testing::internal::CaptureStdout();
     for (int i = 0; i < limit && !std::holds_alternative<run_state::Ended>(run.state); ++i) pass(run);
-    return lines_of(::testing::internal::GetCapturedStdout());
+    return testing::json_lines(::testing::internal::GetCapturedStdout());
   }
   static std::shared_ptr<const Picture> picture(std::uint32_t width, std::uint32_t height) {
     auto p = std::make_shared<Picture>();
@@ -99,12 +81,12 @@ TEST_F(Steps, AScriptReportsEachStepThenItsEnd) {
   const auto lines = run_to_end(run);
   ASSERT_EQ(lines.size(), 4u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(text_of(lines[i], "step"), std::to_string(i + 1));
-    EXPECT_EQ(text_of(lines[i], "ok"), "true");
-    EXPECT_EQ(text_of(lines[i], "state"), i == 2 ? text_of(lines[i], "state") : "<absent>");
+    EXPECT_EQ(testing::key_text(lines[i], "step"), std::to_string(i + 1));
+    EXPECT_EQ(testing::key_text(lines[i], "ok"), "true");
+    EXPECT_EQ(testing::key_text(lines[i], "state"), i == 2 ? testing::key_text(lines[i], "state") : "<absent>");
   }
-  EXPECT_EQ(text_of(lines[1], "action"), R"("nav hide")");
-  EXPECT_EQ(text_of(*lines[2].get("state"), "view"), R"("model")");
+  EXPECT_EQ(testing::key_text(lines[1], "action"), R"("nav hide")");
+  EXPECT_EQ(testing::key_text(*lines[2].get("state"), "view"), R"("model")");
   EXPECT_EQ(tq::json::write(lines[3]), R"({"done":true,"steps":3,"ok":true})");
   EXPECT_EQ(process_exit_code.load(), 0);
   EXPECT_FALSE(context.take_viewport_commands().empty()) << "the window is asked to close";
@@ -115,8 +97,8 @@ TEST_F(Steps, TheFirstFailureEndsAScript) {
   process_exit_code.store(1);
   const auto lines = run_to_end(run);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(text_of(lines[1], "ok"), "false");
-  EXPECT_NE(text_of(lines[1], "error"), "<absent>");
+  EXPECT_EQ(testing::key_text(lines[1], "ok"), "false");
+  EXPECT_NE(testing::key_text(lines[1], "error"), "<absent>");
   EXPECT_EQ(tq::json::write(lines[2]), R"({"done":true,"steps":2,"ok":false})");
   EXPECT_EQ(process_exit_code.load(), 1);
 
@@ -133,7 +115,7 @@ TEST_F(Steps, WaitsAreCountedInPasses) {
   ::testing::internal::CaptureStdout();
   pass(run);
   pass(run);
-  EXPECT_EQ(lines_of(::testing::internal::GetCapturedStdout()).size(), 1u);
+  EXPECT_EQ(testing::json_lines(::testing::internal::GetCapturedStdout()).size(), 1u);
 
   // A wait of 0 settles on the pass after it starts and is reported on the pass after that.
   run = list_run({step_of(act::WaitMs{0})});
@@ -143,7 +125,7 @@ TEST_F(Steps, WaitsAreCountedInPasses) {
   EXPECT_TRUE(::testing::internal::GetCapturedStdout().empty());
   ::testing::internal::CaptureStdout();
   pass(run);
-  EXPECT_EQ(lines_of(::testing::internal::GetCapturedStdout()).size(), 1u);
+  EXPECT_EQ(testing::json_lines(::testing::internal::GetCapturedStdout()).size(), 1u);
 
   // With the wait flag, six quiet passes are needed even when much time passes.
   step = 1s;
@@ -153,7 +135,7 @@ TEST_F(Steps, WaitsAreCountedInPasses) {
   EXPECT_TRUE(::testing::internal::GetCapturedStdout().empty());
   ::testing::internal::CaptureStdout();
   pass(run);
-  EXPECT_EQ(lines_of(::testing::internal::GetCapturedStdout()).size(), 1u);
+  EXPECT_EQ(testing::json_lines(::testing::internal::GetCapturedStdout()).size(), 1u);
 }
 
 TEST_F(Steps, ControlLinesCarryTheStateAndNeverEndWithDone) {
@@ -166,13 +148,13 @@ TEST_F(Steps, ControlLinesCarryTheStateAndNeverEndWithDone) {
   tx.send(EndOfInput{});
   const auto lines = run_to_end(run);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(text_of(lines[0], "ok"), "true");
-  EXPECT_EQ(text_of(lines[1], "action"), R"("frobnicate")");
-  EXPECT_EQ(text_of(lines[1], "ok"), "false");
-  EXPECT_NE(text_of(lines[1], "error").find("frobnicate"), std::string::npos);
-  EXPECT_EQ(text_of(lines[2], "step"), "3") << "a blank line is no step";
-  EXPECT_EQ(text_of(lines[2], "error").rfind(R"("not valid JSON: )", 0), 0u) << text_of(lines[2], "error");
-  EXPECT_EQ(text_of(lines[3], "action"), R"("wait 10")");
+  EXPECT_EQ(testing::key_text(lines[0], "ok"), "true");
+  EXPECT_EQ(testing::key_text(lines[1], "action"), R"("frobnicate")");
+  EXPECT_EQ(testing::key_text(lines[1], "ok"), "false");
+  EXPECT_NE(testing::key_text(lines[1], "error").find("frobnicate"), std::string::npos);
+  EXPECT_EQ(testing::key_text(lines[2], "step"), "3") << "a blank line is no step";
+  EXPECT_EQ(testing::key_text(lines[2], "error").rfind(R"("not valid JSON: )", 0), 0u) << testing::key_text(lines[2], "error");
+  EXPECT_EQ(testing::key_text(lines[3], "action"), R"("wait 10")");
   for (const Value& line : lines) EXPECT_EQ(line.as_object()->members.back().key, "state");
   EXPECT_EQ(process_exit_code.load(), 0);
 }
@@ -181,18 +163,18 @@ TEST_F(Steps, IntentsReportTheirPlanAndRunItAsFollowingSteps) {
   ScriptRun shown = list_run({step_of(act::Intent{"go home", false})});
   auto lines = run_to_end(shown);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(text_of(lines[0], "plan"), R"(["home"])");
-  EXPECT_EQ(text_of(lines[0], "runs"), "false");
+  EXPECT_EQ(testing::key_text(lines[0], "plan"), R"(["home"])");
+  EXPECT_EQ(testing::key_text(lines[0], "runs"), "false");
 
   ScriptRun carried = list_run({step_of(act::Intent{"go home", true})});
   lines = run_to_end(carried);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(text_of(lines[1], "step"), "2");
-  EXPECT_EQ(text_of(lines[1], "action"), R"("home")");
+  EXPECT_EQ(testing::key_text(lines[1], "step"), "2");
+  EXPECT_EQ(testing::key_text(lines[1], "action"), R"("home")");
 
   ScriptRun refused = list_run({step_of(act::Intent{"frobnicate the quux", true})});
   lines = run_to_end(refused);
-  EXPECT_EQ(text_of(lines.at(0), "ok"), "false");
+  EXPECT_EQ(testing::key_text(lines.at(0), "ok"), "false");
 }
 
 TEST_F(Steps, ScreenshotsOfTheWindowAndOfRegions) {
@@ -207,11 +189,11 @@ TEST_F(Steps, ScreenshotsOfTheWindowAndOfRegions) {
                            dir.path());
   const auto lines = run_to_end(run);
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(text_of(lines[0], "file"), "\"" + (dir.path() / "shots/all.png").string() + "\"");
-  EXPECT_EQ(text_of(lines[0], "width") + "x" + text_of(lines[0], "height"), "200x100");
-  EXPECT_EQ(text_of(lines[1], "width") + "x" + text_of(lines[1], "height"), "50x40");
-  EXPECT_EQ(text_of(lines[2], "width") + "x" + text_of(lines[2], "height"), "50x40");
-  EXPECT_EQ(text_of(lines[3], "error"),
+  EXPECT_EQ(testing::key_text(lines[0], "file"), "\"" + (dir.path() / "shots/all.png").string() + "\"");
+  EXPECT_EQ(testing::key_text(lines[0], "width") + "x" + testing::key_text(lines[0], "height"), "200x100");
+  EXPECT_EQ(testing::key_text(lines[1], "width") + "x" + testing::key_text(lines[1], "height"), "50x40");
+  EXPECT_EQ(testing::key_text(lines[2], "width") + "x" + testing::key_text(lines[2], "height"), "50x40");
+  EXPECT_EQ(testing::key_text(lines[3], "error"),
             R"("no region \"nowhere\" on screen: give x,y,w,h in pixels or one of figures")");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots/fig.png"));
   EXPECT_EQ(testing::read_file(dir.path() / "shots/fig.png").substr(1, 3), "PNG");
@@ -227,7 +209,7 @@ TEST_F(Steps, StateWrittenToAFile) {
   const std::string text = testing::read_file(dir.path() / "out/state.json");
   EXPECT_EQ(text.substr(0, 11), "{\n  \"app\": ");
   EXPECT_EQ(text.back(), '\n');
-  EXPECT_EQ(text_of(lines[1], "error"),
+  EXPECT_EQ(testing::key_text(lines[1], "error"),
             "\"could not write " + (dir.path() / "plain/s.json").string() + ": Not a directory\"");
 }
 

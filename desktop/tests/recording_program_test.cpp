@@ -4,26 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "json.h"
+#include "json_lines.h"
 #include "test_support.h"
 
 namespace velkor {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<tq::json::Value> lines_of(const std::string& out) {
-  std::vector<tq::json::Value> lines;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find('\n', start);
-    auto parsed = tq::json::parse(out.substr(start, end - start));
-    EXPECT_TRUE(parsed.ok()) << out;
-    if (parsed.ok()) lines.push_back(*parsed.value);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
 
 // The report of the run's record stop line, written compactly; empty when there is none.
 const tq::json::Value* recording_report(const std::vector<tq::json::Value>& lines) {
@@ -65,7 +52,7 @@ class RecordedProgram : public ::testing::Test {
 TEST_F(RecordedProgram, ATourGivesItsVideoSubtitlesChaptersAndNarration) {
   const auto result = run(std::string(VELKOR_SOURCE_DIR) + "/desktop/tests/data/scripts/recorded_tour.json");
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-  const auto lines = lines_of(result.out);
+  const auto lines = testing::json_lines(result.out);
   for (const auto& line : lines) EXPECT_NE(member(&line, "ok"), "false") << tq::json::write(line);
   const tq::json::Value* report = recording_report(lines);
   ASSERT_NE(report, nullptr) << result.out;
@@ -96,7 +83,7 @@ TEST_F(RecordedProgram, ATourGivesItsVideoSubtitlesChaptersAndNarration) {
 TEST_F(RecordedProgram, AWaitOfOneSecondIsTenFramesAtTenAndTheCommandLineWins) {
   const auto result = run(script(R"({"size":"640x480","record":{"file":"v.mp4","fps":10},"steps":["wait 1000"]})"));
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  const auto lines = lines_of(result.out);
+  const auto lines = testing::json_lines(result.out);
   const tq::json::Value* report = recording_report(lines);
   ASSERT_NE(report, nullptr) << result.out;
   EXPECT_EQ(member(report, "frames"), "10");
@@ -110,7 +97,7 @@ TEST_F(RecordedProgram, AWaitOfOneSecondIsTenFramesAtTenAndTheCommandLineWins) {
   const auto again = run(script(R"({"size":"640x480","record":{"file":"v.mp4","fps":10},"steps":["wait 1000"]})"),
                          {"--record", "w.mp4", "--fps", "5"});
   ASSERT_EQ(again.exit_code, 0) << again.err;
-  const auto again_lines = lines_of(again.out);
+  const auto again_lines = testing::json_lines(again.out);
   const tq::json::Value* again_report = recording_report(again_lines);
   ASSERT_NE(again_report, nullptr) << again.out;
   EXPECT_EQ(member(again_report, "frames"), "5");
@@ -123,7 +110,7 @@ TEST_F(RecordedProgram, SilentSpeechHasNoLoudnessAndTheRunStillSucceeds) {
     "narration":{"command":["sox","-n","-r","22050","-c","1","-b","16","{wav}","trim","0","1.5"]},
     "steps":[{"action":"narrate","text":"Nothing to hear.","block":true}]})"));
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-  const auto lines = lines_of(result.out);
+  const auto lines = testing::json_lines(result.out);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(member(&lines[1], "spoken"), "true") << result.out;
   const tq::json::Value* report = recording_report(lines);

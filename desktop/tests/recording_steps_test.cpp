@@ -15,6 +15,7 @@
 #include "json_steps.h"
 #include "launch.h"
 #include "model_lookup.h"
+#include "json_lines.h"
 #include "test_support.h"
 #include "window_context.h"
 
@@ -23,25 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using tq::json::Value;
-
-std::vector<Value> lines_of(const std::string& out) {
-  std::vector<Value> lines;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find('\n', start);
-    auto parsed = tq::json::parse(out.substr(start, end - start));
-    EXPECT_TRUE(parsed.ok()) << out.substr(start, end - start);
-    if (parsed.ok()) lines.push_back(*parsed.value);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string text_of(const Value& line, std::string_view key) {
-  const Value* value = line.get(key);
-  return value ? tq::json::write(*value) : "<absent>";
-}
 
 ScriptStep text_step(std::string_view text) {
   auto action = read_text_action(text);
@@ -72,7 +54,7 @@ ScriptRun recorded_run(std::vector<ScriptStep> steps, std::uint32_t fps = 10) {
 // The frames of the recording as its record stop line reports them.
 std::int64_t reported_frames(const std::vector<Value>& lines) {
   for (const Value& line : lines)
-    if (text_of(line, "action") == R"("record stop")") {
+    if (testing::key_text(line, "action") == R"("record stop")") {
       const Value* recording = line.get("recording");
       if (recording == nullptr) return -1;
       return static_cast<std::int64_t>(recording->get("frames")->to_f64().value_or(-1));
@@ -107,7 +89,7 @@ class Recorded : public ::testing::Test {
     ::testing::internal::CaptureStderr();
     for (int i = 0; i < limit && !std::holds_alternative<run_state::Ended>(run.state); ++i) pass(run);
     warnings = ::testing::internal::GetCapturedStderr();
-    return lines_of(::testing::internal::GetCapturedStdout());
+    return testing::json_lines(::testing::internal::GetCapturedStdout());
   }
   std::int64_t frames_of(std::vector<ScriptStep> steps, std::uint32_t fps = 10) {
     ScriptRun run = recorded_run(std::move(steps), fps);
@@ -140,9 +122,9 @@ TEST_F(Recorded, StartAWaitAndStopReportTheirVideo) {
             R"({"step":1,"action":"record start  10","ok":true,"recording":"","width":200,"height":100,)"
             R"("fps":10,"video_seconds":0.0})");
   EXPECT_EQ(tq::json::write(lines[1]), R"({"step":2,"action":"wait 1000","ok":true,"video_seconds":1.0})");
-  EXPECT_EQ(text_of(lines[2], "action"), R"("record stop")");
-  EXPECT_EQ(text_of(*lines[2].get("recording"), "frames"), "10");
-  EXPECT_EQ(text_of(*lines[2].get("recording"), "seconds"), "1.0");
+  EXPECT_EQ(testing::key_text(lines[2], "action"), R"("record stop")");
+  EXPECT_EQ(testing::key_text(*lines[2].get("recording"), "frames"), "10");
+  EXPECT_EQ(testing::key_text(*lines[2].get("recording"), "seconds"), "1.0");
   EXPECT_EQ(lines[2].get("video_seconds"), nullptr) << "the recorder is taken out before its line";
   EXPECT_EQ(tq::json::write(lines[3]), R"({"done":true,"steps":3,"ok":true})");
   EXPECT_EQ(process_exit_code.load(), 0);
@@ -178,8 +160,8 @@ TEST_F(Recorded, UnspokenNarrationRunsTheVideoOnAndWarnsOnce) {
                                 json_step(R"({"action":"title","title":"T","narrate":")" + text + R"("})")});
   const auto lines = run_to_end(run);
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(text_of(lines[1], "spoken"), "false");
-  EXPECT_EQ(text_of(lines[2], "spoken"), "false");
+  EXPECT_EQ(testing::key_text(lines[1], "spoken"), "false");
+  EXPECT_EQ(testing::key_text(lines[2], "spoken"), "false");
   const double seconds = lines[1].get("seconds")->to_f64().value_or(0);
   EXPECT_GT(seconds, 3.0);
   // Blocking catches the video up with the text; the title lasts as long as its narration.
@@ -211,8 +193,8 @@ TEST_F(Recorded, TypedTextGrowsInPiecesBeforeTheSearchRuns) {
   ScriptRun run = recorded_run({step_of(act::Search{words})});
   const auto lines = run_to_end(run);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(text_of(lines[1], "step"), "2");
-  EXPECT_NE(text_of(lines[1], "results"), "<absent>");
+  EXPECT_EQ(testing::key_text(lines[1], "step"), "2");
+  EXPECT_NE(testing::key_text(lines[1], "results"), "<absent>");
   ASSERT_EQ(shown.size(), 15u);  // nothing, then the pieces
   EXPECT_EQ(shown[1], "w1 w2 w3");
   EXPECT_EQ(shown.back(), words);
@@ -234,8 +216,8 @@ TEST_F(Recorded, AnInputOffScreenIsBroughtIntoViewOnce) {
   ScriptRun run = recorded_run({text_step("set v 3 m/s")});
   const auto lines = run_to_end(run);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(text_of(lines[1], "step"), "2");
-  EXPECT_EQ(text_of(lines[1], "ok"), "true");
+  EXPECT_EQ(testing::key_text(lines[1], "step"), "2");
+  EXPECT_EQ(testing::key_text(lines[1], "ok"), "true");
   EXPECT_EQ(capability_page(app)->reveal_input, "v");
   EXPECT_EQ(run.found_step_text, "set v 3 m/s");
   // 0.4 s of the scroll, then the step's own hold.
@@ -246,25 +228,25 @@ TEST_F(Recorded, RegionsOfZoomAndHighlightAndRecordStartAndStopRules) {
   ScriptRun run = recorded_run({text_step("highlight nowhere")});
   auto lines = run_to_end(run);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(text_of(lines[1], "error").rfind(R"("no region \"nowhere\" on screen)", 0), 0u);
+  EXPECT_EQ(testing::key_text(lines[1], "error").rfind(R"("no region \"nowhere\" on screen)", 0), 0u);
   // The failure ends the run, and the recording is still finished, before the done line.
-  EXPECT_EQ(text_of(lines[2], "action"), R"("record stop")");
-  EXPECT_EQ(text_of(lines[2], "ok"), "true");
+  EXPECT_EQ(testing::key_text(lines[2], "action"), R"("record stop")");
+  EXPECT_EQ(testing::key_text(lines[2], "ok"), "true");
   EXPECT_EQ(tq::json::write(lines[3]), R"({"done":true,"steps":2,"ok":false})");
   EXPECT_EQ(process_exit_code.load(), 1);
 
   run = recorded_run({text_step("zoom 500,500,10,10")});
-  EXPECT_EQ(text_of(run_to_end(run)[1], "error"), R"("the region \"500,500,10,10\" is outside the window")");
+  EXPECT_EQ(testing::key_text(run_to_end(run)[1], "error"), R"("the region \"500,500,10,10\" is outside the window")");
 
   run = recorded_run({text_step("record start again.mp4")});
   lines = run_to_end(run);
-  EXPECT_EQ(text_of(lines[1], "error"), R"x("a recording is running already (record stop first)")x");
-  EXPECT_EQ(text_of(lines[2], "ok"), "true") << "the first recording goes on and is finished";
+  EXPECT_EQ(testing::key_text(lines[1], "error"), R"x("a recording is running already (record stop first)")x");
+  EXPECT_EQ(testing::key_text(lines[2], "ok"), "true") << "the first recording goes on and is finished";
 
   ScriptRun plain;
   plain.out_folder = ".";
   plain.source = script_steps({text_step("record stop")}, std::nullopt);
-  EXPECT_EQ(text_of(run_to_end(plain)[0], "error"), R"("nothing is being recorded")");
+  EXPECT_EQ(testing::key_text(run_to_end(plain)[0], "error"), R"("nothing is being recorded")");
 }
 
 TEST(RecordedTargets, RegionsOfActionsAreThoseOnScreen) {
