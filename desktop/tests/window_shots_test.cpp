@@ -11,7 +11,7 @@
 #include "app_test_support.h"
 
 #include "glow_window.h"
-#include "picture_png.h"
+#include "window_shot_support.h"
 #include "main_app.h"
 #include "main_window.h"
 #include "test_support.h"
@@ -78,28 +78,11 @@ Shot photograph(LaunchOptions options, float width, float height, bool wait_for_
   return shot;
 }
 
-void keep(const Shot& shot, const std::string& name) {
-  testing::TempDir folder;
-  testing::save_png(*shot.picture, folder.path() / name);
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / name));
-  if (const char* dir = std::getenv("VELKOR_SHOTS_DIR")) {
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(folder.path() / name, std::filesystem::path(dir) / name,
-                               std::filesystem::copy_options::overwrite_existing);
-  }
-}
+void keep(const Shot& shot, const std::string& name) { testing::keep_picture(*shot.picture, name); }
 
-// 0xRRGGBB of the picture at a point given in points (the window runs at one pixel per point).
-std::uint32_t colour_at(const Shot& shot, float x, float y) {
-  const std::uint32_t p = shot.picture->rgba[static_cast<std::size_t>(y) * shot.picture->width + static_cast<std::size_t>(x)];
-  return (p & 0xFF) << 16 | (p >> 8 & 0xFF) << 8 | (p >> 16 & 0xFF);
-}
+std::uint32_t colour_at(const Shot& shot, float x, float y) { return testing::colour_at(*shot.picture, x, y); }
 
-Rect region(const Shot& shot, const std::string& id) {
-  const auto found = shot.regions.find(id);
-  EXPECT_NE(found, shot.regions.end()) << id;
-  return found == shot.regions.end() ? Rect{} : found->second;
-}
+Rect region(const Shot& shot, const std::string& id) { return testing::region_of(shot.regions, id); }
 
 TEST(WindowShots, HomePageInBothThemes) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
