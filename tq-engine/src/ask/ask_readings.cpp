@@ -168,16 +168,59 @@ void place_written_pair(const QuestionTerms& terms, const std::vector<const Rela
     std::vector<std::size_t> columns;
     for (std::size_t j : a.open_columns)
       if (fit[i][j] && fit[i + 1][j]) columns.push_back(j);
-    if (columns.size() != 2) continue;
     std::sort(columns.begin(), columns.end());
-    const std::optional<bool> in_order = pair_in_order(terms, first, second, *inputs[columns[0]], *inputs[columns[1]]);
+    // Of more inputs that fit ("radii of 2.5 cm and 3 cm" beside a length), the one pair of a kind
+    // whose order the writing fixes.
+    std::optional<bool> in_order;
+    if (columns.size() == 2) {
+      in_order = pair_in_order(terms, first, second, *inputs[columns[0]], *inputs[columns[1]]);
+    } else if (columns.size() > 2) {
+      std::vector<std::pair<std::size_t, std::size_t>> ordered;
+      for (std::size_t x = 0; x < columns.size(); ++x)
+        for (std::size_t y = x + 1; y < columns.size(); ++y) {
+          const RelationSymbol& s1 = *inputs[columns[x]];
+          const RelationSymbol& s2 = *inputs[columns[y]];
+          if (s1.kind == s2.kind && s1.role != s2.role && pair_in_order(terms, first, second, s1, s2))
+            ordered.emplace_back(columns[x], columns[y]);
+        }
+      if (ordered.size() != 1) continue;
+      columns = {ordered[0].first, ordered[0].second};
+      in_order = pair_in_order(terms, first, second, *inputs[columns[0]], *inputs[columns[1]]);
+    }
     if (!in_order) continue;
     a.pairs.emplace_back(i, *in_order ? columns[0] : columns[1]);
     a.pairs.emplace_back(i + 1, *in_order ? columns[1] : columns[0]);
     std::erase_if(a.open_rows, [&](std::size_t r) { return r == i || r == i + 1; });
     std::erase_if(a.open_columns, [&](std::size_t c) { return c == columns[0] || c == columns[1]; });
-    return;
+    ++i;
   }
+}
+
+// Two values written side by side ("radii of 2.5 cm and 3 cm", "at 120 °C and 119 °C") share the
+// words around them, so their nearness to "inner" or "outer" says nothing about which is which;
+// where the writing fixes the order the pair is placed before the values are placed by their words.
+Assignment assign_with_written_pairs(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                                     const std::vector<std::vector<bool>>& fit, std::vector<std::vector<float>> scores) {
+  Assignment all;
+  for (std::size_t i = 0; i < terms.quantities.size(); ++i) all.open_rows.push_back(i);
+  for (std::size_t j = 0; j < inputs.size(); ++j) all.open_columns.push_back(j);
+  place_written_pair(terms, inputs, fit, all);
+  for (const auto& [i, j] : all.pairs) {
+    std::fill(scores[i].begin(), scores[i].end(), 0.0f);
+    for (std::vector<float>& row : scores) row[j] = 0.0f;
+  }
+  Assignment a = assign_quantities(scores, 1.25f);
+  if (all.pairs.empty()) return a;
+  const auto paired_row = [&](std::size_t r) {
+    return std::any_of(all.pairs.begin(), all.pairs.end(), [&](const auto& p) { return p.first == r; });
+  };
+  const auto paired_column = [&](std::size_t c) {
+    return std::any_of(all.pairs.begin(), all.pairs.end(), [&](const auto& p) { return p.second == c; });
+  };
+  std::erase_if(a.open_rows, paired_row);
+  std::erase_if(a.open_columns, paired_column);
+  a.pairs.insert(a.pairs.begin(), all.pairs.begin(), all.pairs.end());
+  return a;
 }
 
 // "ε = 0.26 mm", "Re_x 5e5": the value is written after the symbol's own name, the plainest way
@@ -268,8 +311,9 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
       }
     }
   }
-  Assignment a = assign_quantities(scores, 1.25f);
   // Placing by the order of writing is a weaker reading: only for a situation the question states.
+  Assignment a = situations.empty() ? assign_with_written_pairs(terms, inputs, fit, scores)
+                                    : assign_quantities(scores, 1.25f);
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another

@@ -77,7 +77,16 @@ std::string joined(std::span<const std::string> words) {
 struct Found {
   const LabelRun* label = nullptr;
   std::vector<std::string> words;
+  bool shared = false;  // "inner and outer radii": the name is shared by two values
 };
+
+// "inner and outer radii of 2.5 cm and 3 cm": a role word joined by "and" or "or" to the name
+// before it names one of two values, not this one alone, so only the kind is named.
+void mark_shared(Found& found, std::span<const std::string> before) {
+  if (found.label == nullptr || found.words.size() >= before.size()) return;
+  const std::string& joiner = before[before.size() - found.words.size() - 1];
+  found.shared = joiner == "and" || joiner == "or";
+}
 
 // The longest label among the runs that end at the last word (backward) or start at the first
 // (forward) whose kind has the value's dimension.
@@ -124,7 +133,9 @@ Found name_before(const Pack& pack, const ReaderIndex& index, std::span<const To
                   const Dimensions& dims) {
   const std::size_t limit = index.longest_label;
   // The name may end right at the value ("leaves at 40 °C") or before its linking words.
-  Found found = longest_label(pack, index, words_before(tokens, position, limit), true, dims);
+  const std::vector<std::string> right_before = words_before(tokens, position, limit + 2);
+  Found found = longest_label(pack, index, right_before, true, dims);
+  mark_shared(found, right_before);
   if (found.label != nullptr) return found;
   std::size_t end = position;
   while (end > 0) {
@@ -135,7 +146,10 @@ Found name_before(const Pack& pack, const ReaderIndex& index, std::span<const To
     --end;
   }
   if (end == position) return {};
-  return longest_label(pack, index, words_before(tokens, end, limit), true, dims);
+  const std::vector<std::string> before = words_before(tokens, end, limit + 2);
+  found = longest_label(pack, index, before, true, dims);
+  mark_shared(found, before);
+  return found;
 }
 
 Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t start,
@@ -164,6 +178,7 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
   if (found.label == nullptr) found = name_after(pack, index, tokens, position + skip + 1, dims);
   if (found.label != nullptr) {
     naming.named = *found.label;
+    if (found.shared) naming.named->role = "plain";
     for (const std::string& w : found.words) {
       std::string n = normalize_word(w);
       if (!is_stop_word(n)) naming.words.push_back(std::move(n));
