@@ -28,6 +28,19 @@ bool ends_sentence(const Token& t) {
   return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
 }
 
+// "Gr 4e6", "mu = 8.9e-4", "alpha: 1e-7": a short symbol written right before a number states
+// that value, so it ends the asked quantity's words ("rayleigh number Gr 4e6 Pr 7").
+bool states_a_value(std::span<const Token> tokens, std::size_t k) {
+  static const WordTable greek = {"alpha", "beta",  "gamma", "delta", "epsilon", "eps", "eta",   "theta",
+                                  "lambda", "mu",   "nu",    "rho",   "sigma",   "tau", "omega", "phi"};
+  const Token& t = tokens[k];
+  std::size_t next = k + 1;
+  while (next < tokens.size() && (tokens[next].raw == "=" || tokens[next].raw == ":")) ++next;
+  if (next >= tokens.size() || tokens[next].kind != TokenKind::Number) return false;
+  const bool short_name = text::count_code_points(t.raw) <= 3 || t.raw.find('_') != std::string::npos;
+  return short_name || in_table(greek, t.text);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -49,7 +62,9 @@ bool is_boundary_word(std::string_view w) {
       "under", "between", "while", "as",    "than",  "and",   "or",    "is",     "are",   "was",
       "were",  "be",     "will",   "does",  "do",    "would", "should", "can",   "could", "must",
       "has",   "have",   "had",    "about", "around", "over", "across", "among", "within", "per",
-      "versus", "vs",    "into",   "onto",  "through"};
+      "versus", "vs",    "into",   "onto",  "through",
+      // verbs that tie the asked quantity to a stated one ("what Nusselt number corresponds to")
+      "corresponds", "correspond", "gives", "yields", "applies", "produces", "satisfies", "matches"};
   return in_table(table, w);
 }
 
@@ -138,7 +153,7 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
           ++k;
           continue;
         }
-      } else if (is_boundary_word(w)) {
+      } else if (is_boundary_word(w) || states_a_value(tokens, k)) {
         break;
       }
       phrase.head.push_back(std::move(w));
