@@ -78,7 +78,9 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
       if (std::string_view("/^*()°%-.").find(t.raw) == std::string_view::npos) break;
       if (i == 1 && t.raw != "%" && t.raw != "°") break;
     }
-    if (t.kind == TokenKind::Number && i == 1) break;
+    // "0.0034 1/K": a reciprocal unit is written with a 1 before its "/".
+    const bool reciprocal = t.raw == "1" && k + 1 < count && tokens[k + 1].raw == "/" && !tokens[k + 1].spaced;
+    if (t.kind == TokenKind::Number && i == 1 && !reciprocal) break;
     if (t.spaced && i >= 2) candidate += '*';
     // "W/m.K": a full stop between two unit names multiplies them.
     candidate += t.raw == "." ? std::string("*") : t.raw;

@@ -407,6 +407,31 @@ bool written_in_question(const RelationSymbol& s, const QuestionTerms& terms) {
                      [&](const auto& label) { return label.first == s.kind && label.second == s.role; });
 }
 
+// "cooling" and "cooled", "averaged" and "average": one word written in another form.
+bool same_stem(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const std::size_t shortest = std::min(a.size(), b.size());
+  if (shortest < 5) return false;
+  std::size_t common = 0;
+  while (common < shortest && a[common] == b[common]) ++common;
+  return common >= std::max<std::size_t>(4, shortest - 3);
+}
+
+// A question that opens with the formula's name and no asked quantity ("newtons law of cooling
+// h=15 W/m2K ...", "grashof: beta 0.0034 1/K, ...") asks for what the formula gives.
+bool opens_with_formula_name(const Relation& relation, const QuestionTerms& terms) {
+  std::vector<std::string> name = phrase_words(relation.name);
+  for (std::string_view piece : split_on(relation.key, '_')) name.push_back(normalize_word(piece));
+  std::size_t named = 0;
+  for (const std::string& w : terms.asked) {
+    const std::string n = normalize_word(w);
+    if (is_stop_word(n) || is_list_word(n)) continue;
+    if (std::none_of(name.begin(), name.end(), [&](const std::string& x) { return same_stem(n, x); })) return false;
+    ++named;
+  }
+  return named > 0;
+}
+
 }  // namespace
 
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
@@ -425,6 +450,12 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
     if (!c || !c->needs.empty() || c->unread > 0) continue;
     if (found) return std::nullopt;
     found = std::move(c);
+  }
+  if (found || !opens_with_formula_name(relation, terms)) return found;
+  for (const RelationSymbol& s : relation.symbols) {
+    if (s.name != relation.lhs || s.default_value) continue;
+    std::optional<ReadingCandidate> c = read_for_target(pack, index, relation, terms, score, labels, &s);
+    if (c && c->needs.empty() && c->unread == 0) return c;
   }
   return found;
 }

@@ -47,7 +47,15 @@ void unread_wordings(const Pack& pack, std::span<const std::string> words, std::
   }
 }
 
-void context_tags(const ReaderIndex& index, std::span<const std::string> words, WordSet& tags) {
+void context_tags(const ReaderIndex& index, std::span<const std::string> question_words, WordSet& tags) {
+  // A symbol's subscript says what it belongs to ("Nu_D", "T_sur"): its pieces count as words too.
+  std::vector<std::string> words;
+  for (const std::string& w : question_words) {
+    words.push_back(w);
+    if (w.find('_') == std::string::npos) continue;
+    for (std::string_view piece : split_on(w, '_'))
+      if (!piece.empty()) words.emplace_back(piece);
+  }
   const WordSet present = to_word_set(words);
   for (const PreparedContext& row : index.context_phrases)
     if (may_occur_in(row.phrase, present) && contains_run(words, row.phrase.words)) tags.insert(row.tag);
@@ -58,6 +66,13 @@ std::string lead_word(std::span<const Token> tokens, std::size_t k) {
   while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":")) --k;
   if (k == 0 || tokens[k - 1].kind != TokenKind::Word) return {};
   return normalize_word(tokens[k - 1].text);
+}
+
+// "k 1.4 rho 2300": the word after a bare number is the name of the next value, not its unit.
+bool names_next_value(std::span<const Token> tokens, std::size_t word) {
+  std::size_t next = word + 1;
+  while (next < tokens.size() && (tokens[next].raw == "=" || tokens[next].raw == ":")) ++next;
+  return next < tokens.size() && tokens[next].kind == TokenKind::Number;
 }
 
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
@@ -82,7 +97,8 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.context = context_words(tokens, k, skip);
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
     q.unit_read = unit.has_value();
-    q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word;
+    q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word &&
+                   !names_next_value(tokens, k + skip + 1);
     q.lead = lead_word(tokens, k);
     q.lead_assigned = k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":");
     q.si = unit ? t.number * unit->unit.factor + unit->unit.offset : t.number;
