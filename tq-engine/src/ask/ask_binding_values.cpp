@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "ask_binding.h"
 #include "ask_quantity.h"
@@ -157,7 +158,54 @@ struct FreeNumber {
   bool percent = false;
   std::vector<ContextWord> context;
   ValueNaming naming;
+  int direction = 0;  // +1 written as where a stream enters, -1 where it leaves, 0 unsaid
 };
+
+// +1 for an input where a stream enters ("Th_in", "inlet temperature"), -1 where it leaves.
+int input_direction(const ProcedureInput& in) {
+  for (const std::string& piece : symbol_pieces(text::to_lower(in.symbol))) {
+    if (piece == "in") return 1;
+    if (piece == "out") return -1;
+  }
+  for (const std::string& w : phrase_words(in.meaning)) {
+    if (w == "inlet" || w == "entering") return 1;
+    if (w == "outlet" || w == "leaving") return -1;
+  }
+  return 0;
+}
+
+int word_direction(std::string_view w) {
+  static const std::unordered_set<std::string_view> entering = {"in", "inlet", "enters", "entering", "entry", "inflow"};
+  static const std::unordered_set<std::string_view> leaving = {"out",     "outlet", "leaves", "leaving",
+                                                                "exit",    "exits",  "exiting", "outflow"};
+  if (entering.contains(w)) return 1;
+  if (leaving.contains(w)) return -1;
+  return 0;
+}
+
+// "hot in 90C", "leaves at 40 °C", "cools from 150 °C to 90 °C", "200 → 120 °C": the words
+// right at a value say whether it is where a stream enters or where it leaves.
+void read_directions(std::span<const Token> tokens, std::vector<FreeNumber>& numbers) {
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    FreeNumber& n = numbers[i];
+    std::size_t k = n.position;
+    while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":" || tokens[k - 1].text == "at")) --k;
+    if (k > 0 && tokens[k - 1].kind == TokenKind::Word && n.direction == 0) n.direction = word_direction(tokens[k - 1].text);
+    if (i + 1 >= numbers.size()) continue;
+    const std::size_t end = n.position + (n.percent ? 1 : n.unit ? n.unit->token_count : 0);
+    if (end + 2 != numbers[i + 1].position) continue;
+    const Token& joint = tokens[end + 1];
+    const bool arrow = joint.raw == "→" || joint.raw == ">";
+    const bool from_to = joint.text == "to" && n.position > 0 && tokens[n.position - 1].text == "from";
+    if (!arrow && !from_to) continue;
+    n.direction = 1;
+    numbers[i + 1].direction = -1;
+    // The words before "from" tell whose values both are ("the hot fluid cools from ... to ...").
+    numbers[i + 1].context = n.context;
+    // "200 → 120 °C": one unit written after the pair serves both.
+    if (!n.unit && !n.percent && numbers[i + 1].unit) n.unit = numbers[i + 1].unit;
+  }
+}
 
 bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
@@ -173,6 +221,7 @@ WordSet naming_words(const BindingWork& work, const ProcedureInput& in) {
 
 bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
+  if (n.direction != 0 && input_direction(in) == -n.direction) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) {
     if (!n.unit || !same_dimensions(n.unit->unit.dims, kind->dim)) return false;
@@ -236,6 +285,7 @@ void place_free_numbers(BindingWork& work) {
     numbers.push_back(std::move(n));
   }
   if (numbers.empty()) return;
+  read_directions(tokens, numbers);
   const std::vector<const ProcedureInput*> open = open_inputs(work, is_number_type);
   std::vector<WordSet> words;
   for (const ProcedureInput* in : open) words.push_back(input_words(*in));
@@ -291,6 +341,15 @@ void bind_written_choices(BindingWork& work) {
     if (written.empty()) {
       for (const std::string& choice : in->choices)
         if (find_phrase_in_words(std::span<const std::string>(&choice, 1), normalized)) written.push_back(choice);
+    }
+    if (written.empty()) {
+      // "counter-flow" and "counter flow" write the one-word choice "counterflow".
+      for (const std::string& choice : in->choices)
+        for (std::size_t i = 0; i + 1 < words.size(); ++i)
+          if (words[i] + words[i + 1] == choice) {
+            written.push_back(choice);
+            break;
+          }
     }
     if (written.size() == 1) {
       work.bound.insert_or_assign(in->symbol, InputValue{std::string(written[0])});

@@ -80,6 +80,9 @@ struct Context {
 
 // [2] The output's meaning has a qualifier ("cold outlet temperature") that the question omits.
 void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
+  // "LMTD", "NTU": a question that writes the output's own symbol names it whole.
+  const std::string symbol = normalize_word(text::to_lower(out.symbol));
+  if (text::count_code_points(symbol) >= 2 && c.question.contains(symbol)) return;
   const std::vector<Token> meaning = tokenize_question(out.meaning);
   const std::vector<std::string> head = filler_words(meaning, 0, meaning.size()).head;
   if (head.size() < 2) return;

@@ -247,6 +247,16 @@ bool per_length(std::string_view word) {
 
 namespace {
 
+// "cooling" and "cooled", "averaged" and "average": one word written in another form.
+bool same_stem(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const std::size_t shortest = std::min(a.size(), b.size());
+  if (shortest < 5) return false;
+  std::size_t common = 0;
+  while (common < shortest && a[common] == b[common]) ++common;
+  return common >= std::max<std::size_t>(4, shortest - 3);
+}
+
 std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                                 const QuestionTerms& terms, float score, LabelVocabularies& labels,
                                                 const RelationSymbol* target) {
@@ -395,8 +405,11 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   WordSet target_words = to_word_set(phrase_words(target->desc));
   for (const std::string& name : {target->kind, target->role})
     for (std::string_view piece : split_on(name, '_')) target_words.insert(normalize_word(piece));
+  const auto inflected = [&](const std::string& w) {
+    return std::any_of(target_words.begin(), target_words.end(), [&](const std::string& x) { return same_stem(w, x); });
+  };
   for (const std::string& w : terms.leftover)
-    if (terms.label && !target_words.contains(w) && !is_list_word(w))
+    if (terms.label && !target_words.contains(w) && !is_list_word(w) && !inflected(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
 }
@@ -405,16 +418,6 @@ bool written_in_question(const RelationSymbol& s, const QuestionTerms& terms) {
   if (terms.written_names.contains(s.name.size() == 1 ? s.name : symbol_form(s.name))) return true;
   return std::any_of(terms.written_labels.begin(), terms.written_labels.end(),
                      [&](const auto& label) { return label.first == s.kind && label.second == s.role; });
-}
-
-// "cooling" and "cooled", "averaged" and "average": one word written in another form.
-bool same_stem(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  const std::size_t shortest = std::min(a.size(), b.size());
-  if (shortest < 5) return false;
-  std::size_t common = 0;
-  while (common < shortest && a[common] == b[common]) ++common;
-  return common >= std::max<std::size_t>(4, shortest - 3);
 }
 
 // A question that opens with the formula's name and no asked quantity ("newtons law of cooling
