@@ -93,6 +93,35 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
     c.doubt("the result is the '" + *w + "' one, which the question does not say");
 }
 
+// The one-word phrases of the situations that some formula rules out ("sphere", "fanning"): words
+// that tell one geometry or convention from another. Read once per pack.
+const WordSet& telling_situation_words(const Pack& pack, const ReaderIndex& index) {
+  thread_local const Pack* read_for = nullptr;
+  thread_local WordSet words;
+  if (read_for == &pack) return words;
+  WordSet excluded;
+  for (const Relation& r : pack.relations) excluded.insert(r.excludes_tags.begin(), r.excludes_tags.end());
+  words.clear();
+  for (const PreparedContext& row : index.context_phrases)
+    if (row.phrase.words.size() == 1 && excluded.contains(row.tag)) words.insert(normalize_word(row.phrase.words[0]));
+  read_for = &pack;
+  return words;
+}
+
+// [3b] A word anywhere in the question that sets a situation some formula rules out, and that this
+// capability never uses: "a sphere" for a cylinder's correlation, "Fanning" for a Darcy factor.
+void check_telling_situation(Context& c) {
+  const std::optional<std::size_t> entry = entry_of(c.work.index, c.procedure.key);
+  if (!entry) return;
+  const WordSet& telling = telling_situation_words(c.work.pack, c.work.index);
+  for (const std::string& w : plain_words(c.tokens)) {
+    const std::string n = normalize_word(w);
+    if (!telling.contains(n) || c.passed.contains(n) || entry_has_word(c.work.index.entries, *entry, n)) continue;
+    c.doubt("the question asks about '" + n + "', which this capability does not mention");
+    return;
+  }
+}
+
 // [3] A telling word of the asking sentence that this capability never uses.
 void check_foreign_words(Context& c) {
   const std::optional<std::size_t> entry = entry_of(c.work.index, c.procedure.key);
@@ -196,6 +225,13 @@ void score_target(Context& c, const WordSet& asked) {
   }
 }
 
+// "Nu", "nu_d": the asked word is the target's own symbol, bare or with a subscript.
+bool writes_target_symbol(std::string_view word, const std::optional<std::string>& target) {
+  if (!target) return false;
+  const std::string symbol = text::to_lower(*target);
+  return word == symbol || (word.size() > symbol.size() + 1 && word.starts_with(symbol) && word[symbol.size()] == '_');
+}
+
 // [7] Each head word of the asked phrase must be a word of this capability.
 void check_asked_name(Context& c, const QuantityPhrase& asked) {
   WordSet words;
@@ -211,6 +247,7 @@ void check_asked_name(Context& c, const QuantityPhrase& asked) {
   for (const std::string& w : asked.head) {
     const std::string n = normalize_word(w);
     if (is_stop_word(n) || is_list_word(n) || c.passed.contains(n)) continue;
+    if (writes_target_symbol(text::to_lower(w), c.work.candidate.target)) continue;
     if (text::count_code_points(n) <= 2) {
       c.doubt("the asked quantity is written as the symbol '" + n + "'");
       return;
@@ -265,6 +302,7 @@ void read_asked_output(BindingWork& work) {
   if (work.candidate.target)
     if (const ProcedureOutput* o = output_named(work.procedure, *work.candidate.target)) check_unsaid_qualifier(c, *o);
   check_foreign_words(c);
+  check_telling_situation(c);
   check_signature_peers(c);
 
   const bool verb_here = c.verb < work.tokens.size() && work.tokens[c.verb].kind == TokenKind::Word &&
