@@ -221,13 +221,20 @@ std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_
     ++taken;
   }
   taken = 0;
+  std::vector<ContextWord> after;
   for (std::size_t k = p + skip + 1; k < tokens.size() && taken < 3; ++k) {
     const Step step = context_step(tokens[k]);
+    // "inside surface 20C outside surface -5C": words that run on into the next value name it;
+    // "20 MPa gauge at 20 °C" links the next value with "at", so "gauge" stays with this one.
+    if (step == Step::Stop && tokens[k].kind == TokenKind::Number && tokens[k - 1].kind == TokenKind::Word &&
+        !is_stop_word(tokens[k - 1].text))
+      after.clear();
     if (step == Step::Stop) break;
     if (step == Step::Pass) continue;
-    take_context_token(tokens[k], taken == 0 ? 1.5f : 0.5f, out);
+    take_context_token(tokens[k], taken == 0 ? 1.5f : 0.5f, after);
     ++taken;
   }
+  out.insert(out.end(), after.begin(), after.end());
   return out;
 }
 
@@ -270,11 +277,13 @@ Assignment assign_quantities(const std::vector<std::vector<float>>& scores, floa
       }
     }
     if (!found) break;
+    // Runners-up already placed elsewhere no longer compete: a value that fits two inputs equally
+    // goes to the one left open once another value has taken the other.
     float r2 = 0.0f, c2 = 0.0f;
     for (std::size_t j = 0; j < cols; ++j)
-      if (j != bj && scores[bi][j] > r2) r2 = scores[bi][j];
+      if (j != bj && !col_closed[j] && scores[bi][j] > r2) r2 = scores[bi][j];
     for (std::size_t i = 0; i < rows; ++i)
-      if (i != bi && scores[i][bj] > c2) c2 = scores[i][bj];
+      if (i != bi && !row_closed[i] && scores[i][bj] > c2) c2 = scores[i][bj];
     if (r2 * margin > best) {
       row_marked[bi] = true;
     } else if (c2 * margin > best) {
