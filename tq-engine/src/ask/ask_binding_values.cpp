@@ -295,7 +295,7 @@ void place_free_numbers(BindingWork& work) {
     for (std::size_t j = 0; j < open.size(); ++j)
       if (compatible(work, numbers[i], *open[j]))
         scores[i][j] = context_score(numbers[i].context, words[j], work.index.word_weight);
-  Assignment a = assign_quantities(scores, 1.5f);
+  Assignment a = assign_quantities(scores, 1.5f, true);
 
   std::size_t unplaced = a.open_rows.size();
   if (a.open_rows.size() == 1) {

@@ -253,7 +253,7 @@ float context_score(std::span<const ContextWord> context, const WordSet& words, 
   return sum;
 }
 
-Assignment assign_quantities(const std::vector<std::vector<float>>& scores, float margin) {
+Assignment assign_quantities(const std::vector<std::vector<float>>& scores, float margin, bool only_open_runners_up) {
   const std::size_t rows = scores.size();
   const std::size_t cols = rows == 0 ? 0 : scores[0].size();
   std::vector<bool> row_closed(rows, false), row_marked(rows, false);
@@ -277,13 +277,11 @@ Assignment assign_quantities(const std::vector<std::vector<float>>& scores, floa
       }
     }
     if (!found) break;
-    // Runners-up already placed elsewhere no longer compete: a value that fits two inputs equally
-    // goes to the one left open once another value has taken the other.
     float r2 = 0.0f, c2 = 0.0f;
     for (std::size_t j = 0; j < cols; ++j)
-      if (j != bj && !col_closed[j] && scores[bi][j] > r2) r2 = scores[bi][j];
+      if (j != bj && !(only_open_runners_up && col_closed[j]) && scores[bi][j] > r2) r2 = scores[bi][j];
     for (std::size_t i = 0; i < rows; ++i)
-      if (i != bi && !row_closed[i] && scores[i][bj] > c2) c2 = scores[i][bj];
+      if (i != bi && !(only_open_runners_up && row_closed[i]) && scores[i][bj] > c2) c2 = scores[i][bj];
     if (r2 * margin > best) {
       row_marked[bi] = true;
     } else if (c2 * margin > best) {

@@ -209,7 +209,7 @@ Assignment assign_with_written_pairs(const QuestionTerms& terms, const std::vect
     std::fill(scores[i].begin(), scores[i].end(), 0.0f);
     for (std::vector<float>& row : scores) row[j] = 0.0f;
   }
-  Assignment a = assign_quantities(scores, 1.25f);
+  Assignment a = assign_quantities(scores, 1.25f, true);
   if (all.pairs.empty()) return a;
   const auto paired_row = [&](std::size_t r) {
     return std::any_of(all.pairs.begin(), all.pairs.end(), [&](const auto& p) { return p.first == r; });
@@ -323,7 +323,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   }
   // Placing by the order of writing is a weaker reading: only for a situation the question states.
   Assignment a = situations.empty() ? assign_with_written_pairs(terms, inputs, fit, scores)
-                                    : assign_quantities(scores, 1.25f);
+                                    : assign_quantities(scores, 1.25f, true);
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
