@@ -259,7 +259,9 @@ Assignment assign_quantities(const std::vector<std::vector<float>>& scores, floa
   std::vector<bool> row_closed(rows, false), row_marked(rows, false);
   std::vector<bool> col_closed(cols, false), col_marked(cols, false);
   Assignment result;
-  for (std::size_t round = 0; round < rows + cols; ++round) {
+  // Each round places a value or marks one; with `only_open_runners_up` a placement may settle
+  // a tie that marked another, so the marks are cleared and every open value is looked at again.
+  for (std::size_t round = 0; round < rows + cols + (only_open_runners_up ? (rows + 1) * (rows + cols) : 0); ++round) {
     std::size_t bi = 0, bj = 0;
     float best = 0.0f;
     bool found = false;
@@ -290,6 +292,10 @@ Assignment assign_quantities(const std::vector<std::vector<float>>& scores, floa
       row_closed[bi] = true;
       col_closed[bj] = true;
       result.pairs.emplace_back(bi, bj);
+      if (only_open_runners_up) {
+        std::fill(row_marked.begin(), row_marked.end(), false);
+        std::fill(col_marked.begin(), col_marked.end(), false);
+      }
     }
   }
   for (std::size_t i = 0; i < rows; ++i)

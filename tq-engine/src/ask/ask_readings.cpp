@@ -315,7 +315,10 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
       const std::size_t fits = static_cast<std::size_t>(std::count(allowed.begin(), allowed.end(), true));
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         if (!allowed[j]) continue;
-        scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight);
+        // A value allowed on an input takes it when every other input it fits is taken, even
+        // when no word of it names the input ("in water (ρ = 1000 kg/m³)" beside a particle's);
+        // only where the question names what it asks, so no stated value can be the asked one.
+        scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight) + (terms.label ? 0.05f : 0.0f);
         if (fits == 1) scores[i][j] += 1.0f;
         if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
       }

@@ -40,11 +40,13 @@ bool is_comparative(std::string_view w) {
 // Words that make a following "by" the size of a change ("rises by 20 K"), not a size ("3 m by
 // 5 m") or a means ("separated by 12 m^2 of wall").
 bool is_change_word(std::string_view w) {
-  static constexpr std::array<std::string_view, 34> kWords = {
+  static constexpr std::array<std::string_view, 46> kWords = {
       "rise",     "rises",     "rose",     "risen",    "raise",   "raised",  "raises",  "increase", "increases",
       "increased", "drop",     "drops",    "dropped",  "fall",    "falls",   "fell",    "decrease", "decreases",
       "decreased", "reduce",   "reduces",  "reduced",  "lower",   "lowered", "higher",  "heated",   "cooled",
-      "warmed",   "chilled",   "changes",  "changed",  "exceeds", "hotter",  "colder"};
+      "warmed",   "chilled",   "changes",  "changed",  "exceeds", "hotter",  "colder",  "warms",    "warm",
+      "cools",    "cool",      "heats",    "climbs",   "climbed", "goes",    "went",    "gains",    "gained",
+      "grows"};
   return std::find(kWords.begin(), kWords.end(), w) != kWords.end();
 }
 
@@ -154,6 +156,11 @@ Found name_before(const Pack& pack, const ReaderIndex& index, std::span<const To
 
 Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t start,
                  const Dimensions& dims) {
+  // "inside surface 22C outside surface 2C": words that run straight on into the next value name it.
+  std::size_t end = start;
+  while (end < tokens.size() && tokens[end].kind == TokenKind::Word) ++end;
+  if (end > start && end < tokens.size() && tokens[end].kind == TokenKind::Number && !is_stop_word(tokens[end - 1].text))
+    return {};
   if (start < tokens.size() && tokens[start].kind == TokenKind::Word && tokens[start].text == "in") ++start;
   return longest_label(pack, index, words_from(tokens, start, index.longest_label), false, dims);
 }
