@@ -195,6 +195,11 @@ void read_directions(std::span<const Token> tokens, std::vector<FreeNumber>& num
     const std::size_t end = n.position + (n.percent ? 1 : n.unit ? n.unit->token_count : 0);
     if (end + 2 != numbers[i + 1].position) continue;
     const Token& joint = tokens[end + 1];
+    // "hot in 150C out 100C": the stream named before the first value owns the second as well.
+    if (joint.kind == TokenKind::Word && n.direction != 0 && word_direction(joint.text) == -n.direction) {
+      numbers[i + 1].context = n.context;
+      continue;
+    }
     const bool arrow = joint.raw == "→" || joint.raw == ">";
     const bool from_to = joint.text == "to" && n.position > 0 && tokens[n.position - 1].text == "from";
     if (!arrow && !from_to) continue;

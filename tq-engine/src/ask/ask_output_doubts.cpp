@@ -78,11 +78,21 @@ struct Context {
   void doubt(std::string text) { work.candidate.doubts.push_back(std::move(text)); }
 };
 
+// "Nu", "nu_d": the asked word is the target's own symbol, bare or with a subscript.
+bool writes_target_symbol(std::string_view word, const std::optional<std::string>& target) {
+  if (!target) return false;
+  const std::string symbol = text::to_lower(*target);
+  return word == symbol || (word.size() > symbol.size() + 1 && word.starts_with(symbol) && word[symbol.size()] == '_');
+}
+
 // [2] The output's meaning has a qualifier ("cold outlet temperature") that the question omits.
 void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
   // "LMTD", "NTU": a question that writes the output's own symbol names it whole.
   const std::string symbol = normalize_word(text::to_lower(out.symbol));
-  if (text::count_code_points(symbol) >= 2 && c.question.contains(symbol)) return;
+  if (text::count_code_points(symbol) >= 2 &&
+      std::any_of(c.question.begin(), c.question.end(),
+                  [&](const std::string& w) { return writes_target_symbol(w, out.symbol); }))
+    return;
   const std::vector<Token> meaning = tokenize_question(out.meaning);
   const std::vector<std::string> head = filler_words(meaning, 0, meaning.size()).head;
   if (head.size() < 2) return;
@@ -114,9 +124,13 @@ void check_telling_situation(Context& c) {
   const std::optional<std::size_t> entry = entry_of(c.work.index, c.procedure.key);
   if (!entry) return;
   const WordSet& telling = telling_situation_words(c.work.pack, c.work.index);
+  const float threshold = rarity_threshold(c.work.index);
   for (const std::string& w : plain_words(c.tokens)) {
     const std::string n = normalize_word(w);
     if (!telling.contains(n) || c.passed.contains(n) || entry_has_word(c.work.index.entries, *entry, n)) continue;
+    // Only a word met in few capabilities tells a situation apart ("sphere"); "cool" does not.
+    const auto weight = c.work.index.word_weight.find(n);
+    if (weight == c.work.index.word_weight.end() || weight->second < threshold) continue;
     c.doubt("the question asks about '" + n + "', which this capability does not mention");
     return;
   }
@@ -225,13 +239,6 @@ void score_target(Context& c, const WordSet& asked) {
   }
 }
 
-// "Nu", "nu_d": the asked word is the target's own symbol, bare or with a subscript.
-bool writes_target_symbol(std::string_view word, const std::optional<std::string>& target) {
-  if (!target) return false;
-  const std::string symbol = text::to_lower(*target);
-  return word == symbol || (word.size() > symbol.size() + 1 && word.starts_with(symbol) && word[symbol.size()] == '_');
-}
-
 // [7] Each head word of the asked phrase must be a word of this capability.
 void check_asked_name(Context& c, const QuantityPhrase& asked) {
   WordSet words;
@@ -305,10 +312,8 @@ void read_asked_output(BindingWork& work) {
   check_telling_situation(c);
   check_signature_peers(c);
 
-  const bool verb_here = c.verb < work.tokens.size() && work.tokens[c.verb].kind == TokenKind::Word &&
-                         is_question_verb(work.tokens[c.verb].text);
-  QuantityPhrase asked;
-  if (!asked_words(work.tokens).empty()) asked = filler_words(work.tokens, c.verb + (verb_here ? 1 : 0), c.end);
+  QuantityPhrase asked = asked_phrase(work.tokens);
+  if (asked.head.empty()) asked = {};
   if (asked.head.empty()) c.doubt("the question does not say which quantity it asks for");
 
   if (work.candidate.target) {
