@@ -61,6 +61,8 @@ TEST(AskHeatWording, QuestionsWrittenAsPeopleTypeThemAreSolvedRightly) {
       // a subscripted symbol names the input and the output it subscripts
       {"Water in cross flow over a pipe: Re_D = 5 × 10⁴, Pr = 6. Determine Nu_D from Churchill-Bernstein.",
        "churchill_bernstein_cylinder", "Nu", 306.64363142515924},
+      // a method named with no quantity gives its main result
+      {"gnielinski Re 5e4 Pr 0.7 f 0.0209", "gnielinski_nusselt", "Nu", 103.87892629629924},
   };
   for (const Solved& c : cases) {
     const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
@@ -85,6 +87,9 @@ TEST(AskHeatWording, WordsOfAnotherSituationOrARelativeValueMakeTheReplyAsk) {
       // "warms by 25 °C" is a rise, not the outlet temperature
       "Water enters a heater at 15 °C and warms by 25 °C while flowing at 0.1 kg/s (cp = 4.18 kJ/kg·K). How much "
       "heat does it take up?",
+      // a generic quantity of a method with several results is no call for its main one
+      "For a counterflow exchanger with the hot stream going from 150 °C to 100 °C and the cold stream from 20 °C "
+      "to 60 °C, what is the temperature difference at the cold-inlet end?",
       // Re_L is not the diameter's Reynolds number the cylinder correlation takes
       "Cross flow over a cylinder: Re_L = 5 × 10⁴, Pr = 6. Determine Nu from Churchill-Bernstein.",
   };

@@ -165,7 +165,8 @@ void check_foreign_words(Context& c) {
       }
       continue;
     }
-    if (t.kind != TokenKind::Word) continue;
+    // The asking verb itself ("Estimate ...") names nothing a capability could lack.
+    if (t.kind != TokenKind::Word || is_question_verb(t.text)) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
       if (is_stop_word(w) || text::count_code_points(w) < 2 || !foreign(w) || c.passed.contains(w)) continue;
@@ -296,6 +297,27 @@ void check_asked_complement(Context& c, const QuantityPhrase& asked) {
   }
 }
 
+// "gnielinski Re 5e4 Pr 0.7 f 0.0209", "churchill chu Ra 5e7 Pr 0.7": a question that names the
+// method and no quantity asks for the method's main result.
+bool names_only_the_procedure(const Procedure& procedure, std::span<const Token> tokens) {
+  if (procedure.primary.empty()) return false;
+  WordSet name;
+  insert_all(name, phrase_words(procedure.name));
+  // The method's own name ("gnielinski"), not words its quantities share ("temperature difference").
+  WordSet quantities;
+  for (const ProcedureOutput& o : procedure.outputs) insert_all(quantities, phrase_words(o.meaning));
+  for (const ProcedureInput& in : procedure.inputs) insert_all(quantities, phrase_words(in.meaning));
+  bool method_named = false;
+  for (const std::string& w : asked_words(tokens))
+    for (std::string_view piece : split_on(w, '-')) {
+      const std::string n = normalize_word(without_apostrophes(piece));
+      if (n.empty() || is_stop_word(n) || is_list_word(n)) continue;
+      if (!name.contains(n)) return false;
+      method_named = method_named || !quantities.contains(n);
+    }
+  return method_named;
+}
+
 }  // namespace
 
 void read_asked_output(BindingWork& work) {
@@ -305,8 +327,10 @@ void read_asked_output(BindingWork& work) {
   c.passed = passed_over_words(work.pack);
 
   work.candidate.target = find_asked_output(work.procedure, work.tokens);
+  const bool by_name = !work.candidate.target && names_only_the_procedure(work.procedure, work.tokens);
+  if (by_name) work.candidate.target = work.procedure.primary;
   if (!work.candidate.target) c.doubt("the question does not name a result this capability gives");
-  if (work.candidate.target)
+  if (work.candidate.target && !by_name)
     if (const ProcedureOutput* o = output_named(work.procedure, *work.candidate.target)) check_unsaid_qualifier(c, *o);
   check_foreign_words(c);
   check_telling_situation(c);
