@@ -247,6 +247,21 @@ bool per_length(std::string_view word) {
 
 namespace {
 
+// The one-word phrases of each situation tag ("wien", "laminar"), read once per index.
+const WordSet& situation_words(const ReaderIndex& index, const std::string& tag) {
+  thread_local const ReaderIndex* read_for = nullptr;
+  thread_local std::unordered_map<std::string, WordSet> by_tag;
+  if (read_for != &index) {
+    by_tag.clear();
+    for (const PreparedContext& row : index.context_phrases)
+      if (row.phrase.words.size() == 1) by_tag[row.tag].insert(normalize_word(row.phrase.words[0]));
+    read_for = &index;
+  }
+  static const WordSet none;
+  const auto it = by_tag.find(tag);
+  return it == by_tag.end() ? none : it->second;
+}
+
 // "cooling" and "cooled", "averaged" and "average": one word written in another form.
 bool same_stem(std::string_view a, std::string_view b) {
   if (a == b) return true;
@@ -408,7 +423,11 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   WordSet target_words = to_word_set(phrase_words(target->desc));
   for (const std::string& name : {target->kind, target->role})
     for (std::string_view piece : split_on(name, '_')) target_words.insert(normalize_word(piece));
+  // "wien peak wavelength", "laminar flat plate average nusselt": words of the situation the
+  // formula requires describe it, not another quantity.
   const auto inflected = [&](const std::string& w) {
+    for (const std::string& tag : relation.requires_tags)
+      if (situation_words(index, tag).contains(w)) return true;
     return std::any_of(target_words.begin(), target_words.end(), [&](const std::string& x) { return same_stem(w, x); });
   };
   for (const std::string& w : terms.leftover)
