@@ -261,6 +261,29 @@ bool fits_single_leftover(const BindingWork& work, const FreeNumber& n, const Pr
   return true;
 }
 
+// Whether `written` splits into leading parts of the symbol's pieces, in order ("ch", "c_h",
+// "chot" for C_hot; "th" for Th_in), the way people shorten a symbol they type.
+bool abbreviates(std::string_view written, std::span<const std::string> pieces, std::size_t piece = 0) {
+  if (written.empty()) return piece > 0;
+  if (piece >= pieces.size()) return false;
+  for (std::size_t n = std::min(written.size(), pieces[piece].size()); n >= 1; --n)
+    if (pieces[piece].compare(0, n, written.substr(0, n)) == 0 && abbreviates(written.substr(n), pieces, piece + 1))
+      return true;
+  return false;
+}
+
+// The word written before a value as its symbol, past "=", ":", "," and an inlet or outlet word
+// ("Th in 100C", "T_h,in = 120 °C"); lower case, underscores dropped.
+std::string written_symbol(std::span<const Token> tokens, std::size_t k) {
+  while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":" || tokens[k - 1].raw == "," ||
+                   (tokens[k - 1].kind == TokenKind::Word && word_direction(tokens[k - 1].text) != 0)))
+    --k;
+  if (k == 0 || tokens[k - 1].kind != TokenKind::Word || text::count_code_points(tokens[k - 1].raw) > 5) return {};
+  std::string w = text::to_lower(tokens[k - 1].raw);
+  std::erase(w, '_');
+  return w;
+}
+
 InputValue number_value(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   const Token& t = work.tokens[n.position];
   const QuantityKind* kind = find_kind(work.pack, in.kind);
@@ -295,11 +318,17 @@ void place_free_numbers(BindingWork& work) {
   std::vector<WordSet> words;
   for (const ProcedureInput* in : open) words.push_back(input_words(*in));
 
+  std::vector<std::vector<std::string>> pieces;
+  for (const ProcedureInput* in : open) pieces.push_back(symbol_pieces(text::to_lower(in->symbol)));
   std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(open.size(), 0.0f));
-  for (std::size_t i = 0; i < numbers.size(); ++i)
-    for (std::size_t j = 0; j < open.size(); ++j)
-      if (compatible(work, numbers[i], *open[j]))
-        scores[i][j] = context_score(numbers[i].context, words[j], work.index.word_weight);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::string symbol = written_symbol(tokens, numbers[i].position);
+    for (std::size_t j = 0; j < open.size(); ++j) {
+      if (!compatible(work, numbers[i], *open[j])) continue;
+      scores[i][j] = context_score(numbers[i].context, words[j], work.index.word_weight);
+      if (symbol.size() >= 2 && abbreviates(symbol, pieces[j])) scores[i][j] += 2.0f;
+    }
+  }
   Assignment a = assign_quantities(scores, 1.5f, true);
 
   std::size_t unplaced = a.open_rows.size();
