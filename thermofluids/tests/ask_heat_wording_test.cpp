@@ -51,6 +51,10 @@ TEST(AskHeatWording, QuestionsWrittenAsPeopleTypeThemAreSolvedRightly) {
        "lmtd", "lmtd", 59.440268239769225},
       {"Counter-flow: hot 180 → 100 °C, cold 30 → 90 °C. LMTD?", "lmtd", "lmtd", 79.5815828673595},
       {"parallel flow exchanger, hot in 150C out 100C, cold in 20C out 60C, lmtd?", "lmtd", "lmtd", 76.35822210854354},
+      // shortened symbols before their values
+      {"Determine the heat transfer rate in a parallel-flow exchanger with C_h = 4000 W/K, C_c = 2000 W/K, "
+       "UA = 2500 W/K, T_h,in = 120 °C and T_c,in = 20 °C.",
+       "hx_effectiveness_ntu", "Q", 112886.00442067621},
       // a symbol written before its value ends the asked words; bare numbers after named symbols
       {"prandtl number mu 1e-3 Pa s cp 4180 J/kgK k 0.6 W/mK", "prandtl_number", "Pr", 6.966666666666667},
       {"thermal diffusivity of concrete k 1.4 rho 2300 cp 880", "thermal_diffusivity", "alpha", 6.91699604743083e-07},
