@@ -425,7 +425,13 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     for (std::string_view piece : split_on(name, '_')) target_words.insert(normalize_word(piece));
   // "wien peak wavelength", "laminar flat plate average nusselt": words of the situation the
   // formula requires describe it, not another quantity.
+  // "Stokes terminal velocity": a word of the formula's name that none of its symbols uses names
+  // the method, not another quantity.
+  WordSet method_words = to_word_set(phrase_words(relation.name));
+  for (const RelationSymbol& s : relation.symbols)
+    for (const std::string& w : phrase_words(s.desc)) method_words.erase(w);
   const auto inflected = [&](const std::string& w) {
+    if (method_words.contains(w)) return true;
     for (const std::string& tag : relation.requires_tags)
       if (situation_words(index, tag).contains(w)) return true;
     return std::any_of(target_words.begin(), target_words.end(), [&](const std::string& x) { return same_stem(w, x); });
