@@ -3,6 +3,7 @@
 #include "ask_quantity.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "text.h"
@@ -61,6 +62,16 @@ std::optional<std::string> textbook_unit_text(std::string_view text) {
   return t;
 }
 
+// "K⁻¹", "m⁻³": a superscript minus or digit written after a unit, as its exponent text.
+std::optional<std::string> superscript_text(std::string_view raw) {
+  static constexpr std::string_view kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                                 "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  if (raw == "\u207b") return std::string("-");
+  for (std::size_t d = 0; d < 10; ++d)
+    if (raw == kDigits[d]) return std::string(1, static_cast<char>('0' + d));
+  return std::nullopt;
+}
+
 std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
                                           std::size_t p) {
   count = std::min(count, tokens.size());
@@ -74,6 +85,15 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
     // last factor of a product typed with a blank ("Pa s", "J/kg K").
     if (i >= 2 && t.spaced && !(best && best->token_count == i - 1 && spaced_factor(candidate, t))) break;
     if (t.kind == TokenKind::Group) break;
+    if (const std::optional<std::string> sup = superscript_text(t.raw); sup && i >= 2 && !t.spaced) {
+      const char last = candidate.back();
+      candidate += (last == '-' || std::isdigit(static_cast<unsigned char>(last)) != 0) && candidate.find('^') != std::string::npos
+                       ? *sup
+                       : "^" + *sup;
+      if (*sup == "-") continue;
+      if (UnitResult parsed = parse_unit_expr(candidate); parsed.ok()) best = UnitReading{candidate, i, *parsed.unit};
+      continue;
+    }
     if (t.kind == TokenKind::Symbol) {
       if (std::string_view("/^*()°%-.").find(t.raw) == std::string_view::npos) break;
       if (i == 1 && t.raw != "%" && t.raw != "°") break;
