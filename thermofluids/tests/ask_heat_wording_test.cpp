@@ -62,6 +62,8 @@ TEST(AskHeatWording, QuestionsWrittenAsPeopleTypeThemAreSolvedRightly) {
       {"newtons law of cooling h=20 W/m2K A=2 m2 Ts 50C Tinf 20C", "newton_cooling", "q", 1200.0},
       {"grashof: beta 0.003 1/K, Ts 70C, Tinf 20C, L 0.5 m, nu 1.5e-5 m2/s, g 9.81", "grashof_number", "Gr",
        817500000.0000001},
+      {"Find the Grashof number: beta 0.0034 K⁻¹, Ts 80 °C, Tinf 20 °C, L 0.3 m, nu 1.6e-5 m²/s, g 9.81 m/s².",
+       "grashof_number", "Gr", 211068281.25},
       // a subscripted symbol names the input and the output it subscripts
       {"Water in cross flow over a pipe: Re_D = 5 × 10⁴, Pr = 6. Determine Nu_D from Churchill-Bernstein.",
        "churchill_bernstein_cylinder", "Nu", 306.64363142515924},
