@@ -1,4 +1,13 @@
-# Build helpers shared by the three components: test executables and embedded files.
+# Build helpers shared by the three components: unity builds of the libraries, test executables
+# and embedded files.
+
+# The sources of one library read mostly the same headers, and parsing them is most of a compile:
+# a library compiles as a few unity sources, which more than halves its build. Names private to a
+# source (its anonymous namespace) must therefore differ within the library.
+option(VELKOR_UNITY "Compile each library as a few unity sources" ON)
+function(velkor_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VELKOR_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
 
 # The test executables share one precompiled header of GoogleTest and the standard headers they
 # use most: each test file then compiles its own code only.
