@@ -100,7 +100,8 @@ GEOMETRY = [
     ("head", "plain", [
         "head", "head loss", "pump head", "total head", "pressure head", "frictional head loss",
         "friction head loss", "friction head", "minor head loss", "minor loss", "head added", "h_l",
-        "hl", "head of liquid", "headloss", "head losses"]),
+        "hl", "head of liquid", "headloss", "head losses", "major head loss", "major loss",
+        "major losses", "head lost", "lost head"]),
     ("roughness", "plain", [
         "roughness", "absolute roughness", "wall roughness", "surface roughness",
         "roughness height", "eps", "equivalent roughness", "sand-grain roughness"]),
@@ -268,11 +269,16 @@ FLOW = [
     ("power", "hydraulic", [
         "hydraulic power", "water power", "fluid power", "useful power", "power added to the fluid",
         "pumping power", "water horsepower", "output power", "power output of the pump",
-        "power delivered to the water", "fluid horsepower"]),
+        "power delivered to the water", "fluid horsepower", "power delivered to the oil",
+        "power delivered to the fluid", "power delivered to the liquid", "power given to the water",
+        "power given to the fluid", "power given to the liquid", "power given to the oil",
+        "power imparted to the water", "power imparted to the fluid", "power transferred to the fluid",
+        "power transferred to the water", "power gained by the fluid", "power gained by the water"]),
     ("power", "shaft", [
         "shaft power", "brake power", "input power", "driving power", "motor power", "power input",
         "power consumption", "electrical power", "brake horsepower", "bhp", "power required",
-        "power needed", "power draw", "draws", "consumes", "power drawn", "shaft power input"]),
+        "power needed", "power draw", "draws", "consumes", "power drawn", "shaft power input",
+        "motor shaft power", "shaft power needed", "shaft power required", "motor power needed"]),
     ("efficiency", "plain", [
         "pump efficiency", "mechanical efficiency", "overall efficiency", "pump's efficiency",
         "motor efficiency", "wire-to-water efficiency"]),

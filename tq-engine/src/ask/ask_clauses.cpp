@@ -93,6 +93,18 @@ bool is_opening_word(std::string_view w) {
 // ---------------------------------------------------------------------------------------------
 // [2] The asked part of a question
 
+namespace {
+
+// "friction factor laminar Re=850", "blasius friction factor re 8e4": a word followed by "=" or a
+// number names a value the question states, so the asked quantity ends before it.
+bool names_stated_value(std::span<const Token> tokens, std::size_t k, std::size_t end) {
+  if (k + 1 >= end) return false;
+  const Token& next = tokens[k + 1];
+  return next.raw == "=" || next.kind == TokenKind::Number;
+}
+
+}  // namespace
+
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens) {
   std::size_t start = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k)
@@ -116,7 +128,8 @@ std::vector<std::string> asked_words(std::span<const Token> tokens) {
     if (tokens[q].raw != "?") continue;
     std::size_t from = q;
     while (from > 0 && !ends_clause(tokens[from - 1])) --from;
-    if (from < q && is_word(tokens[from])) return filler_words(tokens, from, q).head;
+    // "kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?" ends in a stated value.
+    if (from < q && is_word(tokens[from]) && !names_stated_value(tokens, from, q)) return filler_words(tokens, from, q).head;
     break;
   }
   if (tokens.empty() || !is_word(tokens[0]) || is_opening_word(tokens[0].text)) return {};
@@ -138,7 +151,7 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
           ++k;
           continue;
         }
-      } else if (is_boundary_word(w)) {
+      } else if (is_boundary_word(w) || names_stated_value(tokens, k, end)) {
         break;
       }
       phrase.head.push_back(std::move(w));

@@ -22,13 +22,23 @@ std::string blank_underscores(std::string text) {
   return text;
 }
 
+// "v2?" asks for the symbol of that name even where the formula gives it another role than the
+// label does ("v2" is a downstream speed by its label, the outlet speed of a continuity formula).
+const RelationSymbol* symbol_written_as_label(const Relation& relation, const AskedLabel& label) {
+  std::string written;
+  for (const std::string& w : label.words) written += w;
+  for (const RelationSymbol& s : relation.symbols)
+    if (s.kind == label.kind && symbol_form(s.name) == symbol_form(written)) return &s;
+  return nullptr;
+}
+
 // The target among the symbols of the asked kind and role; a tie in shared words is no target.
 const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms) {
   const AskedLabel& label = *terms.label;
   std::vector<const RelationSymbol*> targets;
   for (const RelationSymbol& s : relation.symbols)
     if (s.kind == label.kind && (label.role == "plain" || s.role == label.role)) targets.push_back(&s);
-  if (targets.empty()) return nullptr;
+  if (targets.empty()) return symbol_written_as_label(relation, label);
   if (targets.size() == 1) return targets[0];
   std::vector<std::pair<std::size_t, const RelationSymbol*>> counts;
   for (const RelationSymbol* s : targets)
@@ -130,7 +140,7 @@ bool named_bare_number(const StatedQuantity& q, const RelationSymbol& s, const Q
 // Two values written as a pair ("faces at 100 °C and 60 °C", "from 20 °C to 80 °C") that the
 // words around them cannot tell apart go to two inputs only where the writing fixes the order:
 // inner and outer in the order the question names them, the first plate and the second, initial
-// and final (inlet and outlet) after "from ... to", and the hotter of two reservoirs to the hot one.
+// and final (inlet and outlet, upstream and downstream) after "from ... to", and the hotter of two reservoirs to the hot one.
 std::optional<bool> pair_in_order(const QuestionTerms& terms, const StatedQuantity& first, const StatedQuantity& second,
                                   const RelationSymbol& s1, const RelationSymbol& s2) {
   const auto roles = [&](std::string_view a, std::string_view b) { return s1.role == a && s2.role == b; };
@@ -139,8 +149,11 @@ std::optional<bool> pair_in_order(const QuestionTerms& terms, const StatedQuanti
     return (first.si > second.si) == (s1.role == "hot");
   }
   const bool from_to = first.after_from && second.joined_by == "to";
-  if (roles("initial", "final") || roles("inlet", "outlet")) return from_to ? std::optional<bool>(true) : std::nullopt;
-  if (roles("final", "initial") || roles("outlet", "inlet")) return from_to ? std::optional<bool>(false) : std::nullopt;
+  // A flow goes from upstream to downstream: "accelerates from 10 m/s to 40 m/s".
+  if (roles("initial", "final") || roles("inlet", "outlet") || roles("upstream", "downstream"))
+    return from_to ? std::optional<bool>(true) : std::nullopt;
+  if (roles("final", "initial") || roles("outlet", "inlet") || roles("downstream", "upstream"))
+    return from_to ? std::optional<bool>(false) : std::nullopt;
   if (second.joined_by != "and") return std::nullopt;
   if (roles("inner", "outer") || roles("outer", "inner")) {
     // Only a question about the faces of a wall or shell names them in the order inner, outer.
@@ -192,6 +205,18 @@ bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
   if (lead == name) return true;
   const auto it = spelled.find(lead);
   return it != spelled.end() && it->second == name;
+}
+
+// "the laminar friction factor", "a thin airfoil's CL": an asked word that names the situation
+// the relation's own name states describes the case, not another quantity. Only leftover words
+// reach here, so the context phrases are scanned seldom.
+bool names_own_situation(const ReaderIndex& index, const Relation& relation, const std::string& word) {
+  const std::vector<std::string> title = phrase_words(relation.name);
+  if (std::find(title.begin(), title.end(), word) == title.end()) return false;
+  return std::any_of(index.context_phrases.begin(), index.context_phrases.end(), [&](const PreparedContext& c) {
+    return std::any_of(c.phrase.words.begin(), c.phrase.words.end(),
+                       [&](const std::string& w) { return normalize_word(w) == word; });
+  });
 }
 
 bool per_length(std::string_view word) {
@@ -352,7 +377,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   for (const std::string& name : {target->kind, target->role})
     for (std::string_view piece : split_on(name, '_')) target_words.insert(normalize_word(piece));
   for (const std::string& w : terms.leftover)
-    if (terms.label && !target_words.contains(w) && !is_list_word(w))
+    if (terms.label && !target_words.contains(w) && !is_list_word(w) && !names_own_situation(index, relation, w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
 }

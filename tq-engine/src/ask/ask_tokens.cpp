@@ -90,7 +90,10 @@ NormalisedText normalise_characters(std::string_view text) {
       case U'\u201C': case U'\u201D': push_char(out, U'"'); break;
       case U'\u2264': push_char(out, U'<'); push_char(out, U'='); break;
       case U'\u2265': push_char(out, U'>'); push_char(out, U'='); break;
-      default: push_char(out, c);
+      default:
+        // Subscript digits are the plain ones of a symbol's name: "M₂" is M2, "T₀" is T0.
+        if (c >= U'\u2080' && c <= U'\u2089') push_char(out, U'0' + (c - U'\u2080'));
+        else push_char(out, c);
     }
   }
   out.offsets.push_back(static_cast<std::uint32_t>(out.utf8.size()));
@@ -397,6 +400,26 @@ void join_spaced_thousands(std::vector<Token>& tokens) {
   tokens.resize(kept);
 }
 
+// "SAE 30 oil", "NACA 0012", "AISI 304 steel": a grade's number is part of its name, not a
+// stated value, so the two become one hyphenated word ("sae-30").
+void join_designations(std::vector<Token>& tokens) {
+  static const std::array<std::string_view, 7> kGrades = {"sae", "naca", "aisi", "astm", "schedule", "sch", "grade"};
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const bool grade = i + 1 < tokens.size() && tokens[i].kind == TokenKind::Word &&
+                       std::find(kGrades.begin(), kGrades.end(), tokens[i].text) != kGrades.end() &&
+                       is_digit_group(tokens[i + 1], 1, 6);
+    if (kept != i) tokens[kept] = std::move(tokens[i]);
+    if (grade) {
+      tokens[kept].raw += "-" + tokens[i + 1].raw;
+      tokens[kept].text += "-" + tokens[i + 1].raw;
+      ++i;
+    }
+    ++kept;
+  }
+  tokens.resize(kept);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -434,6 +457,7 @@ std::vector<Token> tokenize_question(std::string_view input) {
   join_powers_of_ten(tokens);
   join_spaced_thousands(tokens);
   split_hyphenated_sizes(tokens);
+  join_designations(tokens);
   return tokens;
 }
 
