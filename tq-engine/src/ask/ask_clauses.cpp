@@ -49,7 +49,9 @@ bool is_boundary_word(std::string_view w) {
       "under", "between", "while", "as",    "than",  "and",   "or",    "is",     "are",   "was",
       "were",  "be",     "will",   "does",  "do",    "would", "should", "can",   "could", "must",
       "has",   "have",   "had",    "about", "around", "over", "across", "among", "within", "per",
-      "versus", "vs",    "into",   "onto",  "through"};
+      "versus", "vs",    "into",   "onto",  "through",
+      // A pronoun starts the clause after the quantity ("the gauge pressure she experiences").
+      "he", "she", "it", "they", "we", "you"};
   return in_table(table, w);
 }
 

@@ -208,15 +208,71 @@ bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
 }
 
 // "the laminar friction factor", "a thin airfoil's CL": an asked word that names the situation
-// the relation's own name states describes the case, not another quantity. Only leftover words
-// reach here, so the context phrases are scanned seldom.
+// the relation's own name states, or one it requires, describes the case, not another quantity.
+// Only leftover words reach here, so the context phrases are scanned seldom.
 bool names_own_situation(const ReaderIndex& index, const Relation& relation, const std::string& word) {
   const std::vector<std::string> title = phrase_words(relation.name);
-  if (std::find(title.begin(), title.end(), word) == title.end()) return false;
+  const bool in_title = std::find(title.begin(), title.end(), word) != title.end();
+  const auto required = [&](const std::string& tag) {
+    return std::find(relation.requires_tags.begin(), relation.requires_tags.end(), tag) != relation.requires_tags.end();
+  };
+  // A word of the title that names a situation, or a word of a situation the relation requires
+  // ("froude number river depth 2 m").
   return std::any_of(index.context_phrases.begin(), index.context_phrases.end(), [&](const PreparedContext& c) {
+    if (!in_title && !required(c.tag)) return false;
     return std::any_of(c.phrase.words.begin(), c.phrase.words.end(),
                        [&](const std::string& w) { return normalize_word(w) == word; });
   });
+}
+
+// "over 2 km of 150 mm pipeline": once the other values have taken their inputs, a value that
+// fits exactly one input still open, which no other open value fits, goes there, as a value that
+// fits one input alone does from the start; but never into one of two inputs of the same kind.
+void place_by_elimination(const std::vector<const RelationSymbol*>& inputs, const std::vector<std::vector<bool>>& fit,
+                          Assignment& a) {
+  const auto open_fits = [&](std::size_t i) {
+    std::vector<std::size_t> columns;
+    for (std::size_t j : a.open_columns)
+      if (fit[i][j]) columns.push_back(j);
+    return columns;
+  };
+  for (bool placed = true; placed;) {
+    placed = false;
+    for (std::size_t i : a.open_rows) {
+      const std::vector<std::size_t> columns = open_fits(i);
+      if (columns.size() != 1) continue;
+      const std::size_t j = columns[0];
+      const bool shared = std::any_of(a.open_rows.begin(), a.open_rows.end(),
+                                      [&](std::size_t r) { return r != i && fit[r][j]; });
+      // Two inputs of one kind (inlet and outlet, inner and outer) are told apart only by words:
+      // the value whose twin took the other one by its words may not be the one left.
+      bool twin = false;
+      for (std::size_t c = 0; c < inputs.size(); ++c)
+        if (c != j && fit[i][c] && inputs[c]->kind == inputs[j]->kind) twin = true;
+      if (shared || twin) continue;
+      a.pairs.emplace_back(i, j);
+      std::erase(a.open_rows, i);
+      std::erase(a.open_columns, j);
+      placed = true;
+      break;
+    }
+  }
+}
+
+// "ε = 0.045 mm" assigns the value to the one input of that name: the words around it, which
+// may well name the pipe's other quantities, no longer compete for it.
+void keep_assigned_symbol(const StatedQuantity& q, const std::vector<const RelationSymbol*>& inputs,
+                          std::vector<float>& row) {
+  if (!q.lead_assigned) return;
+  std::size_t named = inputs.size(), count = 0;
+  for (std::size_t j = 0; j < inputs.size(); ++j)
+    if (row[j] > 0.0f && lead_names_symbol(q, *inputs[j])) {
+      named = j;
+      ++count;
+    }
+  if (count != 1) return;
+  for (std::size_t j = 0; j < inputs.size(); ++j)
+    if (j != named) row[j] = 0.0f;
 }
 
 bool per_length(std::string_view word) {
@@ -291,11 +347,13 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
         if (fits == 1) scores[i][j] += 1.0f;
         if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
       }
+      keep_assigned_symbol(q, inputs, scores[i]);
     }
   }
   Assignment a = assign_quantities(scores, 1.25f);
   // Placing by the order of writing is a weaker reading: only for a situation the question states.
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
+  place_by_elimination(inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the

@@ -4,9 +4,11 @@
 #include "ask_terms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "ask_quantity.h"
+#include "num.h"
 #include "pack.h"
 #include "text.h"
 
@@ -60,6 +62,20 @@ std::string lead_word(std::span<const Token> tokens, std::size_t k) {
   return normalize_word(tokens[k - 1].text);
 }
 
+// "oil with a specific gravity of 0.85": a specific gravity is the density over that of water
+// (1000 kg/m³), so it states the density. The value at `k` has no unit.
+std::optional<double> density_of_specific_gravity(std::span<const Token> tokens, std::size_t k) {
+  std::size_t end = k;
+  while (end > 0 && (tokens[end - 1].raw == "=" || tokens[end - 1].raw == ":" || tokens[end - 1].raw == "(" ||
+                     tokens[end - 1].text == "of" || tokens[end - 1].text == "is" || tokens[end - 1].text == "about"))
+    --end;
+  const auto word = [&](std::size_t back) { return end >= back ? tokens[end - back].text : std::string(); };
+  const bool named = (word(2) == "specific" && word(1) == "gravity") || (word(2) == "relative" && word(1) == "density") ||
+                     word(1) == "sg";
+  if (!named || !std::isfinite(tokens[k].number) || tokens[k].number <= 0) return std::nullopt;
+  return tokens[k].number * 1000.0;
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
@@ -82,10 +98,19 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.context = context_words(tokens, k, skip);
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
     q.unit_read = unit.has_value();
+    const QuantityKind* density = unit ? nullptr : find_kind(pack, "density");
+    const std::optional<double> sg_density = density ? density_of_specific_gravity(tokens, k) : std::nullopt;
+    if (sg_density) {
+      q.text = format_py_float(*sg_density) + " kg/m^3";
+      q.dims = density->dim;
+      q.naming = ValueNaming{};
+      q.unit_read = true;
+    }
     q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word;
     q.lead = lead_word(tokens, k);
     q.lead_assigned = k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":");
     q.si = unit ? t.number * unit->unit.factor + unit->unit.offset : t.number;
+    if (sg_density) q.si = *sg_density;
     q.after_from = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "from";
     if (!terms.quantities.empty() && previous_end + 2 == k &&
         (tokens[k - 1].text == "and" || tokens[k - 1].text == "to"))

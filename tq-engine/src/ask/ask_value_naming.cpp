@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ask_clauses.h"
+#include "ask_terms.h"
 #include "pack.h"
 
 namespace tq {
@@ -144,6 +145,35 @@ Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Tok
   return longest_label(pack, index, words_from(tokens, start, index.longest_label), false, dims);
 }
 
+// "a 20 mm tube", "150 mm pipeline", "12mm copper tube": a pipe's size in millimetres, centimetres
+// or inches written right before the pipe (past its material and shape) is its diameter; a length
+// in metres there ("a 25 m pipe") may be either, so it is left to the words around it.
+Found conduit_size(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t position,
+                   std::size_t skip, const Dimensions& dims) {
+  static constexpr std::array<std::string_view, 5> kSizeUnits = {"mm", "cm", "in", "inch", "inches"};
+  static constexpr std::array<std::string_view, 11> kConduits = {"pipe", "pipes", "tube", "tubes", "tubing", "pipeline",
+                                                                 "line", "duct", "hose", "main", "conduit"};
+  static constexpr std::array<std::string_view, 9> kShapes = {"round", "circular", "smooth", "straight", "horizontal",
+                                                              "vertical", "drawn", "commercial", "plain"};
+  const auto in = [](const auto& list, std::string_view w) { return std::find(list.begin(), list.end(), w) != list.end(); };
+  if (skip != 1 || position + 1 >= tokens.size() || !in(kSizeUnits, tokens[position + 1].text)) return {};
+  std::size_t k = position + 2;
+  std::size_t shape_words = 0;
+  while (k < tokens.size() && tokens[k].kind == TokenKind::Word && !in(kConduits, tokens[k].text) && shape_words < 2) {
+    ++shape_words;
+    ++k;
+  }
+  if (k >= tokens.size() || tokens[k].kind != TokenKind::Word || !in(kConduits, tokens[k].text)) return {};
+  if (shape_words > 0) {
+    const WordSet passed = passed_over_words(pack);
+    for (std::size_t j = position + 2; j < k; ++j)
+      for (std::string_view piece : split_on(tokens[j].text, '-'))
+        if (!in(kShapes, piece) && !passed.contains(normalize_word(piece))) return {};
+  }
+  const std::vector<std::string> diameter = {"diameter"};
+  return longest_label(pack, index, diameter, false, dims);
+}
+
 bool stated_relative(std::span<const Token> tokens, std::size_t position, std::size_t skip) {
   const std::size_t next = position + skip + 1;
   if (next < tokens.size() && tokens[next].kind == TokenKind::Word && is_comparative(tokens[next].text)) return true;
@@ -162,6 +192,7 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
   naming.relative = stated_relative(tokens, position, skip);
   Found found = name_before(pack, index, tokens, position, dims);
   if (found.label == nullptr) found = name_after(pack, index, tokens, position + skip + 1, dims);
+  if (found.label == nullptr) found = conduit_size(pack, index, tokens, position, skip, dims);
   if (found.label != nullptr) {
     naming.named = *found.label;
     for (const std::string& w : found.words) {
