@@ -67,7 +67,8 @@ GEOMETRY = [
         "along the plate", "from the leading edge"]),
     ("diameter", "plain", [
         "diameter", "inside diameter", "pipe diameter", "inner diameter", "internal diameter",
-        "bore", "d", "hydraulic diameter", "bore diameter", "wide", "grain size"]),
+        "bore", "d", "hydraulic diameter", "bore diameter", "wide", "grain size", "tube diameter",
+        "duct diameter", "hose diameter"]),
     ("diameter", "inlet", [
         "inlet diameter", "upstream diameter", "entrance diameter", "inlet section diameter",
         "larger diameter", "d1", "first diameter"]),
@@ -208,7 +209,8 @@ FLOW = [
         "inlet pressure at point 1", "pressure upstream", "initial static pressure"]),
     ("pressure", "downstream", [
         "downstream pressure", "pressure behind the shock", "p2", "p_2", "second-point pressure",
-        "throat pressure", "pressure downstream"]),
+        "throat pressure", "pressure downstream", "downstream static pressure",
+        "static pressure behind the shock", "pressure after the shock", "static pressure after the shock"]),
     ("pressure", "initial", [
         "initial pressure", "starting pressure", "original pressure", "initially at",
         "initial gas pressure"]),
@@ -226,6 +228,7 @@ FLOW = [
         "partial vapour pressure", "partial vapor pressure"]),
     ("pressure_drop", "plain", [
         "pressure drop", "pressure loss", "pressure difference", "frictional pressure drop",
+        "frictional pressure loss", "friction pressure loss",
         "friction pressure drop", "delta p", "dp", "\u03b4p", "pressure change",
         "pressure gradient", "pressure losses", "pressure drops", "driving pressure",
         "pressure fall"]),

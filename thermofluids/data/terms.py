@@ -54,6 +54,7 @@ PASSED_OVER = [
     "nickel", "tungsten", "ice", "pvc", "foam", "cork", "asbestos", "plaster", "gypsum",
     # what a situation is, not which quantity is asked
     "mean", "average", "avg", "acts", "acting", "travels", "travelling", "traveling", "outflow",
+    "formula", "formulas", "equation", "relation", "correlation", "expression", "method",
     "inflow", "wave", "burning", "radial", "radially",
 ]
 
@@ -127,7 +128,7 @@ CONTEXT = {
                 "hagen-poiseuille", "hagen poiseuille", "viscous flow", "fully developed laminar"],
     "turbulent": ["turbulent", "turbulence", "fully turbulent", "turbulent flow",
                   "turbulently", "blasius friction factor", "blasius correlation", "blasius equation",
-                  "blasius formula"],
+                  "blasius formula", "blasius relation", "blasius law", "blasius fit"],
     "fanning": ["fanning", "fanning friction factor", "fanning factor"],
     "haaland": ["haaland", "haaland's", "haaland equation", "haaland formula"],
     "swamee_jain": ["swamee-jain", "swamee", "swamee and jain", "jain"],

@@ -50,8 +50,9 @@ bool is_boundary_word(std::string_view w) {
       "were",  "be",     "will",   "does",  "do",    "would", "should", "can",   "could", "must",
       "has",   "have",   "had",    "about", "around", "over", "across", "among", "within", "per",
       "versus", "vs",    "into",   "onto",  "through",
-      // A pronoun starts the clause after the quantity ("the gauge pressure she experiences").
-      "he", "she", "it", "they", "we", "you"};
+      // A pronoun starts the clause after the quantity ("the gauge pressure she experiences"),
+      // and a participle qualifies it ("the diameter needed to pass ...").
+      "he", "she", "it", "they", "we", "you", "needed", "required", "necessary"};
   return in_table(table, w);
 }
 
@@ -105,6 +106,17 @@ bool names_stated_value(std::span<const Token> tokens, std::size_t k, std::size_
   return next.raw == "=" || next.kind == TokenKind::Number;
 }
 
+// "What friction factor produces a 45 kPa drop", "what Mach number makes the pressure jump": a
+// word in "-s" after the quantity's first word that an article follows is the verb of the
+// question (a preposition there, "behind the shock", does not end in "-s").
+bool verb_before_article(std::span<const Token> tokens, std::size_t k, std::size_t end) {
+  const std::string& w = tokens[k].text;
+  if (w.size() < 4 || !w.ends_with('s') || w.ends_with("ss")) return false;
+  if (k + 1 >= end || tokens[k + 1].kind != TokenKind::Word) return false;
+  const std::string& next = tokens[k + 1].text;
+  return next == "a" || next == "an" || next == "the";
+}
+
 }  // namespace
 
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens) {
@@ -153,7 +165,7 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
           ++k;
           continue;
         }
-      } else if (is_boundary_word(w) || names_stated_value(tokens, k, end)) {
+      } else if (is_boundary_word(w) || names_stated_value(tokens, k, end) || verb_before_article(tokens, k, end)) {
         break;
       }
       phrase.head.push_back(std::move(w));
