@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "ask_quantity.h"
 #include "pack.h"
 #include "text.h"
 
@@ -103,7 +104,16 @@ namespace {
 bool names_stated_value(std::span<const Token> tokens, std::size_t k, std::size_t end) {
   if (k + 1 >= end) return false;
   const Token& next = tokens[k + 1];
-  return next.raw == "=" || next.kind == TokenKind::Number;
+  if (next.raw == "=") return true;
+  if (next.kind != TokenKind::Number) return false;
+  // A length that says where the asked quantity is ("the momentum thickness 15 cm from the
+  // leading edge") is no value of the word before it.
+  static const std::unordered_set<std::string_view> where = {
+      "from", "below", "above", "beneath", "under", "downstream", "upstream", "behind", "away", "along",
+      "after", "before", "inside", "outside", "off", "deep", "high", "down"};
+  const std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k + 1);
+  const std::size_t after = k + 2 + (unit ? unit->token_count : 0);
+  return !(unit && after < tokens.size() && where.contains(tokens[after].text));
 }
 
 // "What friction factor produces a 45 kPa drop", "what Mach number makes the pressure jump": a

@@ -146,17 +146,19 @@ Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Tok
 }
 
 // "a 20 mm tube", "150 mm pipeline", "12mm copper tube": a pipe's size in millimetres, centimetres
-// or inches written right before the pipe (past its material and shape) is its diameter; a length
-// in metres there ("a 25 m pipe") may be either, so it is left to the words around it.
+// or inches written right before the pipe (past its material and shape) is its diameter; a metre
+// or more there ("a 25 m pipe") may be its length, so it is left to the words around it.
 Found conduit_size(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t position,
                    std::size_t skip, const Dimensions& dims) {
-  static constexpr std::array<std::string_view, 5> kSizeUnits = {"mm", "cm", "in", "inch", "inches"};
+  static constexpr std::array<std::string_view, 6> kSizeUnits = {"mm", "cm", "in", "inch", "inches", "m"};
   static constexpr std::array<std::string_view, 11> kConduits = {"pipe", "pipes", "tube", "tubes", "tubing", "pipeline",
                                                                  "line", "duct", "hose", "main", "conduit"};
   static constexpr std::array<std::string_view, 9> kShapes = {"round", "circular", "smooth", "straight", "horizontal",
                                                               "vertical", "drawn", "commercial", "plain"};
   const auto in = [](const auto& list, std::string_view w) { return std::find(list.begin(), list.end(), w) != list.end(); };
   if (skip != 1 || position + 1 >= tokens.size() || !in(kSizeUnits, tokens[position + 1].text)) return {};
+  // Below a metre a size in metres is a bore too ("a 0.2 m pipe"); a longer one may be its length.
+  if (tokens[position + 1].text == "m" && !(tokens[position].number < 1.0)) return {};
   std::size_t k = position + 2;
   std::size_t shape_words = 0;
   while (k < tokens.size() && tokens[k].kind == TokenKind::Word && !in(kConduits, tokens[k].text) && shape_words < 2) {
