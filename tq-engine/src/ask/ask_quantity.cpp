@@ -39,6 +39,12 @@ bool spaced_factor(const std::string& candidate, const Token& t) {
   return t.raw == "K" && candidate.find('/') != std::string::npos && !candidate.ends_with("K");
 }
 
+bool names_next_value(std::span<const Token> tokens, std::size_t count, std::size_t k) {
+  if (k + 1 >= count) return false;
+  const Token& next = tokens[k + 1];
+  return next.raw == "=" || (next.kind == TokenKind::Number && next.spaced);
+}
+
 }  // namespace
 
 // How units are written in books: everything after the one "/" divides ("W/m·K" is W/(m·K),
@@ -74,6 +80,9 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
     // last factor of a product typed with a blank ("Pa s", "J/kg K").
     if (i >= 2 && t.spaced && !(best && best->token_count == i - 1 && spaced_factor(candidate, t))) break;
     if (t.kind == TokenKind::Group) break;
+    // "f=0.025 L=120 m", "rho 1000 g 9.81": a word standing apart that a value follows is the
+    // name of that value, not the unit of the one before.
+    if (i == 1 && t.spaced && t.kind == TokenKind::Word && names_next_value(tokens, count, k)) break;
     if (t.kind == TokenKind::Symbol) {
       if (std::string_view("/^*()°%-.").find(t.raw) == std::string_view::npos) break;
       if (i == 1 && t.raw != "%" && t.raw != "°") break;

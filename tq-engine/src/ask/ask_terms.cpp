@@ -106,7 +106,11 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
       q.naming = ValueNaming{};
       q.unit_read = true;
     }
-    q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word;
+    // A word after the value may be a unit not read, unless it names the next value ("rho 998 v 1 m/s").
+    const std::size_t after = k + skip + 1;
+    q.word_after = after < tokens.size() && tokens[after].kind == TokenKind::Word &&
+                   !(after + 1 < tokens.size() && (tokens[after + 1].raw == "=" ||
+                                                   (tokens[after + 1].kind == TokenKind::Number && tokens[after + 1].spaced)));
     q.lead = lead_word(tokens, k);
     q.lead_assigned = k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":");
     q.si = unit ? t.number * unit->unit.factor + unit->unit.offset : t.number;
