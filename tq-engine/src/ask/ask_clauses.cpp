@@ -61,10 +61,8 @@ bool is_lead_filler(std::string_view w) {
   static const WordTable table = {
       "a",      "an",       "is",       "be",        "are",       "was",      "the",     "its",
       "new",    "were",     "this",     "that",      "will",      "much",     "many",    "their",
-      "these",  "would",    "value",    "exact",     "values",   "needed",  "required",
+      "these",  "would",    "value",    "exact",     "total",     "values",   "needed",  "required",
       "expected", "resulting", "numerical", "approximate", "corresponding"};
-  // "total" stays with the quantity: "total temperature" and "total pressure" are stagnation
-  // values; where it only stresses a sum ("the total heat rate") the pack passes over it.
   return in_table(table, w);
 }
 

@@ -170,6 +170,14 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
   for (const std::string& w : asked_words(tokens))
     for (std::string_view piece : split_on(w, '-'))
       if (!piece.empty()) terms.asked.emplace_back(piece);
+  // "total temperature" and "total pressure" are stagnation values: the "total" that the asked
+  // phrase drops as a filler comes back for the labels; where it only stresses a sum ("the total
+  // heat rate") the pack passes over it.
+  for (std::size_t k = verb; !terms.asked.empty() && k + 1 < tokens.size(); ++k)
+    if (tokens[k].text == "total" && tokens[k + 1].text == terms.asked.front()) {
+      terms.asked.insert(terms.asked.begin(), "total");
+      break;
+    }
   for (const std::string& w : terms.asked) {
     std::string n = normalize_word(w);
     if (!is_stop_word(n)) terms.asked_set.insert(std::move(n));
