@@ -33,7 +33,41 @@ const RelationSymbol* symbol_written_as_label(const Relation& relation, const As
 }
 
 // The target among the symbols of the asked kind and role; a tie in shared words is no target.
-const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms) {
+// "the velocity in the second section", "the mean velocity downstream", "what speed does the water
+// leave the nozzle": of two symbols of the asked kind that differ by where the flow is, the words
+// of the asking sentence that name one side (its role's labels, or a word of going in or out)
+// choose it; nothing when both sides or neither are named.
+const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
+                                     LabelVocabularies& labels) {
+  static const std::unordered_set<std::string_view> entering = {
+      "upstream", "before", "inlet", "entering", "enters", "enter", "first", "initial", "entrance", "approach"};
+  static const std::unordered_set<std::string_view> leaving = {
+      "downstream", "after", "exit", "exits", "leaving", "leave", "leaves", "second", "outlet", "final", "throat"};
+  static const std::unordered_set<std::string_view> entering_roles = {"inlet", "upstream", "initial"};
+  static const std::unordered_set<std::string_view> leaving_roles = {"outlet", "downstream", "final"};
+  if (targets.size() != 2 || terms.asked_sentence.empty()) return nullptr;
+  const WordSet& plain = labels.words(targets[0]->kind, "plain");
+  const RelationSymbol* chosen = nullptr;
+  std::size_t named = 0;
+  for (const RelationSymbol* s : targets) {
+    const bool in = entering_roles.contains(s->role), out = leaving_roles.contains(s->role);
+    if (!in && !out) return nullptr;
+    const WordSet& own = labels.words(s->kind, s->role);
+    const WordSet& other = labels.words(s->kind, (s == targets[0] ? targets[1] : targets[0])->role);
+    const bool said = std::any_of(terms.asked_sentence.begin(), terms.asked_sentence.end(), [&](const std::string& w) {
+      if ((in && entering.contains(w)) || (out && leaving.contains(w))) return true;
+      const std::string n = normalize_word(w);
+      return own.contains(n) && !other.contains(n) && !plain.contains(n);
+    });
+    if (said) {
+      chosen = s;
+      ++named;
+    }
+  }
+  return named == 1 ? chosen : nullptr;
+}
+
+const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms, LabelVocabularies& labels) {
   const AskedLabel& label = *terms.label;
   std::vector<const RelationSymbol*> targets;
   for (const RelationSymbol& s : relation.symbols)
@@ -44,7 +78,7 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
   for (const RelationSymbol* s : targets)
     counts.emplace_back(shared_word_count(to_word_set(phrase_words(s->desc)), terms.asked_set), s);
   std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  if (counts[0].first == 0 || counts[0].first == counts[1].first) return nullptr;
+  if (counts[0].first == 0 || counts[0].first == counts[1].first) return target_by_side(targets, terms, labels);
   return counts[0].second;
 }
 
@@ -225,11 +259,55 @@ bool names_own_situation(const ReaderIndex& index, const Relation& relation, con
   });
 }
 
+// "from a 40 mm line at 4 m/s to a 100 mm line", "a 10 cm pipe that reduces to 5 cm": two values
+// of one dimension with the flow going on from the first to the second go to the inlet and the
+// outlet (upstream and downstream) inputs of their kind in that order, when the words around them
+// placed neither.
+void place_flow_pair(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                     const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  const auto is_open = [&](std::size_t i) { return std::find(a.open_rows.begin(), a.open_rows.end(), i) != a.open_rows.end(); };
+  const auto side = [](const RelationSymbol& s) {
+    if (s.role == "inlet" || s.role == "upstream") return 1;
+    if (s.role == "outlet" || s.role == "downstream") return 2;
+    return 0;
+  };
+  for (std::size_t second = 0; second < terms.quantities.size(); ++second) {
+    const std::optional<std::size_t> first = terms.quantities[second].downstream_of;
+    if (!first || !is_open(*first) || !is_open(second)) continue;
+    if (terms.quantities[*first].naming.relative || terms.quantities[second].naming.relative) continue;
+    std::vector<std::size_t> columns;
+    for (std::size_t j : a.open_columns)
+      if (fit[*first][j] && fit[second][j]) columns.push_back(j);
+    if (columns.size() != 2 || inputs[columns[0]]->kind != inputs[columns[1]]->kind) continue;
+    const int s0 = side(*inputs[columns[0]]), s1 = side(*inputs[columns[1]]);
+    if (s0 == 0 || s1 == 0 || s0 == s1) continue;
+    const std::size_t in = s0 == 1 ? columns[0] : columns[1];
+    const std::size_t out = s0 == 1 ? columns[1] : columns[0];
+    a.pairs.emplace_back(*first, in);
+    a.pairs.emplace_back(second, out);
+    std::erase_if(a.open_rows, [&](std::size_t r) { return r == *first || r == second; });
+    std::erase_if(a.open_columns, [&](std::size_t c) { return c == in || c == out; });
+  }
+}
+
 // "over 2 km of 150 mm pipeline": once the other values have taken their inputs, a value that
 // fits exactly one input still open, which no other open value fits, goes there, as a value that
 // fits one input alone does from the start; but never into one of two inputs of the same kind.
-void place_by_elimination(const std::vector<const RelationSymbol*>& inputs, const std::vector<std::vector<bool>>& fit,
-                          Assignment& a) {
+void place_by_elimination(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                          const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  // A twin taken by a value whose own words name its side ("an exit diameter of 0.8 cm") leaves
+  // the other side to the value that remains.
+  const auto claimed = [&](std::size_t column) {
+    for (const auto& [row, col] : a.pairs) {
+      if (col != column) continue;
+      // Only a name written before the value: in "inside 20C outside -5C" the name after 20C is
+      // the next value's.
+      const ValueNaming& naming = terms.quantities[row].naming;
+      return naming.named && naming.named_before && naming.named->role != "plain" &&
+             naming.named->kind == inputs[column]->kind && naming.named->role == inputs[column]->role;
+    }
+    return false;
+  };
   const auto open_fits = [&](std::size_t i) {
     std::vector<std::size_t> columns;
     for (std::size_t j : a.open_columns)
@@ -248,7 +326,7 @@ void place_by_elimination(const std::vector<const RelationSymbol*>& inputs, cons
       // the value whose twin took the other one by its words may not be the one left.
       bool twin = false;
       for (std::size_t c = 0; c < inputs.size(); ++c)
-        if (c != j && fit[i][c] && inputs[c]->kind == inputs[j]->kind) twin = true;
+        if (c != j && fit[i][c] && inputs[c]->kind == inputs[j]->kind && !claimed(c)) twin = true;
       if (shared || twin) continue;
       a.pairs.emplace_back(i, j);
       std::erase(a.open_rows, i);
@@ -353,7 +431,8 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   Assignment a = assign_quantities(scores, 1.25f);
   // Placing by the order of writing is a weaker reading: only for a situation the question states.
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
-  place_by_elimination(inputs, fit, a);
+  if (situations.empty()) place_flow_pair(terms, inputs, fit, a);
+  place_by_elimination(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
@@ -451,7 +530,7 @@ bool written_in_question(const RelationSymbol& s, const QuestionTerms& terms) {
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                              const QuestionTerms& terms, float score, LabelVocabularies& labels) {
   if (terms.label) {
-    const RelationSymbol* target = pick_target(relation, terms);
+    const RelationSymbol* target = pick_target(relation, terms, labels);
     if (target == nullptr) return std::nullopt;
     return read_for_target(pack, index, relation, terms, score, labels, target);
   }

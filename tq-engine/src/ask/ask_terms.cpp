@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_set>
 
 #include "ask_quantity.h"
 #include "num.h"
@@ -76,6 +77,21 @@ std::optional<double> density_of_specific_gravity(std::span<const Token> tokens,
   return tokens[k].number * 1000.0;
 }
 
+// The last stated value of the same dimension, when the flow goes on from it to the value at `k`.
+std::optional<std::size_t> flow_goes_on_from(const std::vector<StatedQuantity>& stated, const Dimensions& dims,
+                                             std::span<const Token> tokens, std::size_t k) {
+  static const std::unordered_set<std::string_view> onward = {
+      "to", "into", "reduces", "reduced", "narrows", "narrowed", "expands", "expanded", "contracts", "enlarges",
+      "reducer", "expander", "contraction", "enlargement"};
+  for (std::size_t i = stated.size(); i-- > 0;) {
+    if (stated[i].dims != dims) continue;
+    for (std::size_t j = stated[i].end; j < k; ++j)
+      if (tokens[j].kind == TokenKind::Word && onward.contains(tokens[j].text)) return i;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
@@ -120,6 +136,8 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
         (tokens[k - 1].text == "and" || tokens[k - 1].text == "to"))
       q.joined_by = tokens[k - 1].text;
     q.after_at = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "at";
+    q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
+    q.end = k + skip + 1;
     terms.quantities.push_back(std::move(q));
     k += skip;
     previous_end = k;
@@ -148,7 +166,21 @@ void role_defaults(const Pack& pack, QuestionTerms& terms) {
   }
 }
 
+// The sentence around the question verb, from the mark that ends the one before it.
+void asked_sentence(std::span<const Token> tokens, QuestionTerms& terms) {
+  const auto [verb, end] = find_question_verb(tokens);
+  std::size_t start = std::min(verb, tokens.size());
+  while (start > 0) {
+    const std::string& raw = tokens[start - 1].raw;
+    if (tokens[start - 1].kind == TokenKind::Symbol && (raw == "." || raw == "?" || raw == "!" || raw == ";")) break;
+    --start;
+  }
+  const std::size_t stop = std::min(end, tokens.size());
+  terms.asked_sentence = plain_words(tokens.subspan(start, stop - start));
+}
+
 void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
+  asked_sentence(tokens, terms);
   const std::size_t verb = find_question_verb(tokens).first;
   if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how")
     terms.asked.emplace_back("how");

@@ -193,6 +193,7 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
   ValueNaming naming;
   naming.relative = stated_relative(tokens, position, skip);
   Found found = name_before(pack, index, tokens, position, dims);
+  naming.named_before = found.label != nullptr;
   if (found.label == nullptr) found = name_after(pack, index, tokens, position + skip + 1, dims);
   if (found.label == nullptr) found = conduit_size(pack, index, tokens, position, skip, dims);
   if (found.label != nullptr) {
