@@ -55,6 +55,7 @@ PASSED_OVER = [
     # what a situation is, not which quantity is asked
     "mean", "average", "avg", "acts", "acting", "travels", "travelling", "traveling", "outflow",
     "formula", "formulas", "equation", "relation", "correlation", "expression", "method", "total",
+    "darcy",
     "inflow", "wave", "burning", "radial", "radially",
 ]
 
