@@ -54,7 +54,7 @@ PASSED_OVER = [
     "nickel", "tungsten", "ice", "pvc", "foam", "cork", "asbestos", "plaster", "gypsum",
     # what a situation is, not which quantity is asked
     "mean", "average", "avg", "acts", "acting", "travels", "travelling", "traveling", "outflow",
-    "formula", "formulas", "equation", "relation", "correlation", "expression", "method", "total",
+    "formula", "formulas", "equation", "relation", "correlation", "expression", "method",
     "darcy",
     "inflow", "wave", "burning", "radial", "radially",
 ]

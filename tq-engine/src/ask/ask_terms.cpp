@@ -202,14 +202,7 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
   for (const std::string& w : asked_words(tokens))
     for (std::string_view piece : split_on(w, '-'))
       if (!piece.empty()) terms.asked.emplace_back(piece);
-  // "total temperature" and "total pressure" are stagnation values: the "total" that the asked
-  // phrase drops as a filler comes back for the labels; where it only stresses a sum ("the total
-  // heat rate") the pack passes over it.
-  for (std::size_t k = verb; !terms.asked.empty() && k + 1 < tokens.size(); ++k)
-    if (tokens[k].text == "total" && tokens[k + 1].text == terms.asked.front()) {
-      terms.asked.insert(terms.asked.begin(), "total");
-      break;
-    }
+
   for (const std::string& w : terms.asked) {
     std::string n = normalize_word(w);
     if (!is_stop_word(n)) terms.asked_set.insert(std::move(n));
@@ -263,6 +256,25 @@ void asked_label(const ReaderIndex& index, QuestionTerms& terms) {
   for (const PreparedLabel& label : index.labels)
     if (may_occur_in(label.phrase, asked)) choice.offer(label.phrase.text, label.kind, label.role, label.phrase.words);
   if (std::optional<AskedLabel> label = choice.result()) terms.label = std::move(*label);
+}
+
+// "total temperature" and "total pressure" are stagnation values: the "total" that the asked
+// phrase drops as a filler comes back when a label begins with it and the asked words.
+void total_label(const ReaderIndex& index, std::span<const Token> tokens, QuestionTerms& terms) {
+  if (terms.asked.empty()) return;
+  const std::size_t verb = find_question_verb(tokens).first;
+  bool before = false;
+  for (std::size_t k = verb; k + 1 < tokens.size() && !before; ++k)
+    before = tokens[k].text == "total" && tokens[k + 1].text == terms.asked.front();
+  if (!before) return;
+  QuestionTerms widened;
+  widened.asked = terms.asked;
+  widened.asked.insert(widened.asked.begin(), "total");
+  asked_label(index, widened);
+  if (!widened.label || widened.label->words.empty() || widened.label->words.front() != "total") return;
+  terms.asked = std::move(widened.asked);
+  terms.asked_set.insert("total");
+  terms.label = std::move(widened.label);
 }
 
 void written_quantities(const ReaderIndex& index, std::span<const Token> tokens, QuestionTerms& terms) {
@@ -329,6 +341,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   role_defaults(pack, terms);
   asked_part(tokens, terms);
   asked_label(index, terms);
+  total_label(index, tokens, terms);
   written_quantities(index, tokens, terms);
   leftover_words(pack, terms);
   return terms;
