@@ -115,7 +115,9 @@ void check_foreign_words(Context& c) {
   for (std::size_t k = c.verb; k < c.end && k < c.tokens.size(); ++k) {
     const Token& t = c.tokens[k];
     if (t.kind == TokenKind::Symbol) {
-      if ((t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|") && !in_unit[k]) {
+      // "e/D = 0.001" writes a ratio's symbol, not a division the question asks for.
+      const bool ratio_symbol = t.raw == "/" && k + 2 < c.tokens.size() && c.tokens[k + 2].raw == "=";
+      if ((t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|") && !in_unit[k] && !ratio_symbol) {
         doubt(t.raw);
         return;
       }

@@ -192,7 +192,12 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
                               std::size_t position, std::size_t skip, const Dimensions& dims) {
   ValueNaming naming;
   naming.relative = stated_relative(tokens, position, skip);
-  Found found = name_before(pack, index, tokens, position, dims);
+  // "the momentum thickness 15 cm from the leading edge": a value that says where something is
+  // measured is a position, whatever the quantity named before it.
+  const std::size_t next = position + skip + 1;
+  const bool position_of = next < tokens.size() && tokens[next].kind == TokenKind::Word &&
+                           (tokens[next].text == "from" || tokens[next].text == "away");
+  Found found = position_of ? Found{} : name_before(pack, index, tokens, position, dims);
   naming.named_before = found.label != nullptr;
   if (found.label == nullptr) found = name_after(pack, index, tokens, position + skip + 1, dims);
   if (found.label == nullptr) found = conduit_size(pack, index, tokens, position, skip, dims);
