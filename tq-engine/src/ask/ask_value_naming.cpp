@@ -142,7 +142,26 @@ Found name_before(const Pack& pack, const ReaderIndex& index, std::span<const To
 Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t start,
                  const Dimensions& dims) {
   if (start < tokens.size() && tokens[start].kind == TokenKind::Word && tokens[start].text == "in") ++start;
-  return longest_label(pack, index, words_from(tokens, start, index.longest_label), false, dims);
+  Found found = longest_label(pack, index, words_from(tokens, start, index.longest_label), false, dims);
+  if (found.label == nullptr) return found;
+  // "inside surface 20C outside surface -5C": a name that a value follows is that value's.
+  std::size_t pieces = 0, k = start;
+  for (; k < tokens.size() && pieces < found.words.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Word) continue;
+    std::vector<std::string> parts;
+    append_pieces(tokens[k], parts);
+    pieces += parts.size();
+  }
+  // The name may go on a word ("outside surface -5C") before the value it names.
+  for (std::size_t more = 0; more < 2 && k < tokens.size() && tokens[k].kind == TokenKind::Word &&
+                             !is_boundary_word(tokens[k].text) && !is_linking_word(tokens[k].text);
+       ++more)
+    ++k;
+  while (k < tokens.size() && (tokens[k].raw == "=" || tokens[k].raw == ":" ||
+                               (tokens[k].kind == TokenKind::Word && is_linking_word(tokens[k].text))))
+    ++k;
+  if (k < tokens.size() && tokens[k].kind == TokenKind::Number) return {};
+  return found;
 }
 
 // "a 20 mm tube", "150 mm pipeline", "12mm copper tube": a pipe's size in millimetres, centimetres
