@@ -191,6 +191,30 @@ TEST(AskNaming, NumbersSymbolsAndMethodsAsPeopleTypeThemAreRead) {
   }
 }
 
+// Where the flow is: the side the asking sentence names ("after", "at the throat", "downstream"),
+// two sizes or pressures with the flow going on from one to the other, a length that says where a
+// quantity is measured ("30 cm from the leading edge").
+TEST(AskNaming, TheSideOfTheFlowAndWhereAQuantityIsMeasuredAreRead) {
+  const Case cases[] = {
+      {"Water flows at 2 m/s in a 12 cm pipe that narrows to 6 cm. What is the velocity after the contraction?",
+       "continuity_speed", "v2", 8.0},
+      {"The velocity in a 200 mm line is 1 m/s; after a reducer to 100 mm what is the velocity?", "continuity_speed",
+       "v2", 4.0},
+      {"In a horizontal venturi carrying water (ρ = 1000 kg/m³) the pressure falls from 150 kPa at the inlet to "
+       "130 kPa at the throat; the inlet velocity is 2 m/s. Find the throat velocity.",
+       "bernoulli_horizontal", "v2", 6.6332495807108},
+      {"For a laminar flat-plate boundary layer, find the momentum thickness 30 cm from the leading edge where "
+       "Re_x = 2 × 10⁵.",
+       "blasius_momentum_thickness", "th", 0.00044542474111795816},
+  };
+  for (const Case& c : cases) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+    SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "SOLVED");
+    expect_right_or_asks(c);
+  }
+}
+
 // What the looser reading must not let through: a value it passes over that changes the answer, a
 // gas that is not air, a quantity per length, a process other than the one stated, a correlation
 // the question does not choose.
@@ -220,6 +244,9 @@ TEST(AskNaming, TheLooserReadingNeverAnswersAnotherQuestion) {
        nullptr, nullptr, 0},
       {"concrete wall k 1.4 W/mK, area 10 m2, 20 cm thick, inside surface 22C outside surface 2C. heat loss?",
        "plane_wall_conduction", "q", 1400.0},
+      // The name after 25C is the next value's: neither face may be taken for the other.
+      {"inside surface 25C outside surface 5C, wall k 0.8 W/mK, area 12 m2, 20 cm thick. heat loss?",
+       "plane_wall_conduction", "q", 960.0},
   };
   for (const Case& c : cases) expect_right_or_asks(c);
 }
