@@ -179,6 +179,9 @@ TEST(AskNaming, NumbersSymbolsAndMethodsAsPeopleTypeThemAreRead) {
        "darcy_weisbach_head_loss", "hL", 8.154943934760448},
       {"SAE 30 oil (ρ = 890 kg/m³, μ = 0.3 Pa·s) flows at 1 m/s in a 5 cm pipe. Find the Reynolds number.",
        "reynolds_number", "Re", 148.33333333333334},
+      {"A pump moves 600 litres per minute of water (rho 1000 kg/m3) against a head of 20 m. Find the hydraulic "
+       "power. g = 9.81 m/s2",
+       "hydraulic_power", "P", 1962.0000000000002},
       {"What friction factor gives a 30 kPa pressure drop over 50 m of 100 mm pipe carrying water "
        "(ρ = 1000 kg/m³) at 2 m/s?",
        "darcy_weisbach_pressure_drop", "f", 0.03},
