@@ -179,6 +179,9 @@ TEST(AskNaming, NumbersSymbolsAndMethodsAsPeopleTypeThemAreRead) {
        "darcy_weisbach_head_loss", "hL", 8.154943934760448},
       {"SAE 30 oil (ρ = 890 kg/m³, μ = 0.3 Pa·s) flows at 1 m/s in a 5 cm pipe. Find the Reynolds number.",
        "reynolds_number", "Re", 148.33333333333334},
+      // The Colebrook procedure takes the relative roughness: the roughness over the diameter.
+      {"Colebrook friction factor at Re = 1e5, roughness 0.05 mm, diameter 100 mm", "colebrook_friction_factor", "f",
+       0.020327000158170377},
       {"A pump moves 600 litres per minute of water (rho 1000 kg/m3) against a head of 20 m. Find the hydraulic "
        "power. g = 9.81 m/s2",
        "hydraulic_power", "P", 1962.0000000000002},
@@ -247,6 +250,8 @@ TEST(AskNaming, TheLooserReadingNeverAnswersAnotherQuestion) {
        nullptr, nullptr, 0},
       {"concrete wall k 1.4 W/mK, area 10 m2, 20 cm thick, inside surface 22C outside surface 2C. heat loss?",
        "plane_wall_conduction", "q", 1400.0},
+      // A radius is no diameter to divide the roughness by.
+      {"Colebrook friction factor at Re = 1e5 with ε = 0.26 mm in a pipe of radius 50 mm", nullptr, nullptr, 0},
       // The name after 25C is the next value's: neither face may be taken for the other.
       {"inside surface 25C outside surface 5C, wall k 0.8 W/mK, area 12 m2, 20 cm thick. heat loss?",
        "plane_wall_conduction", "q", 960.0},

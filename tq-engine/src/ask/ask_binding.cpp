@@ -18,6 +18,7 @@ ReadingCandidate bind_values(const ReaderIndex& index, const Pack& pack, const P
   bind_assignments(work);
   collect_stated_lists(work);
   place_stated_lists(work);
+  derive_relative_roughness(work);
   place_free_numbers(work);
   bind_written_choices(work);
   assemble_inputs(work);

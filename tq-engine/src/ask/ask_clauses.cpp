@@ -197,7 +197,7 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
         if (phrase.qualifier.size() >= kQualifierLimit) break;
         std::string w = without_apostrophes(tokens[q].text);
         if (is_qualifier_skip(w)) continue;
-        if (is_boundary_word(w)) break;
+        if (is_boundary_word(w) || names_stated_value(tokens, q, end)) break;
         phrase.qualifier.push_back(std::move(w));
       }
     }

@@ -123,10 +123,13 @@ void check_foreign_words(Context& c) {
       }
       continue;
     }
-    if (t.kind != TokenKind::Word) continue;
+    // A unit written after a number ("0.045 mm") is no word the question asks about.
+    if (t.kind != TokenKind::Word || in_unit[k]) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
-      if (is_stop_word(w) || text::count_code_points(w) < 2 || !foreign(w) || c.passed.contains(w)) continue;
+      if (is_stop_word(w) || is_boundary_word(w) || text::count_code_points(w) < 2 || !foreign(w) ||
+          c.passed.contains(w))
+        continue;
       const auto weight = weights.find(w);
       const bool rare = weight != weights.end() && weight->second >= threshold;
       if (is_acronym_like(t) || is_operator_word(w) || rare) {
