@@ -179,6 +179,11 @@ TEST(AskNaming, NumbersSymbolsAndMethodsAsPeopleTypeThemAreRead) {
        "darcy_weisbach_head_loss", "hL", 8.154943934760448},
       {"SAE 30 oil (ρ = 890 kg/m³, μ = 0.3 Pa·s) flows at 1 m/s in a 5 cm pipe. Find the Reynolds number.",
        "reynolds_number", "Re", 148.33333333333334},
+      {"re? water 20C, nu = 1e-6 m2/s, v = 2 m/s, D = 25 mm", "reynolds_number_kinematic", "Re", 50000.0},
+      {"Thin airfoil theory: lift coefficient at 5 degrees angle of attack?", "thin_airfoil_lift_coefficient", "CL",
+       0.5483113556160755},
+      {"Speed of sound in air at 20 degrees C? k = 1.4, R = 287 J/kg·K", "speed_of_sound_ideal_gas", "a",
+       343.2020833270101},
       // The Colebrook procedure takes the relative roughness: the roughness over the diameter.
       {"Colebrook friction factor at Re = 1e5, roughness 0.05 mm, diameter 100 mm", "colebrook_friction_factor", "f",
        0.020327000158170377},

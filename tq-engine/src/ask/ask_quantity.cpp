@@ -109,6 +109,15 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
       if (i == 1 && t.raw != "%" && t.raw != "°") break;
     }
     if (t.kind == TokenKind::Number && i == 1) break;
+    // "5 degrees" is an angle, "20 degrees C" a temperature.
+    if (i == 1 && t.kind == TokenKind::Word && (t.text == "degrees" || t.text == "degree")) {
+      const std::string scale = k + 1 < count && tokens[k + 1].kind == TokenKind::Word ? tokens[k + 1].text : "";
+      const bool celsius = scale == "c" || scale == "celsius", fahrenheit = scale == "f" || scale == "fahrenheit";
+      const std::string text = celsius ? "degC" : fahrenheit ? "degF" : "deg";
+      if (UnitResult parsed = parse_unit_expr(text); parsed.ok())
+        best = UnitReading{text, celsius || fahrenheit ? std::size_t{2} : std::size_t{1}, *parsed.unit};
+      break;
+    }
     if (t.spaced && i >= 2) candidate += '*';
     // "W/m.K": a full stop between two unit names multiplies them.
     candidate += t.raw == "." ? std::string("*") : t.raw;

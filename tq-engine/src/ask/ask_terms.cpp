@@ -95,6 +95,7 @@ std::optional<std::size_t> flow_goes_on_from(const std::vector<StatedQuantity>& 
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
+  std::optional<WordSet> passed;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     if (t.kind == TokenKind::Group) {
@@ -136,6 +137,11 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
         (tokens[k - 1].text == "and" || tokens[k - 1].text == "to"))
       q.joined_by = tokens[k - 1].text;
     q.after_at = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "at";
+    // "water 20C" states the fluid's condition as "water at 20 °C" does.
+    if (!q.after_at && k > 0 && tokens[k - 1].kind == TokenKind::Word) {
+      if (!passed) passed = passed_over_words(pack);
+      q.after_at = passed->contains(normalize_word(tokens[k - 1].text));
+    }
     q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
     q.end = k + skip + 1;
     terms.quantities.push_back(std::move(q));
