@@ -88,8 +88,13 @@ GEOMETRY = [
     ("thickness", "plain", [
         "thickness", "wall thickness", "plate thickness", "slab thickness", "insulation thickness",
         "thick", "how thick", "layer thickness",
-        "boundary layer thickness", "displacement thickness", "momentum thickness",
+        "boundary layer thickness",
         "pane thickness", "sheet thickness", "panel thickness"]),
+    # The two integral thicknesses of a boundary layer are different quantities of one kind.
+    ("thickness", "displacement", [
+        "displacement thickness", "displacement thickness of the boundary layer", "delta star"]),
+    ("thickness", "momentum", [
+        "momentum thickness", "momentum thickness of the boundary layer", "momentum-deficit thickness"]),
     ("depth", "plain", [
         "depth", "water depth", "depth below the surface", "submergence", "how deep", "deep",
         "centroid depth", "hydraulic depth", "flow depth", "channel depth", "river depth", "h_c",

@@ -37,12 +37,29 @@ const RelationSymbol* symbol_written_as_label(const Relation& relation, const As
 // leave the nozzle": of two symbols of the asked kind that differ by where the flow is, the words
 // of the asking sentence that name one side (its role's labels, or a word of going in or out)
 // choose it; nothing when both sides or neither are named.
+const std::unordered_set<std::string_view>& entering_words() {
+  static const std::unordered_set<std::string_view> words = {
+      "upstream", "before", "inlet", "entering", "enters", "enter", "first", "initial", "entrance", "approach"};
+  return words;
+}
+
+const std::unordered_set<std::string_view>& leaving_words() {
+  static const std::unordered_set<std::string_view> words = {
+      "downstream", "after", "exit", "exits", "leaving", "leave", "leaves", "second", "outlet", "final", "throat"};
+  return words;
+}
+
+// The words that name the side of a symbol of that role: "downstream" for an outlet speed.
+const std::unordered_set<std::string_view>* side_words(std::string_view role) {
+  if (role == "inlet" || role == "upstream" || role == "initial") return &entering_words();
+  if (role == "outlet" || role == "downstream" || role == "final") return &leaving_words();
+  return nullptr;
+}
+
 const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
                                      LabelVocabularies& labels) {
-  static const std::unordered_set<std::string_view> entering = {
-      "upstream", "before", "inlet", "entering", "enters", "enter", "first", "initial", "entrance", "approach"};
-  static const std::unordered_set<std::string_view> leaving = {
-      "downstream", "after", "exit", "exits", "leaving", "leave", "leaves", "second", "outlet", "final", "throat"};
+  const std::unordered_set<std::string_view>& entering = entering_words();
+  const std::unordered_set<std::string_view>& leaving = leaving_words();
   static const std::unordered_set<std::string_view> entering_roles = {"inlet", "upstream", "initial"};
   static const std::unordered_set<std::string_view> leaving_roles = {"outlet", "downstream", "final"};
   if (targets.size() != 2 || terms.asked_sentence.empty()) return nullptr;
@@ -513,6 +530,9 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   WordSet target_words = to_word_set(phrase_words(target->desc));
   for (const std::string& name : {target->kind, target->role})
     for (std::string_view piece : split_on(name, '_')) target_words.insert(normalize_word(piece));
+  // "the mean velocity downstream" asks for the outlet speed in the words of its side.
+  if (const std::unordered_set<std::string_view>* side = side_words(target->role))
+    for (std::string_view w : *side) target_words.insert(normalize_word(w));
   for (const std::string& w : terms.leftover)
     if (terms.label && !target_words.contains(w) && !is_list_word(w) && !names_own_situation(index, relation, w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);

@@ -216,10 +216,14 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
   const std::size_t next = position + skip + 1;
   const bool position_of = next < tokens.size() && tokens[next].kind == TokenKind::Word &&
                            (tokens[next].text == "from" || tokens[next].text == "away");
-  Found found = position_of ? Found{} : name_before(pack, index, tokens, position, dims);
-  naming.named_before = found.label != nullptr;
+  // A pipe's size right before the pipe comes first: in "what length of 0.2 m pipe" the name
+  // before the value is the asked quantity's.
+  Found found = conduit_size(pack, index, tokens, position, skip, dims);
+  if (found.label == nullptr && !position_of) {
+    found = name_before(pack, index, tokens, position, dims);
+    naming.named_before = found.label != nullptr;
+  }
   if (found.label == nullptr) found = name_after(pack, index, tokens, position + skip + 1, dims);
-  if (found.label == nullptr) found = conduit_size(pack, index, tokens, position, skip, dims);
   if (found.label != nullptr) {
     naming.named = *found.label;
     for (const std::string& w : found.words) {
