@@ -1,4 +1,13 @@
-# Build helpers shared by the three components: test executables and embedded files.
+# Build helpers shared by the three components: unity builds of the libraries, test executables
+# and embedded files.
+
+# The sources of one library read mostly the same headers, and parsing them is most of a compile:
+# a library compiles as a few unity sources, which more than halves its build. Names private to a
+# source (its anonymous namespace) must therefore differ within the library.
+option(VELKOR_UNITY "Compile each library as a few unity sources" ON)
+function(velkor_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VELKOR_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
 
 # The test executables share one precompiled header of GoogleTest and the standard headers they
 # use most: each test file then compiles its own code only.
@@ -19,7 +28,10 @@ function(velkor_test_pch)
 endfunction()
 
 # Every tests/NAME_test.cpp becomes its own executable whose tests are named "NAME.Suite.Case",
-# so `ctest -R NAME` selects them.
+# so `ctest -R NAME` selects them. With VELKOR_TEST_PER_EXECUTABLE each executable is one test
+# named NAME that runs all its cases in one process: the sanitizer pass starts a sanitized
+# process per executable instead of per case.
+option(VELKOR_TEST_PER_EXECUTABLE "One ctest test per test executable" OFF)
 function(velkor_add_tests dir)
   velkor_test_pch()
   set(libs ${ARGN})
@@ -34,8 +46,13 @@ function(velkor_add_tests dir)
       VELKOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELKOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_compile_options(${exe} PRIVATE -pthread ${VELKOR_TEST_COMPILE_OPTIONS})
     target_precompile_headers(${exe} REUSE_FROM velkor_test_pch)
-    gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
-      PROPERTIES TIMEOUT 600)
+    if(VELKOR_TEST_PER_EXECUTABLE)
+      add_test(NAME ${prefix} COMMAND ${exe})
+      set_tests_properties(${prefix} PROPERTIES TIMEOUT 1800)
+    else()
+      gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
+        PROPERTIES TIMEOUT 600)
+    endif()
   endforeach()
 endfunction()
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-packages=(build-essential cmake pkg-config libgtest-dev libbenchmark-dev libimgui-dev libstb-dev
+packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libimgui-dev libstb-dev
   libglfw3-dev libgl-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libvulkan-dev mesa-vulkan-drivers
   libegl-dev libegl-mesa0 libgles-dev librsvg2-dev libpango1.0-dev
   libcairo2-dev libfontconfig-dev libpng-dev libicu-dev libpcre2-dev libgmp-dev libmpfr-dev ffmpeg
@@ -24,9 +24,19 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# Ninja: with some two hundred targets, make's own bookkeeping costs minutes of a build. A tree
+# configured earlier with another generator is configured afresh.
+configure_tree() {
+  local dir=$1; shift
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+}
+
 build_tree() {
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  configure_tree "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
 
@@ -35,7 +45,7 @@ build_program() {
   local dir=$1 log
   log=$(mktemp)
   echo "Building VELKOR Thermofluids in $dir (a first build takes a few minutes)..." >&2
-  if ! { cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+  if ! { configure_tree "$dir" &&
          cmake --build "$dir" -j "$(nproc)" --target velkor-thermofluids; } >"$log" 2>&1; then
     cat "$log" >&2; rm -f "$log"; return 1
   fi

@@ -67,7 +67,8 @@ GEOMETRY = [
         "along the plate", "from the leading edge"]),
     ("diameter", "plain", [
         "diameter", "inside diameter", "pipe diameter", "inner diameter", "internal diameter",
-        "bore", "d", "hydraulic diameter", "bore diameter", "wide", "grain size"]),
+        "bore", "d", "hydraulic diameter", "bore diameter", "wide", "grain size", "tube diameter",
+        "duct diameter", "hose diameter"]),
     ("diameter", "inlet", [
         "inlet diameter", "upstream diameter", "entrance diameter", "inlet section diameter",
         "larger diameter", "d1", "first diameter"]),
@@ -87,8 +88,13 @@ GEOMETRY = [
     ("thickness", "plain", [
         "thickness", "wall thickness", "plate thickness", "slab thickness", "insulation thickness",
         "thick", "how thick", "layer thickness",
-        "boundary layer thickness", "displacement thickness", "momentum thickness",
+        "boundary layer thickness",
         "pane thickness", "sheet thickness", "panel thickness"]),
+    # The two integral thicknesses of a boundary layer are different quantities of one kind.
+    ("thickness", "displacement", [
+        "displacement thickness", "displacement thickness of the boundary layer", "delta star"]),
+    ("thickness", "momentum", [
+        "momentum thickness", "momentum thickness of the boundary layer", "momentum-deficit thickness"]),
     ("depth", "plain", [
         "depth", "water depth", "depth below the surface", "submergence", "how deep", "deep",
         "centroid depth", "hydraulic depth", "flow depth", "channel depth", "river depth", "h_c",
@@ -100,7 +106,8 @@ GEOMETRY = [
     ("head", "plain", [
         "head", "head loss", "pump head", "total head", "pressure head", "frictional head loss",
         "friction head loss", "friction head", "minor head loss", "minor loss", "head added", "h_l",
-        "hl", "head of liquid", "headloss", "head losses"]),
+        "hl", "head of liquid", "headloss", "head losses", "major head loss", "major loss",
+        "major losses", "head lost", "lost head"]),
     ("roughness", "plain", [
         "roughness", "absolute roughness", "wall roughness", "surface roughness",
         "roughness height", "eps", "equivalent roughness", "sand-grain roughness"]),
@@ -207,7 +214,8 @@ FLOW = [
         "inlet pressure at point 1", "pressure upstream", "initial static pressure"]),
     ("pressure", "downstream", [
         "downstream pressure", "pressure behind the shock", "p2", "p_2", "second-point pressure",
-        "throat pressure", "pressure downstream"]),
+        "throat pressure", "pressure downstream", "downstream static pressure",
+        "static pressure behind the shock", "pressure after the shock", "static pressure after the shock"]),
     ("pressure", "initial", [
         "initial pressure", "starting pressure", "original pressure", "initially at",
         "initial gas pressure"]),
@@ -225,6 +233,7 @@ FLOW = [
         "partial vapour pressure", "partial vapor pressure"]),
     ("pressure_drop", "plain", [
         "pressure drop", "pressure loss", "pressure difference", "frictional pressure drop",
+        "frictional pressure loss", "friction pressure loss",
         "friction pressure drop", "delta p", "dp", "\u03b4p", "pressure change",
         "pressure gradient", "pressure losses", "pressure drops", "driving pressure",
         "pressure fall"]),
@@ -268,11 +277,16 @@ FLOW = [
     ("power", "hydraulic", [
         "hydraulic power", "water power", "fluid power", "useful power", "power added to the fluid",
         "pumping power", "water horsepower", "output power", "power output of the pump",
-        "power delivered to the water", "fluid horsepower"]),
+        "power delivered to the water", "fluid horsepower", "power delivered to the oil",
+        "power delivered to the fluid", "power delivered to the liquid", "power given to the water",
+        "power given to the fluid", "power given to the liquid", "power given to the oil",
+        "power imparted to the water", "power imparted to the fluid", "power transferred to the fluid",
+        "power transferred to the water", "power gained by the fluid", "power gained by the water"]),
     ("power", "shaft", [
         "shaft power", "brake power", "input power", "driving power", "motor power", "power input",
         "power consumption", "electrical power", "brake horsepower", "bhp", "power required",
-        "power needed", "power draw", "draws", "consumes", "power drawn", "shaft power input"]),
+        "power needed", "power draw", "draws", "consumes", "power drawn", "shaft power input",
+        "motor shaft power", "shaft power needed", "shaft power required", "motor power needed"]),
     ("efficiency", "plain", [
         "pump efficiency", "mechanical efficiency", "overall efficiency", "pump's efficiency",
         "motor efficiency", "wire-to-water efficiency"]),

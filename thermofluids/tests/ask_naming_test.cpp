@@ -150,6 +150,82 @@ TEST(AskNaming, QuestionsTypedAsPeopleTypeThemAreRead) {
   }
 }
 
+// Numbers, symbols, method names and sizes as people type them: "20,000", "ε = 0.045 mm", a pipe's
+// size in millimetres before the pipe, "rho 1000 g 9.81", a specific gravity, subscript digits,
+// "neglecting losses", a flow "from ... to ..." along a streamline, "total temperature".
+TEST(AskNaming, NumbersSymbolsAndMethodsAsPeopleTypeThemAreRead) {
+  const Case cases[] = {
+      {"Use Haaland's equation for the friction factor at Re = 150,000 in a steel pipe (ε = 0.045 mm) of 80 mm bore.",
+       "haaland_friction_factor", "f", 0.019447325108664593},
+      {"Using the Swamee-Jain formula, find the friction factor at Re = 3 × 10⁵ in a 150 mm tube with ε = 0.15 mm.",
+       "swamee_jain_friction_factor", "f", 0.020746555505367116},
+      {"gauge pressure 8 m under freshwater, rho 1000 kg/m3, g = 9.81 m/s^2", "hydrostatic_gauge_pressure", "P",
+       78480.0},
+      {"Oil with a specific gravity of 0.9 stands 3 m deep in a tank. What is the gauge pressure at the bottom? "
+       "g = 9.81 m/s²",
+       "hydrostatic_gauge_pressure", "P", 26487.0},
+      {"pressure drop pipe f 0.025 L 40m D 5cm water rho 1000 v 2 m/s", "darcy_weisbach_pressure_drop", "dP",
+       40000.0},
+      {"laminar friction factor Re=1500", "laminar_friction_factor", "f", 0.042666666666666665},
+      {"In air a normal shock has M₁ = 2.5; find M₂.", "normal_shock_mach_air", "M2", 0.5129891760425771},
+      {"Neglecting losses, how fast does water leave a hole 5 m below the surface of a tank? g = 9.81 m/s²",
+       "torricelli_efflux", "v", 9.904544411531507},
+      {"A flow accelerates from 2 m/s to 6 m/s in a horizontal pipe carrying water (ρ = 1000 kg/m³); the upstream "
+       "pressure is 150 kPa. What is the downstream pressure?",
+       "bernoulli_horizontal", "P2", 134000.0},
+      {"What is the total temperature of air (γ = 1.4) at Mach 2 and a static temperature of 250 K?",
+       "stagnation_temperature_mach", "T0", 450.0},
+      {"What head loss does a 100 m run of 50 mm pipe with f = 0.02 give at 2 m/s? g = 9.81 m/s²",
+       "darcy_weisbach_head_loss", "hL", 8.154943934760448},
+      {"SAE 30 oil (ρ = 890 kg/m³, μ = 0.3 Pa·s) flows at 1 m/s in a 5 cm pipe. Find the Reynolds number.",
+       "reynolds_number", "Re", 148.33333333333334},
+      {"re? water 20C, nu = 1e-6 m2/s, v = 2 m/s, D = 25 mm", "reynolds_number_kinematic", "Re", 50000.0},
+      {"Thin airfoil theory: lift coefficient at 5 degrees angle of attack?", "thin_airfoil_lift_coefficient", "CL",
+       0.5483113556160755},
+      {"Speed of sound in air at 20 degrees C? k = 1.4, R = 287 J/kg·K", "speed_of_sound_ideal_gas", "a",
+       343.2020833270101},
+      // The Colebrook procedure takes the relative roughness: the roughness over the diameter.
+      {"Colebrook friction factor at Re = 1e5, roughness 0.05 mm, diameter 100 mm", "colebrook_friction_factor", "f",
+       0.020327000158170377},
+      {"A pump moves 600 litres per minute of water (rho 1000 kg/m3) against a head of 20 m. Find the hydraulic "
+       "power. g = 9.81 m/s2",
+       "hydraulic_power", "P", 1962.0000000000002},
+      {"What friction factor gives a 30 kPa pressure drop over 50 m of 100 mm pipe carrying water "
+       "(ρ = 1000 kg/m³) at 2 m/s?",
+       "darcy_weisbach_pressure_drop", "f", 0.03},
+  };
+  for (const Case& c : cases) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+    SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "SOLVED");
+    expect_right_or_asks(c);
+  }
+}
+
+// Where the flow is: the side the asking sentence names ("after", "at the throat", "downstream"),
+// two sizes or pressures with the flow going on from one to the other, a length that says where a
+// quantity is measured ("30 cm from the leading edge").
+TEST(AskNaming, TheSideOfTheFlowAndWhereAQuantityIsMeasuredAreRead) {
+  const Case cases[] = {
+      {"Water flows at 2 m/s in a 12 cm pipe that narrows to 6 cm. What is the velocity after the contraction?",
+       "continuity_speed", "v2", 8.0},
+      {"The velocity in a 200 mm line is 1 m/s; after a reducer to 100 mm what is the velocity?", "continuity_speed",
+       "v2", 4.0},
+      {"In a horizontal venturi carrying water (ρ = 1000 kg/m³) the pressure falls from 150 kPa at the inlet to "
+       "130 kPa at the throat; the inlet velocity is 2 m/s. Find the throat velocity.",
+       "bernoulli_horizontal", "v2", 6.6332495807108},
+      {"For a laminar flat-plate boundary layer, find the momentum thickness 30 cm from the leading edge where "
+       "Re_x = 2 × 10⁵.",
+       "blasius_momentum_thickness", "th", 0.00044542474111795816},
+  };
+  for (const Case& c : cases) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+    SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "SOLVED");
+    expect_right_or_asks(c);
+  }
+}
+
 // What the looser reading must not let through: a value it passes over that changes the answer, a
 // gas that is not air, a quantity per length, a process other than the one stated, a correlation
 // the question does not choose.
@@ -170,6 +246,20 @@ TEST(AskNaming, TheLooserReadingNeverAnswersAnotherQuestion) {
       {"friction factor for a smooth pipe at Re = 3e4?", nullptr, nullptr, 0},
       {"What is the enthalpy of superheated steam at 2 MPa and 300 °C?", nullptr, nullptr, 0},
       {"How much heat is rejected by a Carnot engine working between 800 K and 300 K?", nullptr, nullptr, 0},
+      // "20,000" is twenty thousand, never 20; a Fanning factor is no Darcy factor; "without friction"
+      // still asks; a length of a metre or more before "pipe" is not taken as its bore.
+      {"colebrook f for Re=20,000, e/D=0.001", "colebrook_friction_factor", "f", 0.02794571302088468},
+      {"Find the Fanning friction factor by Colebrook for Re = 1e5 and e/D = 0.001.", nullptr, nullptr, 0},
+      {"A 25 m pipe of 30 mm radius carries water (ρ = 1000 kg/m³) at 1.5 m/s with f = 0.025. Find the pressure "
+       "drop.",
+       nullptr, nullptr, 0},
+      {"concrete wall k 1.4 W/mK, area 10 m2, 20 cm thick, inside surface 22C outside surface 2C. heat loss?",
+       "plane_wall_conduction", "q", 1400.0},
+      // A radius is no diameter to divide the roughness by.
+      {"Colebrook friction factor at Re = 1e5 with ε = 0.26 mm in a pipe of radius 50 mm", nullptr, nullptr, 0},
+      // The name after 25C is the next value's: neither face may be taken for the other.
+      {"inside surface 25C outside surface 5C, wall k 0.8 W/mK, area 12 m2, 20 cm thick. heat loss?",
+       "plane_wall_conduction", "q", 960.0},
   };
   for (const Case& c : cases) expect_right_or_asks(c);
 }

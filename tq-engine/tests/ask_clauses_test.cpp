@@ -47,6 +47,23 @@ TEST(AskedPart, AskedWords) {
     EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
 }
 
+// The asked quantity ends where the question goes on: at the name of a stated value, at a verb or
+// a pronoun, at a participle; a length that says where it is asked does not end it.
+TEST(AskedPart, TheAskedQuantityEndsWhereTheQuestionGoesOn) {
+  const std::vector<std::pair<std::string, Words>> cases = {
+      {"friction factor laminar Re=850", {"friction", "factor", "laminar"}},
+      {"blasius friction factor re 8e4", {"blasius", "friction", "factor"}},
+      {"Evaluate the momentum thickness 15 cm from the leading edge.", {"momentum", "thickness"}},
+      {"What friction factor produces a 45 kPa drop?", {"friction", "factor"}},
+      {"Calculate the gauge pressure she experiences.", {"gauge", "pressure"}},
+      {"Find the tube diameter needed to pass the flow.", {"tube", "diameter"}},
+      {"kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?", {"kinematic", "viscosity"}},
+      {"pipe goes from 50mm to 25mm diameter, v1 = 1.2 m/s, v2?", {"v2"}},
+  };
+  for (const auto& [question, expected] : cases)
+    EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
+}
+
 TEST(AskedPart, FillerWordsReadHeadAndQualifierWithinLimits) {
   auto tokens = tokenize_question("the density of the water in the tank");
   QuantityPhrase p = filler_words(tokens, 0, tokens.size());

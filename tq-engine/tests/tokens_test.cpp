@@ -84,6 +84,29 @@ TEST(Tokenize, CutsTextIntoTokens) {
   for (const Case& c : cases) EXPECT_EQ(describe(c.text), c.tokens) << c.text;
 }
 
+// Forms people type: thousands grouped by commas (never a list written with blanks), subscript
+// digits of a symbol, a grade's number as part of its name, and short forms of quantity words.
+TEST(Tokenize, ReadsNumbersAndWordsAsPeopleTypeThem) {
+  struct Case {
+    const char* text;
+    const char* tokens;
+  };
+  const Case cases[] = {
+      {"Re = 20,000", "W:re S:= N:20000"},
+      {"250,000.5 Pa", "N:250000.5 W:pa"},
+      {"1,234,567", "N:1234567"},
+      {"1, 200", "N:1 ~S:, N:200"},
+      {"12,50", "N:12 ~S:, ~N:50"},
+      {"0,500", "N:0 ~S:, ~N:500"},
+      {"M\u2082 and T\u2080", "W:m2 W:and W:t0"},
+      {"SAE 30 oil", "W:sae-30 W:oil"},
+      {"NACA 0012", "W:naca-0012"},
+      {"skin friction coeff", "W:skin W:friction W:coefficient"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(describe(c.text), c.tokens) << c.text;
+  EXPECT_EQ(tokenize_question("Re = 20,000")[2].number, 20000.0);
+}
+
 TEST(Tokenize, KeepsRawTextAndNumbers) {
   const std::vector<Token> t = tokenize_question("Re = 1E5, (1,2 ,3) \u00D7 Kg");
   ASSERT_EQ(t.size(), 7u);

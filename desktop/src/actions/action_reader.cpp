@@ -13,8 +13,6 @@ namespace velkor {
 
 namespace {
 
-ReadError refuse(std::string message) { return ReadError{std::move(message)}; }
-
 ReadError unknown_action(std::string_view line) {
   return refuse("unknown action \"" + std::string(line) + "\" (docs/DESKTOP_AUTOMATION.md lists them)");
 }

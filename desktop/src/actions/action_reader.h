@@ -23,6 +23,8 @@ struct ReadError {
 template <class T>
 using ReadResult = std::variant<T, ReadError>;
 
+inline ReadError refuse(std::string message) { return ReadError{std::move(message)}; }
+
 template <class T>
 const T* read_value(const ReadResult<T>& result) {
   return std::get_if<T>(&result);

@@ -14,8 +14,6 @@ namespace {
 using tq::json::Object;
 using tq::json::Value;
 
-ReadError refuse(std::string message) { return ReadError{std::move(message)}; }
-
 std::optional<std::string> optional_unless_empty(std::optional<std::string> text) {
   if (text && text->empty()) return std::nullopt;
   return text;
@@ -47,7 +45,7 @@ Seconds read_step_seconds(const Object& object) {
 }
 
 template <class Kind, class T>
-ReadResult<Action> wrap(const ReadResult<T>& value) {
+ReadResult<Action> wrap_value(const ReadResult<T>& value) {
   if (auto* error = read_error(value)) return *error;
   return Kind{*read_value(value)};
 }
@@ -75,7 +73,7 @@ ReadResult<Action> read_set(const Object& object) {
 ReadResult<Action> read_nav(const Object& object) {
   if (const Value* show = object.find("show"); show != nullptr && show->is_bool())
     return act::Nav{*show->as_bool() ? Switch::show : Switch::hide};
-  return wrap<act::Nav>(read_switch(first_text_of(object, {"value"}).value_or("")));
+  return wrap_value<act::Nav>(read_switch(first_text_of(object, {"value"}).value_or("")));
 }
 
 ReadResult<Action> read_scroll(const Object& object) {
@@ -208,11 +206,11 @@ ReadResult<Action> read_named(const std::string& name, const Object& object) {
     if (!symbol) return refuse("find needs \"symbol\"");
     return act::Find{std::move(*symbol)};
   }
-  if (name == "tab") return wrap<act::Tab>(read_tab_name(first_text_of(object, {"tab", "name"}).value_or("")));
-  if (name == "figure") return wrap<act::Figure>(read_json_choice(object));
-  if (name == "enlarge") return wrap<act::Enlarge>(read_json_choice(object));
-  if (name == "reading") return wrap<act::Reading>(read_json_choice(object));
-  if (name == "theme") return wrap<act::Theme>(read_theme_choice(first_text_of(object, {"theme", "value"}).value_or("")));
+  if (name == "tab") return wrap_value<act::Tab>(read_tab_name(first_text_of(object, {"tab", "name"}).value_or("")));
+  if (name == "figure") return wrap_value<act::Figure>(read_json_choice(object));
+  if (name == "enlarge") return wrap_value<act::Enlarge>(read_json_choice(object));
+  if (name == "reading") return wrap_value<act::Reading>(read_json_choice(object));
+  if (name == "theme") return wrap_value<act::Theme>(read_theme_choice(first_text_of(object, {"theme", "value"}).value_or("")));
   if (name == "nav" || name == "navigation" || name == "toggle nav") return read_nav(object);
   if (name == "scroll") return read_scroll(object);
   if (name == "resize") return read_resize(object);

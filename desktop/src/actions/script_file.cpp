@@ -18,8 +18,6 @@ using tq::json::Array;
 using tq::json::Object;
 using tq::json::Value;
 
-ReadError refuse(std::string message) { return ReadError{std::move(message)}; }
-
 bool is_comment(const Value& step) {
   const auto* text = step.as_string();
   if (text == nullptr) return false;

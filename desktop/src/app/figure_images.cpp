@@ -30,8 +30,8 @@ constexpr std::array<std::string_view, 15> kNumericAttributes = {
     "d", "x", "y", "r", "cx", "cy", "x1", "y1", "x2", "y2", "rx", "ry", "width", "height", "points"};
 
 bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool name_char(char c) { return ascii_letter(c) || ascii_digit(c) || c == '-' || c == '_'; }
+bool decimal_digit(char c) { return c >= '0' && c <= '9'; }
+bool name_char(char c) { return ascii_letter(c) || decimal_digit(c) || c == '-' || c == '_'; }
 
 // The whole text as a double (the C reader: overflow gives infinity); none when it does not read.
 std::optional<double> read_double(const std::string& text) {
@@ -243,7 +243,7 @@ void clamp_svg_number(std::string& number, std::string& out) {
 std::string clean_svg_points(std::string_view value) {
   std::string out, pending;
   for (char c : value) {
-    if (ascii_digit(c) || c == '.') {
+    if (decimal_digit(c) || c == '.') {
       pending += c;
     } else if (c == 'e' || c == 'E') {
       if (pending.empty()) out += c;

@@ -22,7 +22,7 @@ using tq::json::Value;
 
 constexpr std::size_t kMaxListed = 6;
 
-std::string text_or_empty(const Value* value) {
+std::string string_or_empty(const Value* value) {
   if (value == nullptr) return {};
   const std::string* text = value->as_string();
   return text ? *text : std::string();
@@ -59,7 +59,7 @@ std::vector<CapabilitySummary> listed_alternatives(const Value* alternatives) {
   for (const Value& element : *array) {
     const std::string* key = text_of(element.get("capability"));
     if (!key) continue;
-    rows.push_back(find_model_entry(kModelId, *key, text_or_empty(element.get("name")), "", 0));
+    rows.push_back(find_model_entry(kModelId, *key, string_or_empty(element.get("name")), "", 0));
   }
   return rows;
 }
@@ -84,7 +84,7 @@ std::vector<ReadingInput> stated_inputs(const Value& reply) {
 
 Reading read_reply(std::string_view question, const Value& reply, const std::string& capability) {
   Reading read;
-  read.reading = find_model_entry(kModelId, capability, text_or_empty(reply.get("name")), "",
+  read.reading = find_model_entry(kModelId, capability, string_or_empty(reply.get("name")), "",
                                   reading_score(question, capability));
   read.inputs = stated_inputs(reply);
   if (const std::string* target = text_of(member(reply.get("request"), "target"))) read.target = *target;
@@ -95,10 +95,10 @@ Reading read_reply(std::string_view question, const Value& reply, const std::str
     if (!listed) read.alternatives.push_back(std::move(row));
   }
   if (read.alternatives.size() > kMaxListed) read.alternatives.resize(kMaxListed);
-  read.outcome = text_or_empty(reply.get("outcome"));
+  read.outcome = string_or_empty(reply.get("outcome"));
   const Value* answer = reply.get("answer");
   read.answered = read.outcome != "AMBIGUOUS" && answer != nullptr && !answer->is_null();
-  read.message = text_or_empty(reply.get("message"));
+  read.message = string_or_empty(reply.get("message"));
   const Value* needs_value = reply.get("needs");
   if (const auto* needs = needs_value ? needs_value->as_array() : nullptr)
     for (const Value& need : *needs)
@@ -111,8 +111,8 @@ NotRead not_read_reply(std::string_view question, const Value& reply) {
   not_read.closest = listed_alternatives(reply.get("alternatives"));
   if (not_read.closest.empty()) not_read.closest = collect_search_results(question, kMaxListed);
   if (not_read.closest.size() > kMaxListed) not_read.closest.resize(kMaxListed);
-  const std::string message = text_or_empty(reply.get("message"));
-  const bool ambiguous = text_or_empty(reply.get("outcome")) == "AMBIGUOUS";
+  const std::string message = string_or_empty(reply.get("message"));
+  const bool ambiguous = string_or_empty(reply.get("outcome")) == "AMBIGUOUS";
   not_read.message = ambiguous && !message.empty() ? message : std::string(kNotReadMessage);
   return not_read;
 }
@@ -186,8 +186,8 @@ std::vector<CapabilitySummary> search_rows(std::string_view text, std::size_t li
       const Value* score_value = hit.get("score");
       const auto number = score_value ? score_value->to_f64() : std::nullopt;
       const float score = number && std::isfinite(*number) ? static_cast<float>(*number) : 0.f;
-      rows.push_back(find_model_entry(kModelId, *key, text_or_empty(hit.get("name")),
-                                      text_or_empty(hit.get("topic")), score));
+      rows.push_back(find_model_entry(kModelId, *key, string_or_empty(hit.get("name")),
+                                      string_or_empty(hit.get("topic")), score));
     }
   }
   std::stable_sort(rows.begin(), rows.end(), [](const CapabilitySummary& a, const CapabilitySummary& b) {

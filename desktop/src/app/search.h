@@ -74,6 +74,9 @@ std::pair<std::string, std::string> value_display_text(const tq::json::Value& va
 
 std::string_view outcome_title(std::string_view outcome);
 
+// The rows the window's search list shows.
+inline constexpr std::size_t kSearchLimit = 60;
+
 // The window's capability search, best first, at most `limit` rows. Callable from any thread.
 std::vector<CapabilitySummary> collect_search_results(std::string_view text, std::size_t limit);
 // How many times the search above reached the engine in this process (the cache's misses).

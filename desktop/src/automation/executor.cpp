@@ -19,7 +19,6 @@ namespace velkor {
 
 namespace {
 
-constexpr std::size_t kSearchLimit = 60;
 constexpr float kWideLayoutWidth = 900.0f;
 
 template <class... F>

@@ -12,6 +12,7 @@
 #include "json_out.h"
 #include "launch.h"
 #include "model_data.h"
+#include "search.h"
 #include "text.h"
 #include "window_context.h"
 
@@ -23,8 +24,6 @@ using tq::json::Array;
 using tq::json::Null;
 using tq::json::Object;
 using tq::json::Value;
-
-constexpr std::size_t kSearchLimit = 60;
 
 std::string page_model_id(const MainApp& app) {
   if (const auto* model = std::get_if<ModelPage>(&app.page)) return model->model_id;

@@ -100,6 +100,9 @@ struct ModelEntry {
 
 std::span<const ModelEntry> built_in_models();
 
+// The built-in model's id.
+inline constexpr std::string_view kBuiltInModel = "thermofluids";
+
 // The parsed descriptor of built-in model `index` (0: "thermofluids"), read on first use.
 const ModelDescriptor& model_descriptors(std::size_t index);
 

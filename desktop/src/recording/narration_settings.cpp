@@ -75,7 +75,7 @@ std::variant<std::vector<Pronunciation>, std::string> read_pronunciation_file(co
   return read_pronunciation_list(*parsed.value);
 }
 
-bool has_entry(const fs::path& path) {
+bool exists_quietly(const fs::path& path) {
   std::error_code ec;
   return fs::exists(path, ec);
 }
@@ -98,7 +98,7 @@ void read_piper(const json::Object& object, const fs::path& base, const Narratio
       return;
     }
     program = fs::path("piper");
-  } else if (!has_entry(*program)) {
+  } else if (!exists_quietly(*program)) {
     settings.unavailable = "the Piper program " + path_text(*program) + " is not there";
     return;
   }
@@ -106,7 +106,7 @@ void read_piper(const json::Object& object, const fs::path& base, const Narratio
     settings.unavailable = kNoVoice;
     return;
   }
-  if (!has_entry(*voice)) {
+  if (!exists_quietly(*voice)) {
     settings.unavailable = "the voice " + path_text(*voice) + " is not there";
     return;
   }

@@ -14,9 +14,6 @@ namespace velkor {
 
 namespace {
 
-constexpr std::string_view kModel = "thermofluids";
-constexpr std::size_t kSearchLimit = 60;
-
 bool visible_in(const Ui& ui, Rect rect) {
   // Touching edges count as visible.
   return rect.max.x >= ui.clip.min.x && rect.min.x <= ui.clip.max.x && rect.max.y >= ui.clip.min.y &&
@@ -93,7 +90,7 @@ void show_topic_tree(Ui& ui, MainApp& app, const Palette& palette) {
   std::optional<std::pair<std::string, std::string>> open;
   if (const CapabilityPage* page = capability_page(app); page && page->model)
     open = std::pair{std::string(page->model->id), page->key};
-  const IndexModel* model = find_index_model(kModel);
+  const IndexModel* model = find_index_model(kBuiltInModel);
   if (!model) return;
 
   std::optional<Action> pending;
@@ -101,23 +98,23 @@ void show_topic_tree(Ui& ui, MainApp& app, const Palette& palette) {
   for (const IndexTopic& topic : model->topics) total += topic.caps.size();
   const std::string overview = "Overview · " + std::to_string(total) + " capabilities";
   const Response row = nav_row(ui, palette, overview, false, true);
-  record_nav_item(app.view, ui, "overview", overview, std::string(kModel), std::nullopt, false, row.rect);
-  if (row.clicked) pending = act::Open{std::string(kModel), std::nullopt};
+  record_nav_item(app.view, ui, "overview", overview, std::string(kBuiltInModel), std::nullopt, false, row.rect);
+  if (row.clicked) pending = act::Open{std::string(kBuiltInModel), std::nullopt};
 
   for (const IndexTopic& topic : model->topics) {
     std::optional<bool> force;
-    if (reveal && reveal->first == kModel)
+    if (reveal && reveal->first == kBuiltInModel)
       for (const CapabilityEntry& entry : topic.caps)
         if (entry.id == reveal->second) force = true;
     const CollapsingResponse header =
         collapsing_header(ui, topic.name, TextSpec{FontFamily::proportional, 13.5f, palette.text_muted}, force, [&](Ui& body) {
           for (const CapabilityEntry& entry : topic.caps) {
-            const bool selected = open && open->first == kModel && open->second == entry.id;
+            const bool selected = open && open->first == kBuiltInModel && open->second == entry.id;
             const Response cap = nav_row(body, palette, entry.title, selected, false);
-            record_nav_item(app.view, body, "capability", entry.title, std::string(kModel) + "/" + entry.id,
+            record_nav_item(app.view, body, "capability", entry.title, std::string(kBuiltInModel) + "/" + entry.id,
                             std::nullopt, selected, cap.rect);
             if (selected && reveal) scroll_to_rect(body, cap.rect, true);
-            if (cap.clicked) pending = act::Open{std::string(kModel), entry.id};
+            if (cap.clicked) pending = act::Open{std::string(kBuiltInModel), entry.id};
           }
         });
     record_nav_item(app.view, ui, "topic", topic.name, std::nullopt, header.open, false, header.header.rect);

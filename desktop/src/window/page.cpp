@@ -19,8 +19,6 @@ namespace velkor {
 
 namespace {
 
-constexpr std::string_view kModel = "thermofluids";
-
 struct UnreadChoice {
   bool close = false;
   std::optional<std::uint64_t> picked;  // from 1
@@ -88,7 +86,7 @@ std::string model_display_name(std::string_view model_id) {
 void show_header(Ui& ui, MainApp& app, CapabilityPage& page, const Palette& palette, float area_bottom,
                  PageEvents& events) {
   const float page_top = ui.cursor.y;
-  const std::string model_id = page.model ? std::string(page.model->id) : std::string(kModel);
+  const std::string model_id = page.model ? std::string(page.model->id) : std::string(kBuiltInModel);
   kicker_label(ui, palette.text_faint, model_display_name(model_id) + " · " + page.topic);
   const Response name = label(ui, page.name, TextSpec{FontFamily::bold, 23, palette.text}, TextOverflow::elide);
   record_region(app.view.regions, ui, "capability_name", name.rect);
@@ -273,7 +271,7 @@ void show_page(Ui& ui, MainApp& app, WindowContext& context, const Palette& pale
     return;
   }
   if (!capability_page(app)) {
-    show_model_page(app, ui, palette, kModel, Rect{{area.min.x, ui.cursor.y}, area.max});
+    show_model_page(app, ui, palette, kBuiltInModel, Rect{{area.min.x, ui.cursor.y}, area.max});
     return;
   }
   show_capability_page(ui, app, context, palette, area);

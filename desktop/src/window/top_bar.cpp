@@ -11,8 +11,6 @@ namespace velkor {
 
 namespace {
 
-constexpr std::string_view kModel = "thermofluids";
-
 void show_breadcrumb(Ui& ui, const PageState& page, const Palette& palette) {
   const auto* capability = std::get_if<std::unique_ptr<CapabilityPage>>(&page);
   if (!capability || !*capability) return;
@@ -49,7 +47,7 @@ void show_top_bar_contents(Ui& ui, const Palette& palette, bool navigation_shown
   record_region(view.regions, "home_button", home.rect, clip);
   if (home.clicked) queued.push_back(act::Home{});
 
-  if (const IndexModel* model = find_index_model(kModel))
+  if (const IndexModel* model = find_index_model(kBuiltInModel))
     label(ui, model->display, TextSpec{FontFamily::proportional, 15, palette.text}, TextOverflow::none);
   add_space(ui, 14);
 

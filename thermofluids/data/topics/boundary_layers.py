@@ -59,7 +59,7 @@ RELATIONS = [
         "name": "Displacement thickness of a laminar boundary layer (Blasius)",
         "equation": "ds = 1.7208*x/sqrt(Rex)",
         "symbols": {
-            "ds": {"kind": "thickness", "show": "δ^*", "sign": "positive",
+            "ds": {"kind": "thickness", "role": "displacement", "show": "δ^*", "sign": "positive",
                    "desc": "displacement thickness of the boundary layer"},
             "x": dict(DISTANCE),
             "Rex": dict(LOCAL_REYNOLDS),
@@ -133,7 +133,7 @@ RELATIONS = [
         "name": "Momentum thickness of a laminar boundary layer (Blasius)",
         "equation": "th = 0.664*x/sqrt(Rex)",
         "symbols": {
-            "th": {"kind": "thickness", "show": "θ", "sign": "positive",
+            "th": {"kind": "thickness", "role": "momentum", "show": "θ", "sign": "positive",
                    "desc": "momentum thickness of the boundary layer"},
             "x": dict(DISTANCE),
             "Rex": dict(LOCAL_REYNOLDS),

@@ -12,12 +12,6 @@ namespace tf {
 using tq::Figure;
 using tq::FigureContext;
 
-namespace {
-
-std::string num(double v) { return tq::svg_num(v); }
-
-}  // namespace
-
 // [1] Two-input maps --------------------------------------------------------------------------
 
 namespace {
@@ -111,7 +105,7 @@ IsoLine trace_iso_line(double t, const std::vector<std::vector<std::optional<dou
       for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
         const FigPoint& a = crossings[k];
         const FigPoint& b = crossings[k + 1];
-        line.path += "M" + num(a.x) + "," + num(a.y) + " L" + num(b.x) + "," + num(b.y) + " ";
+        line.path += "M" + tq::svg_num(a.x) + "," + tq::svg_num(a.y) + " L" + tq::svg_num(b.x) + "," + tq::svg_num(b.y) + " ";
         for (const FigPoint& c : {a, b})
           if (!line.anchor || c.x > line.anchor->x) line.anchor = c;
       }
@@ -190,8 +184,8 @@ std::optional<Figure> field_chart(FigureContext& context, std::string_view outpu
       const auto [z_from, z_to] = cell_extent(zs, j, second.log);
       const double bottom = tq::axis_pixel(z_axis, z_from), top = tq::axis_pixel(z_axis, z_to);
       const double opacity = vmax > vmin ? 0.08 + 0.82 * (*cells[i][j] - vmin) / (vmax - vmin) : 0.5;
-      body += "<rect class=\"tqp-hp\" x=\"" + num(left) + "\" y=\"" + num(top) + "\" width=\"" +
-              num(std::fabs(right - left) + 0.6) + "\" height=\"" + num(std::fabs(bottom - top) + 0.6) +
+      body += "<rect class=\"tqp-hp\" x=\"" + tq::svg_num(left) + "\" y=\"" + tq::svg_num(top) + "\" width=\"" +
+              tq::svg_num(std::fabs(right - left) + 0.6) + "\" height=\"" + tq::svg_num(std::fabs(bottom - top) + 0.6) +
               "\" fill-opacity=\"" + tq::svg_fixed(opacity, 2) + "\"/>";
     }
   }
@@ -199,8 +193,8 @@ std::optional<Figure> field_chart(FigureContext& context, std::string_view outpu
   const std::string y_unit = symbol_unit(context, context.key, output);
   tq::draw_axes(body, x_axis, z_axis, axis_title(context, first.symbol), axis_title(context, second.symbol),
                 std::string(output) + " = " + format_quantity(*y0, y_unit));
-  const std::string centre = "cx=\"" + num(tq::axis_pixel(x_axis, *x0)) + "\" cy=\"" +
-                             num(tq::axis_pixel(z_axis, *z0)) + "\"";
+  const std::string centre = "cx=\"" + tq::svg_num(tq::axis_pixel(x_axis, *x0)) + "\" cy=\"" +
+                             tq::svg_num(tq::axis_pixel(z_axis, *z0)) + "\"";
   body += "<circle class=\"tqp-k\" " + centre + " r=\"8\"/><circle class=\"tqp-m\" " + centre + " r=\"4\"/>";
   body += "<text class=\"tqp-lt\" x=\"504\" y=\"37\" text-anchor=\"end\">" +
           tq::xml_escape("light " + sig4(vmin) + " to dark " + sig4(vmax)) + "</text>";

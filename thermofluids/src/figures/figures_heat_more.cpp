@@ -10,18 +10,14 @@
 #include <vector>
 
 #include "figures.h"
+#include "figures_kit.h"
 #include "figures_heat_more.h"
 
 namespace tf {
 
 namespace {
 
-constexpr double kKelvinOffset = 273.15;
 constexpr std::size_t kProfileStations = 17;
-
-std::optional<double> base_value(const FigureContext& context, std::string_view symbol) {
-  return tq::figure_value(*context.answer, symbol);
-}
 
 std::string arrangement_of(const FigureContext& context) {
   return tq::arrangement_choices(context).value_or(default_arrangement());

@@ -3,6 +3,7 @@
 // of the subject figures with its axes, curves and marks, and the texts of symbols and values.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -148,6 +149,14 @@ std::string symbol_description(const tq::Pack& pack, std::string_view key, std::
 std::string axis_title(const FigureContext& context, std::string_view symbol);
 
 // [4] States of the thermodynamic figures -----------------------------------------------------
+
+inline constexpr double kKelvinOffset = 273.15;
+
+// The answer's value of a symbol: where the figure's sweeps start from.
+inline std::optional<double> base_value(const FigureContext& context, std::string_view symbol) {
+  return tq::figure_value(*context.answer, symbol);
+}
+inline bool finite_point(FigPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 struct CycleState {
   double volume = 0;       // m³

@@ -12,20 +12,14 @@
 #include <vector>
 
 #include "figures.h"
+#include "figures_kit.h"
 
 namespace tf {
 
 namespace {
 
-constexpr double kKelvinOffset = 273.15;
 constexpr double kStandardPressure = 101325;
 constexpr std::array<double, 5> kStandardHumidities{0.2, 0.4, 0.6, 0.8, 1.0};
-
-std::optional<double> base_value(const FigureContext& context, std::string_view symbol) {
-  return tq::figure_value(*context.answer, symbol);
-}
-
-bool finite_point(FigPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 bool same_humidity(double a, double b) { return std::fabs(a - b) <= 1e-9; }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "figures.h"
+#include "figures_kit.h"
 
 namespace tf {
 
@@ -28,10 +29,6 @@ constexpr EntropyReference kAirReference{300, 100000};
 constexpr std::size_t kIsentropePoints = 14;
 constexpr std::size_t kConstantPoints = 10;
 constexpr std::size_t kSegmentPoints = 12;
-
-std::optional<double> base_value(const FigureContext& context, std::string_view symbol) {
-  return tq::figure_value(*context.answer, symbol);
-}
 
 // [1] Entropy and single runs ------------------------------------------------------------------
 
@@ -209,8 +206,6 @@ struct CyclePanel {
 };
 
 constexpr std::string_view kEntropyTitle = "Specific entropy from state 1, s (J/(kg·K))";
-
-bool finite_point(FigPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 std::vector<FigPoint> project_all(const ProcessCurve& curve, FigPoint (*project)(const CycleState&)) {
   std::vector<FigPoint> points;

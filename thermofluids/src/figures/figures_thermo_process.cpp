@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "figures.h"
+#include "figures_kit.h"
 #include "figures_thermo.h"
 #include "figures_thermo_process.h"
 
 namespace tf {
 
 namespace {
-
-std::optional<double> base_value(const FigureContext& context, std::string_view symbol) {
-  return tq::figure_value(*context.answer, symbol);
-}
-
-bool finite_point(FigPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 

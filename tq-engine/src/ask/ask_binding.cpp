@@ -18,6 +18,7 @@ ReadingCandidate bind_values(const ReaderIndex& index, const Pack& pack, const P
   bind_assignments(work);
   collect_stated_lists(work);
   place_stated_lists(work);
+  derive_relative_roughness(work);
   place_free_numbers(work);
   bind_written_choices(work);
   assemble_inputs(work);
@@ -120,6 +121,21 @@ std::optional<InputValue> assigned_value(BindingWork& work, const ProcedureInput
 
 }  // namespace
 
+namespace {
+
+// "e/D = 0.001", "ε/D = 0.00045", "eps/D": a ratio written with its two symbols is the symbol that
+// joins them ("eD"); the roughness may be written by any of its usual letters.
+std::optional<std::string> written_ratio(std::span<const Token> tokens, std::size_t i) {
+  if (i < 2 || tokens[i - 1].raw != "/" || tokens[i - 1].spaced || tokens[i].spaced ||
+      tokens[i - 2].kind != TokenKind::Word)
+    return std::nullopt;
+  std::string above = tokens[i - 2].text;
+  if (above == "\u03b5" || above == "eps" || above == "epsilon" || above == "k") above = "e";
+  return above + tokens[i].text;
+}
+
+}  // namespace
+
 void bind_assignments(BindingWork& work) {
   const std::span<const Token> tokens = work.tokens;
   if (tokens.size() <= 2) return;
@@ -127,6 +143,8 @@ void bind_assignments(BindingWork& work) {
     if (tokens[i].kind != TokenKind::Word) continue;
     if (tokens[i + 1].raw != "=" && tokens[i + 1].raw != ":") continue;
     const ProcedureInput* in = input_named(work.procedure, tokens[i].text);
+    if (const std::optional<std::string> ratio = written_ratio(tokens, i); in == nullptr && ratio)
+      in = input_named(work.procedure, *ratio);
     if (in == nullptr) {
       // A symbol of another capability: its value is seen but belongs to nothing here.
       const TokenKind k = tokens[i + 2].kind;

@@ -55,6 +55,7 @@ struct BindingWork {
 void bind_assignments(BindingWork& work);
 void collect_stated_lists(BindingWork& work);
 void place_stated_lists(BindingWork& work);
+void derive_relative_roughness(BindingWork& work);
 void place_free_numbers(BindingWork& work);
 void bind_written_choices(BindingWork& work);
 void assemble_inputs(BindingWork& work);

@@ -362,6 +362,55 @@ void place_free_numbers(BindingWork& work) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// [3b] A relative roughness from the roughness and the diameter
+
+namespace {
+
+// The SI value of a free length at `k` whose own words name it as `kind` ("a roughness of
+// 0.045 mm", "ε = 0.045 mm", "a 50 mm pipe"), or nothing.
+std::optional<double> named_length(const BindingWork& work, std::size_t k, std::string_view kind,
+                                   std::span<const std::string_view> symbols) {
+  const std::span<const Token> tokens = work.tokens;
+  if (tokens[k].kind != TokenKind::Number || work.used[k] || (k > 0 && tokens[k - 1].raw == "^")) return std::nullopt;
+  const std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k);
+  const QuantityKind* length = find_kind(work.pack, std::string(kind));
+  if (!unit || length == nullptr || unit->unit.dims != length->dim) return std::nullopt;
+  const ValueNaming naming = read_value_naming(work.pack, work.index, tokens, k, unit->token_count, unit->unit.dims);
+  if (naming.relative) return std::nullopt;
+  bool named = naming.named && naming.named->kind == kind && naming.named->role == "plain";
+  if (!named && k >= 2 && tokens[k - 1].raw == "=" && tokens[k - 2].kind == TokenKind::Word)
+    named = std::find(symbols.begin(), symbols.end(), tokens[k - 2].text) != symbols.end();
+  if (!named) return std::nullopt;
+  return tokens[k].number * unit->unit.factor + unit->unit.offset;
+}
+
+}  // namespace
+
+// "Colebrook at Re = 2e5 in a 50 mm pipe whose wall roughness is 0.045 mm": the relative roughness
+// a procedure needs is the roughness over the diameter, when the question states exactly one of
+// each by name and no relative roughness.
+void derive_relative_roughness(BindingWork& work) {
+  const ProcedureInput* input = nullptr;
+  for (const ProcedureInput& in : work.procedure.inputs)
+    if (in.kind == "relative_roughness" && is_number_type(in.type) && !work.bound.contains(in.symbol)) input = &in;
+  if (input == nullptr) return;
+  static constexpr std::string_view kRoughness[] = {"\u03b5", "eps", "epsilon", "e", "k"};
+  static constexpr std::string_view kDiameter[] = {"d", "diameter"};
+  std::vector<std::pair<std::size_t, double>> roughness, diameter;
+  for (std::size_t k = 0; k < work.tokens.size(); ++k) {
+    if (const std::optional<double> e = named_length(work, k, "roughness", kRoughness)) roughness.emplace_back(k, *e);
+    else if (const std::optional<double> d = named_length(work, k, "diameter", kDiameter)) diameter.emplace_back(k, *d);
+  }
+  if (roughness.size() != 1 || diameter.size() != 1 || !(diameter[0].second > 0) || !(roughness[0].second >= 0)) return;
+  for (const auto& [k, value] : {roughness[0], diameter[0]}) {
+    work.used[k] = true;
+    const std::optional<UnitReading> unit = read_unit_text(work.tokens, work.tokens.size(), k);
+    for (std::size_t j = 1; unit && j <= unit->token_count && k + j < work.tokens.size(); ++j) work.used[k + j] = true;
+  }
+  work.bound.insert_or_assign(input->symbol, InputValue{roughness[0].second / diameter[0].second});
+}
+
+// ---------------------------------------------------------------------------------------------
 // [4] Choices
 
 void bind_written_choices(BindingWork& work) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "ask_quantity.h"
 #include "pack.h"
 #include "text.h"
 
@@ -64,7 +65,10 @@ bool is_boundary_word(std::string_view w) {
       "has",   "have",   "had",    "about", "around", "over", "across", "among", "within", "per",
       "versus", "vs",    "into",   "onto",  "through",
       // verbs that tie the asked quantity to a stated one ("what Nusselt number corresponds to")
-      "corresponds", "correspond", "gives", "yields", "applies", "produces", "satisfies", "matches"};
+      "corresponds", "correspond", "gives", "yields", "applies", "produces", "satisfies", "matches",
+      // A pronoun starts the clause after the quantity ("the gauge pressure she experiences"),
+      // and a participle qualifies it ("the diameter needed to pass ...").
+      "he", "she", "it", "they", "we", "you", "needed", "required", "necessary"};
   return in_table(table, w);
 }
 
@@ -108,6 +112,38 @@ bool is_opening_word(std::string_view w) {
 // ---------------------------------------------------------------------------------------------
 // [2] The asked part of a question
 
+namespace {
+
+// "friction factor laminar Re=850", "blasius friction factor re 8e4": a word followed by "=" or a
+// number names a value the question states, so the asked quantity ends before it.
+bool names_stated_value(std::span<const Token> tokens, std::size_t k, std::size_t end) {
+  if (k + 1 >= end) return false;
+  const Token& next = tokens[k + 1];
+  if (next.raw == "=") return true;
+  if (next.kind != TokenKind::Number) return false;
+  // A length that says where the asked quantity is ("the momentum thickness 15 cm from the
+  // leading edge") is no value of the word before it.
+  static const std::unordered_set<std::string_view> where = {
+      "from", "below", "above", "beneath", "under", "downstream", "upstream", "behind", "away", "along",
+      "after", "before", "inside", "outside", "off", "deep", "high", "down"};
+  const std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k + 1);
+  const std::size_t after = k + 2 + (unit ? unit->token_count : 0);
+  return !(unit && after < tokens.size() && where.contains(tokens[after].text));
+}
+
+// "What friction factor produces a 45 kPa drop", "what Mach number makes the pressure jump": a
+// word in "-s" after the quantity's first word that an article follows is the verb of the
+// question (a preposition there, "behind the shock", does not end in "-s").
+bool verb_before_article(std::span<const Token> tokens, std::size_t k, std::size_t end) {
+  const std::string& w = tokens[k].text;
+  if (w.size() < 4 || !w.ends_with('s') || w.ends_with("ss")) return false;
+  if (k + 1 >= end || tokens[k + 1].kind != TokenKind::Word) return false;
+  const std::string& next = tokens[k + 1].text;
+  return next == "a" || next == "an" || next == "the";
+}
+
+}  // namespace
+
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens) {
   std::size_t start = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k)
@@ -133,7 +169,8 @@ QuantityPhrase asked_phrase(std::span<const Token> tokens) {
     if (tokens[q].raw != "?") continue;
     std::size_t from = q;
     while (from > 0 && !ends_clause(tokens[from - 1])) --from;
-    if (from < q && is_word(tokens[from])) return filler_words(tokens, from, q);
+    // "kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?" ends in a stated value.
+    if (from < q && is_word(tokens[from]) && !names_stated_value(tokens, from, q)) return filler_words(tokens, from, q);
     break;
   }
   if (tokens.empty() || !is_word(tokens[0]) || is_opening_word(tokens[0].text)) return {};
@@ -155,7 +192,8 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
           ++k;
           continue;
         }
-      } else if (is_boundary_word(w) || states_a_value(tokens, k)) {
+      } else if (is_boundary_word(w) || states_a_value(tokens, k) || names_stated_value(tokens, k, end) ||
+                 verb_before_article(tokens, k, end)) {
         break;
       }
       phrase.head.push_back(std::move(w));
@@ -177,7 +215,7 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
         if (phrase.qualifier.size() >= kQualifierLimit) break;
         std::string w = without_apostrophes(tokens[q].text);
         if (is_qualifier_skip(w)) continue;
-        if (is_boundary_word(w)) break;
+        if (is_boundary_word(w) || names_stated_value(tokens, q, end)) break;
         phrase.qualifier.push_back(std::move(w));
       }
     }

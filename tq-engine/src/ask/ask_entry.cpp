@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <unordered_set>
 
 #include "ask_conflicts.h"
 #include "ask_documented.h"
@@ -34,6 +36,59 @@ bool is_negation(std::string_view w) {
       "neglect", "ignoring", "shouldnt", "omitting", "excluding", "clockwise", "neglecting", "anticlockwise",
       "counterclockwise"};
   return table.count(w) != 0;
+}
+
+// A negation that only sets an idealisation or says what is not asked leaves the reading as it
+// is: "neglecting losses", "ignoring friction", "(the displacement thickness is not needed)",
+// "(don't compute it)". `words` are the question's word pieces, the negation at `k`.
+bool negation_keeps_meaning(std::span<const std::string> words, std::size_t k) {
+  static const std::unordered_set<std::string_view> idealised = {
+      "loss", "losses", "friction", "frictional", "viscous", "viscosity", "minor", "head"};
+  static const std::unordered_set<std::string_view> not_asked = {
+      "needed", "need", "required", "require", "necessary", "asked", "wanted", "compute", "calculate",
+      "determine", "find", "evaluate"};
+  static const std::unordered_set<std::string_view> passed = {"a", "an", "the", "any", "all", "be", "is", "are", "to"};
+  const bool neglect = words[k].starts_with("neglect") || words[k].starts_with("ignor");
+  for (std::size_t j = k + 1; j < words.size() && j <= k + 3; ++j) {
+    const std::string_view w = words[j];
+    if (passed.contains(w)) continue;
+    if (not_asked.contains(w)) return true;
+    // "neglecting minor losses", "ignoring head losses": the loss word may stand one word later.
+    // Only the verbs of neglect set an idealisation; "without friction" keeps its doubt.
+    if (neglect && idealised.contains(w)) {
+      if (w != "minor" && w != "head") return true;
+      continue;
+    }
+    return false;
+  }
+  return false;
+}
+
+// "Reynolds no." abbreviates "number": a "no" right after a word and glued to a full stop.
+bool abbreviates_number(std::span<const Token> tokens, std::size_t k) {
+  return tokens[k].text == "no" && k > 0 && tokens[k - 1].kind == TokenKind::Word && k + 1 < tokens.size() &&
+         tokens[k + 1].raw == "." && !tokens[k + 1].spaced;
+}
+
+// The first negation of the question that changes its meaning, if any.
+std::optional<std::string> meaning_negation(std::span<const Token> tokens) {
+  std::vector<std::string> words;
+  std::vector<bool> abbreviation;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Word) continue;
+    const bool number = abbreviates_number(tokens, k);
+    for (std::string_view piece : split_on(tokens[k].text, '-')) {
+      std::string w = without_apostrophes(piece);
+      if (w.empty()) continue;
+      words.push_back(std::move(w));
+      abbreviation.push_back(number);
+    }
+  }
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (!is_negation(words[k]) || abbreviation[k] || negation_keeps_meaning(words, k)) continue;
+    return words[k];
+  }
+  return std::nullopt;
 }
 
 // Code points as the bytes that do not continue a UTF-8 sequence, so that invalid bytes count too.
@@ -217,11 +272,9 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
     return a.name < b.name;
   });
 
-  for (const std::string& piece : plain_words(tokens)) {
-    if (!is_negation(piece)) continue;
-    const std::string doubt = "the word '" + piece + "' changes the meaning in a way this reader does not read";
+  if (const std::optional<std::string> piece = meaning_negation(tokens)) {
+    const std::string doubt = "the word '" + *piece + "' changes the meaning in a way this reader does not read";
     for (ReadingCandidate& c : candidates) c.doubts.push_back(doubt);
-    break;
   }
 
   if (!candidates.empty() && !pack.relations.empty()) {

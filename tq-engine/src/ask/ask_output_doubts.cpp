@@ -97,8 +97,10 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
   const std::vector<std::string> head = filler_words(meaning, 0, meaning.size()).head;
   if (head.size() < 2) return;
   std::vector<std::string> pieces;
+  // A qualifier the pack passes over names a convention, not another result ("Darcy").
   for (std::size_t i = 0; i + 1 < head.size(); ++i)
-    for (std::string& p : hyphen_parts(head[i])) pieces.push_back(std::move(p));
+    for (std::string& p : hyphen_parts(head[i]))
+      if (!c.passed.contains(p)) pieces.push_back(std::move(p));
   if (std::optional<std::string> w = first_new_content_word(std::move(pieces), c.question))
     c.doubt("the result is the '" + *w + "' one, which the question does not say");
 }
@@ -159,17 +161,22 @@ void check_foreign_words(Context& c) {
   for (std::size_t k = c.verb; k < c.end && k < c.tokens.size(); ++k) {
     const Token& t = c.tokens[k];
     if (t.kind == TokenKind::Symbol) {
-      if ((t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|") && !in_unit[k]) {
+      // "e/D = 0.001" writes a ratio's symbol, not a division the question asks for.
+      const bool ratio_symbol = t.raw == "/" && k + 2 < c.tokens.size() && c.tokens[k + 2].raw == "=";
+      if ((t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|") && !in_unit[k] && !ratio_symbol) {
         doubt(t.raw);
         return;
       }
       continue;
     }
-    // The asking verb itself ("Estimate ...") names nothing a capability could lack.
-    if (t.kind != TokenKind::Word || is_question_verb(t.text)) continue;
+    // A unit written after a number ("0.045 mm") is no word the question asks about, and the
+    // asking verb itself ("Estimate ...") names nothing a capability could lack.
+    if (t.kind != TokenKind::Word || in_unit[k] || is_question_verb(t.text)) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
-      if (is_stop_word(w) || text::count_code_points(w) < 2 || !foreign(w) || c.passed.contains(w)) continue;
+      if (is_stop_word(w) || is_boundary_word(w) || text::count_code_points(w) < 2 || !foreign(w) ||
+          c.passed.contains(w))
+        continue;
       const auto weight = weights.find(w);
       const bool rare = weight != weights.end() && weight->second >= threshold;
       if (is_acronym_like(t) || is_operator_word(w) || rare) {
@@ -318,6 +325,24 @@ bool names_only_the_procedure(const Procedure& procedure, std::span<const Token>
   return method_named;
 }
 
+// Without a question verb, the clause that ends in "?" asks ("Colebrook-White: Re 25 000, relative
+// roughness 0.005. Friction factor?"), unless it states a value; else the question from its start.
+std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) {
+  const std::pair<std::size_t, std::size_t> whole = find_question_verb(tokens);
+  for (std::size_t q = tokens.size(); q-- > 1;) {
+    if (tokens[q].raw != "?") continue;
+    std::size_t from = q;
+    while (from > 0 && !(tokens[from - 1].kind == TokenKind::Symbol &&
+                         std::string_view(".?!;,").find(tokens[from - 1].raw) != std::string_view::npos))
+      --from;
+    const bool word = from < q && tokens[from].kind == TokenKind::Word;
+    const bool states = from + 1 < q && (tokens[from + 1].raw == "=" || tokens[from + 1].kind == TokenKind::Number);
+    if (word && !states) return {from, q};
+    break;
+  }
+  return whole;
+}
+
 }  // namespace
 
 void read_asked_output(BindingWork& work) {
@@ -336,8 +361,13 @@ void read_asked_output(BindingWork& work) {
   check_telling_situation(c);
   check_signature_peers(c);
 
-  QuantityPhrase asked = asked_phrase(work.tokens);
-  if (asked.head.empty()) asked = {};
+  const bool verb_here = c.verb < work.tokens.size() && work.tokens[c.verb].kind == TokenKind::Word &&
+                         is_question_verb(work.tokens[c.verb].text);
+  QuantityPhrase asked;
+  if (!asked_words(work.tokens).empty()) {
+    const std::pair<std::size_t, std::size_t> range = verb_here ? std::make_pair(c.verb + 1, c.end) : unverbed_ask(work.tokens);
+    asked = filler_words(work.tokens, range.first, range.second);
+  }
   if (asked.head.empty()) c.doubt("the question does not say which quantity it asks for");
 
   if (work.candidate.target) {

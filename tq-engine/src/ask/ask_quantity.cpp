@@ -40,6 +40,20 @@ bool spaced_factor(const std::string& candidate, const Token& t) {
   return t.raw == "K" && candidate.find('/') != std::string::npos && !candidate.ends_with("K");
 }
 
+// The unit of a time written out after "per" ("per minute", "per second").
+std::string time_word(const std::string& w) {
+  if (w == "minute" || w == "minutes") return "min";
+  if (w == "second" || w == "seconds" || w == "sec") return "s";
+  if (w == "hour" || w == "hours") return "h";
+  return w;
+}
+
+bool names_next_value(std::span<const Token> tokens, std::size_t count, std::size_t k) {
+  if (k + 1 >= count) return false;
+  const Token& next = tokens[k + 1];
+  return next.raw == "=" || (next.kind == TokenKind::Number && next.spaced);
+}
+
 }  // namespace
 
 // How units are written in books: everything after the one "/" divides ("W/m·K" is W/(m·K),
@@ -83,7 +97,20 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
     const Token& t = tokens[k];
     // Only the first unit token may stand apart from the number; the rest are glued, except the
     // last factor of a product typed with a blank ("Pa s", "J/kg K").
-    if (i >= 2 && t.spaced && !(best && best->token_count == i - 1 && spaced_factor(candidate, t))) break;
+    // "600 litres per minute": "per" between two unit words divides.
+    const bool per = i >= 2 && t.kind == TokenKind::Word && t.text == "per" && best && best->token_count == i - 1;
+    const bool after_per = i >= 3 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "per" &&
+                           candidate.ends_with('/');
+    if (per) {
+      candidate += '/';
+      continue;
+    }
+    if (i >= 2 && t.spaced && !after_per && !(best && best->token_count == i - 1 && spaced_factor(candidate, t))) break;
+    if (after_per && t.kind == TokenKind::Word) {
+      candidate += time_word(t.text);
+      if (UnitResult parsed = parse_unit_expr(candidate); parsed.ok()) best = UnitReading{candidate, i, *parsed.unit};
+      break;
+    }
     if (t.kind == TokenKind::Group) break;
     if (const std::optional<std::string> sup = superscript_text(t.raw); sup && i >= 2 && !t.spaced) {
       const char last = candidate.back();
@@ -94,6 +121,9 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
       if (UnitResult parsed = parse_unit_expr(candidate); parsed.ok()) best = UnitReading{candidate, i, *parsed.unit};
       continue;
     }
+    // "f=0.025 L=120 m", "rho 1000 g 9.81": a word standing apart that a value follows is the
+    // name of that value, not the unit of the one before.
+    if (i == 1 && t.spaced && t.kind == TokenKind::Word && names_next_value(tokens, count, k)) break;
     if (t.kind == TokenKind::Symbol) {
       if (std::string_view("/^*()°%-.").find(t.raw) == std::string_view::npos) break;
       if (i == 1 && t.raw != "%" && t.raw != "°") break;
@@ -101,6 +131,15 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
     // "0.0034 1/K": a reciprocal unit is written with a 1 before its "/".
     const bool reciprocal = t.raw == "1" && k + 1 < count && tokens[k + 1].raw == "/" && !tokens[k + 1].spaced;
     if (t.kind == TokenKind::Number && i == 1 && !reciprocal) break;
+    // "5 degrees" is an angle, "20 degrees C" a temperature.
+    if (i == 1 && t.kind == TokenKind::Word && (t.text == "degrees" || t.text == "degree")) {
+      const std::string scale = k + 1 < count && tokens[k + 1].kind == TokenKind::Word ? tokens[k + 1].text : "";
+      const bool celsius = scale == "c" || scale == "celsius", fahrenheit = scale == "f" || scale == "fahrenheit";
+      const std::string text = celsius ? "degC" : fahrenheit ? "degF" : "deg";
+      if (UnitResult parsed = parse_unit_expr(text); parsed.ok())
+        best = UnitReading{text, celsius || fahrenheit ? std::size_t{2} : std::size_t{1}, *parsed.unit};
+      break;
+    }
     if (t.spaced && i >= 2) candidate += '*';
     // "W/m.K": a full stop between two unit names multiplies them.
     candidate += t.raw == "." ? std::string("*") : t.raw;

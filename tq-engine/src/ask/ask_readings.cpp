@@ -22,19 +22,80 @@ std::string blank_underscores(std::string text) {
   return text;
 }
 
+// "v2?" asks for the symbol of that name even where the formula gives it another role than the
+// label does ("v2" is a downstream speed by its label, the outlet speed of a continuity formula).
+const RelationSymbol* symbol_written_as_label(const Relation& relation, const AskedLabel& label) {
+  std::string written;
+  for (const std::string& w : label.words) written += w;
+  for (const RelationSymbol& s : relation.symbols)
+    if (s.kind == label.kind && symbol_form(s.name) == symbol_form(written)) return &s;
+  return nullptr;
+}
+
 // The target among the symbols of the asked kind and role; a tie in shared words is no target.
-const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms) {
+// "the velocity in the second section", "the mean velocity downstream", "what speed does the water
+// leave the nozzle": of two symbols of the asked kind that differ by where the flow is, the words
+// of the asking sentence that name one side (its role's labels, or a word of going in or out)
+// choose it; nothing when both sides or neither are named.
+const std::unordered_set<std::string_view>& entering_words() {
+  static const std::unordered_set<std::string_view> words = {
+      "upstream", "before", "inlet", "entering", "enters", "enter", "first", "initial", "entrance", "approach"};
+  return words;
+}
+
+const std::unordered_set<std::string_view>& leaving_words() {
+  static const std::unordered_set<std::string_view> words = {
+      "downstream", "after", "exit", "exits", "leaving", "leave", "leaves", "second", "outlet", "final", "throat"};
+  return words;
+}
+
+// The words that name the side of a symbol of that role: "downstream" for an outlet speed.
+const std::unordered_set<std::string_view>* side_words(std::string_view role) {
+  if (role == "inlet" || role == "upstream" || role == "initial") return &entering_words();
+  if (role == "outlet" || role == "downstream" || role == "final") return &leaving_words();
+  return nullptr;
+}
+
+const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
+                                     LabelVocabularies& labels) {
+  const std::unordered_set<std::string_view>& entering = entering_words();
+  const std::unordered_set<std::string_view>& leaving = leaving_words();
+  static const std::unordered_set<std::string_view> entering_roles = {"inlet", "upstream", "initial"};
+  static const std::unordered_set<std::string_view> leaving_roles = {"outlet", "downstream", "final"};
+  if (targets.size() != 2 || terms.asked_sentence.empty()) return nullptr;
+  const WordSet& plain = labels.words(targets[0]->kind, "plain");
+  const RelationSymbol* chosen = nullptr;
+  std::size_t named = 0;
+  for (const RelationSymbol* s : targets) {
+    const bool in = entering_roles.contains(s->role), out = leaving_roles.contains(s->role);
+    if (!in && !out) return nullptr;
+    const WordSet& own = labels.words(s->kind, s->role);
+    const WordSet& other = labels.words(s->kind, (s == targets[0] ? targets[1] : targets[0])->role);
+    const bool said = std::any_of(terms.asked_sentence.begin(), terms.asked_sentence.end(), [&](const std::string& w) {
+      if ((in && entering.contains(w)) || (out && leaving.contains(w))) return true;
+      const std::string n = normalize_word(w);
+      return own.contains(n) && !other.contains(n) && !plain.contains(n);
+    });
+    if (said) {
+      chosen = s;
+      ++named;
+    }
+  }
+  return named == 1 ? chosen : nullptr;
+}
+
+const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms, LabelVocabularies& labels) {
   const AskedLabel& label = *terms.label;
   std::vector<const RelationSymbol*> targets;
   for (const RelationSymbol& s : relation.symbols)
     if (s.kind == label.kind && (label.role == "plain" || s.role == label.role)) targets.push_back(&s);
-  if (targets.empty()) return nullptr;
+  if (targets.empty()) return symbol_written_as_label(relation, label);
   if (targets.size() == 1) return targets[0];
   std::vector<std::pair<std::size_t, const RelationSymbol*>> counts;
   for (const RelationSymbol* s : targets)
     counts.emplace_back(shared_word_count(to_word_set(phrase_words(s->desc)), terms.asked_set), s);
   std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  if (counts[0].first == 0 || counts[0].first == counts[1].first) return nullptr;
+  if (counts[0].first == 0 || counts[0].first == counts[1].first) return target_by_side(targets, terms, labels);
   return counts[0].second;
 }
 
@@ -130,7 +191,7 @@ bool named_bare_number(const StatedQuantity& q, const RelationSymbol& s, const Q
 // Two values written as a pair ("faces at 100 °C and 60 °C", "from 20 °C to 80 °C") that the
 // words around them cannot tell apart go to two inputs only where the writing fixes the order:
 // inner and outer in the order the question names them, the first plate and the second, initial
-// and final (inlet and outlet) after "from ... to", and the hotter of two reservoirs to the hot one.
+// and final (inlet and outlet, upstream and downstream) after "from ... to", and the hotter of two reservoirs to the hot one.
 std::optional<bool> pair_in_order(const QuestionTerms& terms, const StatedQuantity& first, const StatedQuantity& second,
                                   const RelationSymbol& s1, const RelationSymbol& s2) {
   const auto roles = [&](std::string_view a, std::string_view b) { return s1.role == a && s2.role == b; };
@@ -139,8 +200,11 @@ std::optional<bool> pair_in_order(const QuestionTerms& terms, const StatedQuanti
     return (first.si > second.si) == (s1.role == "hot");
   }
   const bool from_to = first.after_from && second.joined_by == "to";
-  if (roles("initial", "final") || roles("inlet", "outlet")) return from_to ? std::optional<bool>(true) : std::nullopt;
-  if (roles("final", "initial") || roles("outlet", "inlet")) return from_to ? std::optional<bool>(false) : std::nullopt;
+  // A flow goes from upstream to downstream: "accelerates from 10 m/s to 40 m/s".
+  if (roles("initial", "final") || roles("inlet", "outlet") || roles("upstream", "downstream"))
+    return from_to ? std::optional<bool>(true) : std::nullopt;
+  if (roles("final", "initial") || roles("outlet", "inlet") || roles("downstream", "upstream"))
+    return from_to ? std::optional<bool>(false) : std::nullopt;
   if (second.joined_by != "and") return std::nullopt;
   if (roles("inner", "outer") || roles("outer", "inner")) {
     // Only a question about the faces of a wall or shell names them in the order inner, outer.
@@ -235,6 +299,118 @@ bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
   if (lead == name) return true;
   const auto it = spelled.find(lead);
   return it != spelled.end() && it->second == name;
+}
+
+// "the laminar friction factor", "a thin airfoil's CL": an asked word that names the situation
+// the relation's own name states, or one it requires, describes the case, not another quantity.
+// Only leftover words reach here, so the context phrases are scanned seldom.
+bool names_own_situation(const ReaderIndex& index, const Relation& relation, const std::string& word) {
+  const std::vector<std::string> title = phrase_words(relation.name);
+  const bool in_title = std::find(title.begin(), title.end(), word) != title.end();
+  const auto required = [&](const std::string& tag) {
+    return std::find(relation.requires_tags.begin(), relation.requires_tags.end(), tag) != relation.requires_tags.end();
+  };
+  // A word of the title that names a situation, or a word of a situation the relation requires
+  // ("froude number river depth 2 m").
+  return std::any_of(index.context_phrases.begin(), index.context_phrases.end(), [&](const PreparedContext& c) {
+    if (!in_title && !required(c.tag)) return false;
+    return std::any_of(c.phrase.words.begin(), c.phrase.words.end(),
+                       [&](const std::string& w) { return normalize_word(w) == word; });
+  });
+}
+
+// "from a 40 mm line at 4 m/s to a 100 mm line", "a 10 cm pipe that reduces to 5 cm": two values
+// of one dimension with the flow going on from the first to the second go to the inlet and the
+// outlet (upstream and downstream) inputs of their kind in that order, when the words around them
+// placed neither.
+void place_flow_pair(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                     const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  const auto is_open = [&](std::size_t i) { return std::find(a.open_rows.begin(), a.open_rows.end(), i) != a.open_rows.end(); };
+  const auto side = [](const RelationSymbol& s) {
+    if (s.role == "inlet" || s.role == "upstream") return 1;
+    if (s.role == "outlet" || s.role == "downstream") return 2;
+    return 0;
+  };
+  for (std::size_t second = 0; second < terms.quantities.size(); ++second) {
+    const std::optional<std::size_t> first = terms.quantities[second].downstream_of;
+    if (!first || !is_open(*first) || !is_open(second)) continue;
+    if (terms.quantities[*first].naming.relative || terms.quantities[second].naming.relative) continue;
+    std::vector<std::size_t> columns;
+    for (std::size_t j : a.open_columns)
+      if (fit[*first][j] && fit[second][j]) columns.push_back(j);
+    if (columns.size() != 2 || inputs[columns[0]]->kind != inputs[columns[1]]->kind) continue;
+    const int s0 = side(*inputs[columns[0]]), s1 = side(*inputs[columns[1]]);
+    if (s0 == 0 || s1 == 0 || s0 == s1) continue;
+    const std::size_t in = s0 == 1 ? columns[0] : columns[1];
+    const std::size_t out = s0 == 1 ? columns[1] : columns[0];
+    a.pairs.emplace_back(*first, in);
+    a.pairs.emplace_back(second, out);
+    std::erase_if(a.open_rows, [&](std::size_t r) { return r == *first || r == second; });
+    std::erase_if(a.open_columns, [&](std::size_t c) { return c == in || c == out; });
+  }
+}
+
+// "over 2 km of 150 mm pipeline": once the other values have taken their inputs, a value that
+// fits exactly one input still open, which no other open value fits, goes there, as a value that
+// fits one input alone does from the start; but never into one of two inputs of the same kind.
+void place_by_elimination(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                          const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  // A twin taken by a value whose own words name its side ("an exit diameter of 0.8 cm") leaves
+  // the other side to the value that remains.
+  const auto claimed = [&](std::size_t column) {
+    for (const auto& [row, col] : a.pairs) {
+      if (col != column) continue;
+      // Only a name written before the value: in "inside 20C outside -5C" the name after 20C is
+      // the next value's.
+      const ValueNaming& naming = terms.quantities[row].naming;
+      return naming.named && naming.named_before && naming.named->role != "plain" &&
+             naming.named->kind == inputs[column]->kind && naming.named->role == inputs[column]->role;
+    }
+    return false;
+  };
+  const auto open_fits = [&](std::size_t i) {
+    std::vector<std::size_t> columns;
+    for (std::size_t j : a.open_columns)
+      if (fit[i][j]) columns.push_back(j);
+    return columns;
+  };
+  for (bool placed = true; placed;) {
+    placed = false;
+    for (std::size_t i : a.open_rows) {
+      const std::vector<std::size_t> columns = open_fits(i);
+      if (columns.size() != 1) continue;
+      const std::size_t j = columns[0];
+      const bool shared = std::any_of(a.open_rows.begin(), a.open_rows.end(),
+                                      [&](std::size_t r) { return r != i && fit[r][j]; });
+      // Two inputs of one kind (inlet and outlet, inner and outer) are told apart only by words:
+      // the value whose twin took the other one by its words may not be the one left.
+      bool twin = false;
+      for (std::size_t c = 0; c < inputs.size(); ++c)
+        if (c != j && fit[i][c] && inputs[c]->kind == inputs[j]->kind && !claimed(c)) twin = true;
+      if (shared || twin) continue;
+      a.pairs.emplace_back(i, j);
+      std::erase(a.open_rows, i);
+      std::erase(a.open_columns, j);
+      placed = true;
+      break;
+    }
+  }
+}
+
+// "ε = 0.045 mm" assigns the value to the one input of that name: the words around it, which
+// may well name the pipe's other quantities, no longer compete for it.
+void keep_assigned_symbol(const StatedQuantity& q, const std::vector<const RelationSymbol*>& inputs,
+                          std::vector<float>& row) {
+  if (!q.lead_assigned) return;
+  std::size_t named = inputs.size(), count = 0;
+  for (std::size_t j = 0; j < inputs.size(); ++j)
+    if (row[j] > 0.0f && lead_names_symbol(q, *inputs[j])) {
+      named = j;
+      ++count;
+    }
+  if (count != 1) return;
+  for (std::size_t j = 0; j < inputs.size(); ++j)
+    if (j != named) row[j] = 0.0f;
 }
 
 bool per_length(std::string_view word) {
@@ -337,12 +513,15 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
         if (fits == 1) scores[i][j] += 1.0f;
         if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
       }
+      keep_assigned_symbol(q, inputs, scores[i]);
     }
   }
   // Placing by the order of writing is a weaker reading: only for a situation the question states.
   Assignment a = situations.empty() ? assign_with_written_pairs(terms, inputs, fit, scores)
                                     : assign_quantities(scores, 1.25f, true);
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
+  if (situations.empty()) place_flow_pair(terms, inputs, fit, a);
+  place_by_elimination(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
@@ -423,6 +602,9 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   WordSet target_words = to_word_set(phrase_words(target->desc));
   for (const std::string& name : {target->kind, target->role})
     for (std::string_view piece : split_on(name, '_')) target_words.insert(normalize_word(piece));
+  // "the mean velocity downstream" asks for the outlet speed in the words of its side.
+  if (const std::unordered_set<std::string_view>* side = side_words(target->role))
+    for (std::string_view w : *side) target_words.insert(normalize_word(w));
   // "wien peak wavelength", "laminar flat plate average nusselt": words of the situation the
   // formula requires describe it, not another quantity.
   // "Stokes terminal velocity": a word of the formula's name that none of its symbols uses names
@@ -437,7 +619,8 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     return std::any_of(target_words.begin(), target_words.end(), [&](const std::string& x) { return same_stem(w, x); });
   };
   for (const std::string& w : terms.leftover)
-    if (terms.label && !target_words.contains(w) && !is_list_word(w) && !inflected(w))
+    if (terms.label && !target_words.contains(w) && !is_list_word(w) && !names_own_situation(index, relation, w) &&
+        !inflected(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
 }
@@ -468,7 +651,7 @@ bool opens_with_formula_name(const Relation& relation, const QuestionTerms& term
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                              const QuestionTerms& terms, float score, LabelVocabularies& labels) {
   if (terms.label) {
-    const RelationSymbol* target = pick_target(relation, terms);
+    const RelationSymbol* target = pick_target(relation, terms, labels);
     if (target == nullptr) return std::nullopt;
     return read_for_target(pack, index, relation, terms, score, labels, target);
   }

@@ -4,9 +4,12 @@
 #include "ask_terms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
+#include <unordered_set>
 
 #include "ask_quantity.h"
+#include "num.h"
 #include "pack.h"
 #include "text.h"
 
@@ -68,16 +71,39 @@ std::string lead_word(std::span<const Token> tokens, std::size_t k) {
   return normalize_word(tokens[k - 1].text);
 }
 
-// "k 1.4 rho 2300": the word after a bare number is the name of the next value, not its unit.
-bool names_next_value(std::span<const Token> tokens, std::size_t word) {
-  std::size_t next = word + 1;
-  while (next < tokens.size() && (tokens[next].raw == "=" || tokens[next].raw == ":")) ++next;
-  return next < tokens.size() && tokens[next].kind == TokenKind::Number;
+// "oil with a specific gravity of 0.85": a specific gravity is the density over that of water
+// (1000 kg/m³), so it states the density. The value at `k` has no unit.
+std::optional<double> density_of_specific_gravity(std::span<const Token> tokens, std::size_t k) {
+  std::size_t end = k;
+  while (end > 0 && (tokens[end - 1].raw == "=" || tokens[end - 1].raw == ":" || tokens[end - 1].raw == "(" ||
+                     tokens[end - 1].text == "of" || tokens[end - 1].text == "is" || tokens[end - 1].text == "about"))
+    --end;
+  const auto word = [&](std::size_t back) { return end >= back ? tokens[end - back].text : std::string(); };
+  const bool named = (word(2) == "specific" && word(1) == "gravity") || (word(2) == "relative" && word(1) == "density") ||
+                     word(1) == "sg";
+  if (!named || !std::isfinite(tokens[k].number) || tokens[k].number <= 0) return std::nullopt;
+  return tokens[k].number * 1000.0;
+}
+
+// The last stated value of the same dimension, when the flow goes on from it to the value at `k`.
+std::optional<std::size_t> flow_goes_on_from(const std::vector<StatedQuantity>& stated, const Dimensions& dims,
+                                             std::span<const Token> tokens, std::size_t k) {
+  static const std::unordered_set<std::string_view> onward = {
+      "to", "into", "reduces", "reduced", "narrows", "narrowed", "expands", "expanded", "contracts", "enlarges",
+      "reducer", "expander", "contraction", "enlargement"};
+  for (std::size_t i = stated.size(); i-- > 0;) {
+    if (stated[i].dims != dims) continue;
+    for (std::size_t j = stated[i].end; j < k; ++j)
+      if (tokens[j].kind == TokenKind::Word && onward.contains(tokens[j].text)) return i;
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
+  std::optional<WordSet> passed;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     if (t.kind == TokenKind::Group) {
@@ -97,16 +123,35 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.context = context_words(tokens, k, skip);
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
     q.unit_read = unit.has_value();
-    q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word &&
-                   !names_next_value(tokens, k + skip + 1);
+    const QuantityKind* density = unit ? nullptr : find_kind(pack, "density");
+    const std::optional<double> sg_density = density ? density_of_specific_gravity(tokens, k) : std::nullopt;
+    if (sg_density) {
+      q.text = format_py_float(*sg_density) + " kg/m^3";
+      q.dims = density->dim;
+      q.naming = ValueNaming{};
+      q.unit_read = true;
+    }
+    // A word after the value may be a unit not read, unless it names the next value ("rho 998 v 1 m/s").
+    const std::size_t after = k + skip + 1;
+    q.word_after = after < tokens.size() && tokens[after].kind == TokenKind::Word &&
+                   !(after + 1 < tokens.size() && (tokens[after + 1].raw == "=" ||
+                                                   (tokens[after + 1].kind == TokenKind::Number && tokens[after + 1].spaced)));
     q.lead = lead_word(tokens, k);
     q.lead_assigned = k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":");
     q.si = unit ? t.number * unit->unit.factor + unit->unit.offset : t.number;
+    if (sg_density) q.si = *sg_density;
     q.after_from = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "from";
     if (!terms.quantities.empty() && previous_end + 2 == k &&
         (tokens[k - 1].text == "and" || tokens[k - 1].text == "to"))
       q.joined_by = tokens[k - 1].text;
     q.after_at = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "at";
+    // "water 20C" states the fluid's condition as "water at 20 °C" does.
+    if (!q.after_at && k > 0 && tokens[k - 1].kind == TokenKind::Word) {
+      if (!passed) passed = passed_over_words(pack);
+      q.after_at = passed->contains(normalize_word(tokens[k - 1].text));
+    }
+    q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
+    q.end = k + skip + 1;
     terms.quantities.push_back(std::move(q));
     k += skip;
     previous_end = k;
@@ -135,7 +180,21 @@ void role_defaults(const Pack& pack, QuestionTerms& terms) {
   }
 }
 
+// The sentence around the question verb, from the mark that ends the one before it.
+void asked_sentence(std::span<const Token> tokens, QuestionTerms& terms) {
+  const auto [verb, end] = find_question_verb(tokens);
+  std::size_t start = std::min(verb, tokens.size());
+  while (start > 0) {
+    const std::string& raw = tokens[start - 1].raw;
+    if (tokens[start - 1].kind == TokenKind::Symbol && (raw == "." || raw == "?" || raw == "!" || raw == ";")) break;
+    --start;
+  }
+  const std::size_t stop = std::min(end, tokens.size());
+  terms.asked_sentence = plain_words(tokens.subspan(start, stop - start));
+}
+
 void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
+  asked_sentence(tokens, terms);
   const std::size_t verb = find_question_verb(tokens).first;
   if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how")
     terms.asked.emplace_back("how");
@@ -157,6 +216,7 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
   for (const std::string& w : asked_words(tokens))
     for (std::string_view piece : split_on(w, '-'))
       if (!piece.empty()) terms.asked.emplace_back(piece);
+
   for (const std::string& w : terms.asked) {
     std::string n = normalize_word(w);
     if (!is_stop_word(n)) terms.asked_set.insert(std::move(n));
@@ -210,6 +270,25 @@ void asked_label(const ReaderIndex& index, QuestionTerms& terms) {
   for (const PreparedLabel& label : index.labels)
     if (may_occur_in(label.phrase, asked)) choice.offer(label.phrase.text, label.kind, label.role, label.phrase.words);
   if (std::optional<AskedLabel> label = choice.result()) terms.label = std::move(*label);
+}
+
+// "total temperature" and "total pressure" are stagnation values: the "total" that the asked
+// phrase drops as a filler comes back when a label begins with it and the asked words.
+void total_label(const ReaderIndex& index, std::span<const Token> tokens, QuestionTerms& terms) {
+  if (terms.asked.empty()) return;
+  const std::size_t verb = find_question_verb(tokens).first;
+  bool before = false;
+  for (std::size_t k = verb; k + 1 < tokens.size() && !before; ++k)
+    before = tokens[k].text == "total" && tokens[k + 1].text == terms.asked.front();
+  if (!before) return;
+  QuestionTerms widened;
+  widened.asked = terms.asked;
+  widened.asked.insert(widened.asked.begin(), "total");
+  asked_label(index, widened);
+  if (!widened.label || widened.label->words.empty() || widened.label->words.front() != "total") return;
+  terms.asked = std::move(widened.asked);
+  terms.asked_set.insert("total");
+  terms.label = std::move(widened.label);
 }
 
 void written_quantities(const ReaderIndex& index, std::span<const Token> tokens, QuestionTerms& terms) {
@@ -276,6 +355,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   role_defaults(pack, terms);
   asked_part(tokens, terms);
   asked_label(index, terms);
+  total_label(index, tokens, terms);
   written_quantities(index, tokens, terms);
   leftover_words(pack, terms);
   return terms;

@@ -33,6 +33,10 @@ struct StatedQuantity {
   double si = 0;     // the value in SI units, offset applied (NaN without a number)
   bool after_from = false;     // "from 20 °C ..."
   std::string joined_by;       // "and" or "to" when that one word joins it to the value before  // "water at 15 °C": the state the other values were taken at
+  // The index of the value of the same dimension before it when a word of the flow going on
+  // ("to", "into", "reduces", "narrows") stands between them: "from a 40 mm line ... to a 100 mm line".
+  std::optional<std::size_t> downstream_of;
+  std::size_t end = 0;  // the token after the value and its unit
 };
 
 struct AskedLabel {
@@ -56,6 +60,7 @@ struct QuestionTerms {
   std::vector<std::pair<std::string, std::string>> written_labels;
   WordSet written_names;
   std::string asked_per;  // what the asking sentence asks a quantity per ("length" in "per unit length")
+  std::vector<std::string> asked_sentence;  // the word pieces of the sentence that asks, in order
 };
 
 struct TermsReading {

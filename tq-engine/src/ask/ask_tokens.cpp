@@ -90,7 +90,10 @@ NormalisedText normalise_characters(std::string_view text) {
       case U'\u201C': case U'\u201D': push_char(out, U'"'); break;
       case U'\u2264': push_char(out, U'<'); push_char(out, U'='); break;
       case U'\u2265': push_char(out, U'>'); push_char(out, U'='); break;
-      default: push_char(out, c);
+      default:
+        // Subscript digits are the plain ones of a symbol's name: "M₂" is M2, "T₀" is T0.
+        if (c >= U'\u2080' && c <= U'\u2089') push_char(out, U'0' + (c - U'\u2080'));
+        else push_char(out, c);
     }
   }
   out.offsets.push_back(static_cast<std::uint32_t>(out.utf8.size()));
@@ -397,6 +400,75 @@ void join_spaced_thousands(std::vector<Token>& tokens) {
   tokens.resize(kept);
 }
 
+// "Re = 20,000" and "250,000" are one number each: a group of one to three digits followed, with
+// no blanks, by a comma and exactly three digits (the last group may carry a fraction). Lists
+// written with blanks after their commas ("1, 2, 3") keep their numbers apart.
+bool thousands_group(const Token& t) {
+  const std::size_t dot = t.raw.find('.');
+  const std::string_view whole = std::string_view(t.raw).substr(0, dot);
+  if (t.kind != TokenKind::Number || t.spaced || whole.size() != 3) return false;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!std::all_of(whole.begin(), whole.end(), digit)) return false;
+  return dot == std::string::npos || (dot + 1 < t.raw.size() && std::all_of(t.raw.begin() + dot + 1, t.raw.end(), digit));
+}
+
+void join_comma_thousands(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size();) {
+    std::size_t end = i + 1;
+    if (is_digit_group(tokens[i], 1, 3) && tokens[i].raw[0] != '0')
+      while (end + 1 < tokens.size() && tokens[end].raw == "," && !tokens[end].spaced && thousands_group(tokens[end + 1])) {
+        end += 2;
+        if (tokens[end - 1].raw.find('.') != std::string::npos) break;
+      }
+    if (end == i + 1) {
+      if (kept != i) tokens[kept] = std::move(tokens[i]);
+      ++kept;
+      ++i;
+      continue;
+    }
+    Token joined = std::move(tokens[i]);
+    for (std::size_t k = i + 2; k < end; k += 2) joined.raw += tokens[k].raw;
+    joined.text = joined.raw;
+    joined.number = parse_decimal(joined.raw).value_or(joined.number);
+    tokens[kept++] = std::move(joined);
+    i = end;
+  }
+  tokens.resize(kept);
+}
+
+// Abbreviations people type for the words of quantities ("avg skin friction coeff").
+void expand_abbreviations(std::vector<Token>& tokens) {
+  static const std::array<std::pair<std::string_view, std::string_view>, 7> kShort = {{
+      {"coeff", "coefficient"}, {"coef", "coefficient"}, {"coeffs", "coefficients"},
+      {"visc", "viscosity"}, {"temp", "temperature"}, {"vel", "velocity"}, {"avg", "average"}}};
+  for (Token& t : tokens) {
+    if (t.kind != TokenKind::Word) continue;
+    for (const auto& [written, word] : kShort)
+      if (t.text == written) t.text = word;
+  }
+}
+
+// "SAE 30 oil", "NACA 0012", "AISI 304 steel": a grade's number is part of its name, not a
+// stated value, so the two become one hyphenated word ("sae-30").
+void join_designations(std::vector<Token>& tokens) {
+  static const std::array<std::string_view, 7> kGrades = {"sae", "naca", "aisi", "astm", "schedule", "sch", "grade"};
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const bool grade = i + 1 < tokens.size() && tokens[i].kind == TokenKind::Word &&
+                       std::find(kGrades.begin(), kGrades.end(), tokens[i].text) != kGrades.end() &&
+                       is_digit_group(tokens[i + 1], 1, 6);
+    if (kept != i) tokens[kept] = std::move(tokens[i]);
+    if (grade) {
+      tokens[kept].raw += "-" + tokens[i + 1].raw;
+      tokens[kept].text += "-" + tokens[i + 1].raw;
+      ++i;
+    }
+    ++kept;
+  }
+  tokens.resize(kept);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -433,7 +505,10 @@ std::vector<Token> tokenize_question(std::string_view input) {
   }
   join_powers_of_ten(tokens);
   join_spaced_thousands(tokens);
+  join_comma_thousands(tokens);
   split_hyphenated_sizes(tokens);
+  join_designations(tokens);
+  expand_abbreviations(tokens);
   return tokens;
 }
 

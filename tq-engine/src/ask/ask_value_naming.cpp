@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ask_clauses.h"
+#include "ask_terms.h"
 #include "pack.h"
 
 namespace tq {
@@ -162,7 +163,57 @@ Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Tok
   if (end > start && end < tokens.size() && tokens[end].kind == TokenKind::Number && !is_stop_word(tokens[end - 1].text))
     return {};
   if (start < tokens.size() && tokens[start].kind == TokenKind::Word && tokens[start].text == "in") ++start;
-  return longest_label(pack, index, words_from(tokens, start, index.longest_label), false, dims);
+  Found found = longest_label(pack, index, words_from(tokens, start, index.longest_label), false, dims);
+  if (found.label == nullptr) return found;
+  // "inside surface 20C outside surface -5C": a name that a value follows is that value's.
+  std::size_t pieces = 0, k = start;
+  for (; k < tokens.size() && pieces < found.words.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Word) continue;
+    std::vector<std::string> parts;
+    append_pieces(tokens[k], parts);
+    pieces += parts.size();
+  }
+  // The name may go on a word ("outside surface -5C") before the value it names.
+  for (std::size_t more = 0; more < 2 && k < tokens.size() && tokens[k].kind == TokenKind::Word &&
+                             !is_boundary_word(tokens[k].text) && !is_linking_word(tokens[k].text);
+       ++more)
+    ++k;
+  while (k < tokens.size() && (tokens[k].raw == "=" || tokens[k].raw == ":" ||
+                               (tokens[k].kind == TokenKind::Word && is_linking_word(tokens[k].text))))
+    ++k;
+  if (k < tokens.size() && tokens[k].kind == TokenKind::Number) return {};
+  return found;
+}
+
+// "a 20 mm tube", "150 mm pipeline", "12mm copper tube": a pipe's size in millimetres, centimetres
+// or inches written right before the pipe (past its material and shape) is its diameter; a metre
+// or more there ("a 25 m pipe") may be its length, so it is left to the words around it.
+Found conduit_size(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t position,
+                   std::size_t skip, const Dimensions& dims) {
+  static constexpr std::array<std::string_view, 6> kSizeUnits = {"mm", "cm", "in", "inch", "inches", "m"};
+  static constexpr std::array<std::string_view, 11> kConduits = {"pipe", "pipes", "tube", "tubes", "tubing", "pipeline",
+                                                                 "line", "duct", "hose", "main", "conduit"};
+  static constexpr std::array<std::string_view, 9> kShapes = {"round", "circular", "smooth", "straight", "horizontal",
+                                                              "vertical", "drawn", "commercial", "plain"};
+  const auto in = [](const auto& list, std::string_view w) { return std::find(list.begin(), list.end(), w) != list.end(); };
+  if (skip != 1 || position + 1 >= tokens.size() || !in(kSizeUnits, tokens[position + 1].text)) return {};
+  // Below a metre a size in metres is a bore too ("a 0.2 m pipe"); a longer one may be its length.
+  if (tokens[position + 1].text == "m" && !(tokens[position].number < 1.0)) return {};
+  std::size_t k = position + 2;
+  std::size_t shape_words = 0;
+  while (k < tokens.size() && tokens[k].kind == TokenKind::Word && !in(kConduits, tokens[k].text) && shape_words < 2) {
+    ++shape_words;
+    ++k;
+  }
+  if (k >= tokens.size() || tokens[k].kind != TokenKind::Word || !in(kConduits, tokens[k].text)) return {};
+  if (shape_words > 0) {
+    const WordSet passed = passed_over_words(pack);
+    for (std::size_t j = position + 2; j < k; ++j)
+      for (std::string_view piece : split_on(tokens[j].text, '-'))
+        if (!in(kShapes, piece) && !passed.contains(normalize_word(piece))) return {};
+  }
+  const std::vector<std::string> diameter = {"diameter"};
+  return longest_label(pack, index, diameter, false, dims);
 }
 
 bool stated_relative(std::span<const Token> tokens, std::size_t position, std::size_t skip) {
@@ -181,7 +232,18 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
                               std::size_t position, std::size_t skip, const Dimensions& dims) {
   ValueNaming naming;
   naming.relative = stated_relative(tokens, position, skip);
-  Found found = name_before(pack, index, tokens, position, dims);
+  // "the momentum thickness 15 cm from the leading edge": a value that says where something is
+  // measured is a position, whatever the quantity named before it.
+  const std::size_t next = position + skip + 1;
+  const bool position_of = next < tokens.size() && tokens[next].kind == TokenKind::Word &&
+                           (tokens[next].text == "from" || tokens[next].text == "away");
+  // A pipe's size right before the pipe comes first: in "what length of 0.2 m pipe" the name
+  // before the value is the asked quantity's.
+  Found found = conduit_size(pack, index, tokens, position, skip, dims);
+  if (found.label == nullptr && !position_of) {
+    found = name_before(pack, index, tokens, position, dims);
+    naming.named_before = found.label != nullptr;
+  }
   if (found.label == nullptr) found = name_after(pack, index, tokens, position + skip + 1, dims);
   if (found.label != nullptr) {
     naming.named = *found.label;

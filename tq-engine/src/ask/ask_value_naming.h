@@ -22,6 +22,7 @@ struct ValueNaming {
   std::optional<LabelRun> named;   // the quantity the value's own words name
   std::vector<std::string> words;  // that phrase's reading words
   bool relative = false;           // stated against another value, not as an absolute one
+  bool named_before = false;       // the name stands before the value ("an exit diameter of 0.8 cm")
 };
 
 // The naming of the value token at `position` whose unit (or "%") takes the next `skip` tokens.

@@ -56,6 +56,10 @@ inline bool is_numeric(char32_t cp) {
 // Alphabetic, or numeric.
 inline bool is_alphanumeric(char32_t cp) { return is_alphabetic(cp) || is_numeric(cp); }
 
+// ASCII letters only, whatever the locale.
+inline bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Full lower-casing (one code point may become several), independent of the user's locale.
 std::string to_lower(std::string_view s);
 

@@ -9,11 +9,11 @@ namespace tq {
 
 namespace {
 
-constexpr double kPlotLeft = 96, kPlotWidth = 408, kPlotTop = 44, kPlotBottom = 278;
-constexpr double kPlotHeight = kPlotBottom - kPlotTop;
+constexpr double kBarPlotLeft = 96, kBarPlotWidth = 408, kBarPlotTop = 44, kBarPlotBottom = 278;
+constexpr double kPlotHeight = kBarPlotBottom - kBarPlotTop;
 
 ChartAxis value_axis(double lo, double hi) {
-  if (lo > 0 && hi / lo > 10000) return {lo / 1.3, hi * 1.3, kPlotBottom, kPlotTop, true};
+  if (lo > 0 && hi / lo > 10000) return {lo / 1.3, hi * 1.3, kBarPlotBottom, kBarPlotTop, true};
   hi = std::max(hi, 0.0);
   lo = std::min(lo, 0.0);
   if (!(hi > lo) || std::isinf(hi - lo)) {
@@ -22,7 +22,7 @@ ChartAxis value_axis(double lo, double hi) {
     hi += p;
   }
   const double pad = 0.06 * (hi - lo);
-  return {lo - pad, hi + pad, kPlotBottom, kPlotTop, false};
+  return {lo - pad, hi + pad, kBarPlotBottom, kBarPlotTop, false};
 }
 
 }  // namespace
@@ -47,16 +47,16 @@ std::string bar_chart_svg(const std::vector<std::string>& group_labels,
 
   const std::size_t series_count = std::max<std::size_t>(series.size(), 1);
   const double s_count = static_cast<double>(series_count);
-  const double slot = kPlotWidth / static_cast<double>(groups);
+  const double slot = kBarPlotWidth / static_cast<double>(groups);
   const double w = std::min(0.78 * slot / s_count, 60.0);
   const std::size_t label_step = std::max<std::size_t>((groups + 13) / 14, 1);
-  const double baseline = axis.log ? kPlotBottom : kPlotBottom - kPlotHeight * (0 - axis.min) / (axis.max - axis.min);
+  const double baseline = axis.log ? kBarPlotBottom : kBarPlotBottom - kPlotHeight * (0 - axis.min) / (axis.max - axis.min);
   const std::size_t label_chars = groups < 9 ? 12 : 6;
   const bool with_values = series_count * groups <= 16;
   const bool highlighting = series.size() == 1 && !highlighted.empty();
 
   for (std::size_t r = 0; r < groups; ++r) {
-    const double centre = kPlotLeft + (static_cast<double>(r) + 0.5) * slot;
+    const double centre = kBarPlotLeft + (static_cast<double>(r) + 0.5) * slot;
     const bool group_highlighted = std::find(highlighted.begin(), highlighted.end(), r) != highlighted.end();
     for (std::size_t j = 0; j < series.size(); ++j) {
       if (r >= series[j].values.size() || !series[j].values[r]) continue;
@@ -64,7 +64,7 @@ std::string bar_chart_svg(const std::vector<std::string>& group_labels,
       const double x = centre - s_count * w / 2 + static_cast<double>(j) * w;
       const double t = axis.log ? (std::log10(v) - std::log10(axis.min)) / (std::log10(axis.max) - std::log10(axis.min))
                                 : (v - axis.min) / (axis.max - axis.min);
-      const double y = kPlotBottom - kPlotHeight * t;
+      const double y = kBarPlotBottom - kPlotHeight * t;
       const double top = std::min(y, baseline);
       const double height = std::max(std::fabs(y - baseline), 0.5);
       const std::string_view css = !highlighting ? cycle_class(kBarClasses, j)

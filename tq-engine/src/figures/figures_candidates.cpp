@@ -32,12 +32,6 @@ struct Collected {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-const InputSpec* spec_named(const std::vector<InputSpec>& specs, std::string_view name) {
-  for (const InputSpec& s : specs)
-    if (s.name == name) return &s;
-  return nullptr;
-}
-
 std::string display_label(const InputSpec& spec) { return spec.label.empty() ? spec.name : spec.label; }
 
 void collect_text_numbers(const FigureInput& input, Collected& out) {

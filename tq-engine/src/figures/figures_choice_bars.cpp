@@ -16,12 +16,6 @@ constexpr std::size_t kMinChoices = 2;
 constexpr std::size_t kMaxChoices = 12;
 constexpr double kSpread = 1e-12;
 
-const InputSpec* spec_named(const std::vector<InputSpec>& specs, std::string_view name) {
-  for (const InputSpec& s : specs)
-    if (s.name == name) return &s;
-  return nullptr;
-}
-
 struct ChoiceValues {
   std::vector<std::optional<double>> values;
   std::optional<std::size_t> highlighted;

@@ -6,6 +6,7 @@
 
 #include "figures_complex.h"
 #include "sigfig.h"
+#include "text.h"
 
 namespace tq {
 
@@ -23,15 +24,6 @@ struct ComplexSample {
   double x = 0;
   std::vector<std::optional<ComplexParts>> roots;  // one per root name
 };
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -130,7 +122,7 @@ std::optional<FigureDraft> complex_figure(const GenericFigureData& data, const F
                           : "The roots in the complex plane";
   std::vector<std::string> items;
   for (const BaseRoot& r : roots) items.push_back(r.name + " = " + complex_text(r.value));
-  draft.caption = "Your inputs give " + join(items, ", ") + ".";
+  draft.caption = "Your inputs give " + text::join(items, ", ") + ".";
   if (candidate) {
     const SweepRange range = sweep_range(*candidate);
     draft.caption += " The lines trace each root as " + candidate_display_name(*candidate) + " runs from " +

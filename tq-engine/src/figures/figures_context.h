@@ -30,6 +30,13 @@ struct InputSpec {
   std::vector<std::string> choices;
 };
 
+// The spec of that input name, or null.
+inline const InputSpec* spec_named(const std::vector<InputSpec>& specs, std::string_view name) {
+  for (const InputSpec& s : specs)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
 struct GenericFigureContext {
   std::string primary_name;
   std::vector<OutputEntry> outputs;

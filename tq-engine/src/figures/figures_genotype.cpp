@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxGenotypeChars = 16;
 
-bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string key_display(const FollowedKey& key) {
@@ -26,7 +24,7 @@ std::optional<std::vector<std::string>> read_genotype(std::string_view s) {
   if (s.size() < 2 || s.size() > kMaxGenotypeChars || s.size() % 2 != 0) return std::nullopt;
   std::vector<std::string> genes;
   for (std::size_t i = 0; i < s.size(); i += 2) {
-    if (!ascii_letter(s[i]) || !ascii_letter(s[i + 1]) || lower(s[i]) != lower(s[i + 1])) return std::nullopt;
+    if (!text::is_ascii_letter(s[i]) || !text::is_ascii_letter(s[i + 1]) || lower(s[i]) != lower(s[i + 1])) return std::nullopt;
     genes.emplace_back(s.substr(i, 2));
   }
   return genes;
@@ -49,7 +47,7 @@ std::string gene_letters(const std::vector<std::string>& genes) {
 }
 
 std::array<std::string, 3> gene_genotypes(char a, char b) {
-  const char U = upper(a);
+  const char U = text::ascii_upper(a);
   const char L = lower(a);
   const std::string mixed = a != b ? std::string{a, b} : std::string{U, L};
   return {std::string{U, U}, mixed, std::string{L, L}};

@@ -32,15 +32,6 @@ struct Network {
   bool from_input = false;
 };
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 bool contains(const std::vector<std::string>& list, std::string_view name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -281,8 +272,8 @@ std::optional<FigureDraft> graph_figure(const GenericFigureData& data) {
   draft.caption = "The " + std::to_string(net->edges.size()) + " edges as given" +
                   (weighted ? " (weights written on them)" : "") + ", drawn " +
                   (given ? "at the given coordinates" : "with the nodes on a circle") + ".";
-  if (!marks.filled.empty()) draft.caption += " Filled: nodes named by the answer (" + join(marks.filled, ", ") + ").";
-  if (!ringed.empty()) draft.caption += " Ringed: nodes named in the inputs (" + join(ringed, ", ") + ").";
+  if (!marks.filled.empty()) draft.caption += " Filled: nodes named by the answer (" + text::join(marks.filled, ", ") + ").";
+  if (!ringed.empty()) draft.caption += " Ringed: nodes named in the inputs (" + text::join(ringed, ", ") + ").";
   if (!marks.values.empty()) draft.caption += " Under each node: its " + marks.values_name + ".";
   return draft;
 }

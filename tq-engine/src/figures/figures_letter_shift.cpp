@@ -1,6 +1,7 @@
 // The letter-shift figure: when a text result has as many letters as a text input and differs
 // from it, one bar per position tells how many places along the alphabet the letter moved.
 #include "figures_shapes.h"
+#include "text.h"
 
 namespace tq {
 
@@ -10,19 +11,16 @@ constexpr std::size_t kMinLetters = 2;
 constexpr std::size_t kMaxLetters = 400;
 constexpr std::size_t kMaxBars = 40;
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string letters_of(std::string_view text) {
   std::string out;
   for (char c : text)
-    if (is_ascii_letter(c)) out += c;
+    if (text::is_ascii_letter(c)) out += c;
   return out;
 }
 
 bool differ_ignoring_case(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return true;
+    if (text::ascii_upper(a[i]) != text::ascii_upper(b[i])) return true;
   return false;
 }
 
@@ -34,7 +32,7 @@ std::optional<FigureDraft> draw_shift(const FigureInput& input, std::string_view
   std::vector<std::optional<double>> shifts;
   for (std::size_t i = 0; i < std::min(n, kMaxBars); ++i) {
     labels.push_back(std::string{in_letters[i], out_letters[i]});
-    const int shift = ((upper(out_letters[i]) - upper(in_letters[i])) % 26 + 26) % 26;
+    const int shift = ((text::ascii_upper(out_letters[i]) - text::ascii_upper(in_letters[i])) % 26 + 26) % 26;
     shifts.push_back(static_cast<double>(shift));
   }
   FigureDraft draft;

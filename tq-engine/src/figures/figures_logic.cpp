@@ -9,9 +9,8 @@ namespace tq {
 
 namespace {
 
-bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool word_char(char c) { return ascii_letter(c) || ascii_digit(c) || c == '_'; }
+bool word_char(char c) { return text::is_ascii_letter(c) || ascii_digit(c) || c == '_'; }
 bool blank(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 bool separator(char c) { return blank(c) || c == ',' || c == ';'; }
 
@@ -48,7 +47,7 @@ std::optional<std::vector<TruthAssignment>> read_truth_assignments(std::string_v
   for (;;) {
     while (i < s.size() && separator(s[i])) ++i;
     if (i == s.size()) break;
-    if (!ascii_letter(s[i]) && s[i] != '_') return std::nullopt;
+    if (!text::is_ascii_letter(s[i]) && s[i] != '_') return std::nullopt;
     const std::size_t name_start = i;
     while (i < s.size() && word_char(s[i])) ++i;
     const std::string_view name = s.substr(name_start, i - name_start);
@@ -57,7 +56,7 @@ std::optional<std::vector<TruthAssignment>> read_truth_assignments(std::string_v
     ++i;
     while (i < s.size() && blank(s[i])) ++i;
     const std::size_t value_start = i;
-    while (i < s.size() && (ascii_letter(s[i]) || ascii_digit(s[i]))) ++i;
+    while (i < s.size() && (text::is_ascii_letter(s[i]) || ascii_digit(s[i]))) ++i;
     if (i == value_start) return std::nullopt;
     const std::string value = ascii_lower(s.substr(value_start, i - value_start));
     if (!one_of(value, {"true", "false", "1", "0", "t", "f"})) return std::nullopt;
@@ -78,7 +77,7 @@ std::optional<LogicScan> scan_logic_formula(std::string_view s) {
   LogicScan scan;
   for (std::size_t i = 0; i < s.size();) {
     const char c = s[i];
-    if (ascii_letter(c) || c == '_') {
+    if (text::is_ascii_letter(c) || c == '_') {
       const std::size_t start = i;
       while (i < s.size() && word_char(s[i])) ++i;
       const std::string_view word = s.substr(start, i - start);
@@ -89,7 +88,7 @@ std::optional<LogicScan> scan_logic_formula(std::string_view s) {
     }
     if (c == '0' || c == '1') {
       ++i;
-      if (i < s.size() && (s[i] == '.' || ascii_letter(s[i]) || ascii_digit(s[i]))) return std::nullopt;
+      if (i < s.size() && (s[i] == '.' || text::is_ascii_letter(s[i]) || ascii_digit(s[i]))) return std::nullopt;
       continue;
     }
     if (c == '-' || c == '=') {

@@ -53,15 +53,6 @@ std::vector<FigPoint> two_columns(const std::vector<std::vector<double>>& rows) 
 
 std::string pair_text(double x, double y) { return "(" + format_significant(x, 4) + ", " + format_significant(y, 4) + ")"; }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 ChartAxis x_axis_of(PlotRange r) { return {r.lo, r.hi, 96, 504, false}; }
 ChartAxis y_axis_of(PlotRange r) { return {r.lo, r.hi, 278, 44, false}; }
 
@@ -257,8 +248,8 @@ std::optional<FigureDraft> vectors_form(const GenericFigureData& data, std::vect
   FigureDraft draft;
   draft.body = std::move(body);
   draft.title = "The vectors in the plane";
-  draft.caption = "Each vector drawn from the origin: " + join(items, ", ") + " (answers drawn bold).";
-  if (!zero_names.empty()) draft.caption += " Zero (not drawn): " + join(zero_names, ", ") + ".";
+  draft.caption = "Each vector drawn from the origin: " + text::join(items, ", ") + " (answers drawn bold).";
+  if (!zero_names.empty()) draft.caption += " Zero (not drawn): " + text::join(zero_names, ", ") + ".";
   return draft;
 }
 

@@ -30,15 +30,6 @@ bool strictly_increasing(const std::vector<double>& vs) {
   return true;
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 std::vector<char32_t> code_points(std::string_view s) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < s.size();) out.push_back(text::next_code_point(s, i));
@@ -116,7 +107,7 @@ FigureDraft xy_plot(const GenericFigureData& data, const NumberList& x, const st
   draft.body = std::move(body);
   draft.title = shorten_text(label_with_unit(y_label), 50) + " against " +
                 label_words(shorten_text(label_with_unit(x_label), 50));
-  draft.caption = "The computed " + join(y_names, " and ") + " plotted against " + x.entry->name + " (" +
+  draft.caption = "The computed " + text::join(y_names, " and ") + " plotted against " + x.entry->name + " (" +
                   std::to_string(n) + " points, from your inputs).";
   return draft;
 }
@@ -174,11 +165,11 @@ FigureDraft entries_figure(const GenericFigureData& data, const std::vector<Numb
     for (const NumberList& l : lists) series.push_back({l.entry->name, {l.values.begin(), l.values.end()}});
     draft.body = bar_chart_svg(labels, series, {}, "Entry", y_label, data.marker_note);
   }
-  draft.title = lists.size() == 1 ? computed_phrase(label_with_unit(y_label)) : "The computed " + join(names, ", ");
+  draft.title = lists.size() == 1 ? computed_phrase(label_with_unit(y_label)) : "The computed " + text::join(names, ", ");
   std::vector<std::string> shown;
   for (std::size_t k = 0; k < n && k < kCaptionValues; ++k) shown.push_back(format_significant(first.values[k], 4));
-  draft.caption = "Every entry of " + join(names, ", ") + " as computed for your inputs (" + std::to_string(n) +
-                  " entries" + (lists.size() > 1 ? ", " + first.entry->name + " first" : "") + ": " + join(shown, ", ") +
+  draft.caption = "Every entry of " + text::join(names, ", ") + " as computed for your inputs (" + std::to_string(n) +
+                  " entries" + (lists.size() > 1 ? ", " + first.entry->name + " first" : "") + ": " + text::join(shown, ", ") +
                   (n > kCaptionValues ? ", ..." : "") + ").";
   return draft;
 }

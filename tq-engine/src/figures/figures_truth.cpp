@@ -7,6 +7,7 @@
 #include "figures_logic.h"
 #include "figures_truth.h"
 #include "sigfig.h"
+#include "text.h"
 
 namespace tq {
 
@@ -38,15 +39,6 @@ std::vector<TextInput> text_inputs(const GenericFigureData& data) {
   std::vector<TextInput> out;
   for (const FigureInput& in : data.inputs)
     if (in.kind && *in.kind == "text" && in.text) out.push_back({in.name, *in.text});
-  return out;
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
   return out;
 }
 
@@ -125,10 +117,10 @@ std::optional<FigureDraft> assignment_figure(const GenericFigureData& data, cons
   FigureDraft draft;
   draft.body = map ? draw_karnaugh_map(names, column.values, true, base_row, data.marker_note)
                    : draw_truth_table(names, {column}, true, base_row, data.marker_note);
-  draft.title = "Truth table: " + output.name + " for every value of " + shorten_text(join(names, ", "), 40);
+  draft.title = "Truth table: " + output.name + " for every value of " + shorten_text(text::join(names, ", "), 40);
   const std::optional<double> base = numeric_reading(output.value);
   draft.caption = caption_words(label_with_unit(label_or_name(output))) + " for each of the " + std::to_string(rows) +
-                  " assignments of 0 and 1 to " + join(names, ", ") + (map ? " (cells ordered as a Karnaugh map)" : "") +
+                  " assignments of 0 and 1 to " + text::join(names, ", ") + (map ? " (cells ordered as a Karnaugh map)" : "") +
                   ", each computed with that assignment as " + input.name + " and your other inputs as entered; " +
                   std::to_string(nonzero_count(column.values)) + " of " + std::to_string(rows) +
                   " give a nonzero value. " + (map ? "Ringed cell" : "Ringed row") + ": your " + input.name + " (" +
@@ -284,13 +276,13 @@ std::optional<FigureDraft> formula_figure(const GenericFigureData& data, const F
 
   std::vector<std::string> formula_names;
   for (const Formula& f : formulas) formula_names.push_back(f.name);
-  draft.title = "Truth table of " + shorten_text(join(formula_names, " and "), 30) + " over " +
-                shorten_text(join(variables, ", "), 30);
+  draft.title = "Truth table of " + shorten_text(text::join(formula_names, " and "), 30) + " over " +
+                shorten_text(text::join(variables, ", "), 30);
 
   const std::string N = std::to_string(rows);
-  std::string caption = "Every assignment of true (1) and false (0) to " + join(variables, ", ") + " (" + N + " " +
+  std::string caption = "Every assignment of true (1) and false (0) to " + text::join(variables, ", ") + " (" + N + " " +
                         (map ? "cells, ordered as a Karnaugh map" : "rows") + "), each computed with the variables of " +
-                        join(formula_names, " and ") + " replaced by those values. ";
+                        text::join(formula_names, " and ") + " replaced by those values. ";
   std::vector<std::string> formula_labels;
   for (const TruthColumn& col : columns)
     if (col.label != answer_name) formula_labels.push_back(col.label);
@@ -298,14 +290,14 @@ std::optional<FigureDraft> formula_figure(const GenericFigureData& data, const F
     caption += "Column " + formula_labels[0] + ": the formula's value in that row; " + std::to_string(Z) + " of " + N +
                " rows make it true.";
   } else {
-    if (!map && !usable.empty()) caption += "Columns " + join(formula_labels, ", ") + ": each formula's value in that row; ";
+    if (!map && !usable.empty()) caption += "Columns " + text::join(formula_labels, ", ") + ": each formula's value in that row; ";
     caption += "column " + answer_name + " (" + label_words(label_or_name(*answer)) +
                "): the answer for that row's values alone; " + std::to_string(Z) + " of " + N + " rows give true.";
   }
   if (ring) {
     std::vector<std::string> bits;
     for (std::size_t i = 0; i < V; ++i) bits.push_back(variables[i] + " = " + (row_bit(ring_row, i, V) ? "1" : "0"));
-    caption += " Ringed: " + ring_label + " (" + join(bits, ", ") + ").";
+    caption += " Ringed: " + ring_label + " (" + text::join(bits, ", ") + ").";
   }
   draft.caption = std::move(caption);
   return draft;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "figures_truth.h"
+#include "text.h"
 
 namespace tq {
 
@@ -17,15 +18,6 @@ std::string font_size(double s) { return svg_fixed(s, 0); }
 std::string value_class(double v) { return v == 0 ? "tqp-b4" : "tqp-b"; }
 
 std::size_t gray(std::size_t k) { return k ^ (k >> 1); }
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += sep;
-    out += parts[i];
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -113,8 +105,8 @@ std::string draw_karnaugh_map(const std::vector<std::string>& variables,
   const std::vector<std::string> row_vars(variables.begin(), variables.begin() + static_cast<std::ptrdiff_t>(rv));
   const std::vector<std::string> col_vars(variables.begin() + static_cast<std::ptrdiff_t>(rv), variables.end());
   body += "<text class=\"tqp-l\" x=\"" + svg_num(u + static_cast<double>(C) * o / 2) +
-          "\" y=\"48\" text-anchor=\"middle\">" + xml_escape(join(col_vars, " ")) + "</text><text class=\"tqp-l\" x=\"" +
-          svg_num(u - 40) + "\" y=\"" + svg_num(68) + "\" text-anchor=\"end\">" + xml_escape(join(row_vars, " ")) +
+          "\" y=\"48\" text-anchor=\"middle\">" + xml_escape(text::join(col_vars, " ")) + "</text><text class=\"tqp-l\" x=\"" +
+          svg_num(u - 40) + "\" y=\"" + svg_num(68) + "\" text-anchor=\"end\">" + xml_escape(text::join(row_vars, " ")) +
           "</text>";
   for (std::size_t j = 0; j < C; ++j)
     body += "<text class=\"tqp-lt\" x=\"" + svg_num(u + (static_cast<double>(j) + 0.5) * o) + "\" y=\"" + svg_num(68) +

@@ -3,6 +3,7 @@
 // judge a value: rounding-error bounds, decimal magnitudes and signs beyond the float range.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,6 +97,8 @@ struct Complex {
   double re = 0;
   double im = 0;
 };
+
+inline double modulus(Complex z) { return std::hypot(z.re, z.im); }
 
 // Symbol name to value, compared byte for byte.
 using SymbolValues = std::map<std::string, double, std::less<>>;

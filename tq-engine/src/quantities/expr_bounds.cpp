@@ -16,8 +16,6 @@ constexpr double kCallUnit = 4.440892098500626e-16;    // 2^-51, rounding of a l
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kLn10 = 2.302585092994046;
 
-double modulus(Complex z) { return std::hypot(z.re, z.im); }
-
 BoundedResult bounded_failure(std::string message) { return {std::nullopt, std::move(message)}; }
 BoundedResult bounded(Complex value, double bound) { return {BoundedValue{value, bound}, {}}; }
 

@@ -140,6 +140,13 @@ struct Procedure {
   bool native = false;  // computed by the subject's own code, not by the outputs' trees
 };
 
+// The procedure's input of that symbol, or null.
+inline const ProcedureInput* declared_input(const Procedure& procedure, std::string_view symbol) {
+  for (const ProcedureInput& input : procedure.inputs)
+    if (input.symbol == symbol) return &input;
+  return nullptr;
+}
+
 struct Label {
   std::string kind;
   std::string role;

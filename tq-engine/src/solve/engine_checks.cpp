@@ -25,8 +25,6 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 bool finite(Complex z) { return std::isfinite(z.re) && std::isfinite(z.im); }
-double modulus(Complex z) { return std::hypot(z.re, z.im); }
-
 std::optional<Complex> finite_value(const ExprNode& node, const SymbolValues& values) {
   EvalResult r = eval_expr(node, values);
   if (!r.ok() || !finite(*r.value)) return std::nullopt;

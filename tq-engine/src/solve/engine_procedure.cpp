@@ -80,12 +80,6 @@ struct ProcedureCall {
   }
 };
 
-const ProcedureInput* declared_input(const Procedure& p, std::string_view symbol) {
-  for (const ProcedureInput& i : p.inputs)
-    if (i.symbol == symbol) return &i;
-  return nullptr;
-}
-
 Answer invalid(std::string message) { return error_answer("INVALID_INPUT", std::move(message)); }
 
 std::optional<Answer> coerce_input(const ProcedureInput& input, const std::string& name, const InputValue& value,
@@ -176,8 +170,6 @@ Answer run_native(const SubjectModel& model, const Procedure& p, ProcedureCall& 
   return build_answer(p, std::move(rows), result->residual, call.pairs(), call.numeric_order, call.numbers, call.texts,
                       model.pack);
 }
-
-double modulus(Complex z) { return std::hypot(z.re, z.im); }
 
 // The largest relative mismatch of the procedure's equations at the computed outputs.
 double equations_residual(const Procedure& p, const SymbolValues& values) {

@@ -134,12 +134,6 @@ const ProcedureOutput* declared_output(const Procedure& procedure, std::string_v
   return nullptr;
 }
 
-const ProcedureInput* declared_input(const Procedure& procedure, std::string_view symbol) {
-  for (const ProcedureInput& i : procedure.inputs)
-    if (i.symbol == symbol) return &i;
-  return nullptr;
-}
-
 // A finite number, read from the JSON text the procedure produced.
 std::optional<double> finite_number(const json::Value& v) {
   const std::optional<double> d = v.to_f64();
