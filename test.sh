@@ -26,9 +26,10 @@ if [ "${VELKOR_CI_SANITIZE:-}" != "true" ]; then
 fi
 
 # CI builds a fresh tree once: without debug information the compiler and the linker have half
-# the work, and the code generated is the same.
+# the work, and the code generated is the same. Each test executable is one test there, run in one
+# process; a failure's output still names the case.
 build_tree build -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DVELKOR_TEST_PER_EXECUTABLE=ON
 
 status=0
 run_ctest --test-dir build "$@" | tee build/ctest.log || status=1

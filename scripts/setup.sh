@@ -34,10 +34,13 @@ configure_tree() {
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
 
+# One job more than there are cores: a job waiting on the disk or the linker leaves a core idle.
+build_jobs=$(( $(nproc) + 1 ))
+
 build_tree() {
   local dir=$1; shift
   configure_tree "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$build_jobs"
 }
 
 # Only the program, quietly: the build log is shown when the build fails.
@@ -46,7 +49,7 @@ build_program() {
   log=$(mktemp)
   echo "Building VELKOR Thermofluids in $dir (a first build takes a few minutes)..." >&2
   if ! { configure_tree "$dir" &&
-         cmake --build "$dir" -j "$(nproc)" --target velkor-thermofluids; } >"$log" 2>&1; then
+         cmake --build "$dir" -j "$build_jobs" --target velkor-thermofluids; } >"$log" 2>&1; then
     cat "$log" >&2; rm -f "$log"; return 1
   fi
   rm -f "$log"
