@@ -114,5 +114,22 @@ TEST_F(Program, StateAfterOpeningACapabilityListsItsFigures) {
   EXPECT_NE(testing::key_text(items->as_array()->front(), "kind"), R"("")");
 }
 
+// A question that leaves an input empty puts the caret in it; a second question that states that
+// input must still fill it (an edit in progress kept its empty text and the value was lost).
+TEST_F(Program, ASecondQuestionFillsTheInputTheFirstLeftFocusedAndEmpty) {
+  const std::string state = (dir.path() / "state.json").string();
+  const std::string steps =
+      R"(["ask Water flows at 2 m/s in a pipe of radius 0.05 m; its kinematic viscosity is 1e-6 m2/s. What is the Reynolds number?",)"
+      R"( "wait idle", "ask Air with a kinematic viscosity of 1.5e-5 m^2/s flows at 10 m/s in a duct of diameter 0.3 m. What is the Reynolds number?",)"
+      R"( "wait idle", "state )" + state + R"("])";
+  const auto result = run({"--script", script("two_questions.json", steps)});
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  auto parsed = tq::json::parse(testing::read_file(state));
+  ASSERT_TRUE(parsed.ok());
+  const tq::json::Value* answer = parsed.value->get("answer");
+  ASSERT_NE(answer, nullptr) << testing::read_file(state);
+  EXPECT_EQ(testing::key_text(*answer, "state"), R"("answer")") << testing::read_file(state);
+}
+
 }  // namespace
 }  // namespace velkor

@@ -71,6 +71,10 @@ struct CapabilityPage {
   std::uint64_t figure_index = 0;
   bool computing = false;
   bool edited = false;
+  // Which copy of a question's values the form holds (MainApp::question_fills). The window's fields
+  // take it into their identity: a field being edited keeps its own copy of the text, which would
+  // otherwise overwrite the copied value.
+  std::uint32_t values_copied = 0;
   std::uint8_t narrow_tab = 0;
   std::uint8_t wide_tab = 0;
 };
@@ -131,6 +135,7 @@ struct MainApp {
   std::optional<NotRead> unread_question;
   std::optional<std::pair<std::string, std::string>> reading_origin;
   std::optional<std::string> input_hint;
+  std::uint32_t question_fills = 0;  // questions whose values were copied into a form
   bool reading_busy = false;
   std::uint64_t reading_generation = 0;
   bool focus_search = false;

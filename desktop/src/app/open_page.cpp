@@ -138,6 +138,7 @@ void open_reading_choice(MainApp& app, WindowContext& context, std::string_view 
     return;
   }
   app.input_hint = copy_stated_values(*page, reading, own);
+  page->values_copied = ++app.question_fills;
   start_compute_worker(app, context);
 }
 

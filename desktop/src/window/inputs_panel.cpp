@@ -81,9 +81,9 @@ void show_choice_editor(Ui& ui, InputRow& row, std::size_t position, const std::
   if (row.value != before) events.inputs_edited = true;
 }
 
-void show_value_field(Ui& ui, InputRow& row, std::size_t position, float width,
+void show_value_field(Ui& ui, InputRow& row, const std::string& identity, float width,
                       const std::optional<std::string>& input_hint, PageEvents& events) {
-  const std::string id = "value:" + std::to_string(position) + ":" + row.symbol;
+  const std::string id = "value:" + identity;
   TextEditOptions options;
   options.id_source = id;
   options.desired_width = width;
@@ -102,8 +102,8 @@ void show_value_field(Ui& ui, InputRow& row, std::size_t position, float width,
   if (field.lost_focus && ui.context->key_pressed(Key::Enter)) events.actions.push_back(act::Compute{});
 }
 
-void show_unit_field(Ui& ui, const Palette& palette, InputRow& row, std::size_t position, PageEvents& events) {
-  const std::string id = "unit:" + std::to_string(position) + ":" + row.symbol;
+void show_unit_field(Ui& ui, const Palette& palette, InputRow& row, const std::string& identity, PageEvents& events) {
+  const std::string id = "unit:" + identity;
   TextEditOptions options;
   options.id_source = id;
   options.desired_width = kUnitSpace - 16;
@@ -120,6 +120,7 @@ struct RowContext {
   const Palette& palette;
   const std::optional<std::string>& input_hint;
   PageEvents& events;
+  std::string page_identity;  // the page's key and how often a question filled it
 };
 
 Rect show_input_row(Ui& column, InputRow& row, std::size_t position, RowContext& rc) {
@@ -140,13 +141,14 @@ Rect show_input_row(Ui& column, InputRow& row, std::size_t position, RowContext&
 
     const bool unit = has_unit(row);
     const float editor = std::max(available_width(line) - (unit ? kUnitSpace + kUnitGap : 0.0f) - 16, 50.0f);
+    const std::string identity = rc.page_identity + ":" + std::to_string(position) + ":" + row.symbol;
     if (row.type == "boolean")
       show_choice_editor(line, row, position, {"true", "false"}, editor + 16, rc.events);
     else if (row.type == "choice")
       show_choice_editor(line, row, position, row.choices, editor + 16, rc.events);
     else
-      show_value_field(line, row, position, editor, rc.input_hint, rc.events);
-    if (unit) show_unit_field(line, rc.palette, row, position, rc.events);
+      show_value_field(line, row, identity, editor, rc.input_hint, rc.events);
+    if (unit) show_unit_field(line, rc.palette, row, identity, rc.events);
   });
 }
 
@@ -203,7 +205,7 @@ void show_inputs_panel(Ui& ui, const Palette& palette, Rect rect, CapabilityPage
     ScrollAreaOptions options;
     options.id_source = "inputs";
     options = apply_scroll_request(options, app, "inputs");
-    RowContext rc{palette, input_hint, events};
+    RowContext rc{palette, input_hint, events, page.key + ":" + std::to_string(page.values_copied)};
     const ScrollAreaOutput area =
         vertical_scroll_area(card, options, [&](Ui& body) { show_input_rows(body, page, reveal, rc, collected); });
     record_scroll_offset(app, "inputs", area.offset);
