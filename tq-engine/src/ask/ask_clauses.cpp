@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "ask_quantity.h"
 #include "pack.h"
 #include "text.h"
 
@@ -107,6 +108,29 @@ std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> to
   return {start, end};
 }
 
+namespace {
+
+// Where the clause that ends in the "?" at `q` begins: after the last mark that ends a clause, or
+// after the last stated value and its unit ("n=0.5 mol V=10 L P?" asks for P alone).
+std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
+  std::size_t from = q;
+  while (from > 0 && !ends_clause(tokens[from - 1]) && tokens[from - 1].kind != TokenKind::Number) --from;
+  if (from == 0 || tokens[from - 1].kind != TokenKind::Number) return from;
+  const std::optional<UnitReading> unit = read_unit_text(tokens, q, from - 1);
+  return std::min(q, from + (unit ? unit->token_count : 0));
+}
+
+// A word that a value follows ("r = 10.5", "rp 15") is the name of a stated value, not a word of
+// what is asked.
+bool names_following_value(std::span<const Token> tokens, std::size_t k, std::size_t end) {
+  if (k + 1 >= end) return false;
+  const Token& next = tokens[k + 1];
+  if (next.kind == TokenKind::Number) return true;
+  return (next.raw == "=" || next.raw == ":") && k + 2 < end && tokens[k + 2].kind == TokenKind::Number;
+}
+
+}  // namespace
+
 std::vector<std::string> asked_words(std::span<const Token> tokens) {
   const auto [start, end] = find_question_verb(tokens);
   if (start < tokens.size() && is_word(tokens[start]) && is_question_verb(tokens[start].text))
@@ -114,8 +138,7 @@ std::vector<std::string> asked_words(std::span<const Token> tokens) {
   // Without a question verb, a clause that ends in "?" ("..., reynolds number?") is what is asked.
   for (std::size_t q = tokens.size(); q-- > 1;) {
     if (tokens[q].raw != "?") continue;
-    std::size_t from = q;
-    while (from > 0 && !ends_clause(tokens[from - 1])) --from;
+    std::size_t from = asked_clause_start(tokens, q);
     if (from < q && is_word(tokens[from])) return filler_words(tokens, from, q).head;
     break;
   }
@@ -138,7 +161,7 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
           ++k;
           continue;
         }
-      } else if (is_boundary_word(w)) {
+      } else if (is_boundary_word(w) || names_following_value(tokens, k, end)) {
         break;
       }
       phrase.head.push_back(std::move(w));
