@@ -180,6 +180,59 @@ void place_written_pair(const QuestionTerms& terms, const std::vector<const Rela
   }
 }
 
+// Of two reservoirs the hot one is the hotter, whatever the words around the values say: a room
+// is the hot side of a heat pump but the cold side of an air conditioner. So two absolute
+// temperatures that could both go to the hot and the cold input go by their values, unless a
+// value's own words call it hot or cold.
+void order_reservoirs(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                      const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  std::optional<std::size_t> hot, cold;
+  for (std::size_t j = 0; j < inputs.size(); ++j) {
+    if (inputs[j]->role == "hot") hot = hot ? inputs.size() : j;
+    if (inputs[j]->role == "cold") cold = cold ? inputs.size() : j;
+  }
+  if (!hot || !cold || *hot == inputs.size() || *cold == inputs.size()) return;
+  if (inputs[*hot]->kind != inputs[*cold]->kind) return;
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 0; i < terms.quantities.size(); ++i)
+    if (fit[i][*hot] && fit[i][*cold]) rows.push_back(i);
+  if (rows.size() != 2) return;
+  for (std::size_t i : rows) {
+    const StatedQuantity& q = terms.quantities[i];
+    if (q.naming.relative || !(q.si == q.si)) return;
+    if (q.naming.named && (q.naming.named->role == "hot" || q.naming.named->role == "cold")) return;
+  }
+  const auto taken = [&](std::size_t i) {
+    return std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.first == i; });
+  };
+  const auto column_of = [&](std::size_t i) {
+    return std::find_if(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.first == i; })->second;
+  };
+  const auto open_row = [&](std::size_t i) { return std::find(a.open_rows.begin(), a.open_rows.end(), i) != a.open_rows.end(); };
+  const auto open_column = [&](std::size_t j) {
+    return std::find(a.open_columns.begin(), a.open_columns.end(), j) != a.open_columns.end();
+  };
+  // Each of the two rows is either open or placed on one of the two reservoirs, each reservoir
+  // either open or taken by one of the two rows.
+  for (std::size_t i : rows)
+    if (!(open_row(i) || (taken(i) && (column_of(i) == *hot || column_of(i) == *cold)))) return;
+  for (std::size_t j : {*hot, *cold}) {
+    const bool by_row = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& p) {
+      return p.second == j && (p.first == rows[0] || p.first == rows[1]);
+    });
+    if (!(open_column(j) || by_row)) return;
+  }
+  const StatedQuantity& first = terms.quantities[rows[0]];
+  const StatedQuantity& second = terms.quantities[rows[1]];
+  if (!(first.si != second.si)) return;
+  std::erase_if(a.pairs, [&](const auto& p) { return p.first == rows[0] || p.first == rows[1]; });
+  std::erase_if(a.open_rows, [&](std::size_t r) { return r == rows[0] || r == rows[1]; });
+  std::erase_if(a.open_columns, [&](std::size_t c) { return c == *hot || c == *cold; });
+  const bool first_hotter = first.si > second.si;
+  a.pairs.emplace_back(rows[0], first_hotter ? *hot : *cold);
+  a.pairs.emplace_back(rows[1], first_hotter ? *cold : *hot);
+}
+
 // "ε = 0.26 mm", "Re_x 5e5": the value is written after the symbol's own name, the plainest way
 // to say which input it is. A one-letter name counts only with "=" or ":" after it.
 bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
@@ -269,8 +322,10 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     }
   }
   Assignment a = assign_quantities(scores, 1.25f);
-  // Placing by the order of writing is a weaker reading: only for a situation the question states.
+  // Placing by the order of writing, or by the values, is a weaker reading: only for a situation
+  // the question states.
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
+  if (situations.empty()) order_reservoirs(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
