@@ -180,6 +180,43 @@ void place_written_pair(const QuestionTerms& terms, const std::vector<const Rela
   }
 }
 
+// "from 100 kPa and 300 K to 600 kPa and 560 K": of each dimension, the one open value on the
+// "from" side and the one on the "to" side go to the initial (inlet) and the final (outlet) input
+// when the words around them cannot tell those two apart.
+void place_from_to_states(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                          const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  const auto is_open = [&](std::size_t i) { return std::find(a.open_rows.begin(), a.open_rows.end(), i) != a.open_rows.end(); };
+  for (std::size_t i = 0; i < terms.quantities.size(); ++i) {
+    const StatedQuantity& first = terms.quantities[i];
+    if (first.from_to_side != 1 || !is_open(i) || first.naming.relative) continue;
+    std::vector<std::size_t> seconds, firsts;
+    for (std::size_t r : a.open_rows) {
+      const StatedQuantity& q = terms.quantities[r];
+      if (q.dims != first.dims || q.naming.relative) continue;
+      if (q.from_to_side == 1) firsts.push_back(r);
+      if (q.from_to_side == 2) seconds.push_back(r);
+    }
+    if (firsts.size() != 1 || seconds.size() != 1) continue;
+    const std::size_t second = seconds[0];
+    std::vector<std::size_t> columns;
+    for (std::size_t j : a.open_columns)
+      if (fit[i][j] && fit[second][j]) columns.push_back(j);
+    if (columns.size() != 2) continue;
+    const auto starts = [&](const RelationSymbol& s) { return s.role == "initial" || s.role == "inlet"; };
+    const auto ends = [&](const RelationSymbol& s) { return s.role == "final" || s.role == "outlet"; };
+    const RelationSymbol& c0 = *inputs[columns[0]];
+    const RelationSymbol& c1 = *inputs[columns[1]];
+    const bool in_order = starts(c0) && ends(c1);
+    if (!in_order && !(ends(c0) && starts(c1))) continue;
+    const std::size_t start_column = in_order ? columns[0] : columns[1];
+    const std::size_t end_column = in_order ? columns[1] : columns[0];
+    a.pairs.emplace_back(i, start_column);
+    a.pairs.emplace_back(second, end_column);
+    std::erase_if(a.open_rows, [&](std::size_t r) { return r == i || r == second; });
+    std::erase_if(a.open_columns, [&](std::size_t c) { return c == start_column || c == end_column; });
+  }
+}
+
 // Of two reservoirs the hot one is the hotter, whatever the words around the values say: a room
 // is the hot side of a heat pump but the cold side of an air conditioner. So two absolute
 // temperatures that could both go to the hot and the cold input go by their values, unless a
@@ -326,6 +363,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   // the question states.
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   if (situations.empty()) order_reservoirs(terms, inputs, fit, a);
+  if (situations.empty()) place_from_to_states(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the

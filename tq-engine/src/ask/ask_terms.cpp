@@ -60,11 +60,24 @@ std::string lead_word(std::span<const Token> tokens, std::size_t k) {
   return normalize_word(tokens[k - 1].text);
 }
 
+// The side of a "from ... to ..." writing the tokens are on: after "from" until its "to", then
+// after that "to" while only values, units and "and" or "," follow.
+int next_from_to_side(int side, const Token& t) {
+  const bool sentence_end = t.raw == "." || t.raw == ";" || t.raw == "?" || t.raw == "!";
+  if (sentence_end) return 0;
+  if (t.kind == TokenKind::Word && t.text == "from") return 1;
+  if (side == 1 && t.kind == TokenKind::Word && t.text == "to") return 2;
+  if (side == 2 && ((t.kind == TokenKind::Word && t.text != "and") || t.raw == ":" || t.raw == "(")) return 0;
+  return side;
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
+  int side = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
+    side = next_from_to_side(side, t);
     if (t.kind == TokenKind::Group) {
       terms.doubts.push_back("a list of values");
       continue;
@@ -91,6 +104,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
         (tokens[k - 1].text == "and" || tokens[k - 1].text == "to"))
       q.joined_by = tokens[k - 1].text;
     q.after_at = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "at";
+    q.from_to_side = side;
     terms.quantities.push_back(std::move(q));
     k += skip;
     previous_end = k;

@@ -32,6 +32,9 @@ struct StatedQuantity {
   bool lead_assigned = false;  // "=" or ":" stands between that word and the value
   double si = 0;     // the value in SI units, offset applied (NaN without a number)
   bool after_from = false;     // "from 20 °C ..."
+  // Written between "from" and "to" (1), or after that "to" (2): "from 100 kPa and 300 K to
+  // 600 kPa and 560 K" states the first state, then the second; 0 elsewhere.
+  int from_to_side = 0;
   std::string joined_by;       // "and" or "to" when that one word joins it to the value before  // "water at 15 °C": the state the other values were taken at
 };
 
