@@ -50,7 +50,7 @@ bool is_boundary_word(std::string_view w) {
       "under", "between", "while", "as",    "than",  "and",   "or",    "is",     "are",   "was",
       "were",  "be",     "will",   "does",  "do",    "would", "should", "can",   "could", "must",
       "has",   "have",   "had",    "about", "around", "over", "across", "among", "within", "per",
-      "versus", "vs",    "into",   "onto",  "through"};
+      "versus", "vs",    "into",   "onto",  "through", "gives", "yields", "produces"};
   return in_table(table, w);
 }
 

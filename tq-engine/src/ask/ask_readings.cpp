@@ -444,6 +444,8 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   WordSet target_words = to_word_set(phrase_words(target->desc));
   for (const std::string& name : {target->kind, target->role})
     for (std::string_view piece : split_on(name, '_')) target_words.insert(normalize_word(piece));
+  // The capability's own name says what it is about ("entropy change of an ideal gas").
+  for (const std::string& w : phrase_words(relation.name)) target_words.insert(w);
   for (const std::string& w : terms.leftover)
     if (terms.label && !target_words.contains(w) && !is_list_word(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);

@@ -239,6 +239,8 @@ void leftover_words(const Pack& pack, QuestionTerms& terms) {
   WordSet covered = passed_over_words(pack);
   if (terms.label)
     for (const std::string& w : terms.label->words) covered.insert(normalize_word(w));
+  // "What pressure ratio gives an efficiency of 50 %?": the name of a stated value is a given.
+  for (const StatedQuantity& q : terms.quantities) covered.insert(q.naming.words.begin(), q.naming.words.end());
   for (const std::string& w : terms.asked_set)
     if (!covered.contains(w) && w != "how") terms.leftover.push_back(w);
   std::sort(terms.leftover.begin(), terms.leftover.end());
