@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ask_binding.h"
+#include "ask_output.h"
 #include "ask_quantity.h"
 #include "ask_value_naming.h"
 #include "pack.h"
@@ -263,6 +264,12 @@ bool other_dimension(const BindingWork& work, const FreeNumber& n, const Procedu
   return kind != nullptr && !same_dimensions(n.unit->unit.dims, kind->dim);
 }
 
+bool states_condition_of_asked(std::span<const Token> tokens, std::size_t position) {
+  if (position == 0 || tokens[position - 1].kind != TokenKind::Word) return false;
+  const std::string& w = tokens[position - 1].text;
+  return w == "at" || w == "for";
+}
+
 InputValue number_value(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   const Token& t = work.tokens[n.position];
   const QuantityKind* kind = find_kind(work.pack, in.kind);
@@ -320,11 +327,14 @@ void place_free_numbers(BindingWork& work) {
 
   std::vector<WordSet> result_words;
   for (const ProcedureOutput& out : work.procedure.outputs) result_words.push_back(output_words(out));
+  const std::optional<std::string> asked = a.pairs.empty() ? std::nullopt : find_asked_output(work.procedure, tokens);
   for (const auto& [i, j] : a.pairs) {
     const FreeNumber& n = numbers[i];
     const float s = context_score(n.context, words[j], work.index.word_weight);
     for (std::size_t r = 0; r < result_words.size(); ++r) {
-      // Words of a result whose dimension the value's unit does not have cannot describe it.
+      // Words of a result whose dimension the value's unit does not have cannot describe it, nor
+      // can the asked result's own words before "at" ("the dew point of air at 20 °C").
+      if (asked == work.procedure.outputs[r].symbol && states_condition_of_asked(tokens, n.position)) continue;
       if (!other_dimension(work, n, work.procedure.outputs[r]) &&
           context_score(n.context, result_words[r], work.index.word_weight) > s) {
         work.candidate.doubts.push_back("the words before " + tokens[n.position].raw + " describe a result, not " +

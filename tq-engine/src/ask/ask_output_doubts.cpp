@@ -119,7 +119,8 @@ void check_foreign_words(Context& c) {
       }
       continue;
     }
-    if (t.kind != TokenKind::Word) continue;
+    // The unit of a stated value and the verb that asks are no words of what is asked.
+    if (t.kind != TokenKind::Word || in_unit[k] || is_question_verb(t.text)) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
       if (is_stop_word(w) || text::count_code_points(w) < 2 || !foreign(w) || c.passed.contains(w)) continue;
