@@ -397,6 +397,32 @@ void join_spaced_thousands(std::vector<Token>& tokens) {
   tokens.resize(kept);
 }
 
+// "85 percent", "85 per cent" and "85 pct" are "85 %": the sign is how the reader reads a share.
+void percent_words_as_signs(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const bool after_number = kept > 0 && tokens[kept - 1].kind == TokenKind::Number;
+    const std::string& w = tokens[i].text;
+    std::size_t words = 0;
+    if (after_number && tokens[i].kind == TokenKind::Word) {
+      if (w == "percent" || w == "pct") words = 1;
+      if (w == "per" && i + 1 < tokens.size() && tokens[i + 1].text == "cent") words = 2;
+    }
+    if (words == 0) {
+      if (kept != i) tokens[kept] = std::move(tokens[i]);
+      ++kept;
+      continue;
+    }
+    Token sign = std::move(tokens[i]);
+    sign.raw = "%";
+    sign.text = "%";
+    sign.kind = TokenKind::Symbol;
+    tokens[kept++] = std::move(sign);
+    i += words - 1;
+  }
+  tokens.resize(kept);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -434,6 +460,7 @@ std::vector<Token> tokenize_question(std::string_view input) {
   join_powers_of_ten(tokens);
   join_spaced_thousands(tokens);
   split_hyphenated_sizes(tokens);
+  percent_words_as_signs(tokens);
   return tokens;
 }
 
