@@ -270,6 +270,26 @@ void order_reservoirs(const QuestionTerms& terms, const std::vector<const Relati
   a.pairs.emplace_back(rows[1], first_hotter ? *cold : *hot);
 }
 
+// "Taking k = 1.4" for a relation whose assumptions fix "gamma = 1.4": the value restates the
+// relation's own constant (k, γ and κ are the letters books use for gamma), so it needs no input.
+// Any other value of it stays unplaced, and the relation does not read the question.
+bool restates_fixed_constant(const Relation& relation, const StatedQuantity& q) {
+  if (q.unit_read || !is_dimensionless(q.dims) || q.lead.empty() || q.naming.relative) return false;
+  static const std::unordered_map<std::string_view, std::string_view> letters = {
+      {"k", "gamma"}, {"kappa", "gamma"}, {"γ", "gamma"}, {"κ", "gamma"}, {"gamma", "gamma"}};
+  const auto letter = letters.find(q.lead);
+  const std::string lead = letter == letters.end() ? q.lead : std::string(letter->second);
+  for (const std::string& assumption : relation.assumptions) {
+    const std::vector<Token> tokens = tokenize_question(assumption);
+    for (std::size_t k = 1; k + 1 < tokens.size(); ++k) {
+      if (tokens[k].raw != "=" || tokens[k - 1].kind != TokenKind::Word || tokens[k + 1].kind != TokenKind::Number)
+        continue;
+      if (normalize_word(tokens[k - 1].text) == lead && numbers_agree(tokens[k + 1].number, q.si)) return true;
+    }
+  }
+  return false;
+}
+
 // "ε = 0.26 mm", "Re_x 5e5": the value is written after the symbol's own name, the plainest way
 // to say which input it is. A one-letter name counts only with "=" or ":" after it.
 bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
@@ -313,6 +333,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   std::vector<bool> blocked(rows, false);
   std::vector<bool> gauge_barred(rows, false);
   std::vector<bool> has_place(rows, false);
+  std::vector<bool> restated(rows, false);
   std::vector<std::vector<bool>> fit(rows, std::vector<bool>(inputs.size(), false));
   std::vector<const QuantityKind*> kinds;
   if (rows > 0) {
@@ -325,6 +346,10 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     }
     for (std::size_t i = 0; i < rows; ++i) {
       const StatedQuantity& q = terms.quantities[i];
+      if (restates_fixed_constant(relation, q)) {
+        restated[i] = true;
+        continue;
+      }
       std::vector<bool> allowed(inputs.size(), false);
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         if (kinds[j] == nullptr) continue;
@@ -371,6 +396,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   std::size_t unplaced = 0;
   for (std::size_t i : a.open_rows) {
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
+    if (restated[i]) continue;
     if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
     ++unplaced;
   }
