@@ -28,6 +28,16 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
   std::vector<const RelationSymbol*> targets;
   for (const RelationSymbol& s : relation.symbols)
     if (s.kind == label.kind && (label.role == "plain" || s.role == label.role)) targets.push_back(&s);
+  // A process's outlet is its final state and its inlet the initial one, when the formula
+  // writes states rather than streams ("the exit temperature" of an isentropic compression).
+  const std::string_view same_state = label.role == "outlet"    ? "final"
+                                      : label.role == "inlet"   ? "initial"
+                                      : label.role == "final"   ? "outlet"
+                                      : label.role == "initial" ? "inlet"
+                                                                : "";
+  if (targets.empty() && !same_state.empty())
+    for (const RelationSymbol& s : relation.symbols)
+      if (s.kind == label.kind && s.role == same_state) targets.push_back(&s);
   if (targets.empty()) return nullptr;
   if (targets.size() == 1) return targets[0];
   std::vector<std::pair<std::size_t, const RelationSymbol*>> counts;

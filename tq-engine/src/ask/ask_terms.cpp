@@ -60,12 +60,15 @@ std::string lead_word(std::span<const Token> tokens, std::size_t k) {
   return normalize_word(tokens[k - 1].text);
 }
 
-// The side of a "from ... to ..." writing the tokens are on: after "from" until its "to", then
+// The side of a "from ... to ..." (or "at ... to ...") writing the tokens are on: after "from"
+// until its "to", then
 // after that "to" while only values, units and "and" or "," follow.
 int next_from_to_side(int side, const Token& t) {
   const bool sentence_end = t.raw == "." || t.raw == ";" || t.raw == "?" || t.raw == "!";
   if (sentence_end) return 0;
   if (t.kind == TokenKind::Word && t.text == "from") return 1;
+  // "Air at 100 kPa and 27 °C is compressed to 800 kPa": the state it starts at.
+  if (side == 0 && t.kind == TokenKind::Word && t.text == "at") return 1;
   if (side == 1 && t.kind == TokenKind::Word && t.text == "to") return 2;
   if (side == 2 && ((t.kind == TokenKind::Word && t.text != "and") || t.raw == ":" || t.raw == "(")) return 0;
   return side;
