@@ -397,6 +397,22 @@ void join_spaced_thousands(std::vector<Token>& tokens) {
   tokens.resize(kept);
 }
 
+// A ratio written "9.5:1" (or "22 : 1") is the number 9.5: books state compression and pressure
+// ratios to one.
+void ratios_to_one(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (kept != i) tokens[kept] = std::move(tokens[i]);
+    ++kept;
+    const bool to_one = tokens[kept - 1].kind == TokenKind::Number && i + 2 < tokens.size() &&
+                        tokens[i + 1].raw == ":" && tokens[i + 2].kind == TokenKind::Number &&
+                        tokens[i + 2].raw == "1" && tokens[i + 1].spaced == tokens[i + 2].spaced &&
+                        (i + 3 >= tokens.size() || tokens[i + 3].kind != TokenKind::Number);
+    if (to_one) i += 2;
+  }
+  tokens.resize(kept);
+}
+
 // "85 percent", "85 per cent" and "85 pct" are "85 %": the sign is how the reader reads a share.
 void percent_words_as_signs(std::vector<Token>& tokens) {
   std::size_t kept = 0;
@@ -461,6 +477,7 @@ std::vector<Token> tokenize_question(std::string_view input) {
   join_spaced_thousands(tokens);
   split_hyphenated_sizes(tokens);
   percent_words_as_signs(tokens);
+  ratios_to_one(tokens);
   return tokens;
 }
 
