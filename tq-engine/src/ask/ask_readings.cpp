@@ -488,6 +488,38 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   return c;
 }
 
+// "a source that is 35 K colder" than the one other temperature the question states is that
+// temperature less 35 K, for a formula with no difference of temperatures to take the step
+// itself. With another temperature or none to count from, the value stays relative.
+std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const Relation& relation,
+                                                       const QuestionTerms& terms) {
+  const auto stepped = [](const StatedQuantity& q) { return q.temperature_step != 0.0; };
+  if (std::none_of(terms.quantities.begin(), terms.quantities.end(), stepped)) return std::nullopt;
+  std::optional<QuestionTerms> derived;
+  for (std::size_t i = 0; i < terms.quantities.size(); ++i) {
+    const StatedQuantity& q = terms.quantities[i];
+    if (!stepped(q)) continue;
+    for (const RelationSymbol& s : relation.symbols) {
+      const QuantityKind* kind = find_kind(pack, s.kind);
+      if (kind != nullptr && kind->difference && kind->dim == q.dims) return std::nullopt;
+    }
+    const StatedQuantity* base = nullptr;
+    for (const StatedQuantity& other : terms.quantities) {
+      if (&other == &q || other.dims != q.dims) continue;
+      if (base != nullptr || other.naming.relative || !(other.si == other.si)) return std::nullopt;
+      base = &other;
+    }
+    if (base == nullptr) return std::nullopt;
+    if (!derived) derived = terms;
+    StatedQuantity& d = derived->quantities[i];
+    d.si = base->si + q.temperature_step;
+    d.text = format_py_float(d.si) + " K";
+    d.naming.relative = false;
+    d.temperature_step = 0.0;
+  }
+  return derived;
+}
+
 bool written_in_question(const RelationSymbol& s, const QuestionTerms& terms) {
   if (terms.written_names.contains(s.name.size() == 1 ? s.name : symbol_form(s.name))) return true;
   return std::any_of(terms.written_labels.begin(), terms.written_labels.end(),
@@ -498,6 +530,8 @@ bool written_in_question(const RelationSymbol& s, const QuestionTerms& terms) {
 
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                              const QuestionTerms& terms, float score, LabelVocabularies& labels) {
+  if (std::optional<QuestionTerms> derived = with_derived_temperatures(pack, relation, terms))
+    return read_formula(pack, index, relation, *derived, score, labels);
   if (terms.label) {
     const RelationSymbol* target = pick_target(relation, terms);
     if (target == nullptr) return std::nullopt;

@@ -74,6 +74,16 @@ int next_from_to_side(int side, const Token& t) {
   return side;
 }
 
+// The step of a temperature written as warmer or colder than another one, in kelvin.
+double temperature_step(const Pack& pack, std::span<const Token> tokens, std::size_t k, const UnitReading& unit) {
+  const QuantityKind* temperature = find_kind(pack, "temperature");
+  const std::size_t next = k + unit.token_count + 1;
+  if (temperature == nullptr || unit.unit.dims != temperature->dim || next >= tokens.size()) return 0;
+  const std::string& w = tokens[next].text;
+  const double sign = w == "colder" || w == "cooler" ? -1.0 : w == "hotter" || w == "warmer" ? 1.0 : 0.0;
+  return sign * tokens[k].number * unit.unit.factor;
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
@@ -108,6 +118,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
       q.joined_by = tokens[k - 1].text;
     q.after_at = k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text == "at";
     q.from_to_side = side;
+    if (unit && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
     terms.quantities.push_back(std::move(q));
     k += skip;
     previous_end = k;

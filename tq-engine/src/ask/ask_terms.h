@@ -35,6 +35,9 @@ struct StatedQuantity {
   // Written between "from" and "to" (1), or after that "to" (2): "from 100 kPa and 300 K to
   // 600 kPa and 560 K" states the first state, then the second; 0 elsewhere.
   int from_to_side = 0;
+  // "35 K colder than ...", "20 °C warmer than ...": the signed step in kelvin from the other
+  // temperature; zero for every other value.
+  double temperature_step = 0;
   std::string joined_by;       // "and" or "to" when that one word joins it to the value before  // "water at 15 °C": the state the other values were taken at
 };
 
