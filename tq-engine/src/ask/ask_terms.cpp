@@ -108,7 +108,9 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.context = context_words(tokens, k, skip);
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
     q.unit_read = unit.has_value();
-    q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word;
+    // A word with a number right after it names that next value ("cp 1005 R 287").
+    q.word_after = k + skip + 1 < tokens.size() && tokens[k + skip + 1].kind == TokenKind::Word &&
+                   !(k + skip + 2 < tokens.size() && tokens[k + skip + 2].kind == TokenKind::Number);
     q.lead = lead_word(tokens, k);
     q.lead_assigned = k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":");
     q.si = unit ? t.number * unit->unit.factor + unit->unit.offset : t.number;
