@@ -91,6 +91,12 @@ bool is_opening_word(std::string_view w) {
   return in_table(table, w);
 }
 
+bool shortens_a_word_of(std::string_view w, const WordSet& words) {
+  if (w.size() < 3) return false;
+  return std::any_of(words.begin(), words.end(),
+                     [&](const std::string& full) { return full.size() > w.size() && full.starts_with(w); });
+}
+
 // ---------------------------------------------------------------------------------------------
 // [2] The asked part of a question
 

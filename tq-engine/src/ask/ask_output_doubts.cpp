@@ -213,7 +213,7 @@ void check_asked_name(Context& c, const QuantityPhrase& asked, const WordSet& by
       c.doubt("the asked quantity is written as the symbol '" + n + "'");
       return;
     }
-    if (words.contains(n)) continue;
+    if (words.contains(n) || shortens_a_word_of(n, words)) continue;
     bool unknown = w.find('-') == std::string::npos;
     if (!unknown) {
       for (std::string_view piece : split_on(w, '-')) {

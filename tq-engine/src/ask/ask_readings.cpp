@@ -483,7 +483,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   // The capability's own name says what it is about ("entropy change of an ideal gas").
   for (const std::string& w : phrase_words(relation.name)) target_words.insert(w);
   for (const std::string& w : terms.leftover)
-    if (terms.label && !target_words.contains(w) && !is_list_word(w))
+    if (terms.label && !target_words.contains(w) && !is_list_word(w) && !shortens_a_word_of(w, target_words))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
 }
