@@ -10,6 +10,7 @@
 
 #include "json.h"
 #include "text.h"
+#include "units.h"
 
 namespace tq {
 
@@ -413,6 +414,26 @@ void ratios_to_one(std::vector<Token>& tokens) {
   tokens.resize(kept);
 }
 
+// "two moles", "three litres": a small number written as a word before a unit is that number.
+void number_words_before_units(std::vector<Token>& tokens) {
+  static const std::array<std::string_view, 12> kNumbers = {"zero", "one", "two",   "three", "four",   "five",
+                                                            "six",  "seven", "eight", "nine", "ten", "twelve"};
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+    Token& t = tokens[i];
+    if (t.kind != TokenKind::Word || tokens[i + 1].kind != TokenKind::Word) continue;
+    const auto it = std::find(kNumbers.begin(), kNumbers.end(), t.text);
+    if (it == kNumbers.end() || is_stop_word(normalize_word(tokens[i + 1].text))) continue;
+    const UnitResult unit = parse_unit_expr(tokens[i + 1].raw);
+    if (!unit.ok() || std::all_of(unit.unit->dims.begin(), unit.unit->dims.end(), [](const Ratio& r) { return r == Ratio{}; }))
+      continue;
+    const std::size_t n = it == kNumbers.end() - 1 ? 12 : static_cast<std::size_t>(it - kNumbers.begin());
+    t.kind = TokenKind::Number;
+    t.raw = std::to_string(n);
+    t.text = t.raw;
+    t.number = static_cast<double>(n);
+  }
+}
+
 // "85 percent", "85 per cent" and "85 pct" are "85 %": the sign is how the reader reads a share.
 void percent_words_as_signs(std::vector<Token>& tokens) {
   std::size_t kept = 0;
@@ -476,6 +497,7 @@ std::vector<Token> tokenize_question(std::string_view input) {
   join_powers_of_ten(tokens);
   join_spaced_thousands(tokens);
   split_hyphenated_sizes(tokens);
+  number_words_before_units(tokens);
   percent_words_as_signs(tokens);
   ratios_to_one(tokens);
   return tokens;
