@@ -180,6 +180,15 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
       ++k;
       continue;
     }
+    // A word or two in brackets inside the name ("the specific (absolute) humidity") is an aside.
+    if (!phrase.head.empty() && t.raw == "(") {
+      std::size_t close = k + 1;
+      while (close < end && close < k + 4 && is_word(tokens[close])) ++close;
+      if (close > k + 1 && close < end && tokens[close].raw == ")") {
+        k = close + 1;
+        continue;
+      }
+    }
     break;
   }
   if (k < end) {
