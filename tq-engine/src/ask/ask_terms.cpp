@@ -35,13 +35,28 @@ bool matches_as_prefix(std::string_view phrase, std::span<const std::string> wor
   return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return w.starts_with(p[0]); });
 }
 
-void unread_wordings(const Pack& pack, std::span<const std::string> words, std::vector<std::string>& doubts) {
+// The word pieces outside the clauses that state a condition ("if heat is rejected at 27 °C"):
+// a wording there says what holds, not what is asked for.
+std::vector<std::string> words_outside_conditions(std::span<const Token> tokens) {
+  std::vector<Token> kept;
+  bool condition = false;
+  for (const Token& t : tokens) {
+    if (t.kind == TokenKind::Word && (t.text == "if" || t.text == "when" || t.text == "while")) condition = true;
+    if (t.kind == TokenKind::Symbol && (t.raw == "," || t.raw == "." || t.raw == ";" || t.raw == "?")) condition = false;
+    if (!condition) kept.push_back(t);
+  }
+  return plain_words(kept);
+}
+
+void unread_wordings(const Pack& pack, std::span<const std::string> words, std::span<const std::string> asking,
+                     std::vector<std::string>& doubts) {
   for (std::string_view member : {"unsupported", "sign", "refine"}) {
     const bool prefix = member != "unsupported";
+    const std::span<const std::string> read = member == "refine" ? asking : words;
     for (const json::Value& row : term_array(pack, member)) {
       const std::string* phrase = row.as_string();
       if (phrase == nullptr) continue;
-      if (phrase_matches(*phrase, words) || (prefix && matches_as_prefix(*phrase, words)))
+      if (phrase_matches(*phrase, read) || (prefix && matches_as_prefix(*phrase, read)))
         doubts.push_back("the wording '" + *phrase + "' is not read by this reader");
     }
   }
@@ -285,7 +300,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   QuestionTerms terms;
   terms.question_words = plain_words(tokens);
   const std::vector<std::string>& words = terms.question_words;
-  unread_wordings(pack, words, terms.doubts);
+  unread_wordings(pack, words, words_outside_conditions(tokens), terms.doubts);
   context_tags(index, words, terms.context);
   stated_quantities(pack, index, tokens, terms);
   kind_tags(pack, terms);
