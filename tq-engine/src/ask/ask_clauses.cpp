@@ -137,19 +137,21 @@ bool names_following_value(std::span<const Token> tokens, std::size_t k, std::si
 
 }  // namespace
 
-std::vector<std::string> asked_words(std::span<const Token> tokens) {
+std::vector<std::string> asked_words(std::span<const Token> tokens) { return asked_phrase(tokens).head; }
+
+QuantityPhrase asked_phrase(std::span<const Token> tokens) {
   const auto [start, end] = find_question_verb(tokens);
   if (start < tokens.size() && is_word(tokens[start]) && is_question_verb(tokens[start].text))
-    return filler_words(tokens, start + 1, end).head;
+    return filler_words(tokens, start + 1, end);
   // Without a question verb, a clause that ends in "?" ("..., reynolds number?") is what is asked.
   for (std::size_t q = tokens.size(); q-- > 1;) {
     if (tokens[q].raw != "?") continue;
     std::size_t from = asked_clause_start(tokens, q);
-    if (from < q && is_word(tokens[from])) return filler_words(tokens, from, q).head;
+    if (from < q && is_word(tokens[from])) return filler_words(tokens, from, q);
     break;
   }
   if (tokens.empty() || !is_word(tokens[0]) || is_opening_word(tokens[0].text)) return {};
-  return filler_words(tokens, start, end).head;
+  return filler_words(tokens, start, end);
 }
 
 QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, std::size_t limit) {

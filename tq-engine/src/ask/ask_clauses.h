@@ -45,6 +45,8 @@ struct QuantityPhrase {
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens);
 // The head words of the asked quantity.
 std::vector<std::string> asked_words(std::span<const Token> tokens);
+// The asked quantity's head and the qualifier after it ("temperature" of "the cold source").
+QuantityPhrase asked_phrase(std::span<const Token> tokens);
 // The words naming a quantity from `start`, then its qualifier, never past min(size, limit).
 QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, std::size_t limit);
 

@@ -44,8 +44,15 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
   for (const RelationSymbol* s : targets)
     counts.emplace_back(shared_word_count(to_word_set(phrase_words(s->desc)), terms.asked_set), s);
   std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  if (counts[0].first == 0 || counts[0].first == counts[1].first) return nullptr;
-  return counts[0].second;
+  if (counts[0].first != 0 && counts[0].first != counts[1].first) return counts[0].second;
+  // "the temperature of the cold source": the words after the asked ones tell the tied symbols apart.
+  if (terms.asked_qualifier.empty()) return nullptr;
+  std::vector<std::pair<std::size_t, const RelationSymbol*>> by_qualifier;
+  for (const RelationSymbol* s : targets)
+    by_qualifier.emplace_back(shared_word_count(to_word_set(phrase_words(s->desc)), terms.asked_qualifier), s);
+  std::stable_sort(by_qualifier.begin(), by_qualifier.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (by_qualifier[0].first == 0 || by_qualifier[0].first == by_qualifier[1].first) return nullptr;
+  return by_qualifier[0].second;
 }
 
 WordSet symbol_vocabulary(LabelVocabularies& labels, const RelationSymbol& s) {

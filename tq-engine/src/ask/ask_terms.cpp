@@ -183,9 +183,13 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
     terms.asked_per = normalize_word(tokens[unit].text);
     break;
   }
-  for (const std::string& w : asked_words(tokens))
+  const QuantityPhrase phrase = asked_phrase(tokens);
+  for (const std::string& w : phrase.head)
     for (std::string_view piece : split_on(w, '-'))
       if (!piece.empty()) terms.asked.emplace_back(piece);
+  for (const std::string& w : phrase.qualifier)
+    for (std::string_view piece : split_on(w, '-'))
+      if (std::string n = normalize_word(piece); !piece.empty() && !is_stop_word(n)) terms.asked_qualifier.insert(std::move(n));
   for (const std::string& w : terms.asked) {
     std::string n = normalize_word(w);
     if (!is_stop_word(n)) terms.asked_set.insert(std::move(n));

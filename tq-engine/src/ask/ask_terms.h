@@ -54,6 +54,7 @@ struct QuestionTerms {
   std::vector<StatedQuantity> quantities;
   std::vector<std::string> asked;  // the words of the asking part
   WordSet asked_set;               // their reading forms, common words left out
+  WordSet asked_qualifier;         // the reading forms after the asked words ("of the cold source")
   std::optional<AskedLabel> label;
   std::vector<std::string> leftover;  // asked forms the label does not cover, sorted
   std::vector<std::string> question_words;  // the word pieces of the whole question
