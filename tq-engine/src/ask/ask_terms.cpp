@@ -266,6 +266,10 @@ void written_quantities(const ReaderIndex& index, std::span<const Token> tokens,
       if (marked) terms.written_names.insert(name);
       continue;
     }
+    // A name with its value after it ("T0 25C", "T1 = 300 K") is given, not asked.
+    std::size_t after = k + 1;
+    if (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].raw == ":")) ++after;
+    if (after < tokens.size() && tokens[after].kind == TokenKind::Number) continue;
     terms.written_names.insert(symbol_form(name));
   }
 }
