@@ -32,18 +32,18 @@ all_stalls() {
   done
 }
 
-found=0
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=($(ls "$build/bin" | sed -n 's/_fuzz$//p'))
-for name in "${targets[@]}"; do
-  bin=$build/bin/${name}_fuzz
-  corpus=$build/corpus/$name        # grows across runs, never committed
-  kept=fuzz/regressions/$name
-  log=$build/$name.log
+
+# Fuzzes one target for the given time; prints its summary and exits 1 when it found something.
+fuzz_target() {
+  local name=$1 bin=$build/bin/${1}_fuzz
+  local corpus=$build/corpus/$name  # grows across runs, never committed
+  local kept=fuzz/regressions/$name log=$build/$name.log
   mkdir -p "$corpus" "$kept"
   echo "== $name: ${seconds} s"
   : >"$log"
-  failed=0
+  local failed=0 end left before new input options
   end=$(( $(date +%s) + seconds ))
   while left=$(( end - $(date +%s) )); [ "$left" -gt 0 ]; do
     options=(-max_total_time="$left" -timeout="$timeout" -rss_limit_mb=2048 -max_len=8192
@@ -66,7 +66,21 @@ for name in "${targets[@]}"; do
   if [ "$failed" -eq 1 ]; then
     echo "!! $name failed: see $log; inputs kept in $kept"
     grep -E '^==[0-9]+==ERROR|^SUMMARY|ALARM|out-of-memory|deadly signal' "$log" | tail -5 || true
-    found=1
+    return 1
   fi
+}
+
+# The targets run side by side, one per core; their summaries are printed in order.
+parallel=${FUZZ_JOBS:-$(nproc)}
+for name in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  { fuzz_target "$name" && echo 0 || echo 1; } >"$build/$name.summary" 2>&1 &
+done
+wait
+found=0
+for name in "${targets[@]}"; do
+  # The summary's last line is the target's verdict.
+  [ "$(tail -1 "$build/$name.summary")" = 0 ] || found=1
+  sed '$d' "$build/$name.summary"
 done
 exit $found

@@ -36,13 +36,14 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build, with the fuzzers"
 # One clang build serves the sanitizer pass and the fuzzing: every object carries the sanitizers
 # and the fuzzers' coverage hooks, the tests link them as they are and the fuzz targets link
 # libFuzzer. -O1 without debug information: the reports keep their function names, and the
-# build takes about half as long.
+# build takes about half as long. Each test executable runs its cases in one sanitized process.
 CC=clang-14 CXX=clang++-14 build_tree build-asan -DVELKOR_FUZZ=ON -DVELKOR_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DVELKOR_TEST_PER_EXECUTABLE=ON
 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   run_ctest --test-dir build-asan "$@" | tee build-asan/ctest.log || status=1
 echo "== fuzzing"
-# A loaded CI machine can stall one input for a while; only a real hang should fail the run.
+# A loaded CI machine can stall one input for a while; only a real hang should fail the run. The
+# targets fuzz side by side, one per core.
 FUZZ_BUILD_DIR=build-asan FUZZ_TIMEOUT=${CI_FUZZ_TIMEOUT:-10} ./fuzz.sh "${CI_FUZZ_SECONDS:-20}" || status=1
 echo "== summary"
 for log in build/ctest.log build-asan/ctest.log; do

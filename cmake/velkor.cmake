@@ -28,7 +28,10 @@ function(velkor_test_pch)
 endfunction()
 
 # Every tests/NAME_test.cpp becomes its own executable whose tests are named "NAME.Suite.Case",
-# so `ctest -R NAME` selects them.
+# so `ctest -R NAME` selects them. With VELKOR_TEST_PER_EXECUTABLE each executable is one test
+# named NAME that runs all its cases in one process: the sanitizer pass starts a sanitized
+# process per executable instead of per case.
+option(VELKOR_TEST_PER_EXECUTABLE "One ctest test per test executable" OFF)
 function(velkor_add_tests dir)
   velkor_test_pch()
   set(libs ${ARGN})
@@ -43,8 +46,13 @@ function(velkor_add_tests dir)
       VELKOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELKOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_compile_options(${exe} PRIVATE -pthread ${VELKOR_TEST_COMPILE_OPTIONS})
     target_precompile_headers(${exe} REUSE_FROM velkor_test_pch)
-    gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
-      PROPERTIES TIMEOUT 600)
+    if(VELKOR_TEST_PER_EXECUTABLE)
+      add_test(NAME ${prefix} COMMAND ${exe})
+      set_tests_properties(${prefix} PROPERTIES TIMEOUT 1800)
+    else()
+      gtest_discover_tests(${exe} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST
+        PROPERTIES TIMEOUT 600)
+    endif()
   endforeach()
 endfunction()
 

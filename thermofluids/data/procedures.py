@@ -46,7 +46,7 @@ PROCEDURES = [
         "assumptions": ["both terminal temperature differences positive",
                         "the hot stream cools and the cold stream warms"],
         "keywords": ["lmtd", "log mean temperature difference", "heat exchanger", "counterflow", "parallel flow",
-                     "terminal temperature difference"],
+                     "terminal temperature difference", "hot stream cools", "cold stream warms", "heated", "cooled"],
         "questions": [
             "Log-mean temperature difference: Th_in = 150 °C, Th_out = 90 °C, Tc_in = 30 °C, Tc_out = 70 °C, "
             "counterflow",
@@ -161,7 +161,8 @@ PROCEDURES = [
         "primary": "Q",
         "assumptions": ["positive capacity rates and UA", "hot inlet hotter than cold inlet"],
         "keywords": ["effectiveness", "ntu", "number of transfer units", "heat exchanger", "rating",
-                     "outlet temperature", "counterflow", "parallel flow"],
+                     "outlet temperature", "counterflow", "parallel flow", "hot stream cools", "cold stream warms",
+                     "heated", "cooled"],
         "questions": [
             "Effectiveness-NTU rating: C_hot = 2000 W/K, C_cold = 4000 W/K, UA = 3000 W/K, Th_in = 150 °C, "
             "Tc_in = 30 °C, counterflow",

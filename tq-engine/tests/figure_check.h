@@ -19,16 +19,8 @@
 
 #include "figkit.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
+// The decoder itself comes from the system's stb library, not compiled into every test.
 #include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 extern char** environ;
 

@@ -54,9 +54,22 @@ bool closes_word_value(std::span<const Token> tokens, std::size_t k) {
   return t.raw == "," || t.raw == "." || t.raw == ";" || t.raw == "?" || t.raw == "!";
 }
 
+// "Re_D = 2e5" names the input Re when its meaning says what the subscript stands for ("based on
+// the diameter"); "Re_L" does not name a Reynolds number based on a diameter.
+bool subscript_fits(const ProcedureInput& in, std::string_view lowered) {
+  const std::string symbol = text::to_lower(in.symbol);
+  if (lowered.size() <= symbol.size() + 1 || !lowered.starts_with(symbol) || lowered[symbol.size()] != '_') return false;
+  const std::string_view subscript = lowered.substr(symbol.size() + 1);
+  for (const std::string& w : phrase_words(in.meaning))
+    if (subscript.size() == 1 ? w.starts_with(subscript) : w == subscript) return true;
+  return false;
+}
+
 const ProcedureInput* input_named(const Procedure& procedure, std::string_view lowered) {
   for (const ProcedureInput& in : procedure.inputs)
     if (text::to_lower(in.symbol) == lowered) return &in;
+  for (const ProcedureInput& in : procedure.inputs)
+    if (subscript_fits(in, lowered)) return &in;
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 #include "ask_binding.h"
 #include "ask_output.h"
@@ -159,7 +160,59 @@ struct FreeNumber {
   bool percent = false;
   std::vector<ContextWord> context;
   ValueNaming naming;
+  int direction = 0;  // +1 written as where a stream enters, -1 where it leaves, 0 unsaid
 };
+
+// +1 for an input where a stream enters ("Th_in", "inlet temperature"), -1 where it leaves.
+int input_direction(const ProcedureInput& in) {
+  for (const std::string& piece : symbol_pieces(text::to_lower(in.symbol))) {
+    if (piece == "in") return 1;
+    if (piece == "out") return -1;
+  }
+  for (const std::string& w : phrase_words(in.meaning)) {
+    if (w == "inlet" || w == "entering") return 1;
+    if (w == "outlet" || w == "leaving") return -1;
+  }
+  return 0;
+}
+
+int word_direction(std::string_view w) {
+  static const std::unordered_set<std::string_view> entering = {"in", "inlet", "enters", "entering", "entry", "inflow"};
+  static const std::unordered_set<std::string_view> leaving = {"out",     "outlet", "leaves", "leaving",
+                                                                "exit",    "exits",  "exiting", "outflow"};
+  if (entering.contains(w)) return 1;
+  if (leaving.contains(w)) return -1;
+  return 0;
+}
+
+// "hot in 90C", "leaves at 40 °C", "cools from 150 °C to 90 °C", "200 → 120 °C": the words
+// right at a value say whether it is where a stream enters or where it leaves.
+void read_directions(std::span<const Token> tokens, std::vector<FreeNumber>& numbers) {
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    FreeNumber& n = numbers[i];
+    std::size_t k = n.position;
+    while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":" || tokens[k - 1].text == "at")) --k;
+    if (k > 0 && tokens[k - 1].kind == TokenKind::Word && n.direction == 0) n.direction = word_direction(tokens[k - 1].text);
+    if (i + 1 >= numbers.size()) continue;
+    const std::size_t end = n.position + (n.percent ? 1 : n.unit ? n.unit->token_count : 0);
+    if (end + 2 != numbers[i + 1].position) continue;
+    const Token& joint = tokens[end + 1];
+    // "hot in 150C out 100C": the stream named before the first value owns the second as well.
+    if (joint.kind == TokenKind::Word && n.direction != 0 && word_direction(joint.text) == -n.direction) {
+      numbers[i + 1].context = n.context;
+      continue;
+    }
+    const bool arrow = joint.raw == "→" || joint.raw == ">";
+    const bool from_to = joint.text == "to" && n.position > 0 && tokens[n.position - 1].text == "from";
+    if (!arrow && !from_to) continue;
+    n.direction = 1;
+    numbers[i + 1].direction = -1;
+    // The words before "from" tell whose values both are ("the hot fluid cools from ... to ...").
+    numbers[i + 1].context = n.context;
+    // "200 → 120 °C": one unit written after the pair serves both.
+    if (!n.unit && !n.percent && numbers[i + 1].unit) n.unit = numbers[i + 1].unit;
+  }
+}
 
 bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
 
@@ -175,6 +228,7 @@ WordSet naming_words(const BindingWork& work, const ProcedureInput& in) {
 
 bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
+  if (n.direction != 0 && input_direction(in) == -n.direction) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) {
     if (!n.unit || !same_dimensions(n.unit->unit.dims, kind->dim)) return false;
@@ -270,6 +324,29 @@ bool states_condition_of_asked(std::span<const Token> tokens, std::size_t positi
   return w == "at" || w == "for";
 }
 
+// Whether `written` splits into leading parts of the symbol's pieces, in order ("ch", "c_h",
+// "chot" for C_hot; "th" for Th_in), the way people shorten a symbol they type.
+bool abbreviates(std::string_view written, std::span<const std::string> pieces, std::size_t piece = 0) {
+  if (written.empty()) return piece > 0;
+  if (piece >= pieces.size()) return false;
+  for (std::size_t n = std::min(written.size(), pieces[piece].size()); n >= 1; --n)
+    if (pieces[piece].compare(0, n, written.substr(0, n)) == 0 && abbreviates(written.substr(n), pieces, piece + 1))
+      return true;
+  return false;
+}
+
+// The word written before a value as its symbol, past "=", ":", "," and an inlet or outlet word
+// ("Th in 100C", "T_h,in = 120 °C"); lower case, underscores dropped.
+std::string written_symbol(std::span<const Token> tokens, std::size_t k) {
+  while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":" || tokens[k - 1].raw == "," ||
+                   (tokens[k - 1].kind == TokenKind::Word && word_direction(tokens[k - 1].text) != 0)))
+    --k;
+  if (k == 0 || tokens[k - 1].kind != TokenKind::Word || text::count_code_points(tokens[k - 1].raw) > 5) return {};
+  std::string w = text::to_lower(tokens[k - 1].raw);
+  std::erase(w, '_');
+  return w;
+}
+
 InputValue number_value(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   const Token& t = work.tokens[n.position];
   const QuantityKind* kind = find_kind(work.pack, in.kind);
@@ -299,16 +376,23 @@ void place_free_numbers(BindingWork& work) {
     numbers.push_back(std::move(n));
   }
   if (numbers.empty()) return;
+  read_directions(tokens, numbers);
   const std::vector<const ProcedureInput*> open = open_inputs(work, is_number_type);
   std::vector<WordSet> words;
   for (const ProcedureInput* in : open) words.push_back(input_words(*in));
 
+  std::vector<std::vector<std::string>> pieces;
+  for (const ProcedureInput* in : open) pieces.push_back(symbol_pieces(text::to_lower(in->symbol)));
   std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(open.size(), 0.0f));
-  for (std::size_t i = 0; i < numbers.size(); ++i)
-    for (std::size_t j = 0; j < open.size(); ++j)
-      if (compatible(work, numbers[i], *open[j]))
-        scores[i][j] = context_score(numbers[i].context, words[j], work.index.word_weight);
-  Assignment a = assign_quantities(scores, 1.5f);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::string symbol = written_symbol(tokens, numbers[i].position);
+    for (std::size_t j = 0; j < open.size(); ++j) {
+      if (!compatible(work, numbers[i], *open[j])) continue;
+      scores[i][j] = context_score(numbers[i].context, words[j], work.index.word_weight);
+      if (symbol.size() >= 2 && abbreviates(symbol, pieces[j])) scores[i][j] += 2.0f;
+    }
+  }
+  Assignment a = assign_quantities(scores, 1.5f, true);
   place_by_unit_alone(work, numbers, open, scores, a);
 
   std::size_t unplaced = a.open_rows.size();
@@ -409,6 +493,15 @@ void bind_written_choices(BindingWork& work) {
     if (written.empty()) {
       for (const std::string& choice : in->choices)
         if (find_phrase_in_words(std::span<const std::string>(&choice, 1), normalized)) written.push_back(choice);
+    }
+    if (written.empty()) {
+      // "counter-flow" and "counter flow" write the one-word choice "counterflow".
+      for (const std::string& choice : in->choices)
+        for (std::size_t i = 0; i + 1 < words.size(); ++i)
+          if (words[i] + words[i + 1] == choice) {
+            written.push_back(choice);
+            break;
+          }
     }
     if (written.size() == 1) {
       work.bound.insert_or_assign(in->symbol, InputValue{std::string(written[0])});

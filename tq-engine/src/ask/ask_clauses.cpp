@@ -29,6 +29,19 @@ bool ends_sentence(const Token& t) {
   return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
 }
 
+// "Gr 4e6", "mu = 8.9e-4", "alpha: 1e-7": a short symbol written right before a number states
+// that value, so it ends the asked quantity's words ("rayleigh number Gr 4e6 Pr 7").
+bool states_a_value(std::span<const Token> tokens, std::size_t k) {
+  static const WordTable greek = {"alpha", "beta",  "gamma", "delta", "epsilon", "eps", "eta",   "theta",
+                                  "lambda", "mu",   "nu",    "rho",   "sigma",   "tau", "omega", "phi"};
+  const Token& t = tokens[k];
+  std::size_t next = k + 1;
+  while (next < tokens.size() && (tokens[next].raw == "=" || tokens[next].raw == ":")) ++next;
+  if (next >= tokens.size() || tokens[next].kind != TokenKind::Number) return false;
+  const bool short_name = text::count_code_points(t.raw) <= 3 || t.raw.find('_') != std::string::npos;
+  return short_name || in_table(greek, t.text);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -50,7 +63,9 @@ bool is_boundary_word(std::string_view w) {
       "under", "between", "while", "as",    "than",  "and",   "or",    "is",     "are",   "was",
       "were",  "be",     "will",   "does",  "do",    "would", "should", "can",   "could", "must",
       "has",   "have",   "had",    "about", "around", "over", "across", "among", "within", "per",
-      "versus", "vs",    "into",   "onto",  "through", "gives", "yields", "produces",
+      "versus", "vs",    "into",   "onto",  "through",
+      // verbs that tie the asked quantity to a stated one ("what Nusselt number corresponds to")
+      "corresponds", "correspond", "gives", "yields", "applies", "produces", "satisfies", "matches",
       // A pronoun starts the clause after the quantity ("the gauge pressure she experiences"),
       // and a participle qualifies it ("the diameter needed to pass ...").
       "he", "she", "it", "they", "we", "you", "needed", "required", "necessary"};
@@ -203,7 +218,8 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
           ++k;
           continue;
         }
-      } else if (is_boundary_word(w) || names_stated_value(tokens, k, end) || verb_before_article(tokens, k, end)) {
+      } else if (is_boundary_word(w) || states_a_value(tokens, k) || names_stated_value(tokens, k, end) ||
+                 verb_before_article(tokens, k, end)) {
         break;
       }
       phrase.head.push_back(std::move(w));
@@ -280,13 +296,20 @@ std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_
     ++taken;
   }
   taken = 0;
+  std::vector<ContextWord> after;
   for (std::size_t k = p + skip + 1; k < tokens.size() && taken < 3; ++k) {
     const Step step = context_step(tokens[k]);
+    // "inside surface 20C outside surface -5C": words that run on into the next value name it;
+    // "20 MPa gauge at 20 °C" links the next value with "at", so "gauge" stays with this one.
+    if (step == Step::Stop && tokens[k].kind == TokenKind::Number && tokens[k - 1].kind == TokenKind::Word &&
+        !is_stop_word(tokens[k - 1].text))
+      after.clear();
     if (step == Step::Stop) break;
     if (step == Step::Pass) continue;
-    take_context_token(tokens[k], taken == 0 ? 1.5f : 0.5f, out);
+    take_context_token(tokens[k], taken == 0 ? 1.5f : 0.5f, after);
     ++taken;
   }
+  out.insert(out.end(), after.begin(), after.end());
   return out;
 }
 
@@ -305,13 +328,15 @@ float context_score(std::span<const ContextWord> context, const WordSet& words, 
   return sum;
 }
 
-Assignment assign_quantities(const std::vector<std::vector<float>>& scores, float margin) {
+Assignment assign_quantities(const std::vector<std::vector<float>>& scores, float margin, bool only_open_runners_up) {
   const std::size_t rows = scores.size();
   const std::size_t cols = rows == 0 ? 0 : scores[0].size();
   std::vector<bool> row_closed(rows, false), row_marked(rows, false);
   std::vector<bool> col_closed(cols, false), col_marked(cols, false);
   Assignment result;
-  for (std::size_t round = 0; round < rows + cols; ++round) {
+  // Each round places a value or marks one; with `only_open_runners_up` a placement may settle
+  // a tie that marked another, so the marks are cleared and every open value is looked at again.
+  for (std::size_t round = 0; round < rows + cols + (only_open_runners_up ? (rows + 1) * (rows + cols) : 0); ++round) {
     std::size_t bi = 0, bj = 0;
     float best = 0.0f;
     bool found = false;
@@ -331,9 +356,9 @@ Assignment assign_quantities(const std::vector<std::vector<float>>& scores, floa
     if (!found) break;
     float r2 = 0.0f, c2 = 0.0f;
     for (std::size_t j = 0; j < cols; ++j)
-      if (j != bj && scores[bi][j] > r2) r2 = scores[bi][j];
+      if (j != bj && !(only_open_runners_up && col_closed[j]) && scores[bi][j] > r2) r2 = scores[bi][j];
     for (std::size_t i = 0; i < rows; ++i)
-      if (i != bi && scores[i][bj] > c2) c2 = scores[i][bj];
+      if (i != bi && !(only_open_runners_up && row_closed[i]) && scores[i][bj] > c2) c2 = scores[i][bj];
     if (r2 * margin > best) {
       row_marked[bi] = true;
     } else if (c2 * margin > best) {
@@ -342,6 +367,10 @@ Assignment assign_quantities(const std::vector<std::vector<float>>& scores, floa
       row_closed[bi] = true;
       col_closed[bj] = true;
       result.pairs.emplace_back(bi, bj);
+      if (only_open_runners_up) {
+        std::fill(row_marked.begin(), row_marked.end(), false);
+        std::fill(col_marked.begin(), col_marked.end(), false);
+      }
     }
   }
   for (std::size_t i = 0; i < rows; ++i)

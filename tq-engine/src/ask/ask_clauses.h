@@ -72,8 +72,11 @@ struct Assignment {
 };
 
 // Places values (rows) on inputs (columns), best score first; a value or input whose runner-up
-// comes within `margin` of its best is left open rather than guessed.
-Assignment assign_quantities(const std::vector<std::vector<float>>& scores, float margin);
+// comes within `margin` of its best is left open rather than guessed. With `only_open_runners_up`
+// a runner-up already placed elsewhere no longer competes: a value that fits two inputs equally
+// goes to the one left open once another value has taken the other.
+Assignment assign_quantities(const std::vector<std::vector<float>>& scores, float margin,
+                             bool only_open_runners_up = false);
 
 // ---------------------------------------------------------------------------------------------
 // [4] Word lists and sets

@@ -46,6 +46,11 @@ std::vector<std::string> asked_forms(std::span<const Token> tokens) {
   std::vector<std::string> forms;
   for (const std::string& w : asked_words(tokens)) {
     forms.push_back(normalize_word(w));
+    // "Nu_D" asks for Nu: the symbol before its subscript comes last, so it is the focus.
+    if (const std::size_t bar = w.find('_'); bar != std::string::npos && bar > 0 && w.find('-') == std::string::npos) {
+      forms.push_back(normalize_word(w.substr(0, bar)));
+      continue;
+    }
     if (w.find('-') == std::string::npos) continue;
     for (std::string_view piece : split_on(w, '-'))
       if (!piece.empty()) forms.push_back(normalize_word(piece));

@@ -78,8 +78,21 @@ struct Context {
   void doubt(std::string text) { work.candidate.doubts.push_back(std::move(text)); }
 };
 
+// "Nu", "nu_d": the asked word is the target's own symbol, bare or with a subscript.
+bool writes_target_symbol(std::string_view word, const std::optional<std::string>& target) {
+  if (!target) return false;
+  const std::string symbol = text::to_lower(*target);
+  return word == symbol || (word.size() > symbol.size() + 1 && word.starts_with(symbol) && word[symbol.size()] == '_');
+}
+
 // [2] The output's meaning has a qualifier ("cold outlet temperature") that the question omits.
 void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
+  // "LMTD", "NTU": a question that writes the output's own symbol names it whole.
+  const std::string symbol = normalize_word(text::to_lower(out.symbol));
+  if (text::count_code_points(symbol) >= 2 &&
+      std::any_of(c.question.begin(), c.question.end(),
+                  [&](const std::string& w) { return writes_target_symbol(w, out.symbol); }))
+    return;
   const std::vector<Token> meaning = tokenize_question(out.meaning);
   const std::vector<std::string> head = filler_words(meaning, 0, meaning.size()).head;
   if (head.size() < 2) return;
@@ -90,6 +103,39 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
       if (!c.passed.contains(p)) pieces.push_back(std::move(p));
   if (std::optional<std::string> w = first_new_content_word(std::move(pieces), c.question))
     c.doubt("the result is the '" + *w + "' one, which the question does not say");
+}
+
+// The one-word phrases of the situations that some formula rules out ("sphere", "fanning"): words
+// that tell one geometry or convention from another. Read once per pack.
+const WordSet& telling_situation_words(const Pack& pack, const ReaderIndex& index) {
+  thread_local const Pack* read_for = nullptr;
+  thread_local WordSet words;
+  if (read_for == &pack) return words;
+  WordSet excluded;
+  for (const Relation& r : pack.relations) excluded.insert(r.excludes_tags.begin(), r.excludes_tags.end());
+  words.clear();
+  for (const PreparedContext& row : index.context_phrases)
+    if (row.phrase.words.size() == 1 && excluded.contains(row.tag)) words.insert(normalize_word(row.phrase.words[0]));
+  read_for = &pack;
+  return words;
+}
+
+// [3b] A word anywhere in the question that sets a situation some formula rules out, and that this
+// capability never uses: "a sphere" for a cylinder's correlation, "Fanning" for a Darcy factor.
+void check_telling_situation(Context& c) {
+  const std::optional<std::size_t> entry = entry_of(c.work.index, c.procedure.key);
+  if (!entry) return;
+  const WordSet& telling = telling_situation_words(c.work.pack, c.work.index);
+  const float threshold = rarity_threshold(c.work.index);
+  for (const std::string& w : plain_words(c.tokens)) {
+    const std::string n = normalize_word(w);
+    if (!telling.contains(n) || c.passed.contains(n) || entry_has_word(c.work.index.entries, *entry, n)) continue;
+    // Only a word met in few capabilities tells a situation apart ("sphere"); "cool" does not.
+    const auto weight = c.work.index.word_weight.find(n);
+    if (weight == c.work.index.word_weight.end() || weight->second < threshold) continue;
+    c.doubt("the question asks about '" + n + "', which this capability does not mention");
+    return;
+  }
 }
 
 // [3] A telling word of the asking sentence that this capability never uses.
@@ -123,7 +169,8 @@ void check_foreign_words(Context& c) {
       }
       continue;
     }
-    // The unit of a stated value and the verb that asks are no words of what is asked.
+    // A unit written after a number ("0.045 mm") is no word the question asks about, and the
+    // asking verb itself ("Estimate ...") names nothing a capability could lack.
     if (t.kind != TokenKind::Word || in_unit[k] || is_question_verb(t.text)) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
@@ -215,6 +262,7 @@ void check_asked_name(Context& c, const QuantityPhrase& asked, const WordSet& by
   for (const std::string& w : asked.head) {
     const std::string n = normalize_word(w);
     if (is_stop_word(n) || is_list_word(n) || c.passed.contains(n) || by_label.contains(n)) continue;
+    if (writes_target_symbol(text::to_lower(w), c.work.candidate.target)) continue;
     if (text::count_code_points(n) <= 2) {
       c.doubt("the asked quantity is written as the symbol '" + n + "'");
       return;
@@ -254,6 +302,27 @@ void check_asked_complement(Context& c, const QuantityPhrase& asked) {
       }
     }
   }
+}
+
+// "gnielinski Re 5e4 Pr 0.7 f 0.0209", "churchill chu Ra 5e7 Pr 0.7": a question that names the
+// method and no quantity asks for the method's main result.
+bool names_only_the_procedure(const Procedure& procedure, std::span<const Token> tokens) {
+  if (procedure.primary.empty()) return false;
+  WordSet name;
+  insert_all(name, phrase_words(procedure.name));
+  // The method's own name ("gnielinski"), not words its quantities share ("temperature difference").
+  WordSet quantities;
+  for (const ProcedureOutput& o : procedure.outputs) insert_all(quantities, phrase_words(o.meaning));
+  for (const ProcedureInput& in : procedure.inputs) insert_all(quantities, phrase_words(in.meaning));
+  bool method_named = false;
+  for (const std::string& w : asked_words(tokens))
+    for (std::string_view piece : split_on(w, '-')) {
+      const std::string n = normalize_word(without_apostrophes(piece));
+      if (n.empty() || is_stop_word(n) || is_list_word(n)) continue;
+      if (!name.contains(n)) return false;
+      method_named = method_named || !quantities.contains(n);
+    }
+  return method_named;
 }
 
 // Without a question verb, the clause that ends in "?" asks ("Colebrook-White: Re 25 000, relative
@@ -333,13 +402,16 @@ void read_asked_output(BindingWork& work) {
     work.candidate.target = output_by_label(work);
     by_label = work.candidate.target.has_value();
   }
+  const bool by_name = !work.candidate.target && names_only_the_procedure(work.procedure, work.tokens);
+  if (by_name) work.candidate.target = work.procedure.primary;
   if (!work.candidate.target) c.doubt("the question does not name a result this capability gives");
   // A label names the result whole: the words of its meaning count as said.
   const ProcedureOutput* named = work.candidate.target ? output_named(work.procedure, *work.candidate.target) : nullptr;
   if (by_label && named != nullptr)
     for (std::string& w : phrase_words(named->meaning)) c.question.insert(std::move(w));
-  if (named != nullptr && !by_label) check_unsaid_qualifier(c, *named);
+  if (named != nullptr && !by_label && !by_name) check_unsaid_qualifier(c, *named);
   check_foreign_words(c);
+  check_telling_situation(c);
   if (!by_label) check_signature_peers(c);
 
   const bool verb_here = c.verb < work.tokens.size() && work.tokens[c.verb].kind == TokenKind::Word &&

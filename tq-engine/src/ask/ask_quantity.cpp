@@ -3,6 +3,7 @@
 #include "ask_quantity.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "text.h"
@@ -75,6 +76,16 @@ std::optional<std::string> textbook_unit_text(std::string_view text) {
   return t;
 }
 
+// "K⁻¹", "m⁻³": a superscript minus or digit written after a unit, as its exponent text.
+std::optional<std::string> superscript_text(std::string_view raw) {
+  static constexpr std::string_view kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                                 "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  if (raw == "\u207b") return std::string("-");
+  for (std::size_t d = 0; d < 10; ++d)
+    if (raw == kDigits[d]) return std::string(1, static_cast<char>('0' + d));
+  return std::nullopt;
+}
+
 std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
                                           std::size_t p) {
   count = std::min(count, tokens.size());
@@ -101,6 +112,15 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
       break;
     }
     if (t.kind == TokenKind::Group) break;
+    if (const std::optional<std::string> sup = superscript_text(t.raw); sup && i >= 2 && !t.spaced) {
+      const char last = candidate.back();
+      candidate += (last == '-' || std::isdigit(static_cast<unsigned char>(last)) != 0) && candidate.find('^') != std::string::npos
+                       ? *sup
+                       : "^" + *sup;
+      if (*sup == "-") continue;
+      if (UnitResult parsed = parse_unit_expr(candidate); parsed.ok()) best = UnitReading{candidate, i, *parsed.unit};
+      continue;
+    }
     // "f=0.025 L=120 m", "rho 1000 g 9.81": a word standing apart that a value follows is the
     // name of that value, not the unit of the one before.
     if (i == 1 && t.spaced && t.kind == TokenKind::Word && names_next_value(tokens, count, k)) break;
@@ -108,7 +128,9 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
       if (std::string_view("/^*()°%-.").find(t.raw) == std::string_view::npos) break;
       if (i == 1 && t.raw != "%" && t.raw != "°") break;
     }
-    if (t.kind == TokenKind::Number && i == 1) break;
+    // "0.0034 1/K": a reciprocal unit is written with a 1 before its "/".
+    const bool reciprocal = t.raw == "1" && k + 1 < count && tokens[k + 1].raw == "/" && !tokens[k + 1].spaced;
+    if (t.kind == TokenKind::Number && i == 1 && !reciprocal) break;
     // "5 degrees" is an angle, "20 degrees C" a temperature.
     if (i == 1 && t.kind == TokenKind::Word && (t.text == "degrees" || t.text == "degree")) {
       const std::string scale = k + 1 < count && tokens[k + 1].kind == TokenKind::Word ? tokens[k + 1].text : "";

@@ -250,15 +250,31 @@ void place_written_pair(const QuestionTerms& terms, const std::vector<const Rela
     std::vector<std::size_t> columns;
     for (std::size_t j : a.open_columns)
       if (fit[i][j] && fit[i + 1][j]) columns.push_back(j);
-    if (columns.size() != 2) continue;
     std::sort(columns.begin(), columns.end());
-    const std::optional<bool> in_order = pair_in_order(terms, first, second, *inputs[columns[0]], *inputs[columns[1]]);
+    // Of more inputs that fit ("radii of 2.5 cm and 3 cm" beside a length), the one pair of a kind
+    // whose order the writing fixes.
+    std::optional<bool> in_order;
+    if (columns.size() == 2) {
+      in_order = pair_in_order(terms, first, second, *inputs[columns[0]], *inputs[columns[1]]);
+    } else if (columns.size() > 2) {
+      std::vector<std::pair<std::size_t, std::size_t>> ordered;
+      for (std::size_t x = 0; x < columns.size(); ++x)
+        for (std::size_t y = x + 1; y < columns.size(); ++y) {
+          const RelationSymbol& s1 = *inputs[columns[x]];
+          const RelationSymbol& s2 = *inputs[columns[y]];
+          if (s1.kind == s2.kind && s1.role != s2.role && pair_in_order(terms, first, second, s1, s2))
+            ordered.emplace_back(columns[x], columns[y]);
+        }
+      if (ordered.size() != 1) continue;
+      columns = {ordered[0].first, ordered[0].second};
+      in_order = pair_in_order(terms, first, second, *inputs[columns[0]], *inputs[columns[1]]);
+    }
     if (!in_order) continue;
     a.pairs.emplace_back(i, *in_order ? columns[0] : columns[1]);
     a.pairs.emplace_back(i + 1, *in_order ? columns[1] : columns[0]);
     std::erase_if(a.open_rows, [&](std::size_t r) { return r == i || r == i + 1; });
     std::erase_if(a.open_columns, [&](std::size_t c) { return c == columns[0] || c == columns[1]; });
-    return;
+    ++i;
   }
 }
 
@@ -370,6 +386,33 @@ bool restates_fixed_constant(const Relation& relation, const StatedQuantity& q) 
     }
   }
   return false;
+}
+
+// Two values written side by side ("radii of 2.5 cm and 3 cm", "at 120 °C and 119 °C") share the
+// words around them, so their nearness to "inner" or "outer" says nothing about which is which;
+// where the writing fixes the order the pair is placed before the values are placed by their words.
+Assignment assign_with_written_pairs(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                                     const std::vector<std::vector<bool>>& fit, std::vector<std::vector<float>> scores) {
+  Assignment all;
+  for (std::size_t i = 0; i < terms.quantities.size(); ++i) all.open_rows.push_back(i);
+  for (std::size_t j = 0; j < inputs.size(); ++j) all.open_columns.push_back(j);
+  place_written_pair(terms, inputs, fit, all);
+  for (const auto& [i, j] : all.pairs) {
+    std::fill(scores[i].begin(), scores[i].end(), 0.0f);
+    for (std::vector<float>& row : scores) row[j] = 0.0f;
+  }
+  Assignment a = assign_quantities(scores, 1.25f, true);
+  if (all.pairs.empty()) return a;
+  const auto paired_row = [&](std::size_t r) {
+    return std::any_of(all.pairs.begin(), all.pairs.end(), [&](const auto& p) { return p.first == r; });
+  };
+  const auto paired_column = [&](std::size_t c) {
+    return std::any_of(all.pairs.begin(), all.pairs.end(), [&](const auto& p) { return p.second == c; });
+  };
+  std::erase_if(a.open_rows, paired_row);
+  std::erase_if(a.open_columns, paired_column);
+  a.pairs.insert(a.pairs.begin(), all.pairs.begin(), all.pairs.end());
+  return a;
 }
 
 // "ε = 0.26 mm", "Re_x 5e5": the value is written after the symbol's own name, the plainest way
@@ -508,6 +551,31 @@ bool per_length(std::string_view word) {
 
 namespace {
 
+// The one-word phrases of each situation tag ("wien", "laminar"), read once per index.
+const WordSet& situation_words(const ReaderIndex& index, const std::string& tag) {
+  thread_local const ReaderIndex* read_for = nullptr;
+  thread_local std::unordered_map<std::string, WordSet> by_tag;
+  if (read_for != &index) {
+    by_tag.clear();
+    for (const PreparedContext& row : index.context_phrases)
+      if (row.phrase.words.size() == 1) by_tag[row.tag].insert(normalize_word(row.phrase.words[0]));
+    read_for = &index;
+  }
+  static const WordSet none;
+  const auto it = by_tag.find(tag);
+  return it == by_tag.end() ? none : it->second;
+}
+
+// "cooling" and "cooled", "averaged" and "average": one word written in another form.
+bool same_stem(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const std::size_t shortest = std::min(a.size(), b.size());
+  if (shortest < 5) return false;
+  std::size_t common = 0;
+  while (common < shortest && a[common] == b[common]) ++common;
+  return common >= std::max<std::size_t>(4, shortest - 3);
+}
+
 std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                                 const QuestionTerms& terms, float score, LabelVocabularies& labels,
                                                 const RelationSymbol* target) {
@@ -571,16 +639,20 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
       const std::size_t fits = static_cast<std::size_t>(std::count(allowed.begin(), allowed.end(), true));
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         if (!allowed[j]) continue;
-        scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight);
+        // A value allowed on an input takes it when every other input it fits is taken, even
+        // when no word of it names the input ("in water (ρ = 1000 kg/m³)" beside a particle's);
+        // only where the question names what it asks, so no stated value can be the asked one.
+        scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight) + (terms.label ? 0.05f : 0.0f);
         if (fits == 1) scores[i][j] += 1.0f;
         if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
       }
       keep_assigned_symbol(q, inputs, scores[i]);
     }
   }
-  Assignment a = assign_quantities(scores, 1.25f);
   // Placing by the order of writing, or by the values, is a weaker reading: only for a situation
   // the question states.
+  Assignment a = situations.empty() ? assign_with_written_pairs(terms, inputs, fit, scores)
+                                    : assign_quantities(scores, 1.25f, true);
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   if (situations.empty()) place_flow_pair(terms, inputs, fit, a);
   if (situations.empty()) order_reservoirs(terms, inputs, fit, a);
@@ -672,9 +744,16 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     for (std::string_view w : *side) target_words.insert(normalize_word(w));
   // The capability's own name says what it is about ("entropy change of an ideal gas").
   for (const std::string& w : phrase_words(relation.name)) target_words.insert(w);
+  // "wien peak wavelength", "laminar flat plate average nusselt": words of the situation the
+  // formula requires describe it, not another quantity.
+  const auto inflected = [&](const std::string& w) {
+    for (const std::string& tag : relation.requires_tags)
+      if (situation_words(index, tag).contains(w)) return true;
+    return std::any_of(target_words.begin(), target_words.end(), [&](const std::string& x) { return same_stem(w, x); });
+  };
   for (const std::string& w : terms.leftover)
     if (terms.label && !target_words.contains(w) && !is_list_word(w) && !names_own_situation(index, relation, w) &&
-        !shortens_a_word_of(w, target_words))
+        !shortens_a_word_of(w, target_words) && !inflected(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
 }
@@ -717,6 +796,21 @@ bool written_in_question(const RelationSymbol& s, const QuestionTerms& terms) {
                      [&](const auto& label) { return label.first == s.kind && label.second == s.role; });
 }
 
+// A question that opens with the formula's name and no asked quantity ("newtons law of cooling
+// h=15 W/m2K ...", "grashof: beta 0.0034 1/K, ...") asks for what the formula gives.
+bool opens_with_formula_name(const Relation& relation, const QuestionTerms& terms) {
+  std::vector<std::string> name = phrase_words(relation.name);
+  for (std::string_view piece : split_on(relation.key, '_')) name.push_back(normalize_word(piece));
+  std::size_t named = 0;
+  for (const std::string& w : terms.asked) {
+    const std::string n = normalize_word(w);
+    if (is_stop_word(n) || is_list_word(n)) continue;
+    if (std::none_of(name.begin(), name.end(), [&](const std::string& x) { return same_stem(n, x); })) return false;
+    ++named;
+  }
+  return named > 0;
+}
+
 }  // namespace
 
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
@@ -737,6 +831,12 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
     if (!c || !c->needs.empty() || c->unread > 0) continue;
     if (found) return std::nullopt;
     found = std::move(c);
+  }
+  if (found || !opens_with_formula_name(relation, terms)) return found;
+  for (const RelationSymbol& s : relation.symbols) {
+    if (s.name != relation.lhs || s.default_value) continue;
+    std::optional<ReadingCandidate> c = read_for_target(pack, index, relation, terms, score, labels, &s);
+    if (c && c->needs.empty() && c->unread == 0) return c;
   }
   return found;
 }

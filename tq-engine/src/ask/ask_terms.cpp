@@ -65,7 +65,15 @@ void unread_wordings(const Pack& pack, std::span<const std::string> words, std::
   }
 }
 
-void context_tags(const ReaderIndex& index, std::span<const std::string> words, WordSet& tags) {
+void context_tags(const ReaderIndex& index, std::span<const std::string> question_words, WordSet& tags) {
+  // A symbol's subscript says what it belongs to ("Nu_D", "T_sur"): its pieces count as words too.
+  std::vector<std::string> words;
+  for (const std::string& w : question_words) {
+    words.push_back(w);
+    if (w.find('_') == std::string::npos) continue;
+    for (std::string_view piece : split_on(w, '_'))
+      if (!piece.empty()) words.emplace_back(piece);
+  }
   const WordSet present = to_word_set(words);
   for (const PreparedContext& row : index.context_phrases)
     if (may_occur_in(row.phrase, present) && contains_run(words, row.phrase.words)) tags.insert(row.tag);

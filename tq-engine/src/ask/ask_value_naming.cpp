@@ -41,11 +41,13 @@ bool is_comparative(std::string_view w) {
 // Words that make a following "by" the size of a change ("rises by 20 K"), not a size ("3 m by
 // 5 m") or a means ("separated by 12 m^2 of wall").
 bool is_change_word(std::string_view w) {
-  static constexpr std::array<std::string_view, 34> kWords = {
+  static constexpr std::array<std::string_view, 46> kWords = {
       "rise",     "rises",     "rose",     "risen",    "raise",   "raised",  "raises",  "increase", "increases",
       "increased", "drop",     "drops",    "dropped",  "fall",    "falls",   "fell",    "decrease", "decreases",
       "decreased", "reduce",   "reduces",  "reduced",  "lower",   "lowered", "higher",  "heated",   "cooled",
-      "warmed",   "chilled",   "changes",  "changed",  "exceeds", "hotter",  "colder"};
+      "warmed",   "chilled",   "changes",  "changed",  "exceeds", "hotter",  "colder",  "warms",    "warm",
+      "cools",    "cool",      "heats",    "climbs",   "climbed", "goes",    "went",    "gains",    "gained",
+      "grows"};
   return std::find(kWords.begin(), kWords.end(), w) != kWords.end();
 }
 
@@ -78,7 +80,16 @@ std::string joined(std::span<const std::string> words) {
 struct Found {
   const LabelRun* label = nullptr;
   std::vector<std::string> words;
+  bool shared = false;  // "inner and outer radii": the name is shared by two values
 };
+
+// "inner and outer radii of 2.5 cm and 3 cm": a role word joined by "and" or "or" to the name
+// before it names one of two values, not this one alone, so only the kind is named.
+void mark_shared(Found& found, std::span<const std::string> before) {
+  if (found.label == nullptr || found.words.size() >= before.size()) return;
+  const std::string& joiner = before[before.size() - found.words.size() - 1];
+  found.shared = joiner == "and" || joiner == "or";
+}
 
 // The longest label among the runs that end at the last word (backward) or start at the first
 // (forward) whose kind has the value's dimension.
@@ -125,7 +136,9 @@ Found name_before(const Pack& pack, const ReaderIndex& index, std::span<const To
                   const Dimensions& dims) {
   const std::size_t limit = index.longest_label;
   // The name may end right at the value ("leaves at 40 °C") or before its linking words.
-  Found found = longest_label(pack, index, words_before(tokens, position, limit), true, dims);
+  const std::vector<std::string> right_before = words_before(tokens, position, limit + 2);
+  Found found = longest_label(pack, index, right_before, true, dims);
+  mark_shared(found, right_before);
   if (found.label != nullptr) return found;
   std::size_t end = position;
   while (end > 0) {
@@ -136,11 +149,19 @@ Found name_before(const Pack& pack, const ReaderIndex& index, std::span<const To
     --end;
   }
   if (end == position) return {};
-  return longest_label(pack, index, words_before(tokens, end, limit), true, dims);
+  const std::vector<std::string> before = words_before(tokens, end, limit + 2);
+  found = longest_label(pack, index, before, true, dims);
+  mark_shared(found, before);
+  return found;
 }
 
 Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t start,
                  const Dimensions& dims) {
+  // "inside surface 22C outside surface 2C": words that run straight on into the next value name it.
+  std::size_t end = start;
+  while (end < tokens.size() && tokens[end].kind == TokenKind::Word) ++end;
+  if (end > start && end < tokens.size() && tokens[end].kind == TokenKind::Number && !is_stop_word(tokens[end - 1].text))
+    return {};
   if (start < tokens.size() && tokens[start].kind == TokenKind::Word && tokens[start].text == "in") ++start;
   Found found = longest_label(pack, index, words_from(tokens, start, index.longest_label), false, dims);
   if (found.label == nullptr) return found;
@@ -226,6 +247,7 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
   if (found.label == nullptr) found = name_after(pack, index, tokens, position + skip + 1, dims);
   if (found.label != nullptr) {
     naming.named = *found.label;
+    if (found.shared) naming.named->role = "plain";
     for (const std::string& w : found.words) {
       std::string n = normalize_word(w);
       if (!is_stop_word(n)) naming.words.push_back(std::move(n));
