@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 #include "ask_binding.h"
+#include "ask_output.h"
 #include "ask_quantity.h"
 #include "ask_value_naming.h"
 #include "pack.h"
@@ -261,6 +263,67 @@ bool fits_single_leftover(const BindingWork& work, const FreeNumber& n, const Pr
   return true;
 }
 
+// A value whose unit has the dimension of exactly one open input, when no other open value has
+// it: people state "at 25 °C" or "1 atm" without naming the input, and the unit alone says which
+// one it is. A value its own words name with a qualified label ("a dew point of 10 °C") is left
+// alone, since the label may name the result rather than the input.
+// A percentage goes the same way to the one open input that is a fraction (0 to 1).
+bool is_fraction_input(const ProcedureInput& in) {
+  return is_number_type(in.type) && in.min && in.min->value == 0.0 && in.max && in.max->value == 1.0;
+}
+
+bool unit_alone_names(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
+  if (n.percent) {
+    if (!is_fraction_input(in) || n.naming.named) return false;
+    return compatible(work, n, in);
+  }
+  const QuantityKind* kind = find_kind(work.pack, in.kind);
+  if (kind == nullptr || is_dimensionless(kind->dim) || !n.unit) return false;
+  if (n.naming.named && n.naming.named->role != "plain") return false;
+  return compatible(work, n, in);
+}
+
+void place_by_unit_alone(const BindingWork& work, const std::vector<FreeNumber>& numbers,
+                         const std::vector<const ProcedureInput*>& open, const std::vector<std::vector<float>>& scores,
+                         Assignment& a) {
+  const auto zero_row = [&](std::size_t i) {
+    return std::all_of(scores[i].begin(), scores[i].end(), [](float s) { return s == 0.0f; });
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> placed;
+  for (std::size_t i : a.open_rows) {
+    if (!zero_row(i)) continue;
+    std::optional<std::size_t> only;
+    bool several = false;
+    for (std::size_t j : a.open_columns) {
+      if (!unit_alone_names(work, numbers[i], *open[j])) continue;
+      several = several || only.has_value();
+      only = j;
+    }
+    if (!only || several) continue;
+    const bool shared = std::any_of(a.open_rows.begin(), a.open_rows.end(), [&](std::size_t r) {
+      return r != i && compatible(work, numbers[r], *open[*only]);
+    });
+    if (!shared) placed.emplace_back(i, *only);
+  }
+  for (const auto& [i, j] : placed) {
+    a.pairs.emplace_back(i, j);
+    std::erase(a.open_rows, i);
+    std::erase(a.open_columns, j);
+  }
+}
+
+bool other_dimension(const BindingWork& work, const FreeNumber& n, const ProcedureOutput& out) {
+  if (!n.unit || n.percent || is_dimensionless(n.unit->unit)) return false;
+  const QuantityKind* kind = find_kind(work.pack, out.kind);
+  return kind != nullptr && !same_dimensions(n.unit->unit.dims, kind->dim);
+}
+
+bool states_condition_of_asked(std::span<const Token> tokens, std::size_t position) {
+  if (position == 0 || tokens[position - 1].kind != TokenKind::Word) return false;
+  const std::string& w = tokens[position - 1].text;
+  return w == "at" || w == "for";
+}
+
 // Whether `written` splits into leading parts of the symbol's pieces, in order ("ch", "c_h",
 // "chot" for C_hot; "th" for Th_in), the way people shorten a symbol they type.
 bool abbreviates(std::string_view written, std::span<const std::string> pieces, std::size_t piece = 0) {
@@ -330,6 +393,7 @@ void place_free_numbers(BindingWork& work) {
     }
   }
   Assignment a = assign_quantities(scores, 1.5f, true);
+  place_by_unit_alone(work, numbers, open, scores, a);
 
   std::size_t unplaced = a.open_rows.size();
   if (a.open_rows.size() == 1) {
@@ -347,11 +411,16 @@ void place_free_numbers(BindingWork& work) {
 
   std::vector<WordSet> result_words;
   for (const ProcedureOutput& out : work.procedure.outputs) result_words.push_back(output_words(out));
+  const std::optional<std::string> asked = a.pairs.empty() ? std::nullopt : find_asked_output(work.procedure, tokens);
   for (const auto& [i, j] : a.pairs) {
     const FreeNumber& n = numbers[i];
     const float s = context_score(n.context, words[j], work.index.word_weight);
-    for (const WordSet& r : result_words) {
-      if (context_score(n.context, r, work.index.word_weight) > s) {
+    for (std::size_t r = 0; r < result_words.size(); ++r) {
+      // Words of a result whose dimension the value's unit does not have cannot describe it, nor
+      // can the asked result's own words before "at" ("the dew point of air at 20 °C").
+      if (asked == work.procedure.outputs[r].symbol && states_condition_of_asked(tokens, n.position)) continue;
+      if (!other_dimension(work, n, work.procedure.outputs[r]) &&
+          context_score(n.context, result_words[r], work.index.word_weight) > s) {
         work.candidate.doubts.push_back("the words before " + tokens[n.position].raw + " describe a result, not " +
                                         open[j]->symbol);
         break;

@@ -109,17 +109,24 @@ bool is_opening_word(std::string_view w) {
   return in_table(table, w);
 }
 
+bool shortens_a_word_of(std::string_view w, const WordSet& words) {
+  if (w.size() < 3) return false;
+  return std::any_of(words.begin(), words.end(),
+                     [&](const std::string& full) { return full.size() > w.size() && full.starts_with(w); });
+}
+
 // ---------------------------------------------------------------------------------------------
 // [2] The asked part of a question
 
 namespace {
 
-// "friction factor laminar Re=850", "blasius friction factor re 8e4": a word followed by "=" or a
-// number names a value the question states, so the asked quantity ends before it.
+// "friction factor laminar Re=850", "blasius friction factor re 8e4", "rp: 15": a word followed by
+// "=" or a number names a value the question states, so the asked quantity ends before it.
 bool names_stated_value(std::span<const Token> tokens, std::size_t k, std::size_t end) {
   if (k + 1 >= end) return false;
   const Token& next = tokens[k + 1];
   if (next.raw == "=") return true;
+  if (next.raw == ":") return k + 2 < end && tokens[k + 2].kind == TokenKind::Number;
   if (next.kind != TokenKind::Number) return false;
   // A length that says where the asked quantity is ("the momentum thickness 15 cm from the
   // leading edge") is no value of the word before it.
@@ -158,6 +165,26 @@ std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> to
   return {start, end};
 }
 
+namespace {
+
+// Where the clause that ends in the "?" at `q` begins: after the last mark that ends a clause, or
+// after the last stated value and its unit ("n=0.5 mol V=10 L P?" asks for P alone). A value that
+// a boundary word leads ("lift coefficient at 5 degrees angle of attack?") is a condition of the
+// asked quantity, inside its clause.
+std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
+  const auto stated_value = [&](std::size_t k) {
+    return tokens[k].kind == TokenKind::Number &&
+           !(k > 0 && is_word(tokens[k - 1]) && is_boundary_word(without_apostrophes(tokens[k - 1].text)));
+  };
+  std::size_t from = q;
+  while (from > 0 && !ends_clause(tokens[from - 1]) && !stated_value(from - 1)) --from;
+  if (from == 0 || !stated_value(from - 1)) return from;
+  const std::optional<UnitReading> unit = read_unit_text(tokens, q, from - 1);
+  return std::min(q, from + (unit ? unit->token_count : 0));
+}
+
+}  // namespace
+
 std::vector<std::string> asked_words(std::span<const Token> tokens) { return asked_phrase(tokens).head; }
 
 QuantityPhrase asked_phrase(std::span<const Token> tokens) {
@@ -167,8 +194,7 @@ QuantityPhrase asked_phrase(std::span<const Token> tokens) {
   // Without a question verb, a clause that ends in "?" ("..., reynolds number?") is what is asked.
   for (std::size_t q = tokens.size(); q-- > 1;) {
     if (tokens[q].raw != "?") continue;
-    std::size_t from = q;
-    while (from > 0 && !ends_clause(tokens[from - 1])) --from;
+    std::size_t from = asked_clause_start(tokens, q);
     // "kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?" ends in a stated value.
     if (from < q && is_word(tokens[from]) && !names_stated_value(tokens, from, q)) return filler_words(tokens, from, q);
     break;
@@ -205,6 +231,15 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
     if (phrase.head.empty() && (t.kind == TokenKind::Number || t.raw == "'" || t.raw == "%")) {
       ++k;
       continue;
+    }
+    // A word or two in brackets inside the name ("the specific (absolute) humidity") is an aside.
+    if (!phrase.head.empty() && t.raw == "(") {
+      std::size_t close = k + 1;
+      while (close < end && close < k + 4 && is_word(tokens[close])) ++close;
+      if (close > k + 1 && close < end && tokens[close].raw == ")") {
+        k = close + 1;
+        continue;
+      }
     }
     break;
   }

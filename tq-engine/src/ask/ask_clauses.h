@@ -29,6 +29,9 @@ bool is_lead_filler(std::string_view w);     // skipped before a quantity phrase
 bool is_qualifier_skip(std::string_view w);  // skipped inside a qualifier
 bool is_question_verb(std::string_view w);   // introduces what is asked
 bool is_opening_word(std::string_view w);    // first word of a question that names no quantity
+// Whether `w` is a shortening of a word of `words` as people type them ("crit", "temp", "stoich",
+// "eff"): three letters or more that begin a longer word.
+bool shortens_a_word_of(std::string_view w, const WordSet& words);
 
 // ---------------------------------------------------------------------------------------------
 // [2] The asked part of a question
@@ -42,7 +45,7 @@ struct QuantityPhrase {
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens);
 // The head words of the asked quantity.
 std::vector<std::string> asked_words(std::span<const Token> tokens);
-// The asked quantity's phrase, head and qualifier.
+// The asked quantity's head and the qualifier after it ("temperature" of "the cold source").
 QuantityPhrase asked_phrase(std::span<const Token> tokens);
 // The words naming a quantity from `start`, then its qualifier, never past min(size, limit).
 QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, std::size_t limit);

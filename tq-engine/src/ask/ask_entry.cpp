@@ -151,6 +151,17 @@ void drop_answer(json::Value& reply) {
     std::erase_if(o->members, [](const json::Member& m) { return m.key == "answer"; });
 }
 
+// A procedure reading that placed none of the question's values and asks for a word the
+// capability does not have, or for no result of it while values stay unplaced, shares only words
+// with the question: it is no reading of it, so that such a question is out of scope.
+bool reads_nothing(const ReadingCandidate& c) {
+  if (!c.inputs.empty()) return false;
+  if (!c.target && c.unread > 0) return true;
+  return std::any_of(c.doubts.begin(), c.doubts.end(), [](const std::string& d) {
+    return d.starts_with("the asked '") && d.ends_with("' is not a word of this capability");
+  });
+}
+
 }  // namespace
 
 std::vector<QueryGroup> search_words(std::span<const Token> tokens) {
@@ -258,6 +269,7 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
     const Procedure* p = find_capability_record(pack.procedures, index.entries[hits[h].entry].key);
     if (p == nullptr) continue;
     ReadingCandidate c = bind_values(index, pack, *p, tokens);
+    if (reads_nothing(c)) continue;
     c.score = hits[h].score + c.bonus;
     for (const std::string& d : question_doubts)
       if (d.starts_with("the wording")) c.doubts.push_back(d);

@@ -248,7 +248,7 @@ void score_target(Context& c, const WordSet& asked) {
 }
 
 // [7] Each head word of the asked phrase must be a word of this capability.
-void check_asked_name(Context& c, const QuantityPhrase& asked) {
+void check_asked_name(Context& c, const QuantityPhrase& asked, const WordSet& by_label) {
   WordSet words;
   insert_all(words, phrase_words(c.procedure.name));
   insert_all(words, phrase_words(c.procedure.topic));
@@ -261,13 +261,13 @@ void check_asked_name(Context& c, const QuantityPhrase& asked) {
   }
   for (const std::string& w : asked.head) {
     const std::string n = normalize_word(w);
-    if (is_stop_word(n) || is_list_word(n) || c.passed.contains(n)) continue;
+    if (is_stop_word(n) || is_list_word(n) || c.passed.contains(n) || by_label.contains(n)) continue;
     if (writes_target_symbol(text::to_lower(w), c.work.candidate.target)) continue;
     if (text::count_code_points(n) <= 2) {
       c.doubt("the asked quantity is written as the symbol '" + n + "'");
       return;
     }
-    if (words.contains(n)) continue;
+    if (words.contains(n) || shortens_a_word_of(n, words)) continue;
     bool unknown = w.find('-') == std::string::npos;
     if (!unknown) {
       for (std::string_view piece : split_on(w, '-')) {
@@ -343,6 +343,51 @@ std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) 
   return whole;
 }
 
+// A result asked by a label of its kind ("compute ω", "the absolute humidity") when its meaning
+// does not hold the asked words: the longest label among the asked words, when exactly one
+// output has its kind (and role).
+std::optional<std::string> output_by_label(const BindingWork& work) {
+  const std::vector<std::string> asked = asked_words(work.tokens);
+  if (asked.empty()) return std::nullopt;
+  // Labels are matched as written and in reading form ("ω" reads as "omega").
+  std::vector<std::string> forms, normalized;
+  for (const std::string& w : asked)
+    for (std::string_view piece : split_on(w, '-'))
+      if (!piece.empty()) {
+        forms.emplace_back(piece);
+        normalized.push_back(normalize_word(piece));
+      }
+  WordSet present = to_word_set(forms);
+  present.insert(normalized.begin(), normalized.end());
+  const PreparedLabel* best = nullptr;
+  bool tie = false;
+  for (const PreparedLabel& label : work.index.labels) {
+    if (!may_occur_in(label.phrase, present)) continue;
+    if (!contains_run(forms, label.phrase.words) && !contains_run(normalized, label.phrase.words)) continue;
+    if (best != nullptr && label.phrase.words.size() < best->phrase.words.size()) continue;
+    if (best != nullptr && label.phrase.words.size() == best->phrase.words.size()) {
+      tie = tie || label.kind != best->kind || label.role != best->role;
+      continue;
+    }
+    best = &label;
+    tie = false;
+  }
+  if (best == nullptr || tie) return std::nullopt;
+  const ProcedureOutput* found = nullptr;
+  for (const ProcedureOutput& o : work.procedure.outputs) {
+    if (o.kind != best->kind) continue;
+    if (found != nullptr) return std::nullopt;
+    found = &o;
+  }
+  if (found == nullptr) return std::nullopt;
+  if (best->role != "plain") {
+    const std::vector<std::string> meaning = phrase_words(found->meaning);
+    for (std::string_view piece : split_on(best->role, '_'))
+      if (std::find(meaning.begin(), meaning.end(), normalize_word(piece)) == meaning.end()) return std::nullopt;
+  }
+  return found->symbol;
+}
+
 }  // namespace
 
 void read_asked_output(BindingWork& work) {
@@ -352,14 +397,22 @@ void read_asked_output(BindingWork& work) {
   c.passed = passed_over_words(work.pack);
 
   work.candidate.target = find_asked_output(work.procedure, work.tokens);
+  bool by_label = false;
+  if (!work.candidate.target) {
+    work.candidate.target = output_by_label(work);
+    by_label = work.candidate.target.has_value();
+  }
   const bool by_name = !work.candidate.target && names_only_the_procedure(work.procedure, work.tokens);
   if (by_name) work.candidate.target = work.procedure.primary;
   if (!work.candidate.target) c.doubt("the question does not name a result this capability gives");
-  if (work.candidate.target && !by_name)
-    if (const ProcedureOutput* o = output_named(work.procedure, *work.candidate.target)) check_unsaid_qualifier(c, *o);
+  // A label names the result whole: the words of its meaning count as said.
+  const ProcedureOutput* named = work.candidate.target ? output_named(work.procedure, *work.candidate.target) : nullptr;
+  if (by_label && named != nullptr)
+    for (std::string& w : phrase_words(named->meaning)) c.question.insert(std::move(w));
+  if (named != nullptr && !by_label && !by_name) check_unsaid_qualifier(c, *named);
   check_foreign_words(c);
   check_telling_situation(c);
-  check_signature_peers(c);
+  if (!by_label) check_signature_peers(c);
 
   const bool verb_here = c.verb < work.tokens.size() && work.tokens[c.verb].kind == TokenKind::Word &&
                          is_question_verb(work.tokens[c.verb].text);
@@ -376,7 +429,11 @@ void read_asked_output(BindingWork& work) {
     for (const std::string& w : asked.qualifier) add_content_word(asked_set, w);
     score_target(c, asked_set);
   }
-  check_asked_name(c, asked);
+  // The words of the label that named the result are words of this capability.
+  WordSet label_words;
+  if (by_label)
+    for (const std::string& w : asked.head) label_words.insert(normalize_word(w));
+  check_asked_name(c, asked, label_words);
   check_asked_complement(c, asked);
 }
 

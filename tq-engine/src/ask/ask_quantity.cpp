@@ -154,6 +154,9 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
     UnitResult parsed = parse_unit_expr(candidate);
     if (parsed.ok()) best = UnitReading{candidate, i, *parsed.unit};
   }
+  // "cp 1005 R 287": an "R" with a number after it names the gas constant that follows, it is no
+  // degree Rankine of the number before it.
+  if (best && best->text == "R" && p + 2 < count && tokens[p + 2].kind == TokenKind::Number) return std::nullopt;
   return best;
 }
 

@@ -89,14 +89,32 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
   std::vector<const RelationSymbol*> targets;
   for (const RelationSymbol& s : relation.symbols)
     if (s.kind == label.kind && (label.role == "plain" || s.role == label.role)) targets.push_back(&s);
+  // A process's outlet is its final state and its inlet the initial one, when the formula
+  // writes states rather than streams ("the exit temperature" of an isentropic compression).
+  const std::string_view same_state = label.role == "outlet"    ? "final"
+                                      : label.role == "inlet"   ? "initial"
+                                      : label.role == "final"   ? "outlet"
+                                      : label.role == "initial" ? "inlet"
+                                                                : "";
+  if (targets.empty() && !same_state.empty())
+    for (const RelationSymbol& s : relation.symbols)
+      if (s.kind == label.kind && s.role == same_state) targets.push_back(&s);
   if (targets.empty()) return symbol_written_as_label(relation, label);
   if (targets.size() == 1) return targets[0];
   std::vector<std::pair<std::size_t, const RelationSymbol*>> counts;
   for (const RelationSymbol* s : targets)
     counts.emplace_back(shared_word_count(to_word_set(phrase_words(s->desc)), terms.asked_set), s);
   std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  if (counts[0].first == 0 || counts[0].first == counts[1].first) return target_by_side(targets, terms, labels);
-  return counts[0].second;
+  if (counts[0].first != 0 && counts[0].first != counts[1].first) return counts[0].second;
+  // "the temperature of the cold source": the words after the asked ones tell the tied symbols apart.
+  if (!terms.asked_qualifier.empty()) {
+    std::vector<std::pair<std::size_t, const RelationSymbol*>> by_qualifier;
+    for (const RelationSymbol* s : targets)
+      by_qualifier.emplace_back(shared_word_count(to_word_set(phrase_words(s->desc)), terms.asked_qualifier), s);
+    std::stable_sort(by_qualifier.begin(), by_qualifier.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (by_qualifier[0].first != 0 && by_qualifier[0].first != by_qualifier[1].first) return by_qualifier[0].second;
+  }
+  return target_by_side(targets, terms, labels);
 }
 
 WordSet symbol_vocabulary(LabelVocabularies& labels, const RelationSymbol& s) {
@@ -258,6 +276,116 @@ void place_written_pair(const QuestionTerms& terms, const std::vector<const Rela
     std::erase_if(a.open_columns, [&](std::size_t c) { return c == columns[0] || c == columns[1]; });
     ++i;
   }
+}
+
+// "from 100 kPa and 300 K to 600 kPa and 560 K": of each dimension, the one open value on the
+// "from" side and the one on the "to" side go to the initial (inlet) and the final (outlet) input
+// when the words around them cannot tell those two apart.
+void place_from_to_states(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                          const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  const auto is_open = [&](std::size_t i) { return std::find(a.open_rows.begin(), a.open_rows.end(), i) != a.open_rows.end(); };
+  for (std::size_t i = 0; i < terms.quantities.size(); ++i) {
+    const StatedQuantity& first = terms.quantities[i];
+    if (first.from_to_side != 1 || !is_open(i) || first.naming.relative) continue;
+    std::vector<std::size_t> seconds, firsts;
+    for (std::size_t r : a.open_rows) {
+      const StatedQuantity& q = terms.quantities[r];
+      if (q.dims != first.dims || q.naming.relative) continue;
+      if (q.from_to_side == 1) firsts.push_back(r);
+      if (q.from_to_side == 2) seconds.push_back(r);
+    }
+    if (firsts.size() != 1 || seconds.size() != 1) continue;
+    const std::size_t second = seconds[0];
+    std::vector<std::size_t> columns;
+    for (std::size_t j : a.open_columns)
+      if (fit[i][j] && fit[second][j]) columns.push_back(j);
+    if (columns.size() != 2) continue;
+    const auto starts = [&](const RelationSymbol& s) { return s.role == "initial" || s.role == "inlet"; };
+    const auto ends = [&](const RelationSymbol& s) { return s.role == "final" || s.role == "outlet"; };
+    const RelationSymbol& c0 = *inputs[columns[0]];
+    const RelationSymbol& c1 = *inputs[columns[1]];
+    const bool in_order = starts(c0) && ends(c1);
+    if (!in_order && !(ends(c0) && starts(c1))) continue;
+    const std::size_t start_column = in_order ? columns[0] : columns[1];
+    const std::size_t end_column = in_order ? columns[1] : columns[0];
+    a.pairs.emplace_back(i, start_column);
+    a.pairs.emplace_back(second, end_column);
+    std::erase_if(a.open_rows, [&](std::size_t r) { return r == i || r == second; });
+    std::erase_if(a.open_columns, [&](std::size_t c) { return c == start_column || c == end_column; });
+  }
+}
+
+// Of two reservoirs the hot one is the hotter, whatever the words around the values say: a room
+// is the hot side of a heat pump but the cold side of an air conditioner. So two absolute
+// temperatures that could both go to the hot and the cold input go by their values, unless a
+// value's own words call it hot or cold.
+void order_reservoirs(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                      const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  std::optional<std::size_t> hot, cold;
+  for (std::size_t j = 0; j < inputs.size(); ++j) {
+    if (inputs[j]->role == "hot") hot = hot ? inputs.size() : j;
+    if (inputs[j]->role == "cold") cold = cold ? inputs.size() : j;
+  }
+  if (!hot || !cold || *hot == inputs.size() || *cold == inputs.size()) return;
+  if (inputs[*hot]->kind != inputs[*cold]->kind) return;
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 0; i < terms.quantities.size(); ++i)
+    if (fit[i][*hot] && fit[i][*cold]) rows.push_back(i);
+  if (rows.size() != 2) return;
+  for (std::size_t i : rows) {
+    const StatedQuantity& q = terms.quantities[i];
+    if (q.naming.relative || !(q.si == q.si)) return;
+    if (q.naming.named && (q.naming.named->role == "hot" || q.naming.named->role == "cold")) return;
+  }
+  const auto taken = [&](std::size_t i) {
+    return std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.first == i; });
+  };
+  const auto column_of = [&](std::size_t i) {
+    return std::find_if(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.first == i; })->second;
+  };
+  const auto open_row = [&](std::size_t i) { return std::find(a.open_rows.begin(), a.open_rows.end(), i) != a.open_rows.end(); };
+  const auto open_column = [&](std::size_t j) {
+    return std::find(a.open_columns.begin(), a.open_columns.end(), j) != a.open_columns.end();
+  };
+  // Each of the two rows is either open or placed on one of the two reservoirs, each reservoir
+  // either open or taken by one of the two rows.
+  for (std::size_t i : rows)
+    if (!(open_row(i) || (taken(i) && (column_of(i) == *hot || column_of(i) == *cold)))) return;
+  for (std::size_t j : {*hot, *cold}) {
+    const bool by_row = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& p) {
+      return p.second == j && (p.first == rows[0] || p.first == rows[1]);
+    });
+    if (!(open_column(j) || by_row)) return;
+  }
+  const StatedQuantity& first = terms.quantities[rows[0]];
+  const StatedQuantity& second = terms.quantities[rows[1]];
+  if (!(first.si != second.si)) return;
+  std::erase_if(a.pairs, [&](const auto& p) { return p.first == rows[0] || p.first == rows[1]; });
+  std::erase_if(a.open_rows, [&](std::size_t r) { return r == rows[0] || r == rows[1]; });
+  std::erase_if(a.open_columns, [&](std::size_t c) { return c == *hot || c == *cold; });
+  const bool first_hotter = first.si > second.si;
+  a.pairs.emplace_back(rows[0], first_hotter ? *hot : *cold);
+  a.pairs.emplace_back(rows[1], first_hotter ? *cold : *hot);
+}
+
+// "Taking k = 1.4" for a relation whose assumptions fix "gamma = 1.4": the value restates the
+// relation's own constant (k, γ and κ are the letters books use for gamma), so it needs no input.
+// Any other value of it stays unplaced, and the relation does not read the question.
+bool restates_fixed_constant(const Relation& relation, const StatedQuantity& q) {
+  if (q.unit_read || !is_dimensionless(q.dims) || q.lead.empty() || q.naming.relative) return false;
+  static const std::unordered_map<std::string_view, std::string_view> letters = {
+      {"k", "gamma"}, {"kappa", "gamma"}, {"γ", "gamma"}, {"κ", "gamma"}, {"gamma", "gamma"}};
+  const auto letter = letters.find(q.lead);
+  const std::string lead = letter == letters.end() ? q.lead : std::string(letter->second);
+  for (const std::string& assumption : relation.assumptions) {
+    const std::vector<Token> tokens = tokenize_question(assumption);
+    for (std::size_t k = 1; k + 1 < tokens.size(); ++k) {
+      if (tokens[k].raw != "=" || tokens[k - 1].kind != TokenKind::Word || tokens[k + 1].kind != TokenKind::Number)
+        continue;
+      if (normalize_word(tokens[k - 1].text) == lead && numbers_agree(tokens[k + 1].number, q.si)) return true;
+    }
+  }
+  return false;
 }
 
 // Two values written side by side ("radii of 2.5 cm and 3 cm", "at 120 °C and 119 °C") share the
@@ -467,6 +595,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   std::vector<bool> blocked(rows, false);
   std::vector<bool> gauge_barred(rows, false);
   std::vector<bool> has_place(rows, false);
+  std::vector<bool> restated(rows, false);
   std::vector<std::vector<bool>> fit(rows, std::vector<bool>(inputs.size(), false));
   std::vector<const QuantityKind*> kinds;
   if (rows > 0) {
@@ -479,6 +608,10 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     }
     for (std::size_t i = 0; i < rows; ++i) {
       const StatedQuantity& q = terms.quantities[i];
+      if (restates_fixed_constant(relation, q)) {
+        restated[i] = true;
+        continue;
+      }
       std::vector<bool> allowed(inputs.size(), false);
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         if (kinds[j] == nullptr) continue;
@@ -516,11 +649,14 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
       keep_assigned_symbol(q, inputs, scores[i]);
     }
   }
-  // Placing by the order of writing is a weaker reading: only for a situation the question states.
+  // Placing by the order of writing, or by the values, is a weaker reading: only for a situation
+  // the question states.
   Assignment a = situations.empty() ? assign_with_written_pairs(terms, inputs, fit, scores)
                                     : assign_quantities(scores, 1.25f, true);
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   if (situations.empty()) place_flow_pair(terms, inputs, fit, a);
+  if (situations.empty()) order_reservoirs(terms, inputs, fit, a);
+  if (situations.empty()) place_from_to_states(terms, inputs, fit, a);
   place_by_elimination(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
@@ -529,6 +665,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   std::size_t unplaced = 0;
   for (std::size_t i : a.open_rows) {
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
+    if (restated[i]) continue;
     if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
     ++unplaced;
   }
@@ -605,24 +742,52 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   // "the mean velocity downstream" asks for the outlet speed in the words of its side.
   if (const std::unordered_set<std::string_view>* side = side_words(target->role))
     for (std::string_view w : *side) target_words.insert(normalize_word(w));
+  // The capability's own name says what it is about ("entropy change of an ideal gas").
+  for (const std::string& w : phrase_words(relation.name)) target_words.insert(w);
   // "wien peak wavelength", "laminar flat plate average nusselt": words of the situation the
   // formula requires describe it, not another quantity.
-  // "Stokes terminal velocity": a word of the formula's name that none of its symbols uses names
-  // the method, not another quantity.
-  WordSet method_words = to_word_set(phrase_words(relation.name));
-  for (const RelationSymbol& s : relation.symbols)
-    for (const std::string& w : phrase_words(s.desc)) method_words.erase(w);
   const auto inflected = [&](const std::string& w) {
-    if (method_words.contains(w)) return true;
     for (const std::string& tag : relation.requires_tags)
       if (situation_words(index, tag).contains(w)) return true;
     return std::any_of(target_words.begin(), target_words.end(), [&](const std::string& x) { return same_stem(w, x); });
   };
   for (const std::string& w : terms.leftover)
     if (terms.label && !target_words.contains(w) && !is_list_word(w) && !names_own_situation(index, relation, w) &&
-        !inflected(w))
+        !shortens_a_word_of(w, target_words) && !inflected(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
+}
+
+// "a source that is 35 K colder" than the one other temperature the question states is that
+// temperature less 35 K, for a formula with no difference of temperatures to take the step
+// itself. With another temperature or none to count from, the value stays relative.
+std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const Relation& relation,
+                                                       const QuestionTerms& terms) {
+  const auto stepped = [](const StatedQuantity& q) { return q.temperature_step != 0.0; };
+  if (std::none_of(terms.quantities.begin(), terms.quantities.end(), stepped)) return std::nullopt;
+  std::optional<QuestionTerms> derived;
+  for (std::size_t i = 0; i < terms.quantities.size(); ++i) {
+    const StatedQuantity& q = terms.quantities[i];
+    if (!stepped(q)) continue;
+    for (const RelationSymbol& s : relation.symbols) {
+      const QuantityKind* kind = find_kind(pack, s.kind);
+      if (kind != nullptr && kind->difference && kind->dim == q.dims) return std::nullopt;
+    }
+    const StatedQuantity* base = nullptr;
+    for (const StatedQuantity& other : terms.quantities) {
+      if (&other == &q || other.dims != q.dims) continue;
+      if (base != nullptr || other.naming.relative || !(other.si == other.si)) return std::nullopt;
+      base = &other;
+    }
+    if (base == nullptr) return std::nullopt;
+    if (!derived) derived = terms;
+    StatedQuantity& d = derived->quantities[i];
+    d.si = base->si + q.temperature_step;
+    d.text = format_py_float(d.si) + " K";
+    d.naming.relative = false;
+    d.temperature_step = 0.0;
+  }
+  return derived;
 }
 
 bool written_in_question(const RelationSymbol& s, const QuestionTerms& terms) {
@@ -650,6 +815,8 @@ bool opens_with_formula_name(const Relation& relation, const QuestionTerms& term
 
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                              const QuestionTerms& terms, float score, LabelVocabularies& labels) {
+  if (std::optional<QuestionTerms> derived = with_derived_temperatures(pack, relation, terms))
+    return read_formula(pack, index, relation, *derived, score, labels);
   if (terms.label) {
     const RelationSymbol* target = pick_target(relation, terms, labels);
     if (target == nullptr) return std::nullopt;

@@ -38,13 +38,28 @@ bool matches_as_prefix(std::string_view phrase, std::span<const std::string> wor
   return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return w.starts_with(p[0]); });
 }
 
-void unread_wordings(const Pack& pack, std::span<const std::string> words, std::vector<std::string>& doubts) {
+// The word pieces outside the clauses that state a condition ("if heat is rejected at 27 °C"):
+// a wording there says what holds, not what is asked for.
+std::vector<std::string> words_outside_conditions(std::span<const Token> tokens) {
+  std::vector<Token> kept;
+  bool condition = false;
+  for (const Token& t : tokens) {
+    if (t.kind == TokenKind::Word && (t.text == "if" || t.text == "when" || t.text == "while")) condition = true;
+    if (t.kind == TokenKind::Symbol && (t.raw == "," || t.raw == "." || t.raw == ";" || t.raw == "?")) condition = false;
+    if (!condition) kept.push_back(t);
+  }
+  return plain_words(kept);
+}
+
+void unread_wordings(const Pack& pack, std::span<const std::string> words, std::span<const std::string> asking,
+                     std::vector<std::string>& doubts) {
   for (std::string_view member : {"unsupported", "sign", "refine"}) {
     const bool prefix = member != "unsupported";
+    const std::span<const std::string> read = member == "refine" ? asking : words;
     for (const json::Value& row : term_array(pack, member)) {
       const std::string* phrase = row.as_string();
       if (phrase == nullptr) continue;
-      if (phrase_matches(*phrase, words) || (prefix && matches_as_prefix(*phrase, words)))
+      if (phrase_matches(*phrase, read) || (prefix && matches_as_prefix(*phrase, read)))
         doubts.push_back("the wording '" + *phrase + "' is not read by this reader");
     }
   }
@@ -100,12 +115,37 @@ std::optional<std::size_t> flow_goes_on_from(const std::vector<StatedQuantity>& 
   return std::nullopt;
 }
 
+// The side of a "from ... to ..." (or "at ... to ...") writing the tokens are on: after "from"
+// until its "to", then after that "to" while only values, units and "and" or "," follow.
+int next_from_to_side(int side, const Token& t) {
+  const bool sentence_end = t.raw == "." || t.raw == ";" || t.raw == "?" || t.raw == "!";
+  if (sentence_end) return 0;
+  if (t.kind == TokenKind::Word && t.text == "from") return 1;
+  // "Air at 100 kPa and 27 °C is compressed to 800 kPa": the state it starts at.
+  if (side == 0 && t.kind == TokenKind::Word && t.text == "at") return 1;
+  if (side == 1 && t.kind == TokenKind::Word && t.text == "to") return 2;
+  if (side == 2 && ((t.kind == TokenKind::Word && t.text != "and") || t.raw == ":" || t.raw == "(")) return 0;
+  return side;
+}
+
+// The step of a temperature written as warmer or colder than another one, in kelvin.
+double temperature_step(const Pack& pack, std::span<const Token> tokens, std::size_t k, const UnitReading& unit) {
+  const QuantityKind* temperature = find_kind(pack, "temperature");
+  const std::size_t next = k + unit.token_count + 1;
+  if (temperature == nullptr || unit.unit.dims != temperature->dim || next >= tokens.size()) return 0;
+  const std::string& w = tokens[next].text;
+  const double sign = w == "colder" || w == "cooler" ? -1.0 : w == "hotter" || w == "warmer" ? 1.0 : 0.0;
+  return sign * tokens[k].number * unit.unit.factor;
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
   std::optional<WordSet> passed;
+  int side = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
+    side = next_from_to_side(side, t);
     if (t.kind == TokenKind::Group) {
       terms.doubts.push_back("a list of values");
       continue;
@@ -152,6 +192,8 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     }
     q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
     q.end = k + skip + 1;
+    q.from_to_side = side;
+    if (unit && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
     terms.quantities.push_back(std::move(q));
     k += skip;
     previous_end = k;
@@ -213,10 +255,13 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
     terms.asked_per = normalize_word(tokens[unit].text);
     break;
   }
-  for (const std::string& w : asked_words(tokens))
+  const QuantityPhrase phrase = asked_phrase(tokens);
+  for (const std::string& w : phrase.head)
     for (std::string_view piece : split_on(w, '-'))
       if (!piece.empty()) terms.asked.emplace_back(piece);
-
+  for (const std::string& w : phrase.qualifier)
+    for (std::string_view piece : split_on(w, '-'))
+      if (std::string n = normalize_word(piece); !piece.empty() && !is_stop_word(n)) terms.asked_qualifier.insert(std::move(n));
   for (const std::string& w : terms.asked) {
     std::string n = normalize_word(w);
     if (!is_stop_word(n)) terms.asked_set.insert(std::move(n));
@@ -312,6 +357,10 @@ void written_quantities(const ReaderIndex& index, std::span<const Token> tokens,
       if (marked) terms.written_names.insert(name);
       continue;
     }
+    // A name with its value after it ("T0 25C", "T1 = 300 K") is given, not asked.
+    std::size_t after = k + 1;
+    if (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].raw == ":")) ++after;
+    if (after < tokens.size() && tokens[after].kind == TokenKind::Number) continue;
     terms.written_names.insert(symbol_form(name));
   }
 }
@@ -320,6 +369,8 @@ void leftover_words(const Pack& pack, QuestionTerms& terms) {
   WordSet covered = passed_over_words(pack);
   if (terms.label)
     for (const std::string& w : terms.label->words) covered.insert(normalize_word(w));
+  // "What pressure ratio gives an efficiency of 50 %?": the name of a stated value is a given.
+  for (const StatedQuantity& q : terms.quantities) covered.insert(q.naming.words.begin(), q.naming.words.end());
   for (const std::string& w : terms.asked_set)
     if (!covered.contains(w) && w != "how") terms.leftover.push_back(w);
   std::sort(terms.leftover.begin(), terms.leftover.end());
@@ -348,7 +399,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   QuestionTerms terms;
   terms.question_words = plain_words(tokens);
   const std::vector<std::string>& words = terms.question_words;
-  unread_wordings(pack, words, terms.doubts);
+  unread_wordings(pack, words, words_outside_conditions(tokens), terms.doubts);
   context_tags(index, words, terms.context);
   stated_quantities(pack, index, tokens, terms);
   kind_tags(pack, terms);

@@ -32,6 +32,12 @@ struct StatedQuantity {
   bool lead_assigned = false;  // "=" or ":" stands between that word and the value
   double si = 0;     // the value in SI units, offset applied (NaN without a number)
   bool after_from = false;     // "from 20 °C ..."
+  // Written between "from" and "to" (1), or after that "to" (2): "from 100 kPa and 300 K to
+  // 600 kPa and 560 K" states the first state, then the second; 0 elsewhere.
+  int from_to_side = 0;
+  // "35 K colder than ...", "20 °C warmer than ...": the signed step in kelvin from the other
+  // temperature; zero for every other value.
+  double temperature_step = 0;
   std::string joined_by;       // "and" or "to" when that one word joins it to the value before  // "water at 15 °C": the state the other values were taken at
   // The index of the value of the same dimension before it when a word of the flow going on
   // ("to", "into", "reduces", "narrows") stands between them: "from a 40 mm line ... to a 100 mm line".
@@ -52,6 +58,7 @@ struct QuestionTerms {
   std::vector<StatedQuantity> quantities;
   std::vector<std::string> asked;  // the words of the asking part
   WordSet asked_set;               // their reading forms, common words left out
+  WordSet asked_qualifier;         // the reading forms after the asked words ("of the cold source")
   std::optional<AskedLabel> label;
   std::vector<std::string> leftover;  // asked forms the label does not cover, sorted
   std::vector<std::string> question_words;  // the word pieces of the whole question

@@ -10,6 +10,7 @@
 
 #include "json.h"
 #include "text.h"
+#include "units.h"
 
 namespace tq {
 
@@ -469,6 +470,68 @@ void join_designations(std::vector<Token>& tokens) {
   tokens.resize(kept);
 }
 
+// A ratio written "9.5:1" (or "22 : 1") is the number 9.5: books state compression and pressure
+// ratios to one.
+void ratios_to_one(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (kept != i) tokens[kept] = std::move(tokens[i]);
+    ++kept;
+    const bool to_one = tokens[kept - 1].kind == TokenKind::Number && i + 2 < tokens.size() &&
+                        tokens[i + 1].raw == ":" && tokens[i + 2].kind == TokenKind::Number &&
+                        tokens[i + 2].raw == "1" && tokens[i + 1].spaced == tokens[i + 2].spaced &&
+                        (i + 3 >= tokens.size() || tokens[i + 3].kind != TokenKind::Number);
+    if (to_one) i += 2;
+  }
+  tokens.resize(kept);
+}
+
+// "two moles", "three litres": a small number written as a word before a unit is that number.
+void number_words_before_units(std::vector<Token>& tokens) {
+  static const std::array<std::string_view, 12> kNumbers = {"zero", "one", "two",   "three", "four",   "five",
+                                                            "six",  "seven", "eight", "nine", "ten", "twelve"};
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+    Token& t = tokens[i];
+    if (t.kind != TokenKind::Word || tokens[i + 1].kind != TokenKind::Word) continue;
+    const auto it = std::find(kNumbers.begin(), kNumbers.end(), t.text);
+    if (it == kNumbers.end() || is_stop_word(normalize_word(tokens[i + 1].text))) continue;
+    const UnitResult unit = parse_unit_expr(tokens[i + 1].raw);
+    if (!unit.ok() || std::all_of(unit.unit->dims.begin(), unit.unit->dims.end(), [](const Ratio& r) { return r == Ratio{}; }))
+      continue;
+    const std::size_t n = it == kNumbers.end() - 1 ? 12 : static_cast<std::size_t>(it - kNumbers.begin());
+    t.kind = TokenKind::Number;
+    t.raw = std::to_string(n);
+    t.text = t.raw;
+    t.number = static_cast<double>(n);
+  }
+}
+
+// "85 percent", "85 per cent" and "85 pct" are "85 %": the sign is how the reader reads a share.
+void percent_words_as_signs(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const bool after_number = kept > 0 && tokens[kept - 1].kind == TokenKind::Number;
+    const std::string& w = tokens[i].text;
+    std::size_t words = 0;
+    if (after_number && tokens[i].kind == TokenKind::Word) {
+      if (w == "percent" || w == "pct") words = 1;
+      if (w == "per" && i + 1 < tokens.size() && tokens[i + 1].text == "cent") words = 2;
+    }
+    if (words == 0) {
+      if (kept != i) tokens[kept] = std::move(tokens[i]);
+      ++kept;
+      continue;
+    }
+    Token sign = std::move(tokens[i]);
+    sign.raw = "%";
+    sign.text = "%";
+    sign.kind = TokenKind::Symbol;
+    tokens[kept++] = std::move(sign);
+    i += words - 1;
+  }
+  tokens.resize(kept);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -509,6 +572,9 @@ std::vector<Token> tokenize_question(std::string_view input) {
   split_hyphenated_sizes(tokens);
   join_designations(tokens);
   expand_abbreviations(tokens);
+  number_words_before_units(tokens);
+  percent_words_as_signs(tokens);
+  ratios_to_one(tokens);
   return tokens;
 }
 

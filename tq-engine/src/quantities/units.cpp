@@ -104,8 +104,8 @@ constexpr std::array<std::int64_t, 8> dim(std::int64_t m, std::int64_t l, std::i
   return {m, l, t, i, th, n, j, a};
 }
 
-const std::array<NamedUnit, 61>& unit_table() {
-  static const std::array<NamedUnit, 61> table = {{
+const std::array<NamedUnit, 63>& unit_table() {
+  static const std::array<NamedUnit, 63> table = {{
       {"%", {dim(0, 0, 0, 0, 0, 0, 0, 0), 0.01, false}},
       {"A", {dim(0, 0, 0, 1, 0, 0, 0, 0), 1, true}},
       {"C", {dim(0, 0, 1, 1, 0, 0, 0, 0), 1, true}},
@@ -168,6 +168,8 @@ const std::array<NamedUnit, 61>& unit_table() {
       {"hours", {dim(0, 0, 1, 0, 0, 0, 0, 0), 3600, false}},
       {"micron", {dim(0, 1, 0, 0, 0, 0, 0, 0), 1e-6, false}},
       {"microns", {dim(0, 1, 0, 0, 0, 0, 0, 0), 1e-6, false}},
+      {"mole", {dim(0, 0, 0, 0, 0, 1, 0, 0), 1, false}},
+      {"moles", {dim(0, 0, 0, 0, 0, 1, 0, 0), 1, false}},
   }};
   return table;
 }

@@ -1,0 +1,125 @@
+// Thermodynamics questions written the way books and students write them, read through the real
+// entry and the real model: values placed by their unit alone, states written "from ... to ...",
+// reservoirs told apart by their temperatures, ratios and shares as people type them, constants a
+// relation already assumes, temperatures stated against another one, and questions of other
+// subjects, which no capability may claim.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "ask_entry.h"
+#include "json.h"
+#include "subject_model.h"
+
+namespace {
+
+std::string member(const tq::json::Value& v, std::string_view key) {
+  const tq::json::Value* m = v.get(key);
+  return m != nullptr && m->as_string() != nullptr ? *m->as_string() : std::string();
+}
+
+std::optional<double> solved_value(const tq::json::Value& reply) {
+  const tq::json::Value* answer = reply.get("answer");
+  const tq::json::Value* v = answer == nullptr ? nullptr : answer->get("value");
+  return v == nullptr ? std::nullopt : v->to_f64();
+}
+
+struct Solved {
+  const char* question;
+  const char* capability;
+  const char* target;
+  double value;
+};
+
+void expect_solved(const Solved& c) {
+  const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+  SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + " " + member(reply, "capability") + ": " +
+               member(reply, "message"));
+  ASSERT_EQ(member(reply, "outcome"), "SOLVED");
+  EXPECT_EQ(member(reply, "capability"), c.capability);
+  EXPECT_EQ(member(reply, "target"), c.target);
+  const std::optional<double> got = solved_value(reply);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_NEAR(*got, c.value, 1e-9 * std::fabs(c.value));
+}
+
+std::string outcome_of(const char* question) {
+  return member(tq::ask_question(tq::subject_model(), question), "outcome");
+}
+
+TEST(AskThermoWords, ValuesAreReadAsPeopleWriteThem) {
+  const Solved cases[] = {
+      // The unit alone says which input a value is for.
+      {"Determine the saturation pressure of water at 25 °C.", "saturation_vapour_pressure", "p_sat",
+       3169.2164701436277},
+      {"humidity ratio for 30C 50% RH 1 atm", "humidity_ratio_from_relative_humidity", "W", 0.01331020383863019},
+      {"psat of water at 5 degC?", "saturation_vapour_pressure", "p_sat", 872.4866542640299},
+      // What is asked comes after the last stated value, and a value's name is not asked.
+      {"ideal gas n=0.5 mol V=10 L T=25C P?", "ideal_gas_law", "P", 123947.851477835},
+      {"otto efficiency r=10.5", "otto_efficiency_air", "eta", 0.6095869910392853},
+      // "from ... to ...", "at ... to ...": the first state, then the second.
+      {"Air is compressed from 100 kPa and 300 K to 600 kPa and 560 K. Taking cp = 1.005 kJ/kg·K and R = 0.287 "
+       "kJ/kg·K, determine the change in specific entropy.",
+       "entropy_change_ideal_gas", "ds", 113.04011294990687},
+      {"Air at 100 kPa and 27 °C is compressed isentropically to 800 kPa. Determine the final temperature, assuming "
+       "constant specific heats (k = 1.4).",
+       "isentropic_temperature_pressure_air", "T2", 543.7059156576231},
+      // Ratios to one and shares in words.
+      {"A spark-ignition engine has a compression ratio of 9.5:1. Estimate its air-standard Otto efficiency.",
+       "otto_efficiency_air", "eta", 0.5936403684398641},
+      {"dew point of air at 35 C and 40 percent RH", "dew_point_temperature", "T_dew", 292.5346490997142},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
+TEST(AskThermoWords, TheHotReservoirIsTheHotterOneUnlessTheWordsSayOtherwise) {
+  const Solved cases[] = {
+      {"A Carnot refrigerator keeps a freezer compartment at −18 °C in a kitchen at 25 °C. Determine its "
+       "coefficient of performance.",
+       "carnot_cop_refrigerator", "cop", 5.933720930232558},
+      // The room is the cold side of an air conditioner, though it is the hot side of a heat pump.
+      {"An air conditioner operating on a reversed Carnot cycle keeps a room at 24 °C when the outdoor air is at 35 "
+       "°C. Determine the maximum COP.",
+       "carnot_cop_refrigerator", "cop", 27.013636363636362},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  // Reservoirs named the wrong way round are refused, never swapped.
+  EXPECT_EQ(outcome_of("A Carnot engine works between a hot reservoir at 300 K and a cold reservoir at 800 K. What is "
+                       "its thermal efficiency?"),
+            "INVALID_INPUT");
+}
+
+TEST(AskThermoWords, ATemperatureStatedAgainstTheOnlyOtherOneIsDerivedFromIt) {
+  const Solved cases[] = {
+      {"A heat pump delivers heat to a radiator loop at 40 °C from a source that is 35 K colder. Determine the "
+       "Carnot COP for heating.",
+       "carnot_cop_heat_pump", "cop", 8.947142857142856},
+      {"A refrigerator's cold compartment is 30 °C colder than the 25 °C kitchen. What is the maximum (Carnot) COP "
+       "of the refrigerator?",
+       "carnot_cop_refrigerator", "cop", 8.938333333333333},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  // With two other temperatures it is not clear which one the step counts from.
+  EXPECT_NE(outcome_of("A heat pump works between 40 °C and 10 °C; a third body is 35 K colder. What is the Carnot "
+                       "COP of the heat pump?"),
+            "SOLVED");
+}
+
+TEST(AskThermoWords, AConstantTheRelationAssumesIsReadOnlyWithItsOwnValue) {
+  expect_solved({"An ideal Otto cycle has a compression ratio of 8. Taking k = 1.4, determine the thermal efficiency.",
+                 "otto_efficiency_air", "eta", 0.5647247183519379});
+  EXPECT_NE(outcome_of("An ideal Otto cycle has a compression ratio of 8. Taking k = 1.3, determine the thermal "
+                       "efficiency."),
+            "SOLVED");
+}
+
+TEST(AskThermoWords, QuestionsOfOtherSubjectsAreNotClaimedByAProcedure) {
+  for (const char* question : {"What is the pH of a 0.01 M HCl solution?",
+                               "Calculate the BMI of a person with mass 70 kg and height 1.75 m.",
+                               "What is the resonant frequency of an LC circuit with L = 2 mH and C = 5 µF?"})
+    EXPECT_EQ(outcome_of(question), "OUT_OF_SCOPE") << question;
+}
+
+}  // namespace
