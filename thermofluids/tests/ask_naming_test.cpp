@@ -9,21 +9,14 @@
 #include <string>
 
 #include "ask_entry.h"
+#include "ask_replies.h"
 #include "json.h"
 #include "subject_model.h"
 
 namespace {
 
-std::string member(const tq::json::Value& v, std::string_view key) {
-  const tq::json::Value* m = v.get(key);
-  return m != nullptr && m->as_string() != nullptr ? *m->as_string() : std::string();
-}
-
-std::optional<double> solved_value(const tq::json::Value& reply) {
-  const tq::json::Value* answer = reply.get("answer");
-  const tq::json::Value* v = answer == nullptr ? nullptr : answer->get("value");
-  return v == nullptr ? std::nullopt : v->to_f64();
-}
+using ask_replies::member;
+using ask_replies::solved_value;
 
 struct Case {
   const char* question;
