@@ -28,9 +28,9 @@ function(velkor_test_pch)
 endfunction()
 
 # Every tests/NAME_test.cpp becomes its own executable whose tests are named "NAME.Suite.Case",
-# so `ctest -R NAME` selects them. With VELKOR_TEST_PER_EXECUTABLE each executable is one test
-# named NAME that runs all its cases in one process: the sanitizer pass starts a sanitized
-# process per executable instead of per case.
+# so `ctest -R NAME` selects them. With VELKOR_TEST_PER_EXECUTABLE (CI's choice) each executable
+# is one test named NAME that runs all its cases in one process: a process per executable instead
+# of per case, which matters most for the sanitized ones.
 option(VELKOR_TEST_PER_EXECUTABLE "One ctest test per test executable" OFF)
 function(velkor_add_tests dir)
   velkor_test_pch()
