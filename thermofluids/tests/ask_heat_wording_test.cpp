@@ -16,14 +16,9 @@
 namespace {
 
 using ask_replies::member;
-using ask_replies::solved_value;
 
-struct Solved {
-  const char* question;
-  const char* capability;
-  const char* target;
-  double value;
-};
+using ask_replies::expect_solved;
+using ask_replies::Solved;
 
 TEST(AskHeatWording, QuestionsWrittenAsPeopleTypeThemAreSolvedRightly) {
   const Solved cases[] = {
@@ -63,17 +58,7 @@ TEST(AskHeatWording, QuestionsWrittenAsPeopleTypeThemAreSolvedRightly) {
       // a method named with no quantity gives its main result
       {"gnielinski Re 5e4 Pr 0.7 f 0.0209", "gnielinski_nusselt", "Nu", 103.87892629629924},
   };
-  for (const Solved& c : cases) {
-    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
-    SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + " " + member(reply, "capability") +
-                 ": " + member(reply, "message"));
-    EXPECT_EQ(member(reply, "outcome"), "SOLVED");
-    EXPECT_EQ(member(reply, "capability"), c.capability);
-    EXPECT_EQ(member(reply, "target"), c.target);
-    const std::optional<double> got = solved_value(reply);
-    ASSERT_TRUE(got.has_value());
-    EXPECT_NEAR(*got, c.value, 1e-9 * std::fabs(c.value));
-  }
+  for (const Solved& c : cases) expect_solved(c);
 }
 
 // Each of these would be answered wrongly if read by the words alone: the reply must ask.

@@ -1,11 +1,17 @@
-// What the reader tests read from an ask reply: a text member and the solved value.
+// What the reader tests read from an ask reply: a text member, the solved value, and the check
+// that a question is solved as a given capability, target and value.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "ask_entry.h"
 #include "json.h"
+#include "subject_model.h"
 
 namespace ask_replies {
 
@@ -20,6 +26,27 @@ inline std::optional<double> solved_value(const tq::json::Value& reply) {
   const tq::json::Value* answer = reply.get("answer");
   const tq::json::Value* v = answer == nullptr ? nullptr : answer->get("value");
   return v == nullptr ? std::nullopt : v->to_f64();
+}
+
+
+// A question and the answer it must be solved with.
+struct Solved {
+  const char* question;
+  const char* capability;
+  const char* target;
+  double value;
+};
+
+inline void expect_solved(const Solved& c) {
+  const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+  SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + " " + member(reply, "capability") + ": " +
+               member(reply, "message"));
+  ASSERT_EQ(member(reply, "outcome"), "SOLVED");
+  EXPECT_EQ(member(reply, "capability"), c.capability);
+  EXPECT_EQ(member(reply, "target"), c.target);
+  const std::optional<double> got = solved_value(reply);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_NEAR(*got, c.value, 1e-9 * std::fabs(c.value));
 }
 
 }  // namespace ask_replies

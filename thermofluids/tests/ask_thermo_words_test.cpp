@@ -17,26 +17,9 @@
 namespace {
 
 using ask_replies::member;
-using ask_replies::solved_value;
 
-struct Solved {
-  const char* question;
-  const char* capability;
-  const char* target;
-  double value;
-};
-
-void expect_solved(const Solved& c) {
-  const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
-  SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + " " + member(reply, "capability") + ": " +
-               member(reply, "message"));
-  ASSERT_EQ(member(reply, "outcome"), "SOLVED");
-  EXPECT_EQ(member(reply, "capability"), c.capability);
-  EXPECT_EQ(member(reply, "target"), c.target);
-  const std::optional<double> got = solved_value(reply);
-  ASSERT_TRUE(got.has_value());
-  EXPECT_NEAR(*got, c.value, 1e-9 * std::fabs(c.value));
-}
+using ask_replies::expect_solved;
+using ask_replies::Solved;
 
 std::string outcome_of(const char* question) {
   return member(tq::ask_question(tq::subject_model(), question), "outcome");
