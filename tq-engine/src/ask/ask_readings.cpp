@@ -32,6 +32,18 @@ const RelationSymbol* symbol_written_as_label(const Relation& relation, const As
   return nullptr;
 }
 
+// "Find ε" with an exchanger's effectiveness: a letter that is the whole asked phrase names the
+// formula's symbol of that name even where a label gives the letter another kind (emissivity);
+// a formula that has a symbol of the label's kind never comes here.
+const RelationSymbol* symbol_asked_by_letter(const Relation& relation, const QuestionTerms& terms) {
+  if (terms.asked.size() != 1 || text::count_code_points(terms.asked[0]) != 1) return nullptr;
+  std::vector<std::string> names = {terms.asked[0]};
+  for (std::string_view spelled : spelled_greek(terms.asked[0])) names.emplace_back(spelled);
+  for (const RelationSymbol& s : relation.symbols)
+    if (std::find(names.begin(), names.end(), text::to_lower(s.name)) != names.end()) return &s;
+  return nullptr;
+}
+
 // The target among the symbols of the asked kind and role; a tie in shared words is no target.
 // "the velocity in the second section", "the mean velocity downstream", "what speed does the water
 // leave the nozzle": of two symbols of the asked kind that differ by where the flow is, the words
@@ -99,7 +111,10 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
   if (targets.empty() && !same_state.empty())
     for (const RelationSymbol& s : relation.symbols)
       if (s.kind == label.kind && s.role == same_state) targets.push_back(&s);
-  if (targets.empty()) return symbol_written_as_label(relation, label);
+  if (targets.empty()) {
+    if (const RelationSymbol* s = symbol_written_as_label(relation, label)) return s;
+    return symbol_asked_by_letter(relation, terms);
+  }
   if (targets.size() == 1) return targets[0];
   std::vector<std::pair<std::size_t, const RelationSymbol*>> counts;
   for (const RelationSymbol* s : targets)
@@ -382,7 +397,9 @@ bool restates_fixed_constant(const Relation& relation, const StatedQuantity& q) 
     for (std::size_t k = 1; k + 1 < tokens.size(); ++k) {
       if (tokens[k].raw != "=" || tokens[k - 1].kind != TokenKind::Word || tokens[k + 1].kind != TokenKind::Number)
         continue;
-      if (normalize_word(tokens[k - 1].text) == lead && numbers_agree(tokens[k + 1].number, q.si)) return true;
+      // "C_r = 0" restates "Cr = 0": symbols are compared without their underscores.
+      if (symbol_form(normalize_word(tokens[k - 1].text)) == symbol_form(lead) && numbers_agree(tokens[k + 1].number, q.si))
+        return true;
     }
   }
   return false;

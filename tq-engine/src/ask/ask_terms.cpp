@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ask_quantity.h"
@@ -336,6 +337,26 @@ void total_label(const ReaderIndex& index, std::span<const Token> tokens, Questi
   terms.label = std::move(widened.label);
 }
 
+}  // namespace
+
+std::span<const std::string_view> spelled_greek(std::string_view letter) {
+  static const std::unordered_map<std::string_view, std::vector<std::string_view>> names = {
+      {"α", {"alpha"}}, {"β", {"beta"}},  {"γ", {"gamma"}}, {"δ", {"delta"}}, {"ε", {"eps", "epsilon"}},
+      {"η", {"eta"}},   {"θ", {"theta"}}, {"λ", {"lambda"}}, {"μ", {"mu"}},   {"ν", {"nu"}},
+      {"ρ", {"rho"}},   {"σ", {"sigma"}}, {"τ", {"tau"}},   {"ω", {"omega"}}, {"φ", {"phi"}}};
+  const auto it = names.find(letter);
+  if (it == names.end()) return {};
+  return it->second;
+}
+
+namespace {
+
+// "Find U.", "Compute α.", "Determine ε for a parallel-flow exchanger": a one-letter symbol that is
+// the whole asked phrase is asked as surely as one marked by "?" or "=".
+bool asked_as_whole_phrase(const Token& t, const QuestionTerms& terms) {
+  return terms.asked.size() == 1 && terms.asked[0] == t.text;
+}
+
 void written_quantities(const ReaderIndex& index, std::span<const Token> tokens, QuestionTerms& terms) {
   if (terms.label) return;
   const WordSet present = to_word_set(terms.question_words);
@@ -351,16 +372,21 @@ void written_quantities(const ReaderIndex& index, std::span<const Token> tokens,
       name += tokens[k + 2].raw;
     // A one-letter name counts only as written and marked as a name ("T?", "q =", "h:"), so that
     // the article "a" is no speed of sound.
-    if (name.size() == 1) {
-      const bool marked = k + 1 == tokens.size() || tokens[k + 1].raw == "?" || tokens[k + 1].raw == "=" ||
-                          tokens[k + 1].raw == ":";
-      if (marked) terms.written_names.insert(name);
-      continue;
-    }
-    // A name with its value after it ("T0 25C", "T1 = 300 K") is given, not asked.
+    // A name with its value after it ("T0 25C", "T1 = 300 K", "U = 0.4 W/m²K") is given, not asked.
     std::size_t after = k + 1;
     if (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].raw == ":")) ++after;
-    if (after < tokens.size() && tokens[after].kind == TokenKind::Number) continue;
+    const bool valued = after < tokens.size() && tokens[after].kind == TokenKind::Number;
+    const bool one_letter = text::count_code_points(name) == 1;
+    if (one_letter) {
+      const bool marked = k + 1 == tokens.size() || tokens[k + 1].raw == "?" || tokens[k + 1].raw == "=" ||
+                          tokens[k + 1].raw == ":" || asked_as_whole_phrase(tokens[k], terms);
+      if (valued && after > k + 1) continue;
+      if (!marked) continue;
+      terms.written_names.insert(name);
+      for (std::string_view spelled : spelled_greek(tokens[k].text)) terms.written_names.emplace(spelled);
+      continue;
+    }
+    if (valued) continue;
     terms.written_names.insert(symbol_form(name));
   }
 }

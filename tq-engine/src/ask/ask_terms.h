@@ -108,6 +108,10 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
 // (the terms' "passed_over": names of fluids and materials, words of the situation).
 WordSet passed_over_words(const Pack& pack);
 
+// The names symbols use for a Greek letter people type ("ε" for eps and epsilon, "α" for alpha);
+// empty for any other word.
+std::span<const std::string_view> spelled_greek(std::string_view letter);
+
 // Whether a pack phrase's words stand as a run in the question's word pieces.
 // A symbol name as the reader compares it with a written word: lower case, no underscores.
 std::string symbol_form(std::string_view name);
