@@ -1,6 +1,7 @@
 // Conduction and heat-exchanger questions typed the way people write them, read through the real
 // entry and the real model: a symbol asked alone ("Find ε."), units typed with a superscript
-// power glued to the next unit, and the traps where such readings would answer wrongly.
+// power glued to the next unit, streams told apart by their temperatures, and the traps where
+// such readings would answer wrongly.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +35,40 @@ TEST(AskExchangerWording, ASymbolAskedAloneIsTheFormulasSymbolOfThatName) {
        "q", 120.0},
   };
   for (const Solved& c : cases) expect_solved(c);
+}
+
+TEST(AskExchangerWording, StreamsAreToldApartByTheWayTheirTemperaturesGo) {
+  const Solved cases[] = {
+      // the stream that falls is the hot one and the one that rises the cold one, whatever the verb
+      {"Oil is cooled from 110 °C to 60 °C by water going from 15 °C to 40 °C in a counterflow unit. Determine the "
+       "LMTD.",
+       "lmtd", "lmtd", 56.582496139198085},
+      // a symbol typed from the initials of the result's name
+      {"Parallel flow: water heated from 10 °C to 45 °C by oil that goes from 150 °C to 80 °C. ΔT_lm?", "lmtd", "lmtd",
+       75.74148964667059},
+      // the place written right after the asked quantity tells the end differences apart
+      {"Counterflow unit, oil from 150 °C to 90 °C, water from 20 °C to 60 °C: find the temperature difference at "
+       "the hot-inlet end.",
+       "lmtd", "dT1", 90.0},
+  };
+  for (const Solved& c : cases) ask_replies::expect_solved_output(c);
+}
+
+// Each of these would be answered wrongly if the words or the values were read alone.
+TEST(AskExchangerWording, StreamsWhoseWordsAndValuesDisagreeOrAnUnnamedEndMakeTheReplyAsk) {
+  const char* const questions[] = {
+      // "hot" for a stream that warms: the words and the values disagree
+      "Hot oil goes from 60 °C to 110 °C while water cools from 40 °C to 15 °C in a counterflow exchanger. Find the "
+      "LMTD.",
+      // the hot inlet is named only inside the aside that places the asked end
+      "In a counterflow exchanger the oil goes from 150 °C to 90 °C and the water from 20 °C to 60 °C. What is the "
+      "temperature difference at the outlet end (the end away from the hot inlet)?",
+  };
+  for (const char* q : questions) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_NE(member(reply, "outcome"), "SOLVED");
+  }
 }
 
 // Each of these would be answered wrongly if the asked letter were taken without its situation.

@@ -161,7 +161,33 @@ struct FreeNumber {
   std::vector<ContextWord> context;
   ValueNaming naming;
   int direction = 0;  // +1 written as where a stream enters, -1 where it leaves, 0 unsaid
+  int stream = 0;     // +1 the hot stream by its own values, -1 the cold one, 0 unsaid
 };
+
+// +1 for an input of the hot stream ("Th_in", "hot stream inlet temperature"), -1 for the cold one.
+int input_stream(const ProcedureInput& in) {
+  for (const std::string& w : phrase_words(in.meaning)) {
+    if (w == "hot") return 1;
+    if (w == "cold") return -1;
+  }
+  return 0;
+}
+
+// "oil going from 140 °C to 90 °C", "cools oil from 90 °C to 50 °C": in an exchanger the stream
+// that falls in temperature is the hot one and the one that rises the cold one, whatever verb or
+// name the question gives it. Only a temperature pair written from one end to the other says so.
+void stream_by_change(const BindingWork& work, FreeNumber& from, FreeNumber& to) {
+  const QuantityKind* temperature = find_kind(work.pack, "temperature");
+  if (temperature == nullptr || !from.unit || !to.unit || from.unit->unit.dims != temperature->dim ||
+      to.unit->unit.dims != temperature->dim)
+    return;
+  const auto si = [&](const FreeNumber& n) {
+    return work.tokens[n.position].number * n.unit->unit.factor + n.unit->unit.offset;
+  };
+  const double start = si(from), end = si(to);
+  if (!(start != end)) return;
+  from.stream = to.stream = start > end ? 1 : -1;
+}
 
 // +1 for an input where a stream enters ("Th_in", "inlet temperature"), -1 where it leaves.
 int input_direction(const ProcedureInput& in) {
@@ -187,7 +213,7 @@ int word_direction(std::string_view w) {
 
 // "hot in 90C", "leaves at 40 °C", "cools from 150 °C to 90 °C", "200 → 120 °C": the words
 // right at a value say whether it is where a stream enters or where it leaves.
-void read_directions(std::span<const Token> tokens, std::vector<FreeNumber>& numbers) {
+void read_directions(const BindingWork& work, std::span<const Token> tokens, std::vector<FreeNumber>& numbers) {
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     FreeNumber& n = numbers[i];
     std::size_t k = n.position;
@@ -211,6 +237,7 @@ void read_directions(std::span<const Token> tokens, std::vector<FreeNumber>& num
     numbers[i + 1].context = n.context;
     // "200 → 120 °C": one unit written after the pair serves both.
     if (!n.unit && !n.percent && numbers[i + 1].unit) n.unit = numbers[i + 1].unit;
+    stream_by_change(work, n, numbers[i + 1]);
   }
 }
 
@@ -229,6 +256,7 @@ WordSet naming_words(const BindingWork& work, const ProcedureInput& in) {
 bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
   if (n.direction != 0 && input_direction(in) == -n.direction) return false;
+  if (n.stream != 0 && input_stream(in) == -n.stream) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) {
     if (!n.unit || !same_dimensions(n.unit->unit.dims, kind->dim)) return false;
@@ -376,7 +404,7 @@ void place_free_numbers(BindingWork& work) {
     numbers.push_back(std::move(n));
   }
   if (numbers.empty()) return;
-  read_directions(tokens, numbers);
+  read_directions(work, tokens, numbers);
   const std::vector<const ProcedureInput*> open = open_inputs(work, is_number_type);
   std::vector<WordSet> words;
   for (const ProcedureInput* in : open) words.push_back(input_words(*in));

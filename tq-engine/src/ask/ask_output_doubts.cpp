@@ -93,6 +93,10 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
       std::any_of(c.question.begin(), c.question.end(),
                   [&](const std::string& w) { return writes_target_symbol(w, out.symbol); }))
     return;
+  // "ΔT_lm": a symbol typed from the initials of the meaning names it whole too.
+  if (std::any_of(c.tokens.begin(), c.tokens.end(),
+                  [&](const Token& t) { return t.kind == TokenKind::Word && typed_from_initials(t.text, out); }))
+    return;
   const std::vector<Token> meaning = tokenize_question(out.meaning);
   const std::vector<std::string> head = filler_words(meaning, 0, meaning.size()).head;
   if (head.size() < 2) return;
@@ -263,6 +267,9 @@ void check_asked_name(Context& c, const QuantityPhrase& asked, const WordSet& by
     const std::string n = normalize_word(w);
     if (is_stop_word(n) || is_list_word(n) || c.passed.contains(n) || by_label.contains(n)) continue;
     if (writes_target_symbol(text::to_lower(w), c.work.candidate.target)) continue;
+    if (const ProcedureOutput* target = c.work.candidate.target ? output_named(c.procedure, *c.work.candidate.target) : nullptr;
+        target != nullptr && typed_from_initials(w, *target))
+      continue;
     if (text::count_code_points(n) <= 2) {
       c.doubt("the asked quantity is written as the symbol '" + n + "'");
       return;
