@@ -249,7 +249,11 @@ CONTEXT = {
                        "shell and tube", "double-pipe", "double pipe", "cross-flow", "counterflow",
                        "counter-flow", "parallel-flow", "ntu", "effectiveness", "cooler", "heater",
                        "boiler", "preheater", "aftercooler", "oil cooler", "plate heat exchanger",
-                       "hot fluid", "cold fluid", "hot stream", "cold stream"],
+                       "hot fluid", "cold fluid", "hot stream", "cold stream",
+                       # the streams' heat capacity rates belong to an exchanger
+                       "cmin", "c_min", "cmax", "c_max", "capacity rate", "capacity rates",
+                       "heat capacity rate", "heat capacity rates", "chot", "ccold", "c_hot",
+                       "c_cold"],
     "parallel_flow": ["parallel-flow", "parallel flow", "co-current", "cocurrent", "co-flow",
                       "coflow", "concurrent flow", "flow in the same direction",
                       "same direction", "parallel flow heat exchanger"],

@@ -71,6 +71,37 @@ TEST(AskExchangerWording, StreamsWhoseWordsAndValuesDisagreeOrAnUnnamedEndMakeTh
   }
 }
 
+TEST(AskExchangerWording, AnExchangersEffectivenessAndCapacityRateAreReadAsTheExchangers) {
+  const Solved cases[] = {
+      // a letter that is the symbol's own name places its value, though a label gives it to emissivity
+      {"ε = 0.75, C_min = 1200 W/K; hot oil enters at 140 °C and cold water at 20 °C. Find the heat transfer rate.",
+       "heat_rate_effectiveness", "Q", 108000.0},
+      // a heat capacity rate states that the question is about an exchanger
+      {"Cmin = 2 kW/K and effectiveness 0.5; hot inlet 100 °C, cold inlet 30 °C. Heat rate?", "heat_rate_effectiveness",
+       "Q", 70000.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+
+  // Without the capacity rate the reply asks for it, not for a whole exchanger's rating.
+  const tq::json::Value open = tq::ask_question(
+      tq::subject_model(),
+      "A heat exchanger with an effectiveness of 0.6 has hot water entering at 90 °C and cold water at 10 °C. Find the "
+      "heat rate.");
+  EXPECT_EQ(member(open, "outcome"), "NEEDS_INPUT");
+  EXPECT_EQ(member(open, "capability"), "heat_rate_effectiveness");
+
+  // An emissivity named in words is no effectiveness, and a grey surface is no exchanger.
+  const char* const traps[] = {
+      "emissivity 0.8, C_min = 1200 W/K, the hot fluid enters at 140 °C and the cold at 20 °C. Find the heat rate.",
+      "A grey plate with ε = 0.8 at 500 K faces surroundings at 300 K. Find the heat rate.",
+  };
+  for (const char* q : traps) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_NE(member(reply, "capability"), "heat_rate_effectiveness");
+  }
+}
+
 // Each of these would be answered wrongly if the asked letter were taken without its situation.
 TEST(AskExchangerWording, AnAskedLetterWithoutItsSituationMakesTheReplyAsk) {
   const char* const questions[] = {

@@ -162,6 +162,17 @@ bool reads_nothing(const ReadingCandidate& c) {
   });
 }
 
+// Of readings none of which is complete, the one the reply asks for: the first, unless it left
+// stated values unread and a close one placed them all ("effectiveness 0.7 ... the heat transfer
+// rate" asks for the missing Cmin rather than for a whole exchanger's rating).
+const ReadingCandidate& open_reading(const std::vector<ReadingCandidate>& candidates) {
+  const ReadingCandidate& first = candidates[0];
+  if (first.unread == 0) return first;
+  for (const ReadingCandidate& c : candidates)
+    if (c.unread == 0 && c.target && c.doubts.empty() && c.score * kConflictFactor > first.score) return c;
+  return first;
+}
+
 }  // namespace
 
 std::vector<QueryGroup> search_words(std::span<const Token> tokens) {
@@ -203,10 +214,11 @@ json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
     if (c.complete()) complete.push_back(&c);
   const ReadingCandidate& best = candidates[0];
   if (complete.empty()) {
+    const ReadingCandidate& open = open_reading(candidates);
     std::vector<std::string> others;
-    for (std::size_t i = 1; i < candidates.size(); ++i)
-      if (candidates[i].name != best.name) others.push_back(candidates[i].name);
-    return run_capability(model, best, kReaderReading, alternatives_list(pack, others));
+    for (const ReadingCandidate& c : candidates)
+      if (c.name != open.name && std::find(others.begin(), others.end(), c.name) == others.end()) others.push_back(c.name);
+    return run_capability(model, open, kReaderReading, alternatives_list(pack, others));
   }
 
   const ReadingCandidate& f = *complete[0];

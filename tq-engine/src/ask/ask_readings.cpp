@@ -446,6 +446,14 @@ bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
   return it != spelled.end() && it->second == name;
 }
 
+// "ε = 0.82" beside an exchanger's eps: a value named by nothing but a letter that is this
+// symbol's own name is this symbol's, whatever other quantity a label gives the letter
+// (emissivity); a value named by words of another kind is not.
+bool only_letter_names(const StatedQuantity& q, const RelationSymbol& s) {
+  if (q.naming.relative || !q.lead_assigned || !lead_names_symbol(q, s)) return false;
+  return std::all_of(q.naming.words.begin(), q.naming.words.end(), [&](const std::string& w) { return w == q.lead; });
+}
+
 // "the laminar friction factor", "a thin airfoil's CL": an asked word that names the situation
 // the relation's own name states, or one it requires, describes the case, not another quantity.
 // Only leftover words reach here, so the context phrases are scanned seldom.
@@ -638,7 +646,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
           gauge_barred[i] = true;
           continue;
         }
-        allowed[j] = naming_allows(pack, q.naming, inputs[j]->kind, name_words[j]);
+        allowed[j] = naming_allows(pack, q.naming, inputs[j]->kind, name_words[j]) || only_letter_names(q, *inputs[j]);
         if (!allowed[j]) blocked[i] = true;
       }
       // "an outlet diameter of 75 mm" goes to the outlet diameter when the formula has one.
