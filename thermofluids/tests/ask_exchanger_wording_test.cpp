@@ -79,6 +79,9 @@ TEST(AskExchangerWording, AnExchangersEffectivenessAndCapacityRateAreReadAsTheEx
       // a heat capacity rate states that the question is about an exchanger
       {"Cmin = 2 kW/K and effectiveness 0.5; hot inlet 100 °C, cold inlet 30 °C. Heat rate?", "heat_rate_effectiveness",
        "Q", 70000.0},
+      // two symbols set equal to one value both take it; "heat rate" is the heat transfer rate
+      {"parallel flow, C_h = C_c = 1500 W/K, UA = 1500 W/K, Th,in = 120 °C, Tc,in = 20 °C. Find the heat rate.",
+       "hx_effectiveness_ntu", "Q", 64849.85375725405},
   };
   for (const Solved& c : cases) expect_solved(c);
 

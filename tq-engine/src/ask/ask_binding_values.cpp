@@ -375,6 +375,36 @@ std::string written_symbol(std::span<const Token> tokens, std::size_t k) {
   return w;
 }
 
+// "Chot = Ccold = 2000 W/K": a symbol written with "=" before another one that names a placed
+// value takes the same value, when it shortens an open input of the same kind.
+void place_chained_names(const BindingWork& work, const std::vector<FreeNumber>& numbers,
+                         const std::vector<const ProcedureInput*>& open, const std::vector<std::vector<std::string>>& pieces,
+                         Assignment& a) {
+  const std::span<const Token> tokens = work.tokens;
+  const std::size_t placed = a.pairs.size();
+  for (std::size_t p = 0; p < placed; ++p) {
+    const auto [i, j] = a.pairs[p];
+    std::size_t k = numbers[i].position;
+    // Walk back over "name =" links: the value, "=", its name, "=", the chained name.
+    while (k >= 4 && tokens[k - 1].raw == "=" && tokens[k - 2].kind == TokenKind::Word && tokens[k - 3].raw == "=" &&
+           tokens[k - 4].kind == TokenKind::Word) {
+      k -= 2;
+      std::string name = text::to_lower(tokens[k - 2].raw);
+      std::erase(name, '_');
+      if (name.size() < 2 || text::count_code_points(name) > 5) break;
+      std::optional<std::size_t> chained;
+      for (std::size_t c : a.open_columns) {
+        if (open[c]->kind != open[j]->kind || !abbreviates(name, pieces[c])) continue;
+        if (chained) return;
+        chained = c;
+      }
+      if (!chained) break;
+      a.pairs.emplace_back(i, *chained);
+      std::erase(a.open_columns, *chained);
+    }
+  }
+}
+
 InputValue number_value(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   const Token& t = work.tokens[n.position];
   const QuantityKind* kind = find_kind(work.pack, in.kind);
@@ -422,6 +452,7 @@ void place_free_numbers(BindingWork& work) {
   }
   Assignment a = assign_quantities(scores, 1.5f, true);
   place_by_unit_alone(work, numbers, open, scores, a);
+  place_chained_names(work, numbers, open, pieces, a);
 
   std::size_t unplaced = a.open_rows.size();
   if (a.open_rows.size() == 1) {

@@ -86,6 +86,7 @@ bool writes_target_symbol(std::string_view word, const std::optional<std::string
 }
 
 // [2] The output's meaning has a qualifier ("cold outlet temperature") that the question omits.
+// "heat rate" is the heat transfer rate: "transfer" after "heat" tells no result apart.
 void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
   // "LMTD", "NTU": a question that writes the output's own symbol names it whole.
   const std::string symbol = normalize_word(text::to_lower(out.symbol));
@@ -104,7 +105,7 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
   // A qualifier the pack passes over names a convention, not another result ("Darcy").
   for (std::size_t i = 0; i + 1 < head.size(); ++i)
     for (std::string& p : hyphen_parts(head[i]))
-      if (!c.passed.contains(p)) pieces.push_back(std::move(p));
+      if (!c.passed.contains(p) && !(p == "transfer" && i > 0 && head[i - 1] == "heat")) pieces.push_back(std::move(p));
   if (std::optional<std::string> w = first_new_content_word(std::move(pieces), c.question))
     c.doubt("the result is the '" + *w + "' one, which the question does not say");
 }
