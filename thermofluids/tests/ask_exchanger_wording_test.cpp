@@ -105,6 +105,32 @@ TEST(AskExchangerWording, AnExchangersEffectivenessAndCapacityRateAreReadAsTheEx
   }
 }
 
+TEST(AskExchangerWording, WallValuesTheWordsCannotTellApartArePlacedWhereTheFormulaAllows) {
+  const Solved cases[] = {
+      // the two film coefficients of a wall enter its overall coefficient alike
+      {"A 2 cm glass pane (k = 0.8 W/m·K) separates room air (h = 10 W/m²K) from outdoor air (h = 30 W/m²K). Find U.",
+       "overall_u_plane_wall", "U", 6.315789473684211},
+      // of a plane wall's faces the warmer is the one the heat leaves
+      {"A 10 cm foam panel (k = 0.03 W/m·K) of 3 m² has its cold face at 5 °C and its warm face at 35 °C. Find the heat "
+       "rate through the panel.",
+       "plane_wall_conduction", "q", 26.999999999999996},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+
+  // A cylinder's or a sphere's faces are told apart by their radii, which warm and cold do not name.
+  const char* const questions[] = {
+      "A pipe wall (inner radius 2 cm, outer radius 3 cm, k = 15 W/m·K, length 1 m) has a warm surface at 80 °C and a "
+      "cold surface at 20 °C. Find q.",
+      "A spherical shell (inner radius 0.1 m, outer radius 0.2 m, k = 0.5 W/m·K) has a warm surface at 80 °C and a "
+      "cold surface at 20 °C. What is the heat rate?",
+  };
+  for (const char* q : questions) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_NE(member(reply, "outcome"), "SOLVED");
+  }
+}
+
 // Each of these would be answered wrongly if the asked letter were taken without its situation.
 TEST(AskExchangerWording, AnAskedLetterWithoutItsSituationMakesTheReplyAsk) {
   const char* const questions[] = {

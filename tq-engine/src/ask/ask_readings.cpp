@@ -4,11 +4,17 @@
 // formula that cannot place every stated quantity gives no reading at all, except a gauge value
 // that only an absolute quantity could take: that reading asks for the absolute value.
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "ask_quantity.h"
 #include "ask_terms.h"
+#include "expr.h"
 #include "num.h"
 #include "pack.h"
 #include "text.h"
@@ -550,6 +556,99 @@ void place_by_elimination(const QuestionTerms& terms, const std::vector<const Re
   }
 }
 
+// Whether swapping the two symbols leaves the relation as it is ("1/h1 + L/k + 1/h2"): its
+// residual is compared at two points with their values exchanged. Read once per relation and pair.
+bool symmetric_in(const Relation& relation, const std::string& a, const std::string& b) {
+  thread_local std::map<std::tuple<const Relation*, std::string, std::string>, bool> known;
+  const auto key = std::make_tuple(&relation, a, b);
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  const auto residual = [&](const SymbolValues& values) -> std::optional<double> {
+    double sum = 0;
+    for (const ExprNode& term : relation.residual_terms) {
+      const EvalResult r = eval_expr(term, values);
+      if (!r.ok() || !std::isfinite(r.value->re) || r.value->im != 0) return std::nullopt;
+      sum += r.value->re;
+    }
+    return sum;
+  };
+  bool symmetric = !relation.residual_terms.empty();
+  for (double shift : {0.0, 0.61}) {
+    if (!symmetric) break;
+    SymbolValues values, swapped;
+    double x = 1.37 + shift;
+    for (const RelationSymbol& s : relation.symbols) values[s.name] = (x += 0.71);
+    swapped = values;
+    swapped[a] = values[b];
+    swapped[b] = values[a];
+    const std::optional<double> r1 = residual(values), r2 = residual(swapped);
+    symmetric = r1 && r2 && std::fabs(*r1 - *r2) <= 1e-12 * std::max({std::fabs(*r1), std::fabs(*r2), 1.0});
+  }
+  known.emplace(key, symmetric);
+  return symmetric;
+}
+
+// "water (h = 2000 W/m²K) ... air (h = 50 W/m²K)" for "1/h1 + L/k + 1/h2": two values of a kind
+// that the words cannot tell apart may go to two inputs in either order when the relation treats
+// those inputs alike, so they go in the order written.
+void place_symmetric_pair(const Relation& relation, const std::vector<const RelationSymbol*>& inputs,
+                          const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  for (std::size_t x = 0; x < a.open_columns.size(); ++x)
+    for (std::size_t y = x + 1; y < a.open_columns.size(); ++y) {
+      const std::size_t j1 = a.open_columns[x], j2 = a.open_columns[y];
+      if (inputs[j1]->kind != inputs[j2]->kind) continue;
+      std::vector<std::size_t> rows;
+      for (std::size_t i : a.open_rows)
+        if (fit[i][j1] || fit[i][j2]) rows.push_back(i);
+      if (rows.size() != 2 || !fit[rows[0]][j1] || !fit[rows[0]][j2] || !fit[rows[1]][j1] || !fit[rows[1]][j2]) continue;
+      // The two values go nowhere else open.
+      const bool elsewhere = std::any_of(a.open_columns.begin(), a.open_columns.end(), [&](std::size_t c) {
+        return c != j1 && c != j2 && (fit[rows[0]][c] || fit[rows[1]][c]);
+      });
+      if (elsewhere || !symmetric_in(relation, inputs[j1]->name, inputs[j2]->name)) continue;
+      a.pairs.emplace_back(rows[0], j1);
+      a.pairs.emplace_back(rows[1], j2);
+      std::erase_if(a.open_rows, [&](std::size_t r) { return r == rows[0] || r == rows[1]; });
+      std::erase_if(a.open_columns, [&](std::size_t c) { return c == j1 || c == j2; });
+      return;
+    }
+}
+
+// "the warm face is at 25 °C and the cold face at −18 °C" of a plane wall: where no radius tells
+// its faces apart, the first face of the formula is the one the heat leaves, so of two face
+// temperatures the words do not place the warmer is the first (inner) and the colder the second.
+void order_plane_faces(const Relation& relation, const QuestionTerms& terms,
+                       const std::vector<const RelationSymbol*>& inputs, const std::vector<std::vector<bool>>& fit,
+                       const std::vector<std::vector<float>>& scores, Assignment& a) {
+  for (const RelationSymbol& s : relation.symbols)
+    if (s.kind == "radius" || s.kind == "diameter") return;
+  std::optional<std::size_t> inner, outer;
+  for (std::size_t j : a.open_columns) {
+    if (inputs[j]->kind != "temperature") continue;
+    if (inputs[j]->role == "inner") inner = inner ? inputs.size() : j;
+    if (inputs[j]->role == "outer") outer = outer ? inputs.size() : j;
+  }
+  if (!inner || !outer || *inner == inputs.size() || *outer == inputs.size()) return;
+  std::vector<std::size_t> rows;
+  for (std::size_t i : a.open_rows)
+    if (fit[i][*inner] || fit[i][*outer]) rows.push_back(i);
+  if (rows.size() != 2 || !fit[rows[0]][*inner] || !fit[rows[0]][*outer] || !fit[rows[1]][*inner] ||
+      !fit[rows[1]][*outer])
+    return;
+  // Each value's own words must call it a face's ("the warm face", "inside surface"): two
+  // temperatures a cycle works between are no faces of a wall.
+  constexpr float kNamed = 0.5f;
+  for (std::size_t i : rows)
+    if (scores[i][*inner] < kNamed || scores[i][*outer] < kNamed) return;
+  const StatedQuantity& first = terms.quantities[rows[0]];
+  const StatedQuantity& second = terms.quantities[rows[1]];
+  if (first.naming.relative || second.naming.relative || !(first.si != second.si)) return;
+  const bool first_warmer = first.si > second.si;
+  a.pairs.emplace_back(rows[0], first_warmer ? *inner : *outer);
+  a.pairs.emplace_back(rows[1], first_warmer ? *outer : *inner);
+  std::erase_if(a.open_rows, [&](std::size_t r) { return r == rows[0] || r == rows[1]; });
+  std::erase_if(a.open_columns, [&](std::size_t c) { return c == *inner || c == *outer; });
+}
+
 // "ε = 0.045 mm" assigns the value to the one input of that name: the words around it, which
 // may well name the pipe's other quantities, no longer compete for it.
 void keep_assigned_symbol(const StatedQuantity& q, const std::vector<const RelationSymbol*>& inputs,
@@ -683,6 +782,8 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   if (situations.empty()) order_reservoirs(terms, inputs, fit, a);
   if (situations.empty()) place_from_to_states(terms, inputs, fit, a);
   place_by_elimination(terms, inputs, fit, a);
+  if (situations.empty()) place_symmetric_pair(relation, inputs, fit, a);
+  if (situations.empty()) order_plane_faces(relation, terms, inputs, fit, scores, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
