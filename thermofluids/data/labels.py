@@ -364,6 +364,7 @@ HEAT = [
         "maximum temperature", "max temperature", "peak temperature", "centre temperature",
         "center temperature", "centreline temperature", "centerline temperature",
         "mid-plane temperature", "midplane temperature", "highest temperature", "core temperature",
+        "centre-plane temperature", "center-plane temperature", "centerplane temperature",
         "tmax", "t_max", "central temperature", "hottest temperature"]),
     ("temperature", "stagnation", [
         "stagnation temperature", "total temperature", "t0", "t_0", "recovery temperature",

@@ -186,7 +186,9 @@ CONTEXT = {
                         "heat source", "internal heat", "volumetric heat", "heat generated",
                         "fuel element", "fuel rod", "nuclear", "ohmic heating", "joule heating",
                         "resistance heating", "uniformly generated", "dissipates", "dissipated",
-                        "internal generation", "w/m^3"],
+                        "internal generation", "w/m^3",
+                        # as people type the generation rate's name
+                        "heat gen", "qdot", "q_dot", "q_gen", "qgen", "e_gen", "egen", "gen rate"],
     "overall": ["overall", "overall heat transfer coefficient", "u-value", "u value", "u",
                 "thermal transmittance", "overall coefficient", "combined", "series",
                 "inside and outside", "on both sides", "both sides"],

@@ -131,6 +131,26 @@ TEST(AskExchangerWording, WallValuesTheWordsCannotTellApartArePlacedWhereTheForm
   }
 }
 
+TEST(AskExchangerWording, ValuesAndNamesTypedShortAreRead) {
+  const Solved cases[] = {
+      // a bare number joined to the next one shares its unit
+      {"Water at 0.5 kg/s is heated from 20 to 60 °C (cp = 4180 J/kg·K). Find the heat rate.", "sensible_heat_rate", "Q",
+       83600.0},
+      {"A 15 cm brick wall (k = 0.72 W/m·K) has inside and outside heat transfer coefficients of 8 and 25 W/m²·K. "
+       "Determine the overall heat transfer coefficient.",
+       "overall_u_plane_wall", "U", 2.678571428571429},
+      // "heat gen" states the generation; the centre plane is where the temperature peaks
+      {"slab with heat gen 2e6 W/m3, half-thickness 2 cm, k 20 W/mK, surfaces at 80 C. centre-plane temperature?",
+       "wall_generation_max_temperature", "Tmax", 373.15},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+
+  // A pure number named by its symbol keeps no unit of the value after it.
+  const tq::json::Value reply =
+      tq::ask_question(tq::subject_model(), "A flat plate has Pr = 0.7 and 300 K air. Find the Reynolds number.");
+  EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "message");
+}
+
 // Each of these would be answered wrongly if the asked letter were taken without its situation.
 TEST(AskExchangerWording, AnAskedLetterWithoutItsSituationMakesTheReplyAsk) {
   const char* const questions[] = {

@@ -139,6 +139,21 @@ double temperature_step(const Pack& pack, std::span<const Token> tokens, std::si
   return sign * tokens[k].number * unit.unit.factor;
 }
 
+// "film coefficients of 9 and 30 W/m²K", "between 20 and 80 °C": a bare number joined by "and",
+// "to" or "or" to a number with a unit shares that unit, when a function word, not a symbol's
+// name, stands before it ("Pr 0.7 and 300 K" keeps its pure number).
+std::optional<UnitReading> shared_unit(std::span<const Token> tokens, std::size_t k) {
+  if (k == 0 || k + 2 >= tokens.size()) return std::nullopt;
+  const Token& before = tokens[k - 1];
+  const Token& joint = tokens[k + 1];
+  if (before.kind != TokenKind::Word || !is_boundary_word(before.text)) return std::nullopt;
+  if (joint.kind != TokenKind::Word || (joint.text != "and" && joint.text != "to" && joint.text != "or")) return std::nullopt;
+  if (tokens[k + 2].kind != TokenKind::Number) return std::nullopt;
+  std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k + 2);
+  if (!unit || is_dimensionless(unit->unit.dims)) return std::nullopt;
+  return unit;
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
@@ -153,13 +168,17 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     }
     if (t.kind != TokenKind::Number || (k > 0 && tokens[k - 1].raw == "^")) continue;
     StatedQuantity q;
-    const std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k);
+    std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k);
     q.text = t.raw;
     std::size_t skip = 0;
     if (unit) {
       q.text += " " + unit->text;
       q.dims = unit->unit.dims;
       skip = unit->token_count;
+    } else if ((unit = shared_unit(tokens, k))) {
+      // The unit stands after the next number: it is that number's tokens, not this one's.
+      q.text += " " + unit->text;
+      q.dims = unit->unit.dims;
     }
     q.context = context_words(tokens, k, skip);
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
@@ -194,7 +213,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
     q.end = k + skip + 1;
     q.from_to_side = side;
-    if (unit && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
+    if (unit && skip > 0 && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
     terms.quantities.push_back(std::move(q));
     k += skip;
     previous_end = k;
