@@ -142,6 +142,10 @@ TEST(AskExchangerWording, ValuesAndNamesTypedShortAreRead) {
       // "heat gen" states the generation; the centre plane is where the temperature peaks
       {"slab with heat gen 2e6 W/m3, half-thickness 2 cm, k 20 W/mK, surfaces at 80 C. centre-plane temperature?",
        "wall_generation_max_temperature", "Tmax", 373.15},
+      // "how many watts" asks for the one quantity of that unit the values leave open
+      {"Our garage wall is 12 m² of brick, 0.2 m thick, k = 0.7 W/m·K, inside face at 18 °C and outside face at 3 °C. "
+       "How many watts go through it?",
+       "plane_wall_conduction", "q", 629.9999999999999},
   };
   for (const Solved& c : cases) expect_solved(c);
 

@@ -937,6 +937,22 @@ bool opens_with_formula_name(const Relation& relation, const QuestionTerms& term
   return named > 0;
 }
 
+// "How many watts are we losing through it?": the one symbol of the counted unit's dimension
+// that the stated values leave to be found is the asked one.
+std::optional<ReadingCandidate> read_by_counted_unit(const Pack& pack, const ReaderIndex& index, const Relation& relation,
+                                                     const QuestionTerms& terms, float score, LabelVocabularies& labels) {
+  std::optional<ReadingCandidate> found;
+  for (const RelationSymbol& s : relation.symbols) {
+    const QuantityKind* kind = find_kind(pack, s.kind);
+    if (s.default_value || kind == nullptr || kind->dim != *terms.asked_unit) continue;
+    std::optional<ReadingCandidate> c = read_for_target(pack, index, relation, terms, score, labels, &s);
+    if (!c || !c->needs.empty() || c->unread > 0) continue;
+    if (found) return std::nullopt;
+    found = std::move(c);
+  }
+  return found;
+}
+
 }  // namespace
 
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
@@ -958,6 +974,7 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
     if (found) return std::nullopt;
     found = std::move(c);
   }
+  if (!found && terms.asked_unit) return read_by_counted_unit(pack, index, relation, terms, score, labels);
   if (found || !opens_with_formula_name(relation, terms)) return found;
   for (const RelationSymbol& s : relation.symbols) {
     if (s.name != relation.lhs || s.default_value) continue;

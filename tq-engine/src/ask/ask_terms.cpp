@@ -255,11 +255,28 @@ void asked_sentence(std::span<const Token> tokens, QuestionTerms& terms) {
   terms.asked_sentence = plain_words(tokens.subspan(start, stop - start));
 }
 
+// "how many watts", "how many kW": the unit a question counts its answer in, written out or as a
+// symbol, after "how many" or "how much".
+std::optional<Dimensions> counted_unit(std::span<const Token> tokens, std::size_t verb) {
+  static const std::unordered_map<std::string_view, std::string_view> spelled = {
+      {"watts", "W"},   {"watt", "W"},     {"kilowatts", "kW"}, {"kilowatt", "kW"}, {"megawatts", "MW"},
+      {"joules", "J"},  {"kilojoules", "kJ"}, {"pascals", "Pa"}, {"kilopascals", "kPa"}, {"newtons", "N"},
+      {"metres", "m"},  {"meters", "m"},   {"litres", "L"},     {"liters", "L"}};
+  if (verb + 2 >= tokens.size() || tokens[verb + 2].kind != TokenKind::Word) return std::nullopt;
+  if (tokens[verb + 1].text != "many" && tokens[verb + 1].text != "much") return std::nullopt;
+  const auto it = spelled.find(tokens[verb + 2].text);
+  const UnitResult unit = parse_unit_expr(it != spelled.end() ? it->second : std::string_view(tokens[verb + 2].raw));
+  if (!unit.ok() || is_dimensionless(unit.unit->dims)) return std::nullopt;
+  return unit.unit->dims;
+}
+
 void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
   asked_sentence(tokens, terms);
   const std::size_t verb = find_question_verb(tokens).first;
-  if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how")
+  if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how") {
     terms.asked.emplace_back("how");
+    terms.asked_unit = counted_unit(tokens, verb);
+  }
   // "What would T2 be if the compression were isentropic?" asks about another process than the one
   // the stated values describe.
   bool would = false, if_were = false;

@@ -68,6 +68,8 @@ struct QuestionTerms {
   WordSet written_names;
   std::string asked_per;  // what the asking sentence asks a quantity per ("length" in "per unit length")
   std::vector<std::string> asked_sentence;  // the word pieces of the sentence that asks, in order
+  // "How many watts ...": the dimension of the unit the question counts its answer in.
+  std::optional<Dimensions> asked_unit;
 };
 
 struct TermsReading {
