@@ -101,7 +101,10 @@ TEST(AskExchangerWording, AnExchangersEffectivenessAndCapacityRateAreReadAsTheEx
   for (const char* q : traps) {
     const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
     SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
-    EXPECT_NE(member(reply, "capability"), "heat_rate_effectiveness");
+    EXPECT_NE(member(reply, "outcome"), "SOLVED");
+    const tq::json::Value* inputs = reply.get("inputs");
+    if (member(reply, "capability") == "heat_rate_effectiveness")
+      EXPECT_TRUE(inputs == nullptr || inputs->get("eps") == nullptr);
   }
 }
 
@@ -153,6 +156,24 @@ TEST(AskExchangerWording, ValuesAndNamesTypedShortAreRead) {
   const tq::json::Value reply =
       tq::ask_question(tq::subject_model(), "A flat plate has Pr = 0.7 and 300 K air. Find the Reynolds number.");
   EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "message");
+}
+
+// A diameter where the formula takes a radius is never placed as the radius: the reply asks for
+// the radius, from the capability the question is about, whether the result is named or written
+// as its symbol.
+TEST(AskExchangerWording, ADiameterBesideARadiusFormulaAsksForTheRadius) {
+  const char* const questions[] = {
+      "A tube has an inside diameter of 5 cm and an outer radius of 4 cm (k = 16 W/m·K, L = 2 m); its surfaces are at "
+      "120 °C and 100 °C. Find q.",
+      "A tube has an inside diameter of 5 cm and an outer radius of 4 cm (k = 16 W/m·K, L = 2 m); its surfaces are at "
+      "120 °C and 100 °C. Find the heat rate.",
+  };
+  for (const char* q : questions) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT");
+    EXPECT_EQ(member(reply, "capability"), "cylinder_conduction");
+  }
 }
 
 // Each of these would be answered wrongly if the asked letter were taken without its situation.

@@ -163,13 +163,14 @@ bool reads_nothing(const ReadingCandidate& c) {
 }
 
 // Of readings none of which is complete, the one the reply asks for: the first, unless it left
-// stated values unread and a close one placed them all ("effectiveness 0.7 ... the heat transfer
-// rate" asks for the missing Cmin rather than for a whole exchanger's rating).
+// stated values unread or named no result, and a close one that names its result without a doubt
+// left fewer unread ("effectiveness 0.7 ... the heat transfer rate" asks for the missing Cmin
+// rather than for a whole exchanger's rating).
 const ReadingCandidate& open_reading(const std::vector<ReadingCandidate>& candidates) {
   const ReadingCandidate& first = candidates[0];
-  if (first.unread == 0) return first;
+  if (first.unread == 0 && first.target) return first;
   for (const ReadingCandidate& c : candidates)
-    if (c.unread == 0 && c.target && c.doubts.empty() && c.score * kConflictFactor > first.score) return c;
+    if (c.unread < first.unread && c.target && c.doubts.empty() && c.score * kConflictFactor > first.score) return c;
   return first;
 }
 

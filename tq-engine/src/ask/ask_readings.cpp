@@ -967,13 +967,25 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   // A question that names no asked quantity ("froude number, depth 2 m, velocity 1.2 m/s") asks
   // for the one quantity it writes and leaves without a value, when every other one is given.
   std::optional<ReadingCandidate> found;
+  // "inside diameter of 4 cm ... Find q": a value its own words keep off its input leaves the
+  // reading of the symbol asked by name open, so the reply asks for that input.
+  std::optional<ReadingCandidate> kept_open;
+  std::size_t open_readings = 0;
   for (const RelationSymbol& s : relation.symbols) {
     if (s.default_value || !written_in_question(s, terms)) continue;
     std::optional<ReadingCandidate> c = read_for_target(pack, index, relation, terms, score, labels, &s);
-    if (!c || !c->needs.empty() || c->unread > 0) continue;
+    if (c && c->unread > 0) {
+      if (terms.asked.size() == 1 && symbol_form(s.name) == symbol_form(terms.asked[0])) {
+        ++open_readings;
+        kept_open = std::move(c);
+      }
+      continue;
+    }
+    if (!c || !c->needs.empty()) continue;
     if (found) return std::nullopt;
     found = std::move(c);
   }
+  if (!found && open_readings == 1) return kept_open;
   if (!found && terms.asked_unit) return read_by_counted_unit(pack, index, relation, terms, score, labels);
   if (found || !opens_with_formula_name(relation, terms)) return found;
   for (const RelationSymbol& s : relation.symbols) {
