@@ -158,6 +158,33 @@ TEST(AskExchangerWording, ValuesAndNamesTypedShortAreRead) {
   EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "message");
 }
 
+TEST(AskExchangerWording, TwoStreamsWrittenWithTheirCapacityAndInletAreTheHotAndColdOnes) {
+  const Solved cases[] = {
+      // each stream's mass flow times its specific heat is its capacity rate; the one entering hotter is hot
+      {"Oil (0.5 kg/s, cp = 2.1 kJ/kg·K) enters at 150 °C and heats water (0.4 kg/s, cp = 4.18 kJ/kg·K) entering at "
+       "15 °C in a counterflow exchanger with UA = 1.5 kW/K. Find the heat transfer rate.",
+       "hx_effectiveness_ntu", "Q", 92623.24829112408},
+      {"Exhaust gas (C = 900 W/K) at 400 °C heats air (C = 1200 W/K) at 20 °C in a parallel-flow exchanger with "
+       "UA = 600 W/K. Find the heat rate.",
+       "hx_effectiveness_ntu", "Q", 134571.48424069004},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+
+  const char* const questions[] = {
+      // the words call the stream that enters hotter the cold one
+      "Cold water (C = 900 W/K) enters at 400 °C and hot oil (C = 1200 W/K) at 20 °C in a parallel-flow exchanger "
+      "with UA = 600 W/K. Find the heat rate.",
+      // a temperature where a stream leaves is no inlet
+      "Oil (C = 900 W/K) leaves at 90 °C and water (C = 1200 W/K) enters at 20 °C in a counterflow exchanger with "
+      "UA = 600 W/K. Find the heat rate.",
+  };
+  for (const char* q : questions) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_NE(member(reply, "outcome"), "SOLVED");
+  }
+}
+
 // A diameter where the formula takes a radius is never placed as the radius: the reply asks for
 // the radius, from the capability the question is about, whether the result is named or written
 // as its symbol.

@@ -52,6 +52,9 @@ struct BindingWork {
 };
 
 // The steps in their order.
+// An exchanger's two streams written each with its capacity rate and inlet temperature; first,
+// so that "C = 800 W/K" and "cp = 4.18 kJ/kg·K" are not read as symbols of other capabilities.
+void place_written_streams(BindingWork& work);
 void bind_assignments(BindingWork& work);
 void collect_stated_lists(BindingWork& work);
 void place_stated_lists(BindingWork& work);
