@@ -170,6 +170,12 @@ TEST(AskExchangerWording, TwoStreamsWrittenWithTheirCapacityAndInletAreTheHotAnd
   };
   for (const Solved& c : cases) expect_solved(c);
 
+  // A stream's own name then says which side's outlet is asked.
+  ask_replies::expect_solved_output(
+      {"Oil (0.5 kg/s, cp = 2.1 kJ/kg·K) enters at 150 °C and heats water (0.4 kg/s, cp = 4.18 kJ/kg·K) entering at "
+       "15 °C in a counterflow exchanger with UA = 1.5 kW/K. What is the outlet temperature of the water?",
+       "hx_effectiveness_ntu", "Tc_out", 343.5466795999546});
+
   const char* const questions[] = {
       // the words call the stream that enters hotter the cold one
       "Cold water (C = 900 W/K) enters at 400 °C and hot oil (C = 1200 W/K) at 20 °C in a parallel-flow exchanger "

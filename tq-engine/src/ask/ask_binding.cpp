@@ -13,7 +13,7 @@ namespace tq {
 
 ReadingCandidate bind_values(const ReaderIndex& index, const Pack& pack, const Procedure& procedure,
                              std::span<const Token> tokens) {
-  BindingWork work{index, pack, procedure, tokens, std::vector<bool>(tokens.size(), false), {}, {}, {}};
+  BindingWork work{index, pack, procedure, tokens, std::vector<bool>(tokens.size(), false), {}, {}, {}, {}, {}};
   work.candidate.name = procedure.key;
   place_written_streams(work);
   bind_assignments(work);

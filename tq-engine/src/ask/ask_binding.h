@@ -49,6 +49,9 @@ struct BindingWork {
   BoundValues bound;
   std::vector<std::pair<std::size_t, json::Value>> lists;  // stated lists: (token, array)
   ReadingCandidate candidate;
+  // The words of an exchanger's hot and cold stream where the question writes each apart ("hot
+  // gas ... at 500 °C", "air ... at 30 °C"), so that "the gas outlet temperature" names a side.
+  WordSet hot_stream_words, cold_stream_words;
 };
 
 // The steps in their order.

@@ -162,6 +162,12 @@ void place_written_streams(BindingWork& work) {
   for (std::size_t i = 0; i < 2; ++i) {
     const WrittenStream& s = (*streams)[i];
     const bool hot = (i == 0) == first_hot;
+    // Its own words: the second stream's end at its inlet temperature, before the asking sentence.
+    const std::size_t from = i == 0 ? 0 : bounds[1], to = i == 0 ? bounds[1] : *s.inlet + 1;
+    WordSet& words = hot ? work.hot_stream_words : work.cold_stream_words;
+    for (std::size_t k = from; k < to; ++k)
+      if (tokens[k].kind == TokenKind::Word && is_content_word(normalize_word(tokens[k].text)))
+        words.insert(normalize_word(tokens[k].text));
     work.bound.insert_or_assign((hot ? c_hot : c_cold)->symbol, InputValue{format_py_float(s.capacity.si) + " W/K"});
     work.bound.insert_or_assign((hot ? t_hot : t_cold)->symbol,
                                 InputValue{tokens[*s.inlet].raw + " " + s.inlet_unit->text});

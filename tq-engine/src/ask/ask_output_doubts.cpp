@@ -396,6 +396,26 @@ std::optional<std::string> output_by_label(const BindingWork& work) {
   return found->symbol;
 }
 
+// "the gas outlet temperature" where the gas is the stream the binding found hot: the question
+// with each word of only one stream's own words read as that stream's side ("hot", "cold");
+// empty when no asked word names a stream.
+std::vector<Token> stream_named_sides(const BindingWork& work) {
+  if (work.hot_stream_words.empty() || work.cold_stream_words.empty()) return {};
+  const auto [verb, end] = find_question_verb(work.tokens);
+  std::vector<Token> tokens(work.tokens.begin(), work.tokens.end());
+  bool named = false;
+  for (std::size_t k = verb; k < end && k < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Word) continue;
+    const std::string w = normalize_word(tokens[k].text);
+    const bool hot = work.hot_stream_words.contains(w), cold = work.cold_stream_words.contains(w);
+    if (hot == cold) continue;
+    tokens[k].text = tokens[k].raw = hot ? "hot" : "cold";
+    named = true;
+  }
+  if (!named) return {};
+  return tokens;
+}
+
 }  // namespace
 
 void read_asked_output(BindingWork& work) {
@@ -405,6 +425,17 @@ void read_asked_output(BindingWork& work) {
   c.passed = passed_over_words(work.pack);
 
   work.candidate.target = find_asked_output(work.procedure, work.tokens);
+  // The question read with its streams' sides stands for it through the checks below.
+  const std::span<const Token> written = work.tokens;
+  std::vector<Token> by_stream;
+  if (!work.candidate.target) by_stream = stream_named_sides(work);
+  if (!by_stream.empty()) {
+    work.candidate.target = find_asked_output(work.procedure, by_stream);
+    if (work.candidate.target) {
+      work.tokens = c.tokens = by_stream;
+      for (const std::string& w : plain_words(c.tokens)) c.question.insert(normalize_word(w));
+    }
+  }
   bool by_label = false;
   if (!work.candidate.target) {
     work.candidate.target = output_by_label(work);
@@ -443,6 +474,7 @@ void read_asked_output(BindingWork& work) {
     for (const std::string& w : asked.head) label_words.insert(normalize_word(w));
   check_asked_name(c, asked, label_words);
   check_asked_complement(c, asked);
+  work.tokens = written;
 }
 
 }  // namespace tq
