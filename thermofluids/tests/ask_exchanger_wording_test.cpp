@@ -103,8 +103,9 @@ TEST(AskExchangerWording, AnExchangersEffectivenessAndCapacityRateAreReadAsTheEx
     SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
     EXPECT_NE(member(reply, "outcome"), "SOLVED");
     const tq::json::Value* inputs = reply.get("inputs");
-    if (member(reply, "capability") == "heat_rate_effectiveness")
+    if (member(reply, "capability") == "heat_rate_effectiveness") {
       EXPECT_TRUE(inputs == nullptr || inputs->get("eps") == nullptr);
+    }
   }
 }
 
