@@ -27,6 +27,8 @@ TEST(AskExchangerWording, ASymbolAskedAloneIsTheFormulasSymbolOfThatName) {
        "eps", 0.7768698398515702},
       {"Calculate ε for a parallel-flow exchanger with NTU = 2 and C_min/C_max = 0.5.", "effectiveness_parallel_flow",
        "eps", 0.6334752877547574},
+      // the words before the letter may name the formula
+      {"parallel flow eps, NTU 1.5, Cr 0.5", "effectiveness_parallel_flow", "eps", 0.5964005169587571},
       // a capacity ratio of zero restates what the phase-change formula assumes
       {"With C_r = 0 (the steam condenses) and NTU = 2, find ε.", "effectiveness_phase_change", "eps",
        0.8646647167633873},

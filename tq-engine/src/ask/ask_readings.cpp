@@ -41,10 +41,16 @@ const RelationSymbol* symbol_written_as_label(const Relation& relation, const As
 // "Find ε" with an exchanger's effectiveness: a letter that is the whole asked phrase names the
 // formula's symbol of that name even where a label gives the letter another kind (emissivity);
 // a formula that has a symbol of the label's kind never comes here.
+// "parallel flow eps": the words before the letter may name the formula itself.
 const RelationSymbol* symbol_asked_by_letter(const Relation& relation, const QuestionTerms& terms) {
-  if (terms.asked.size() != 1 || text::count_code_points(terms.asked[0]) != 1) return nullptr;
-  std::vector<std::string> names = {terms.asked[0]};
-  for (std::string_view spelled : spelled_greek(terms.asked[0])) names.emplace_back(spelled);
+  if (terms.asked.empty() || text::count_code_points(terms.asked.back()) > 3) return nullptr;
+  const std::vector<std::string> name = phrase_words(relation.name);
+  for (std::size_t i = 0; i + 1 < terms.asked.size(); ++i)
+    for (std::string_view piece : split_on(terms.asked[i], '-'))
+      if (std::find(name.begin(), name.end(), normalize_word(piece)) == name.end()) return nullptr;
+  const std::string& letter = terms.asked.back();
+  std::vector<std::string> names = {letter};
+  for (std::string_view spelled : spelled_greek(letter)) names.emplace_back(spelled);
   for (const RelationSymbol& s : relation.symbols)
     if (std::find(names.begin(), names.end(), text::to_lower(s.name)) != names.end()) return &s;
   return nullptr;
