@@ -155,10 +155,16 @@ TEST(AskExchangerWording, ValuesAndNamesTypedShortAreRead) {
   };
   for (const Solved& c : cases) expect_solved(c);
 
-  // A pure number named by its symbol keeps no unit of the value after it.
-  const tq::json::Value reply =
-      tq::ask_question(tq::subject_model(), "A flat plate has Pr = 0.7 and 300 K air. Find the Reynolds number.");
-  EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "message");
+  // A pure number named by its symbol or by a singular name keeps no unit of the value after it.
+  const char* const questions[] = {
+      "A flat plate has Pr = 0.7 and 300 K air. Find the Reynolds number.",
+      "Water with a Prandtl number of 7 and 20 °C flows at 0.5 kg/s with cp = 4180 J/kg·K and an inlet temperature "
+      "of 30 °C. Find the heat rate.",
+  };
+  for (const char* q : questions) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    EXPECT_NE(member(reply, "outcome"), "SOLVED") << q << " -> " << member(reply, "message");
+  }
 }
 
 TEST(AskExchangerWording, TwoStreamsWrittenWithTheirCapacityAndInletAreTheHotAndColdOnes) {

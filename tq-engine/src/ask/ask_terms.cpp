@@ -140,13 +140,21 @@ double temperature_step(const Pack& pack, std::span<const Token> tokens, std::si
 }
 
 // "film coefficients of 9 and 30 W/m²K", "between 20 and 80 °C": a bare number joined by "and",
-// "to" or "or" to a number with a unit shares that unit, when a function word, not a symbol's
-// name, stands before it ("Pr 0.7 and 300 K" keeps its pure number).
-std::optional<UnitReading> shared_unit(std::span<const Token> tokens, std::size_t k) {
-  if (k == 0 || k + 2 >= tokens.size()) return std::nullopt;
+// "to" or "or" to a number with a unit shares that unit where the writing makes them a range or
+// a pair of one plural name; "a Prandtl number of 7 and 20 °C" and "Pr 0.7 and 300 K" keep their
+// pure numbers.
+bool names_a_pair(std::span<const Token> tokens, std::size_t k) {
   const Token& before = tokens[k - 1];
+  if (before.kind != TokenKind::Word) return false;
+  if (before.text == "between" || before.text == "from") return true;
+  if (!is_boundary_word(before.text) || k < 2 || tokens[k - 2].kind != TokenKind::Word) return false;
+  const std::string& name = tokens[k - 2].text;
+  return name == "radii" || (name.size() > 3 && name.ends_with('s') && !name.ends_with("ss"));
+}
+
+std::optional<UnitReading> shared_unit(std::span<const Token> tokens, std::size_t k) {
+  if (k == 0 || k + 2 >= tokens.size() || !names_a_pair(tokens, k)) return std::nullopt;
   const Token& joint = tokens[k + 1];
-  if (before.kind != TokenKind::Word || !is_boundary_word(before.text)) return std::nullopt;
   if (joint.kind != TokenKind::Word || (joint.text != "and" && joint.text != "to" && joint.text != "or")) return std::nullopt;
   if (tokens[k + 2].kind != TokenKind::Number) return std::nullopt;
   std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k + 2);
