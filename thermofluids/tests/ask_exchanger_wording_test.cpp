@@ -120,6 +120,12 @@ TEST(AskExchangerWording, WallValuesTheWordsCannotTellApartArePlacedWhereTheForm
       {"A 10 cm foam panel (k = 0.03 W/m·K) of 3 m² has its cold face at 5 °C and its warm face at 35 °C. Find the heat "
        "rate through the panel.",
        "plane_wall_conduction", "q", 26.999999999999996},
+      {"A 0.3 m thick brick wall of area 15 m² (k = 0.7 W/mK) has a cold side at -5 °C and a warm side at 20 °C. Find q.",
+       "plane_wall_conduction", "q", 875.0},
+      // the log-mean difference of an exchanger is the difference U A ΔT takes
+      {"The overall heat transfer coefficient of a condenser is 1500 W/m²K and its area is 10 m². With a log-mean "
+       "temperature difference of 20 K, find the heat transfer rate.",
+       "overall_heat_rate", "q", 300000.0},
   };
   for (const Solved& c : cases) expect_solved(c);
 

@@ -642,9 +642,14 @@ void order_plane_faces(const Relation& relation, const QuestionTerms& terms,
     return;
   // Each value's own words must call it a face's ("the warm face", "inside surface"): two
   // temperatures a cycle works between are no faces of a wall.
+  static const std::unordered_set<std::string_view> face_words = {
+      "face", "side", "surface", "warm", "hot", "cold", "cool", "warmer", "hotter", "colder", "cooler"};
   constexpr float kNamed = 0.5f;
-  for (std::size_t i : rows)
-    if (scores[i][*inner] < kNamed || scores[i][*outer] < kNamed) return;
+  for (std::size_t i : rows) {
+    const std::vector<ContextWord>& context = terms.quantities[i].context;
+    const bool face = std::any_of(context.begin(), context.end(), [](const ContextWord& w) { return face_words.contains(w.word); });
+    if (!face && (scores[i][*inner] < kNamed || scores[i][*outer] < kNamed)) return;
+  }
   const StatedQuantity& first = terms.quantities[rows[0]];
   const StatedQuantity& second = terms.quantities[rows[1]];
   if (first.naming.relative || second.naming.relative || !(first.si != second.si)) return;
