@@ -45,6 +45,8 @@ TEST(AskExchangerWording, StreamsAreToldApartByTheWayTheirTemperaturesGo) {
       {"Oil is cooled from 110 °C to 60 °C by water going from 15 °C to 40 °C in a counterflow unit. Determine the "
        "LMTD.",
        "lmtd", "lmtd", 56.582496139198085},
+      // "to" between two temperatures goes from the first to the second, with or without "from"
+      {"counterflow: oil 150 °C to 90 °C, water 20 °C to 60 °C. LMTD?", "lmtd", "lmtd", 79.5815828673595},
       // a symbol typed from the initials of the result's name
       {"Parallel flow: water heated from 10 °C to 45 °C by oil that goes from 150 °C to 80 °C. ΔT_lm?", "lmtd", "lmtd",
        75.74148964667059},

@@ -211,6 +211,12 @@ int word_direction(std::string_view w) {
   return 0;
 }
 
+bool both_temperatures(const BindingWork& work, const FreeNumber& a, const FreeNumber& b) {
+  const QuantityKind* temperature = find_kind(work.pack, "temperature");
+  return temperature != nullptr && a.unit && b.unit && a.unit->unit.dims == temperature->dim &&
+         b.unit->unit.dims == temperature->dim;
+}
+
 // "hot in 90C", "leaves at 40 °C", "cools from 150 °C to 90 °C", "200 → 120 °C": the words
 // right at a value say whether it is where a stream enters or where it leaves.
 void read_directions(const BindingWork& work, std::span<const Token> tokens, std::vector<FreeNumber>& numbers) {
@@ -229,7 +235,9 @@ void read_directions(const BindingWork& work, std::span<const Token> tokens, std
       continue;
     }
     const bool arrow = joint.raw == "→" || joint.raw == ">";
-    const bool from_to = joint.text == "to" && n.position > 0 && tokens[n.position - 1].text == "from";
+    // "hot stream 150 °C to 90 °C": between two temperatures "to" goes from the first to the second.
+    const bool from_to = joint.text == "to" && ((n.position > 0 && tokens[n.position - 1].text == "from") ||
+                                                both_temperatures(work, n, numbers[i + 1]));
     if (!arrow && !from_to) continue;
     n.direction = 1;
     numbers[i + 1].direction = -1;
