@@ -163,6 +163,16 @@ TEST(AskExchangerWording, ValuesAndNamesTypedShortAreRead) {
   };
   for (const Solved& c : cases) expect_solved(c);
 
+  // Symbols typed with a subscript: the start of a role (T_i, r_o), the pieces of a procedure's own
+  // symbols (Th,in).
+  const Solved subscripted[] = {
+      {"sphere r_i 5 cm r_o 8 cm k 0.1 W/mK T_i 80 C T_o 30 C, heat rate?", "sphere_conduction", "q",
+       8.377580409572781},
+      {"LMTD for counterflow with Th,in = 200 °C, Th,out = 120 °C, Tc,in = 30 °C, Tc,out = 100 °C?", "lmtd", "lmtd",
+       94.91221581029903},
+  };
+  for (const Solved& c : subscripted) expect_solved(c);
+
   // A pure number named by its symbol or by a singular name keeps no unit of the value after it.
   const char* const questions[] = {
       "A flat plate has Pr = 0.7 and 300 K air. Find the Reynolds number.",

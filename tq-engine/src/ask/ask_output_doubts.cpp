@@ -163,6 +163,10 @@ void check_foreign_words(Context& c) {
   }
   const float threshold = rarity_threshold(c.work.index);
   const std::vector<bool> in_unit = unit_tokens(c.tokens);
+  // "Th,in = 200 °C": the pieces of this procedure's own symbols name its quantities.
+  WordSet own_symbols;
+  for (const ProcedureInput& in : c.procedure.inputs) insert_all(own_symbols, symbol_pieces(text::to_lower(in.symbol)));
+  for (const ProcedureOutput& out : c.procedure.outputs) insert_all(own_symbols, symbol_pieces(text::to_lower(out.symbol)));
   for (std::size_t k = c.verb; k < c.end && k < c.tokens.size(); ++k) {
     const Token& t = c.tokens[k];
     if (t.kind == TokenKind::Symbol) {
@@ -180,7 +184,7 @@ void check_foreign_words(Context& c) {
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
       if (is_stop_word(w) || is_boundary_word(w) || text::count_code_points(w) < 2 || !foreign(w) ||
-          c.passed.contains(w))
+          c.passed.contains(w) || own_symbols.contains(w))
         continue;
       const auto weight = weights.find(w);
       const bool rare = weight != weights.end() && weight->second >= threshold;

@@ -458,6 +458,20 @@ bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
   return it != spelled.end() && it->second == name;
 }
 
+// "T_i 80 C T_o 30 C", "r_o 8 cm": a letter subscripted with the start of a role names the symbol
+// of that letter and role (T1, the inner temperature). Without the underscore only a two-letter
+// name that is no English word ("ti", not "to").
+bool lead_subscripts_role(const StatedQuantity& q, const RelationSymbol& s) {
+  if (q.lead.size() < 2 || s.role == "plain" || s.name.empty()) return false;
+  const std::size_t bar = q.lead.find('_');
+  if (bar == std::string::npos && (q.lead.size() != 2 || is_stop_word(q.lead) || is_boundary_word(q.lead))) return false;
+  if (bar != std::string::npos && bar != 1) return false;
+  const std::string_view subscript = std::string_view(q.lead).substr(bar == std::string::npos ? 1 : 2);
+  if (subscript.empty() || subscript.size() > 2) return false;
+  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(s.name[0])));
+  return q.lead[0] == letter && s.role.starts_with(subscript);
+}
+
 // "ε = 0.82" beside an exchanger's eps: a value named by nothing but a letter that is this
 // symbol's own name is this symbol's, whatever other quantity a label gives the letter
 // (emissivity); a value named by words of another kind is not.
@@ -779,7 +793,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
         // only where the question names what it asks, so no stated value can be the asked one.
         scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight) + (terms.label ? 0.05f : 0.0f);
         if (fits == 1) scores[i][j] += 1.0f;
-        if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
+        if (lead_names_symbol(q, *inputs[j]) || lead_subscripts_role(q, *inputs[j])) scores[i][j] += 2.0f;
       }
       keep_assigned_symbol(q, inputs, scores[i]);
     }
