@@ -203,7 +203,16 @@ TEST(AskExchangerWording, TwoStreamsWrittenWithTheirCapacityAndInletAreTheHotAnd
        "15 °C in a counterflow exchanger with UA = 1.5 kW/K. What is the outlet temperature of the water?",
        "hx_effectiveness_ntu", "Tc_out", 343.5466795999546});
 
+  // "exit" says outlet; the stream's words after the asked quantity say whose.
+  ask_replies::expect_solved_output(
+      {"Hot oil enters at 150 °C and cold water at 20 °C in a counterflow exchanger with C_hot = 2000 W/K, C_cold = "
+       "4000 W/K and UA = 3000 W/K. Find the exit temperature of the hot oil.",
+       "hx_effectiveness_ntu", "Th_out", 333.3478969277708});
+
   const char* const questions[] = {
+      // an exit temperature of no named stream
+      "Hot oil enters at 150 °C and cold water at 20 °C in a counterflow exchanger with C_hot = 2000 W/K, C_cold = "
+      "4000 W/K and UA = 3000 W/K. Find the exit temperature.",
       // the words call the stream that enters hotter the cold one
       "Cold water (C = 900 W/K) enters at 400 °C and hot oil (C = 1200 W/K) at 20 °C in a parallel-flow exchanger "
       "with UA = 600 W/K. Find the heat rate.",

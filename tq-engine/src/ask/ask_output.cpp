@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ask_clauses.h"
@@ -44,9 +45,14 @@ bool is_single_capital(const Token& t) {
 }
 
 std::vector<std::string> asked_forms(std::span<const Token> tokens) {
+  // "the exit temperature", "the entering temperature": outlet and inlet in other words.
+  static const std::unordered_map<std::string_view, std::string_view> side_synonyms = {
+      {"exit", "outlet"},    {"exiting", "outlet"},  {"leaving", "outlet"}, {"discharge", "outlet"},
+      {"entering", "inlet"}, {"entrance", "inlet"},  {"entry", "inlet"},    {"incoming", "inlet"}};
   std::vector<std::string> forms;
   for (const std::string& w : asked_words(tokens)) {
     forms.push_back(normalize_word(w));
+    if (const auto it = side_synonyms.find(forms.back()); it != side_synonyms.end()) forms.emplace_back(it->second);
     // "Nu_D" asks for Nu: the symbol before its subscript comes last, so it is the focus.
     if (const std::size_t bar = w.find('_'); bar != std::string::npos && bar > 0 && w.find('-') == std::string::npos) {
       forms.push_back(normalize_word(w.substr(0, bar)));

@@ -3,6 +3,7 @@
 // another capability, does not tell this procedure from one with the same inputs, or does not
 // say what it asks for.
 #include <algorithm>
+#include <unordered_map>
 
 #include <unicode/uchar.h>
 
@@ -101,12 +102,19 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
   const std::vector<Token> meaning = tokenize_question(out.meaning);
   const std::vector<std::string> head = filler_words(meaning, 0, meaning.size()).head;
   if (head.size() < 2) return;
+  // "the exit temperature", "the entering temperature" say outlet and inlet in other words.
+  static const std::unordered_map<std::string_view, std::string_view> side_synonyms = {
+      {"exit", "outlet"},   {"exiting", "outlet"},  {"leaving", "outlet"}, {"discharge", "outlet"},
+      {"entering", "inlet"}, {"entrance", "inlet"}, {"entry", "inlet"},    {"incoming", "inlet"}};
+  WordSet said = c.question;
+  for (const std::string& w : c.question)
+    if (const auto it = side_synonyms.find(w); it != side_synonyms.end()) said.emplace(it->second);
   std::vector<std::string> pieces;
   // A qualifier the pack passes over names a convention, not another result ("Darcy").
   for (std::size_t i = 0; i + 1 < head.size(); ++i)
     for (std::string& p : hyphen_parts(head[i]))
       if (!c.passed.contains(p) && !(p == "transfer" && i > 0 && head[i - 1] == "heat")) pieces.push_back(std::move(p));
-  if (std::optional<std::string> w = first_new_content_word(std::move(pieces), c.question))
+  if (std::optional<std::string> w = first_new_content_word(std::move(pieces), said))
     c.doubt("the result is the '" + *w + "' one, which the question does not say");
 }
 
