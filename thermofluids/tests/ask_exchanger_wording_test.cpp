@@ -128,6 +128,8 @@ TEST(AskExchangerWording, WallValuesTheWordsCannotTellApartArePlacedWhereTheForm
       {"The overall heat transfer coefficient of a condenser is 1500 W/m²K and its area is 10 m². With a log-mean "
        "temperature difference of 20 K, find the heat transfer rate.",
        "overall_heat_rate", "q", 300000.0},
+      {"An exchanger with U = 800 W/m²·K and an LMTD of 30 °C must transfer 120 kW. What area is needed?",
+       "overall_heat_rate", "A", 5.0},
   };
   for (const Solved& c : cases) expect_solved(c);
 
