@@ -56,13 +56,13 @@ const std::unordered_set<std::string_view>* side_words(std::string_view role) {
   return nullptr;
 }
 
-const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
-                                     LabelVocabularies& labels) {
+const RelationSymbol* side_named_in(const std::vector<const RelationSymbol*>& targets,
+                                    std::span<const std::string> asked_words, LabelVocabularies& labels) {
   const std::unordered_set<std::string_view>& entering = entering_words();
   const std::unordered_set<std::string_view>& leaving = leaving_words();
   static const std::unordered_set<std::string_view> entering_roles = {"inlet", "upstream", "initial"};
   static const std::unordered_set<std::string_view> leaving_roles = {"outlet", "downstream", "final"};
-  if (targets.size() != 2 || terms.asked_sentence.empty()) return nullptr;
+  if (targets.size() != 2 || asked_words.empty()) return nullptr;
   const WordSet& plain = labels.words(targets[0]->kind, "plain");
   const RelationSymbol* chosen = nullptr;
   std::size_t named = 0;
@@ -71,7 +71,7 @@ const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& t
     if (!in && !out) return nullptr;
     const WordSet& own = labels.words(s->kind, s->role);
     const WordSet& other = labels.words(s->kind, (s == targets[0] ? targets[1] : targets[0])->role);
-    const bool said = std::any_of(terms.asked_sentence.begin(), terms.asked_sentence.end(), [&](const std::string& w) {
+    const bool said = std::any_of(asked_words.begin(), asked_words.end(), [&](const std::string& w) {
       if ((in && entering.contains(w)) || (out && leaving.contains(w))) return true;
       const std::string n = normalize_word(w);
       return own.contains(n) && !other.contains(n) && !plain.contains(n);
@@ -82,6 +82,23 @@ const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& t
     }
   }
   return named == 1 ? chosen : nullptr;
+}
+
+// "If the upstream pressure is 101.3 kPa, what is the pressure at the throat?": the words right
+// after the asked quantity say its side before the rest of the sentence, which may name the other.
+const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
+                                     LabelVocabularies& labels) {
+  constexpr std::size_t kAfterAsked = 5;
+  const std::vector<std::string>& sentence = terms.asked_sentence;
+  if (!terms.asked.empty()) {
+    const auto last = std::find(sentence.rbegin(), sentence.rend(), terms.asked.back());
+    if (last != sentence.rend()) {
+      const std::size_t from = static_cast<std::size_t>(sentence.rend() - last);
+      const std::span<const std::string> after(sentence.data() + from, std::min(kAfterAsked, sentence.size() - from));
+      if (const RelationSymbol* s = side_named_in(targets, after, labels)) return s;
+    }
+  }
+  return side_named_in(targets, sentence, labels);
 }
 
 const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms, LabelVocabularies& labels) {
@@ -99,6 +116,13 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
   if (targets.empty() && !same_state.empty())
     for (const RelationSymbol& s : relation.symbols)
       if (s.kind == label.kind && s.role == same_state) targets.push_back(&s);
+  // "the static pressure at the throat": where the formula has no stagnation value beside it,
+  // every pressure it writes at a point is a static one, and the side words choose among them.
+  if (targets.empty() && label.role == "static" &&
+      std::none_of(relation.symbols.begin(), relation.symbols.end(),
+                   [&](const RelationSymbol& s) { return s.kind == label.kind && s.role == "stagnation"; }))
+    for (const RelationSymbol& s : relation.symbols)
+      if (s.kind == label.kind && (s.role == "plain" || side_words(s.role) != nullptr)) targets.push_back(&s);
   if (targets.empty()) return symbol_written_as_label(relation, label);
   if (targets.size() == 1) return targets[0];
   std::vector<std::pair<std::size_t, const RelationSymbol*>> counts;

@@ -506,6 +506,33 @@ void number_words_before_units(std::vector<Token>& tokens) {
   }
 }
 
+// "at section 1 ... at section 2", "point 2": a position's number names the place, not a stated
+// value, so it reads as "first" or "second", the words the reader knows the two sides by. A number
+// with a unit after it ("a point 2 m from the edge") stays a value.
+void numbered_positions(std::vector<Token>& tokens) {
+  static const std::array<std::string_view, 7> kPlaces = {"section", "point", "station", "location",
+                                                          "position", "plane", "cross-section"};
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    Token& t = tokens[i];
+    if (t.kind != TokenKind::Number || (t.raw != "1" && t.raw != "2") || !t.spaced) continue;
+    if (tokens[i - 1].kind != TokenKind::Word ||
+        std::find(kPlaces.begin(), kPlaces.end(), tokens[i - 1].text) == kPlaces.end())
+      continue;
+    if (i + 1 < tokens.size()) {
+      const Token& next = tokens[i + 1];
+      if (next.kind == TokenKind::Number || next.kind == TokenKind::Group) continue;
+      if (next.kind == TokenKind::Word && !is_stop_word(normalize_word(next.text)) && parse_unit_expr(next.raw).ok())
+        continue;
+      if (next.kind == TokenKind::Symbol && next.raw != "," && next.raw != "." && next.raw != ";" &&
+          next.raw != "?" && next.raw != ")" && next.raw != ":")
+        continue;
+    }
+    t.kind = TokenKind::Word;
+    t.text = t.raw == "1" ? "first" : "second";
+    t.number = std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
 // "85 percent", "85 per cent" and "85 pct" are "85 %": the sign is how the reader reads a share.
 void percent_words_as_signs(std::vector<Token>& tokens) {
   std::size_t kept = 0;
@@ -575,6 +602,7 @@ std::vector<Token> tokenize_question(std::string_view input) {
   number_words_before_units(tokens);
   percent_words_as_signs(tokens);
   ratios_to_one(tokens);
+  numbered_positions(tokens);
   return tokens;
 }
 

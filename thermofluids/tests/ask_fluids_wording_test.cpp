@@ -1,0 +1,63 @@
+// Fluid-mechanics questions typed the way people write them, read through the real entry and the
+// real model: places written with a number ("section 1", "point 2"), the side of a flow named
+// right after the asked quantity; and the traps where such a reading could answer wrongly, which
+// must make the reply ask instead.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ask_entry.h"
+#include "ask_replies.h"
+#include "json.h"
+#include "subject_model.h"
+
+namespace {
+
+using ask_replies::expect_solved;
+using ask_replies::member;
+using ask_replies::Solved;
+
+TEST(AskFluidsWording, PlacesWrittenWithANumberAreTheTwoSidesOfTheFlow) {
+  const Solved cases[] = {
+      {"Water (ρ = 1000 kg/m³) flows through a horizontal pipe. At section 1 the pressure is 150 kPa and the "
+       "velocity 1 m/s; at section 2 the velocity is 4 m/s. Neglecting losses, find the pressure at section 2.",
+       "bernoulli_horizontal", "P2", 142500.0},
+      // the places written in the other order: the asked one is still the second
+      {"In a horizontal line carrying water of density 1000 kg/m3 the speed at point 2 is 3 m/s; at point 1 the "
+       "pressure is 120 kPa and the speed 1 m/s. What is the pressure at point 2?",
+       "bernoulli_horizontal", "P2", 116000.0},
+      // the number of a place followed by a unit is a value: "a point 2 m below the surface"
+      {"What is the gauge pressure at a point 2 m below the surface of water of density 1000 kg/m³?",
+       "hydrostatic_gauge_pressure", "P", 19613.3},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
+TEST(AskFluidsWording, TheSideNamedRightAfterTheAskedQuantityChoosesIt) {
+  const Solved cases[] = {
+      // the sentence also names the upstream side; the throat follows the asked pressure
+      {"Air (ρ = 1.2 kg/m³) speeds up from 20 m/s to 50 m/s in a horizontal nozzle. If the upstream pressure is "
+       "102 kPa, estimate the static pressure at the throat.",
+       "bernoulli_horizontal", "P2", 100740.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
+// Each of these would be answered wrongly if read by the words alone: the reply must ask.
+TEST(AskFluidsWording, PlacesAndSidesThatCannotBeToldApartMakeTheReplyAsk) {
+  const char* const questions[] = {
+      // neither place is the asked one
+      "Water (ρ = 1000 kg/m³) flows through a horizontal pipe. At section 1 the pressure is 200 kPa and the velocity "
+      "2 m/s; at section 2 the velocity is 6 m/s. Find the pressure at section 3.",
+      // a stagnation pressure is not a point's static pressure
+      "Air (ρ = 1.2 kg/m³) speeds up from 20 m/s to 50 m/s in a horizontal nozzle. If the upstream pressure is "
+      "102 kPa, estimate the stagnation pressure at the throat.",
+  };
+  for (const char* q : questions) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_NE(member(reply, "outcome"), "SOLVED");
+  }
+}
+
+}  // namespace
