@@ -60,4 +60,29 @@ TEST(AskFluidsWording, PlacesAndSidesThatCannotBeToldApartMakeTheReplyAsk) {
   }
 }
 
+// Two formulas that give the asked quantity from the same values and differ only by a situation
+// the question leaves open: the reply names both and lets the user choose.
+TEST(AskFluidsWording, ASituationLeftOpenBetweenTwoFormulasIsAmbiguous) {
+  const char* const ambiguous[] = {
+      "Dittus-Boelter Nusselt number at Re = 20000 and Pr = 3?",
+      "thermal efficiency of an air-standard cycle with a ratio of 9",
+      "What is the friction factor in a smooth pipe at a Reynolds number of 80 000?",
+  };
+  for (const char* q : ambiguous) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "AMBIGUOUS");
+    EXPECT_EQ(reply.get("answer"), nullptr);
+  }
+  // The situation said in words settles it.
+  const Solved settled[] = {
+      {"dittus boelter Nu for water being heated, Re 30000 and Pr 5", "dittus_boelter_heating", "Nu",
+       167.11400270355387},
+      {"What is the Otto cycle efficiency for a compression ratio of 9?", "otto_efficiency_air", "eta",
+       0.5847563534614942},
+      {"Blasius friction factor for turbulent flow at Re = 5e4", "blasius_friction_factor", "f", 0.021158943249453995},
+  };
+  for (const Solved& c : settled) expect_solved(c);
+}
+
 }  // namespace

@@ -162,6 +162,44 @@ bool reads_nothing(const ReadingCandidate& c) {
   });
 }
 
+// A formula reading held back only because the question does not say its situation ("the
+// situation 'cooled fluid' is not stated"), with every stated value placed and nothing missing.
+bool short_of_situation_only(const ReadingCandidate& c) {
+  if (c.complete() || !c.needs.empty() || c.unread > 0 || !c.target || c.doubts.empty()) return false;
+  return std::all_of(c.doubts.begin(), c.doubts.end(), [](const std::string& d) {
+    return d.starts_with("the situation '") && d.ends_with("' is not stated");
+  });
+}
+
+std::string target_kind(const Pack& pack, const ReadingCandidate& c) {
+  const Relation* r = find_capability_record(pack.relations, c.name);
+  if (r == nullptr || !c.target) return {};
+  for (const RelationSymbol& s : r->symbols)
+    if (s.name == *c.target) return s.kind;
+  return {};
+}
+
+// "dittus boelter Nu for Re 30000 and Pr 5", "efficiency of an ideal air-standard cycle with
+// ratio 10": the best reading and one close to it each give the asked quantity from the same
+// values and each wait only for a situation the question leaves open, so the question is
+// ambiguous between them rather than short of an input.
+const ReadingCandidate* situation_rival(const Pack& pack, const std::vector<ReadingCandidate>& candidates) {
+  const ReadingCandidate& best = candidates[0];
+  if (!short_of_situation_only(best)) return nullptr;
+  const std::string kind = target_kind(pack, best);
+  if (kind.empty()) return nullptr;
+  for (std::size_t i = 1; i < candidates.size(); ++i) {
+    const ReadingCandidate& c = candidates[i];
+    if (c.score * kConflictFactor <= best.score) break;
+    if (c.name == best.name || !short_of_situation_only(c) || target_kind(pack, c) != kind) continue;
+    const bool shared_situation = std::any_of(c.doubts.begin(), c.doubts.end(), [&](const std::string& d) {
+      return std::find(best.doubts.begin(), best.doubts.end(), d) != best.doubts.end();
+    });
+    if (!shared_situation) return &c;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<QueryGroup> search_words(std::span<const Token> tokens) {
@@ -203,6 +241,14 @@ json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
     if (c.complete()) complete.push_back(&c);
   const ReadingCandidate& best = candidates[0];
   if (complete.empty()) {
+    if (const ReadingCandidate* rival = situation_rival(pack, candidates)) {
+      json::Value reply = run_capability(model, best, kReaderReading, alternatives_list(pack, std::vector<std::string>{rival->name}));
+      set_member(reply, "outcome", json::Value("AMBIGUOUS"));
+      drop_answer(reply);
+      set_member(reply, "message", json::Value("This could be " + capability_title(pack, best.name).first + " or " +
+                                               capability_title(pack, rival->name).first + ": choose one."));
+      return reply;
+    }
     std::vector<std::string> others;
     for (std::size_t i = 1; i < candidates.size(); ++i)
       if (candidates[i].name != best.name) others.push_back(candidates[i].name);
