@@ -85,4 +85,26 @@ TEST(AskFluidsWording, ASituationLeftOpenBetweenTwoFormulasIsAmbiguous) {
   for (const Solved& c : settled) expect_solved(c);
 }
 
+// A question that asks for a thing this model has no word for is about another subject, even
+// when it shares a name with a capability; a foreign word that only says where or what a known
+// quantity is of leaves the reading as it is.
+TEST(AskFluidsWording, AskingForAThingTheModelHasNoWordForIsOutOfScope) {
+  const char* const foreign[] = {
+      "Find the Laplace transform of a unit step of height 3.",
+      "What is the gear ratio when a 15-tooth gear drives a 45-tooth gear?",
+      "Compute the Fourier transform of a triangular pulse lasting 4 s.",
+  };
+  for (const char* q : foreign) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "OUT_OF_SCOPE");
+  }
+  expect_solved({"What is the Fourier number for a chip with alpha = 1e-5 m2/s and Lc = 0.01 m after 10 s?",
+                 "fourier_number", "Fo", 1.0});
+  const tq::json::Value reply =
+      tq::ask_question(tq::subject_model(), "What is the Reynolds number of blood in the aorta at 0.2 m/s?");
+  EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT");
+  EXPECT_EQ(member(reply, "capability"), "reynolds_number");
+}
+
 }  // namespace

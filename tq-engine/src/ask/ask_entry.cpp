@@ -304,10 +304,12 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   // Formula readings from the pack's terms, then the shortlisted procedures bound to the question.
   std::vector<ReadingCandidate> candidates;
   std::vector<std::string> question_doubts;
+  std::vector<std::string> foreign_asked;
   if (!pack.relations.empty()) {
     TermsReading terms = apply_terms(pack, index, tokens, hits);
     candidates = std::move(terms.candidates);
     question_doubts = std::move(terms.doubts);
+    foreign_asked = std::move(terms.foreign_asked);
   }
   const float floor = hits[0].score * kShortlistFloor;
   for (std::size_t h = 0; h < hits.size() && h < kShortlist; ++h) {
@@ -347,6 +349,14 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
     std::string lines;
     for (std::size_t i = 0; i < candidates.size() && i < kDebugLines; ++i) lines += candidate_debug_line(candidates[i]) + "\n";
     std::fputs(lines.c_str(), stderr);
+  }
+
+  // A question that asks for something this model has no word for ("the Fourier transform of a
+  // pulse", "the gear ratio of a pinion") and that no reading answers is about another subject.
+  const bool answered = std::any_of(candidates.begin(), candidates.end(), [](const ReadingCandidate& c) { return c.complete(); });
+  if (!answered && !foreign_asked.empty()) {
+    candidates.clear();
+    for (const std::string& w : foreign_asked) question_doubts.push_back("the asked '" + w + "' is not a word of this model");
   }
 
   if (candidates.empty()) {

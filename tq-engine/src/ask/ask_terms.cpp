@@ -376,6 +376,40 @@ void leftover_words(const Pack& pack, QuestionTerms& terms) {
   std::sort(terms.leftover.begin(), terms.leftover.end());
 }
 
+// Whether the model knows the word at all: the index's words first, then (seldom reached) the
+// label and situation phrases.
+bool model_knows_word(const ReaderIndex& index, const std::string& w) {
+  if (index.word_entries.contains(w) || index.symbol_names.contains(w)) return true;
+  for (const auto& [key, words] : index.label_words)
+    if (words.contains(w)) return true;
+  return std::any_of(index.context_phrases.begin(), index.context_phrases.end(), [&](const PreparedContext& c) {
+    return std::find(c.phrase.words.begin(), c.phrase.words.end(), w) != c.phrase.words.end();
+  });
+}
+
+// The asked thing itself is foreign when the last word of its name is ("the Reynolds risk
+// score"), or the word before a name that says only what sort of number it is ("the gear
+// ratio"); a foreign word before a quantity of its own ("the chip temperature") only says where.
+std::vector<std::string> foreign_asked_words(const Pack& pack, const ReaderIndex& index, const QuestionTerms& terms) {
+  static const std::unordered_set<std::string_view> generic = {"ratio", "number", "factor", "coefficient", "index"};
+  std::vector<std::string> head;
+  for (const std::string& w : terms.asked)
+    if (std::string n = normalize_word(w); !is_stop_word(n) && n != "how") head.push_back(std::move(n));
+  std::vector<std::string> words;
+  if (!head.empty()) words.push_back(head.back());
+  if (head.size() >= 2 && generic.contains(head.back())) words.push_back(head[head.size() - 2]);
+  std::vector<std::string> foreign;
+  std::optional<WordSet> passed;
+  for (const std::string& w : words) {
+    const bool plain = text::count_code_points(w) >= 3 &&
+                       std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (!plain || is_list_word(w) || model_knows_word(index, w)) continue;
+    if (!passed) passed = passed_over_words(pack);
+    if (!passed->contains(w)) foreign.push_back(w);
+  }
+  return foreign;
+}
+
 }  // namespace
 
 WordSet passed_over_words(const Pack& pack) {
@@ -424,6 +458,7 @@ TermsReading apply_terms(const Pack& pack, const ReaderIndex& index, std::span<c
     if (std::optional<ReadingCandidate> c = read_formula(pack, index, *r, terms, hits[h].score, labels))
       reading.candidates.push_back(std::move(*c));
   }
+  reading.foreign_asked = foreign_asked_words(pack, index, terms);
   reading.doubts = std::move(terms.doubts);
   if (!terms.label) reading.doubts.emplace_back("the asked quantity is not named");
   return reading;

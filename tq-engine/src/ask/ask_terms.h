@@ -73,6 +73,9 @@ struct QuestionTerms {
 struct TermsReading {
   std::vector<ReadingCandidate> candidates;  // formula readings in hit order
   std::vector<std::string> doubts;           // question-level doubts
+  // Words of the asked quantity that no capability, label or situation of the model holds
+  // ("the Fourier transform", "the gear ratio"): the question is about another subject.
+  std::vector<std::string> foreign_asked;
 };
 
 // The reading words of the label phrases of each (kind, role), gathered once per question as the
