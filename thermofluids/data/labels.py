@@ -92,9 +92,11 @@ GEOMETRY = [
         "pane thickness", "sheet thickness", "panel thickness"]),
     # The two integral thicknesses of a boundary layer are different quantities of one kind.
     ("thickness", "displacement", [
-        "displacement thickness", "displacement thickness of the boundary layer", "delta star"]),
+        "displacement thickness", "displacement thickness of the boundary layer", "delta star",
+        "δ*", "delta*"]),
     ("thickness", "momentum", [
-        "momentum thickness", "momentum thickness of the boundary layer", "momentum-deficit thickness"]),
+        "momentum thickness", "momentum thickness of the boundary layer", "momentum-deficit thickness",
+        "θ", "theta"]),
     ("depth", "plain", [
         "depth", "water depth", "depth below the surface", "submergence", "how deep", "deep",
         "centroid depth", "hydraulic depth", "flow depth", "channel depth", "river depth", "h_c",

@@ -107,4 +107,23 @@ TEST(AskFluidsWording, AskingForAThingTheModelHasNoWordForIsOutOfScope) {
   EXPECT_EQ(member(reply, "capability"), "reynolds_number");
 }
 
+// The letters books write for the integral thicknesses of a boundary layer name them, alone or
+// beside their names; the boundary layer's own thickness δ is not the starred one.
+TEST(AskFluidsWording, TheLettersOfTheBoundaryLayerThicknessesNameThem) {
+  const Solved cases[] = {
+      {"delta* for a laminar flat plate boundary layer at x = 0.5 m with Re_x = 250000?",
+       "blasius_displacement_thickness", "ds", 0.0017208000000000002},
+      {"Find the displacement thickness δ* at x = 0.5 m on a flat plate, Re_x = 250000 (laminar).",
+       "blasius_displacement_thickness", "ds", 0.0017208000000000002},
+      {"Calculate θ 50 cm from the leading edge of a flat plate where Re_x = 250 000 (laminar).",
+       "blasius_momentum_thickness", "th", 0.000664},
+      {"Find the momentum thickness θ at x = 0.5 m on a flat plate, Re_x = 250000 (laminar).",
+       "blasius_momentum_thickness", "th", 0.0006640000000000001},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(), "Estimate δ for a laminar boundary layer 0.2 m from the leading edge, where Re_x = 80 000.");
+  EXPECT_NE(member(reply, "capability"), "blasius_displacement_thickness");
+}
+
 }  // namespace

@@ -775,9 +775,15 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
       if (situation_words(index, tag).contains(w)) return true;
     return std::any_of(target_words.begin(), target_words.end(), [&](const std::string& x) { return same_stem(w, x); });
   };
+  // "the displacement thickness δ*": a word that is a whole name of the target's own quantity
+  // writes its symbol beside its name.
+  const auto own_name = [&](const std::string& w) {
+    const auto it = index.label_runs.find(w);
+    return it != index.label_runs.end() && it->second.kind == target->kind && it->second.role == target->role;
+  };
   for (const std::string& w : terms.leftover)
     if (terms.label && !target_words.contains(w) && !is_list_word(w) && !names_own_situation(index, relation, w) &&
-        !shortens_a_word_of(w, target_words) && !inflected(w))
+        !shortens_a_word_of(w, target_words) && !inflected(w) && !own_name(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
 }

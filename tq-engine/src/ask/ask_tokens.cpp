@@ -506,6 +506,24 @@ void number_words_before_units(std::vector<Token>& tokens) {
   }
 }
 
+// "δ*", "delta*": a star written onto a name marks another quantity than the name alone (the
+// displacement thickness, not the boundary layer's), so the two stay one word.
+void starred_names(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (kept != i) tokens[kept] = std::move(tokens[i]);
+    ++kept;
+    const bool starred = tokens[kept - 1].kind == TokenKind::Word && i + 1 < tokens.size() &&
+                         tokens[i + 1].raw == "*" && !tokens[i + 1].spaced &&
+                         (i + 2 >= tokens.size() || tokens[i + 2].spaced || tokens[i + 2].kind == TokenKind::Symbol);
+    if (!starred) continue;
+    tokens[kept - 1].raw += "*";
+    tokens[kept - 1].text += "*";
+    ++i;
+  }
+  tokens.resize(kept);
+}
+
 // "at section 1 ... at section 2", "point 2": a position's number names the place, not a stated
 // value, so it reads as "first" or "second", the words the reader knows the two sides by. A number
 // with a unit after it ("a point 2 m from the edge") stays a value.
@@ -603,6 +621,7 @@ std::vector<Token> tokenize_question(std::string_view input) {
   percent_words_as_signs(tokens);
   ratios_to_one(tokens);
   numbered_positions(tokens);
+  starred_names(tokens);
   return tokens;
 }
 
