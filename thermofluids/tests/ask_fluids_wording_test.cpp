@@ -126,4 +126,30 @@ TEST(AskFluidsWording, TheLettersOfTheBoundaryLayerThicknessesNameThem) {
   EXPECT_NE(member(reply, "capability"), "blasius_displacement_thickness");
 }
 
+// Of two densities, the one written in a fluid's description is the fluid's and the other the
+// body's; a density written after the bare letter of the symbol is in kg/m³. Where both values
+// stand with a fluid's name and no word names the body, the reply asks.
+TEST(AskFluidsWording, TheFluidsNamePlacesItsDensity) {
+  const Solved cases[] = {
+      {"A 1 mm steel ball (ρ = 7800 kg/m³) sinks through glycerin (ρ = 1260 kg/m³, μ = 1.41 Pa·s). Estimate its "
+       "terminal velocity, assuming Stokes flow.",
+       "stokes_terminal_velocity", "v", 0.002527009101654846},
+      {"Water (ρ = 1000 kg/m³, μ = 0.001 Pa·s) surrounds a glass bead (ρ = 2500 kg/m³) of diameter 40 µm. Find the "
+       "settling velocity.",
+       "stokes_terminal_velocity", "v", 0.0013075533333333329},
+      // the droplet is water, but the droplet names the body
+      {"A water droplet (ρ = 1000 kg/m³) of diameter 50 µm falls through air (ρ = 1.2 kg/m³, μ = 1.8e-5 Pa·s). "
+       "Find its terminal velocity.",
+       "stokes_terminal_velocity", "v", 0.07557779336419751},
+      {"settling velocity of a pollen grain 20 microns, rho 1200, in air rho 1.2 mu 1.8e-5",
+       "stokes_terminal_velocity", "v", 0.014513841999999996},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(),
+      "An air bubble (ρ = 1.2 kg/m³) of diameter 0.1 mm rises through water (ρ = 1000 kg/m³, μ = 0.001 Pa·s). Find "
+      "its terminal velocity.");
+  EXPECT_NE(member(reply, "outcome"), "SOLVED");
+}
+
 }  // namespace

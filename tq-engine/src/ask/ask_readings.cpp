@@ -164,6 +164,16 @@ WordSet naming_vocabulary(const WordSet& vocabulary, const RelationSymbol& s) {
   return words;
 }
 
+// The names of fluids: a value whose words name one belongs to the fluid, not to a body in it.
+WordSet fluid_words(const Pack& pack) {
+  WordSet words;
+  const json::Value* v = pack.terms.get("fluids");
+  if (v == nullptr || v->as_array() == nullptr) return words;
+  for (const json::Value& row : *v->as_array())
+    if (const std::string* w = row.as_string()) words.insert(normalize_word(text::to_lower(*w)));
+  return words;
+}
+
 bool holds_any(const WordSet& tags, const std::vector<std::string>& list) {
   return std::any_of(list.begin(), list.end(), [&](const std::string& t) { return tags.contains(t); });
 }
@@ -227,6 +237,10 @@ bool named_bare_number(const StatedQuantity& q, const RelationSymbol& s, const Q
                        LabelVocabularies& labels) {
   if (q.unit_read || q.word_after || q.lead.empty() || is_dimensionless(kind.dim) || !is_dimensionless(q.dims)) return false;
   if (q.lead == normalize_word(text::to_lower(s.name))) return true;
+  // "rho 2000" for a particle's density rho_p: the letter of the symbol without its subscript.
+  if (const std::size_t bar = s.name.find('_'); bar != std::string::npos && bar > 1 &&
+                                                q.lead == normalize_word(text::to_lower(s.name.substr(0, bar))))
+    return true;
   return labels.words(s.kind, s.role).contains(q.lead);
 }
 
@@ -625,10 +639,15 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   if (rows > 0) {
     std::vector<WordSet> vocabularies;
     std::vector<WordSet> name_words;
+    std::optional<WordSet> fluids;
     for (const RelationSymbol* s : inputs) {
       kinds.push_back(find_kind(pack, s->kind));
       vocabularies.push_back(symbol_vocabulary(labels, *s));
       name_words.push_back(naming_vocabulary(vocabularies.back(), *s));
+      // "falls through glycerin (ρ = 1260 kg/m³)": the fluid's name places its property.
+      if (s->role != "fluid") continue;
+      if (!fluids) fluids = fluid_words(pack);
+      vocabularies.back().insert(fluids->begin(), fluids->end());
     }
     for (std::size_t i = 0; i < rows; ++i) {
       const StatedQuantity& q = terms.quantities[i];
