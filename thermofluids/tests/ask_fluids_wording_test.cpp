@@ -152,4 +152,18 @@ TEST(AskFluidsWording, TheFluidsNamePlacesItsDensity) {
   EXPECT_NE(member(reply, "outcome"), "SOLVED");
 }
 
+// Typed without units, a number after a symbol's letter is in SI units even when a word of the
+// subject follows it; a word the model does not know after it may be a unit, so the reply asks.
+TEST(AskFluidsWording, BareNumbersBeforeAWordOfTheSubjectKeepTheirSymbol) {
+  const Solved cases[] = {
+      {"re for oil rho 900 mu 0.05 pipe diameter 0.1 m speed 2 m/s", "reynolds_number", "Re", 3600.0},
+      {"re for seawater rho 1025 mu 1.2e-3 ship hull length 100 m speed 6 m/s", "reynolds_number", "Re",
+       512500000.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  const tq::json::Value reply =
+      tq::ask_question(tq::subject_model(), "re for oil rho 900 mu 0.05 poises pipe diameter 0.1 m speed 2 m/s");
+  EXPECT_NE(member(reply, "outcome"), "SOLVED");
+}
+
 }  // namespace

@@ -138,6 +138,17 @@ double temperature_step(const Pack& pack, std::span<const Token> tokens, std::si
   return sign * tokens[k].number * unit.unit.factor;
 }
 
+// Whether the model knows the word at all: the index's words first, then (seldom reached) the
+// label and situation phrases.
+bool model_knows_word(const ReaderIndex& index, const std::string& w) {
+  if (index.word_entries.contains(w) || index.symbol_names.contains(w)) return true;
+  for (const auto& [key, words] : index.label_words)
+    if (words.contains(w)) return true;
+  return std::any_of(index.context_phrases.begin(), index.context_phrases.end(), [&](const PreparedContext& c) {
+    return std::find(c.phrase.words.begin(), c.phrase.words.end(), w) != c.phrase.words.end();
+  });
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
@@ -173,9 +184,11 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     }
     // A word after the value may be a unit not read, unless it names the next value ("rho 998 v 1 m/s").
     const std::size_t after = k + skip + 1;
+    // A word of this model's own subject ("mu 1.08e-3 ship hull") is no unit either.
     q.word_after = after < tokens.size() && tokens[after].kind == TokenKind::Word &&
                    !(after + 1 < tokens.size() && (tokens[after + 1].raw == "=" ||
-                                                   (tokens[after + 1].kind == TokenKind::Number && tokens[after + 1].spaced)));
+                                                   (tokens[after + 1].kind == TokenKind::Number && tokens[after + 1].spaced))) &&
+                   (q.unit_read || !model_knows_word(index, normalize_word(tokens[after].text)));
     q.lead = lead_word(tokens, k);
     q.lead_assigned = k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":");
     q.si = unit ? t.number * unit->unit.factor + unit->unit.offset : t.number;
@@ -374,17 +387,6 @@ void leftover_words(const Pack& pack, QuestionTerms& terms) {
   for (const std::string& w : terms.asked_set)
     if (!covered.contains(w) && w != "how") terms.leftover.push_back(w);
   std::sort(terms.leftover.begin(), terms.leftover.end());
-}
-
-// Whether the model knows the word at all: the index's words first, then (seldom reached) the
-// label and situation phrases.
-bool model_knows_word(const ReaderIndex& index, const std::string& w) {
-  if (index.word_entries.contains(w) || index.symbol_names.contains(w)) return true;
-  for (const auto& [key, words] : index.label_words)
-    if (words.contains(w)) return true;
-  return std::any_of(index.context_phrases.begin(), index.context_phrases.end(), [&](const PreparedContext& c) {
-    return std::find(c.phrase.words.begin(), c.phrase.words.end(), w) != c.phrase.words.end();
-  });
 }
 
 // The asked thing itself is foreign when the last word of its name is ("the Reynolds risk
