@@ -166,4 +166,21 @@ TEST(AskFluidsWording, BareNumbersBeforeAWordOfTheSubjectKeepTheirSymbol) {
   EXPECT_NE(member(reply, "outcome"), "SOLVED");
 }
 
+// A radius is no diameter: where one section is given by its radius the reply asks for the
+// diameters, and the other section's diameter waits with it instead of dropping the reading.
+TEST(AskFluidsWording, ASectionGivenByItsRadiusMakesTheContinuityReadingAsk) {
+  const char* const questions[] = {
+      "Water flows at 2 m/s in a pipe of radius 4 cm that narrows to a section of diameter 4 cm. Find the velocity "
+      "in the second section.",
+      "Oil moves at 1.2 m/s through a pipe of diameter 12 cm which joins a section of radius 3 cm. Find the velocity "
+      "in the second section.",
+  };
+  for (const char* q : questions) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT");
+    EXPECT_EQ(member(reply, "capability"), "continuity_speed");
+  }
+}
+
 }  // namespace

@@ -705,10 +705,18 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
   // absolute value.
+  // "a pipe of diameter 10 cm which connects to a section of radius 2.5 cm": once a value is
+  // kept off, the reply asks anyway, and a value that could go to either of two inputs of its
+  // kind waits with it rather than dropping the reading.
+  const bool asks_anyway = std::any_of(a.open_rows.begin(), a.open_rows.end(), [&](std::size_t i) { return blocked[i]; });
   std::size_t unplaced = 0;
   for (std::size_t i : a.open_rows) {
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
     if (restated[i]) continue;
+    if (asks_anyway && std::count(fit[i].begin(), fit[i].end(), true) >= 2) {
+      ++unplaced;
+      continue;
+    }
     if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
     ++unplaced;
   }
