@@ -183,4 +183,22 @@ TEST(AskFluidsWording, ASectionGivenByItsRadiusMakesTheContinuityReadingAsk) {
   }
 }
 
+// "Solve ... for X" asks for X, wherever the formula is named.
+TEST(AskFluidsWording, WhatIsSolvedForIsAsked) {
+  const Solved cases[] = {
+      {"Solve the Colebrook equation for the Darcy friction factor at Re = 50 000 and a relative roughness of 0.0005.",
+       "colebrook_friction_factor", "f", 0.022564968596574184},
+      {"Solve for the Darcy friction factor with the Colebrook equation, Re = 50 000, relative roughness 0.0005.",
+       "colebrook_friction_factor", "f", 0.022564968596574184},
+      {"Solve Bernoulli's equation for the downstream pressure: water 1000 kg/m3, upstream pressure 200 kPa, "
+       "upstream speed 2 m/s, downstream speed 5 m/s.",
+       "bernoulli_horizontal", "P2", 189500.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  // solved for the upstream speed, not the stated downstream one
+  expect_solved({"Solve Bernoulli's equation for the upstream speed: water 1000 kg/m3, upstream pressure 200 kPa, "
+                 "downstream pressure 190 kPa, downstream speed 5 m/s.",
+                 "bernoulli_horizontal", "v1", 2.23606797749979});
+}
+
 }  // namespace
