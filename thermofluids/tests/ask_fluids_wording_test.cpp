@@ -201,4 +201,38 @@ TEST(AskFluidsWording, WhatIsSolvedForIsAsked) {
                  "bernoulli_horizontal", "v1", 2.23606797749979});
 }
 
+// A fitting's angle is part of its name; a density written in a fluid's description does not
+// hold back a formula whose result does not depend on it. A pressure stated in the same way is
+// no property of the fluid: the formula without it must not answer.
+TEST(AskFluidsWording, WordsThatDescribeTheFittingOrTheFluidAreNoStatedInputs) {
+  const Solved cases[] = {
+      {"A 45° standard elbow (K = 0.4) carries oil at 2.5 m/s. What head is lost?", "minor_loss_head", "hL",
+       0.12746452662224106},
+      {"A 90 degree threaded bend (K = 0.9) carries water at 1.6 m/s. Find the head loss in the bend.",
+       "minor_loss_head", "hL", 0.11747130773505737},
+      {"Oil (ρ = 900 kg/m³) flows at 2 m/s through a 100 m long, 10 cm pipe with a friction factor of 0.025. Find "
+       "the head loss.",
+       "darcy_weisbach_head_loss", "hL", 5.0985810648896415},
+      {"Water (ρ = 1000 kg/m³) drains from a tank through an opening 5 m below the free surface. What is the jet "
+       "speed?",
+       "torricelli_efflux", "v", 9.902853124226372},
+      // the density the pressure drop needs is still its input
+      {"Oil (ρ = 900 kg/m³) flows at 2 m/s through a 100 m long, 10 cm pipe with a friction factor of 0.025. Find "
+       "the pressure drop.",
+       "darcy_weisbach_pressure_drop", "dP", 45000.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  const char* const traps[] = {
+      "A closed tank of water (ρ = 1000 kg/m³) is pressurised to 150 kPa gauge; water leaves through a hole 3 m "
+      "below the surface. Find the jet velocity.",
+      // the angle of a pipe's slope is no fitting's name
+      "Water flows at 2 m/s down a pipe sloping at 30° with K = 0.5 at its end. What is the head loss?",
+  };
+  for (const char* q : traps) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_NE(member(reply, "outcome"), "SOLVED");
+  }
+}
+
 }  // namespace

@@ -174,6 +174,13 @@ WordSet fluid_words(const Pack& pack) {
   return words;
 }
 
+bool is_fluid_property(const Pack& pack, const StatedQuantity& q) {
+  for (std::string_view name : {"density", "dynamic_viscosity", "kinematic_viscosity"})
+    if (const QuantityKind* kind = find_kind(pack, name); kind != nullptr && kind->dim == q.dims && q.unit_read)
+      return true;
+  return false;
+}
+
 bool holds_any(const WordSet& tags, const std::vector<std::string>& list) {
   return std::any_of(list.begin(), list.end(), [&](const std::string& t) { return tags.contains(t); });
 }
@@ -710,8 +717,17 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   // kind waits with it rather than dropping the reading.
   const bool asks_anyway = std::any_of(a.open_rows.begin(), a.open_rows.end(), [&](std::size_t i) { return blocked[i]; });
   std::size_t unplaced = 0;
+  std::optional<WordSet> fluid_names;
   for (std::size_t i : a.open_rows) {
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
+    // "Oil (ρ = 900 kg/m³) ... the head loss": a density or viscosity written in the fluid's
+    // description that no quantity of the formula has the dimension of leaves its result as it is.
+    if (!has_place[i] && !terms.quantities[i].naming.relative && is_fluid_property(pack, terms.quantities[i])) {
+      if (!fluid_names) fluid_names = fluid_words(pack);
+      const std::vector<ContextWord>& around = terms.quantities[i].context;
+      if (std::any_of(around.begin(), around.end(), [&](const ContextWord& w) { return fluid_names->contains(w.word); }))
+        continue;
+    }
     if (restated[i]) continue;
     if (asks_anyway && std::count(fit[i].begin(), fit[i].end(), true) >= 2) {
       ++unplaced;

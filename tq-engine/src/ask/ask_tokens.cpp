@@ -506,6 +506,33 @@ void number_words_before_units(std::vector<Token>& tokens) {
   }
 }
 
+// "a 90° elbow", "a 45 degree bend": the angle is part of the fitting's name, not a stated value.
+void fitting_angles(std::vector<Token>& tokens) {
+  static const std::array<std::string_view, 8> kFittings = {"elbow", "elbows", "bend", "bends",
+                                                            "tee", "tees", "mitre", "miter"};
+  const auto fitting = [&](std::size_t k) {
+    return k < tokens.size() && tokens[k].kind == TokenKind::Word &&
+           std::find(kFittings.begin(), kFittings.end(), tokens[k].text) != kFittings.end();
+  };
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    std::size_t angle = 0;
+    if (tokens[i].kind == TokenKind::Number && i + 1 < tokens.size()) {
+      const std::string& unit = tokens[i + 1].text;
+      // "a 90° threaded elbow": one word may describe the fitting between.
+      const bool named = fitting(i + 2) || (i + 2 < tokens.size() && tokens[i + 2].kind == TokenKind::Word && fitting(i + 3));
+      if ((unit == "°" || unit == "deg" || unit == "degree") && named) angle = 2;
+    }
+    if (angle > 0) {
+      i += angle - 1;
+      continue;
+    }
+    if (kept != i) tokens[kept] = std::move(tokens[i]);
+    ++kept;
+  }
+  tokens.resize(kept);
+}
+
 // "δ*", "delta*": a star written onto a name marks another quantity than the name alone (the
 // displacement thickness, not the boundary layer's), so the two stay one word.
 void starred_names(std::vector<Token>& tokens) {
@@ -622,6 +649,7 @@ std::vector<Token> tokenize_question(std::string_view input) {
   ratios_to_one(tokens);
   numbered_positions(tokens);
   starred_names(tokens);
+  fitting_angles(tokens);
   return tokens;
 }
 
