@@ -235,4 +235,24 @@ TEST(AskFluidsWording, WordsThatDescribeTheFittingOrTheFluidAreNoStatedInputs) {
   }
 }
 
+// "10 kPa lower than at point 1" is the other point's pressure less 10 kPa between the two points
+// of a flow; written without what it is lower than, or for a formula that takes a pressure drop,
+// it stays a step and the reply asks.
+TEST(AskFluidsWording, APressureWrittenAgainstTheOtherPointsIsCountedFromIt) {
+  expect_solved({"Water (ρ = 1000 kg/m³) flows in a horizontal pipe. At point 1 the pressure is 250 kPa and the speed "
+                 "3 m/s; the pressure at point 2 is 10 kPa lower than at point 1. Find the speed at point 2.",
+                 "bernoulli_horizontal", "v2", 5.385164807134504});
+  const char* const traps[] = {
+      "Water (ρ = 1000 kg/m³) flows in a horizontal pipe. At point 1 the pressure is 250 kPa and the speed 3 m/s; at "
+      "point 2 the pressure is 10 kPa lower. Find the speed at point 2.",
+      "Oil (ρ = 900 kg/m³) flows at 2 m/s through a 100 m long, 10 cm pipe; the outlet pressure is 45 kPa lower than "
+      "the inlet pressure of 300 kPa. Find the friction factor.",
+  };
+  for (const char* q : traps) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_NE(member(reply, "outcome"), "SOLVED");
+  }
+}
+
 }  // namespace

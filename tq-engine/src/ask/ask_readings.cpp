@@ -836,7 +836,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
 // itself. With another temperature or none to count from, the value stays relative.
 std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const Relation& relation,
                                                        const QuestionTerms& terms) {
-  const auto stepped = [](const StatedQuantity& q) { return q.temperature_step != 0.0; };
+  const auto stepped = [](const StatedQuantity& q) { return q.temperature_step != 0.0 || q.pressure_step != 0.0; };
   if (std::none_of(terms.quantities.begin(), terms.quantities.end(), stepped)) return std::nullopt;
   std::optional<QuestionTerms> derived;
   for (std::size_t i = 0; i < terms.quantities.size(); ++i) {
@@ -845,6 +845,10 @@ std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const R
     for (const RelationSymbol& s : relation.symbols) {
       const QuantityKind* kind = find_kind(pack, s.kind);
       if (kind != nullptr && kind->difference && kind->dim == q.dims) return std::nullopt;
+      // A pressure counts from another only between the two points of a flow: a formula with a
+      // pressure drop or any other pressure takes the step as it is, or not at all.
+      if (q.pressure_step != 0.0 && kind != nullptr && kind->dim == q.dims && side_words(s.role) == nullptr)
+        return std::nullopt;
     }
     const StatedQuantity* base = nullptr;
     for (const StatedQuantity& other : terms.quantities) {
@@ -855,10 +859,11 @@ std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const R
     if (base == nullptr) return std::nullopt;
     if (!derived) derived = terms;
     StatedQuantity& d = derived->quantities[i];
-    d.si = base->si + q.temperature_step;
-    d.text = format_py_float(d.si) + " K";
+    d.si = base->si + q.temperature_step + q.pressure_step;
+    d.text = format_py_float(d.si) + (q.pressure_step != 0.0 ? " Pa" : " K");
     d.naming.relative = false;
     d.temperature_step = 0.0;
+    d.pressure_step = 0.0;
   }
   return derived;
 }

@@ -149,6 +149,19 @@ bool model_knows_word(const ReaderIndex& index, const std::string& w) {
   });
 }
 
+// The step of a pressure written as lower or higher than another one, in pascal: only with
+// "than" after the word, which says that the other pressure is the one it counts from.
+double pressure_step(const Pack& pack, std::span<const Token> tokens, std::size_t k, const UnitReading& unit) {
+  const QuantityKind* pressure = find_kind(pack, "pressure");
+  const std::size_t next = k + unit.token_count + 1;
+  if (pressure == nullptr || unit.unit.dims != pressure->dim || unit.unit.offset != 0 || next + 1 >= tokens.size() ||
+      tokens[next + 1].text != "than")
+    return 0;
+  const std::string& w = tokens[next].text;
+  const double sign = w == "lower" || w == "less" || w == "smaller" ? -1.0 : w == "higher" || w == "greater" ? 1.0 : 0.0;
+  return sign * tokens[k].number * unit.unit.factor;
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
@@ -207,6 +220,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.end = k + skip + 1;
     q.from_to_side = side;
     if (unit && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
+    if (unit && q.naming.relative) q.pressure_step = pressure_step(pack, tokens, k, *unit);
     terms.quantities.push_back(std::move(q));
     k += skip;
     previous_end = k;

@@ -38,6 +38,9 @@ struct StatedQuantity {
   // "35 K colder than ...", "20 °C warmer than ...": the signed step in kelvin from the other
   // temperature; zero for every other value.
   double temperature_step = 0;
+  // "18 kPa lower than at point 1": the signed step in pascal from the other pressure; zero for
+  // every other value.
+  double pressure_step = 0;
   std::string joined_by;       // "and" or "to" when that one word joins it to the value before  // "water at 15 °C": the state the other values were taken at
   // The index of the value of the same dimension before it when a word of the flow going on
   // ("to", "into", "reduces", "narrows") stands between them: "from a 40 mm line ... to a 100 mm line".
