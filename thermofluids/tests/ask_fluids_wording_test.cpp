@@ -67,6 +67,8 @@ TEST(AskFluidsWording, ASituationLeftOpenBetweenTwoFormulasIsAmbiguous) {
       "Dittus-Boelter Nusselt number at Re = 20000 and Pr = 3?",
       "thermal efficiency of an air-standard cycle with a ratio of 9",
       "What is the friction factor in a smooth pipe at a Reynolds number of 80 000?",
+      // the two reservoirs fill either formula by their values
+      "Carnot COP for a cycle between 5 °C and 35 °C?",
   };
   for (const char* q : ambiguous) {
     const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
@@ -81,6 +83,7 @@ TEST(AskFluidsWording, ASituationLeftOpenBetweenTwoFormulasIsAmbiguous) {
       {"What is the Otto cycle efficiency for a compression ratio of 9?", "otto_efficiency_air", "eta",
        0.5847563534614942},
       {"Blasius friction factor for turbulent flow at Re = 5e4", "blasius_friction_factor", "f", 0.021158943249453995},
+      {"What is the COP of a Carnot heat pump working between 0 °C and 25 °C?", "carnot_cop_heat_pump", "cop", 11.926},
   };
   for (const Solved& c : settled) expect_solved(c);
 }

@@ -706,6 +706,16 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   if (situations.empty()) place_flow_pair(terms, inputs, fit, a);
   if (situations.empty()) order_reservoirs(terms, inputs, fit, a);
+  // The hotter of two reservoirs is the hot one whatever the situation: where that fills the
+  // formula, "a Carnot COP between -10 °C and 20 °C" reads as a refrigerator's or a heat pump's,
+  // short only of which it is, so that the reply can let the user choose.
+  if (!situations.empty()) {
+    Assignment ordered = a;
+    order_reservoirs(terms, inputs, fit, ordered);
+    const bool filled = ordered.open_rows.empty() && std::all_of(ordered.open_columns.begin(), ordered.open_columns.end(),
+                                                                 [&](std::size_t j) { return inputs[j]->default_value.has_value(); });
+    if (filled) a = std::move(ordered);
+  }
   if (situations.empty()) place_from_to_states(terms, inputs, fit, a);
   place_by_elimination(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
