@@ -258,4 +258,26 @@ TEST(AskFluidsWording, APressureWrittenAgainstTheOtherPointsIsCountedFromIt) {
   }
 }
 
+// Two lengths whose product is the stated area are its sides, which the area already states;
+// lengths that do not make the area stay values the formula cannot place.
+TEST(AskFluidsWording, TheSidesOfAStatedAreaAreNoFurtherInputs) {
+  const Solved cases[] = {
+      {"A 3-m-wide, 2-m-high rectangular gate (area 6 m²) stands vertically in water of density 1000 kg/m³ with its "
+       "centroid 5 m below the surface. Find the hydrostatic force on it.",
+       "hydrostatic_force_plane", "F", 294199.5},
+      {"A panel 0.5 m × 0.2 m, area 0.1 m², water 1000 kg/m³, centroid 1.5 m deep, g 9.81: force on the panel?",
+       "hydrostatic_force_plane", "F", 1471.5000000000002},
+      // the thickness is still the wall's input
+      {"A brick wall 4 m by 2.5 m (area 10 m²) and 0.2 m thick has k = 0.7 W/m·K; its faces are at 20 °C and 5 °C. "
+       "Find the heat loss.",
+       "plane_wall_conduction", "q", 525.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(),
+      "A 3-m-wide, 4-m-high rectangular gate (area 6 m²) stands vertically in water of density 1000 kg/m³ with its "
+      "centroid 5 m below the surface. Find the hydrostatic force on it.");
+  EXPECT_NE(member(reply, "outcome"), "SOLVED");
+}
+
 }  // namespace

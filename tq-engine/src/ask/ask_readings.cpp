@@ -174,6 +174,12 @@ WordSet fluid_words(const Pack& pack) {
   return words;
 }
 
+// A formula that takes an area and no length besides it has the sides of a stated area in it.
+bool needs_sides(const Relation& relation) {
+  return std::none_of(relation.symbols.begin(), relation.symbols.end(),
+                      [](const RelationSymbol& s) { return s.kind == "area"; });
+}
+
 bool is_fluid_property(const Pack& pack, const StatedQuantity& q) {
   for (std::string_view name : {"density", "dynamic_viscosity", "kinematic_viscosity"})
     if (const QuantityKind* kind = find_kind(pack, name); kind != nullptr && kind->dim == q.dims && q.unit_read)
@@ -658,7 +664,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     }
     for (std::size_t i = 0; i < rows; ++i) {
       const StatedQuantity& q = terms.quantities[i];
-      if (restates_fixed_constant(relation, q)) {
+      if (restates_fixed_constant(relation, q) || (q.side_of_stated_area && !needs_sides(relation))) {
         restated[i] = true;
         continue;
       }

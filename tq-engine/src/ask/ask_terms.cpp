@@ -227,6 +227,24 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
   }
 }
 
+void sides_of_stated_areas(const Pack& pack, QuestionTerms& terms) {
+  const QuantityKind* length = find_kind(pack, "length");
+  const QuantityKind* area = find_kind(pack, "area");
+  if (length == nullptr || area == nullptr) return;
+  std::vector<StatedQuantity>& q = terms.quantities;
+  const auto plain = [](const StatedQuantity& v) { return v.unit_read && !v.naming.relative && v.si > 0; };
+  for (const StatedQuantity& whole : q) {
+    if (whole.dims != area->dim || !plain(whole)) continue;
+    for (std::size_t i = 0; i < q.size(); ++i)
+      for (std::size_t j = i + 1; j < q.size(); ++j) {
+        if (q[i].dims != length->dim || q[j].dims != length->dim || !plain(q[i]) || !plain(q[j])) continue;
+        if (std::fabs(q[i].si * q[j].si - whole.si) > 1e-9 * whole.si) continue;
+        q[i].side_of_stated_area = true;
+        q[j].side_of_stated_area = true;
+      }
+  }
+}
+
 void kind_tags(const Pack& pack, QuestionTerms& terms) {
   const json::Value* v = term(pack, "kind_tags");
   const json::Object* o = v == nullptr ? nullptr : v->as_object();
@@ -452,6 +470,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   unread_wordings(pack, words, words_outside_conditions(tokens), terms.doubts);
   context_tags(index, words, terms.context);
   stated_quantities(pack, index, tokens, terms);
+  sides_of_stated_areas(pack, terms);
   kind_tags(pack, terms);
   role_defaults(pack, terms);
   asked_part(tokens, terms);

@@ -46,6 +46,9 @@ struct StatedQuantity {
   // ("to", "into", "reduces", "narrows") stands between them: "from a 40 mm line ... to a 100 mm line".
   std::optional<std::size_t> downstream_of;
   std::size_t end = 0;  // the token after the value and its unit
+  // "a 2-m-wide, 3-m-high gate ... area 6 m²": two lengths whose product is a stated area are
+  // that area's sides, which it already states.
+  bool side_of_stated_area = false;
 };
 
 struct AskedLabel {
