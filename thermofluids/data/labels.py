@@ -27,7 +27,7 @@ FLUID_PROPERTIES = [
         "viscosity", "dynamic viscosity", "absolute viscosity", "mu", "fluid viscosity",
         "oil viscosity", "viscous"]),
     ("kinematic_viscosity", "plain", [
-        "kinematic viscosity", "\u03bd", "momentum diffusivity"]),
+        "kinematic viscosity", "\u03bd", "momentum diffusivity", "kinematic"]),
     ("specific_heat_capacity", "plain", [
         "specific heat", "specific heat capacity", "heat capacity", "cp", "c_p", "c",
         "specific heat at constant pressure", "isobaric specific heat", "mean specific heat",

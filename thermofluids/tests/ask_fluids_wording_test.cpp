@@ -186,7 +186,7 @@ TEST(AskFluidsWording, ASectionGivenByItsRadiusMakesTheContinuityReadingAsk) {
   }
 }
 
-// "Solve ... for X" asks for X, wherever the formula is named.
+// "Solve ... for X" asks for X, wherever the formula is named; "convert ... to X" asks for X.
 TEST(AskFluidsWording, WhatIsSolvedForIsAsked) {
   const Solved cases[] = {
       {"Solve the Colebrook equation for the Darcy friction factor at Re = 50 000 and a relative roughness of 0.0005.",
@@ -198,6 +198,13 @@ TEST(AskFluidsWording, WhatIsSolvedForIsAsked) {
        "bernoulli_horizontal", "P2", 189500.0},
   };
   for (const Solved& c : cases) expect_solved(c);
+  // what a value is converted to is asked, the stated one is given
+  const Solved conversions[] = {
+      {"convert 2 cP to kinematic, density 800 kg/m3", "kinematic_viscosity", "nu", 2.5e-06},
+      {"Convert a kinematic viscosity of 1.5e-5 m²/s to dynamic viscosity for air of density 1.2 kg/m³.",
+       "kinematic_viscosity", "mu", 1.8e-05},
+  };
+  for (const Solved& c : conversions) expect_solved(c);
   // solved for the upstream speed, not the stated downstream one
   expect_solved({"Solve Bernoulli's equation for the upstream speed: water 1000 kg/m3, upstream pressure 200 kPa, "
                  "downstream pressure 190 kPa, downstream speed 5 m/s.",

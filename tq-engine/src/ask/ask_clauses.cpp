@@ -89,7 +89,7 @@ bool is_qualifier_skip(std::string_view w) {
 bool is_question_verb(std::string_view w) {
   static const WordTable table = {"how",     "what",    "find",    "give",     "which",
                                   "state",   "obtain",  "compute", "express",  "predict",
-                                  "estimate", "evaluate", "calculate", "determine", "solve"};
+                                  "estimate", "evaluate", "calculate", "determine", "solve", "convert"};
   if (in_table(table, w)) return true;
   // Contractions ask too: "what's", "how's", "what're", and "whats" typed without the apostrophe.
   if (w == "whats" || w == "hows") return true;
@@ -189,10 +189,14 @@ std::vector<std::string> asked_words(std::span<const Token> tokens) { return ask
 
 QuantityPhrase asked_phrase(std::span<const Token> tokens) {
   const auto [start, end] = find_question_verb(tokens);
-  // "Solve the Colebrook equation for the friction factor": what is solved for is asked.
-  if (start < tokens.size() && tokens[start].text == "solve")
+  // "Solve the Colebrook equation for the friction factor": what is solved for is asked; and
+  // "convert a dynamic viscosity of 1.8 cP to kinematic": what it is converted to.
+  if (start < tokens.size() && (tokens[start].text == "solve" || tokens[start].text == "convert")) {
+    const bool solve = tokens[start].text == "solve";
     for (std::size_t k = start + 1; k < end; ++k)
-      if (is_word(tokens[k]) && tokens[k].text == "for") return filler_words(tokens, k + 1, end);
+      if (is_word(tokens[k]) && (solve ? tokens[k].text == "for" : tokens[k].text == "to" || tokens[k].text == "into"))
+        return filler_words(tokens, k + 1, end);
+  }
   if (start < tokens.size() && is_word(tokens[start]) && is_question_verb(tokens[start].text))
     return filler_words(tokens, start + 1, end);
   // Without a question verb, a clause that ends in "?" ("..., reynolds number?") is what is asked.
