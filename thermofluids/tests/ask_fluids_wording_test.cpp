@@ -29,6 +29,18 @@ TEST(AskFluidsWording, PlacesWrittenWithANumberAreTheTwoSidesOfTheFlow) {
       // the number of a place followed by a unit is a value: "a point 2 m below the surface"
       {"What is the gauge pressure at a point 2 m below the surface of water of density 1000 kg/m³?",
        "hydrostatic_gauge_pressure", "P", 19613.3},
+      // every value of a place's clause is that place's, and a question without a verb asks in
+      // its last sentence
+      {"Water of density 1000 kg/m3 flows horizontally. Point 1: pressure 180 kPa, velocity 1.5 m/s. Point 2: "
+       "velocity 4.5 m/s. Pressure at point 2?",
+       "bernoulli_horizontal", "P2", 171000.0},
+      {"At point 2 the velocity is 6 m/s, while at point 1 the pressure is 200 kPa and the velocity is 2 m/s; water "
+       "1000 kg/m3, horizontal. Pressure at point 2?",
+       "bernoulli_horizontal", "P2", 184000.0},
+      // numbered states are the initial and the final one; "at state 2" is no "State the ..."
+      {"Air is compressed isentropically. State 1: 100 kPa, 300 K; state 2: 800 kPa. Find the temperature at state "
+       "2.",
+       "isentropic_temperature_pressure_air", "T2", 543.434198558344},
   };
   for (const Solved& c : cases) expect_solved(c);
 }
@@ -49,6 +61,8 @@ TEST(AskFluidsWording, PlacesAndSidesThatCannotBeToldApartMakeTheReplyAsk) {
       // neither place is the asked one
       "Water (ρ = 1000 kg/m³) flows through a horizontal pipe. At section 1 the pressure is 200 kPa and the velocity "
       "2 m/s; at section 2 the velocity is 6 m/s. Find the pressure at section 3.",
+      "Water of density 1000 kg/m3 flows horizontally. Point 1: pressure 180 kPa, velocity 1.5 m/s. Point 3: velocity "
+      "4.5 m/s. Pressure at point 3?",
       // a stagnation pressure is not a point's static pressure
       "Air (ρ = 1.2 kg/m³) speeds up from 20 m/s to 50 m/s in a horizontal nozzle. If the upstream pressure is "
       "102 kPa, estimate the stagnation pressure at the throat.",

@@ -151,10 +151,16 @@ bool verb_before_article(std::span<const Token> tokens, std::size_t k, std::size
 
 }  // namespace
 
+// "at state 2" names a place (its number reads "second"), not the verb of "State the ...".
+bool names_numbered_state(std::span<const Token> tokens, std::size_t k) {
+  return tokens[k].text == "state" && k + 1 < tokens.size() && is_word(tokens[k + 1]) &&
+         (tokens[k + 1].raw == "1" || tokens[k + 1].raw == "2");
+}
+
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens) {
   std::size_t start = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (is_word(tokens[k]) && is_question_verb(tokens[k].text)) start = k;
+    if (is_word(tokens[k]) && is_question_verb(tokens[k].text) && !names_numbered_state(tokens, k)) start = k;
   std::size_t end = tokens.size();
   for (std::size_t k = start + 1; k < tokens.size(); ++k) {
     if (ends_sentence(tokens[k])) {

@@ -701,6 +701,8 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
         scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight) + (terms.label ? 0.05f : 0.0f);
         if (fits == 1) scores[i][j] += 1.0f;
         if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
+        if (q.place != 0 && side_words(inputs[j]->role) == (q.place == 1 ? &entering_words() : &leaving_words()))
+          scores[i][j] += 1.0f;
       }
       keep_assigned_symbol(q, inputs, scores[i]);
     }

@@ -128,6 +128,16 @@ int next_from_to_side(int side, const Token& t) {
   return side;
 }
 
+// The numbered place ("section 1", "point 2", read as "first" and "second") whose clause the
+// tokens are in: from the place's number to the next place or the end of the clause.
+int next_place(int place, const Token& t) {
+  if (t.raw == "." || t.raw == ";" || t.raw == "?" || t.raw == "!") return 0;
+  if (t.kind != TokenKind::Word) return place;
+  if (t.raw == "1" && t.text == "first") return 1;
+  if (t.raw == "2" && t.text == "second") return 2;
+  return place;
+}
+
 // The step of a temperature written as warmer or colder than another one, in kelvin.
 double temperature_step(const Pack& pack, std::span<const Token> tokens, std::size_t k, const UnitReading& unit) {
   const QuantityKind* temperature = find_kind(pack, "temperature");
@@ -167,9 +177,11 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
   std::size_t previous_end = 0;
   std::optional<WordSet> passed;
   int side = 0;
+  int place = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     side = next_from_to_side(side, t);
+    place = next_place(place, t);
     if (t.kind == TokenKind::Group) {
       terms.doubts.push_back("a list of values");
       continue;
@@ -219,6 +231,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
     q.end = k + skip + 1;
     q.from_to_side = side;
+    q.place = place;
     if (unit && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
     if (unit && q.naming.relative) q.pressure_step = pressure_step(pack, tokens, k, *unit);
     terms.quantities.push_back(std::move(q));
@@ -269,7 +282,16 @@ void role_defaults(const Pack& pack, QuestionTerms& terms) {
 
 // The sentence around the question verb, from the mark that ends the one before it.
 void asked_sentence(std::span<const Token> tokens, QuestionTerms& terms) {
-  const auto [verb, end] = find_question_verb(tokens);
+  auto [verb, end] = find_question_verb(tokens);
+  // "Point 2: velocity 4.5 m/s. Pressure at point 2?": without a question verb the sentence that
+  // ends in the question mark asks.
+  if (verb < tokens.size() && !(tokens[verb].kind == TokenKind::Word && is_question_verb(tokens[verb].text)))
+    for (std::size_t q = tokens.size(); q-- > 0;)
+      if (tokens[q].raw == "?") {
+        verb = q;
+        end = q;
+        break;
+      }
   std::size_t start = std::min(verb, tokens.size());
   while (start > 0) {
     const std::string& raw = tokens[start - 1].raw;

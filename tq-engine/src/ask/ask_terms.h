@@ -49,6 +49,9 @@ struct StatedQuantity {
   // "a 2-m-wide, 3-m-high gate ... area 6 m²": two lengths whose product is a stated area are
   // that area's sides, which it already states.
   bool side_of_stated_area = false;
+  // "at section 1 the pressure is 200 kPa and the velocity 2 m/s": the numbered place whose clause
+  // the value stands in, 1 or 2 (0 outside any).
+  int place = 0;
 };
 
 struct AskedLabel {

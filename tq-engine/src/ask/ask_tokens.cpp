@@ -555,8 +555,8 @@ void starred_names(std::vector<Token>& tokens) {
 // value, so it reads as "first" or "second", the words the reader knows the two sides by. A number
 // with a unit after it ("a point 2 m from the edge") stays a value.
 void numbered_positions(std::vector<Token>& tokens) {
-  static const std::array<std::string_view, 7> kPlaces = {"section", "point", "station", "location",
-                                                          "position", "plane", "cross-section"};
+  static const std::array<std::string_view, 8> kPlaces = {"section", "point", "station", "location",
+                                                          "position", "plane", "cross-section", "state"};
   for (std::size_t i = 1; i < tokens.size(); ++i) {
     Token& t = tokens[i];
     if (t.kind != TokenKind::Number || (t.raw != "1" && t.raw != "2") || !t.spaced) continue;
