@@ -172,12 +172,36 @@ double pressure_step(const Pack& pack, std::span<const Token> tokens, std::size_
   return sign * tokens[k].number * unit.unit.factor;
 }
 
+// "from 20 to 50 m/s", "from 50 m/s to 0", "radii of 2.5 and 3 cm": two values written as a
+// pair with the unit once share it; a bare number gets the unit of its partner.
+void share_units_of_pairs(std::span<const Token> tokens, const std::vector<std::optional<UnitReading>>& units,
+                          std::vector<StatedQuantity>& stated) {
+  for (std::size_t i = 1; i < stated.size() && i < units.size(); ++i) {
+    StatedQuantity& first = stated[i - 1];
+    StatedQuantity& second = stated[i];
+    if (second.joined_by != "to" && second.joined_by != "and") continue;
+    const bool first_bare = !units[i - 1] && units[i] && !first.lead_assigned;
+    const bool second_bare = !units[i] && units[i - 1] && second.joined_by == "to" && first.after_from;
+    if (!first_bare && !second_bare) continue;
+    StatedQuantity& bare = first_bare ? first : second;
+    const UnitReading& unit = first_bare ? *units[i] : *units[i - 1];
+    const std::size_t at = (first_bare ? first.end : second.end) - 1;
+    if (at >= tokens.size() || tokens[at].kind != TokenKind::Number || !std::isfinite(tokens[at].number)) continue;
+    bare.text = tokens[at].raw + " " + unit.text;
+    bare.dims = unit.unit.dims;
+    bare.si = tokens[at].number * unit.unit.factor + unit.unit.offset;
+    bare.unit_read = true;
+    bare.word_after = false;
+  }
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
   std::optional<WordSet> passed;
   int side = 0;
   int place = 0;
+  std::vector<std::optional<UnitReading>> units;  // as read, one per stated quantity
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     side = next_from_to_side(side, t);
@@ -232,12 +256,14 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.end = k + skip + 1;
     q.from_to_side = side;
     q.place = place;
+    units.push_back(unit);
     if (unit && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
     if (unit && q.naming.relative) q.pressure_step = pressure_step(pack, tokens, k, *unit);
     terms.quantities.push_back(std::move(q));
     k += skip;
     previous_end = k;
   }
+  share_units_of_pairs(tokens, units, terms.quantities);
 }
 
 void sides_of_stated_areas(const Pack& pack, QuestionTerms& terms) {
