@@ -301,8 +301,8 @@ TEST(AskFluidsWording, TheSidesOfAStatedAreaAreNoFurtherInputs) {
   EXPECT_NE(member(reply, "outcome"), "SOLVED");
 }
 
-// A pair written with its unit once shares it: "from 20 to 50 m/s", "from 20 m/s to 50", "radii of
-// 4 and 5 cm"; "8 times" after a pressure is no pressure.
+// A range written with its unit once shares it: "from 20 to 50 m/s", "from 20 m/s to 50"; "8 times"
+// after a pressure is no pressure, and a pure number outside a range keeps no unit.
 TEST(AskFluidsWording, APairWrittenWithOneUnitSharesIt) {
   const Solved cases[] = {
       {"Air (ρ = 1.2 kg/m³) speeds up from 20 to 50 m/s in a horizontal nozzle; the upstream pressure is 102 kPa. "
@@ -311,17 +311,18 @@ TEST(AskFluidsWording, APairWrittenWithOneUnitSharesIt) {
       {"Air (ρ = 1.2 kg/m³) speeds up from 20 m/s to 50 in a horizontal nozzle; the upstream pressure is 102 kPa. "
        "Find the pressure at the throat.",
        "bernoulli_horizontal", "P2", 100740.0},
-      {"A pipe has inner and outer radii of 4 and 5 cm, k = 15 W/m·K and length 2 m; the inner and outer surfaces "
-       "are at 200 °C and 180 °C. Find the heat loss.",
-       "cylinder_conduction", "q", 16894.555823391536},
       {"Water (cp = 4.18 kJ/kg·K) flowing at 0.5 kg/s is heated from 20 to 60 °C. Find the heat rate.",
        "sensible_heat_rate", "Q", 83600.0},
   };
   for (const Solved& c : cases) expect_solved(c);
-  const tq::json::Value reply = tq::ask_question(
-      tq::subject_model(), "A gas is compressed from 100 kPa to 8 times its pressure. Find the final temperature if it "
-                           "starts at 300 K.");
-  EXPECT_NE(member(reply, "outcome"), "SOLVED");
+  const char* const traps[] = {
+      "A gas is compressed from 100 kPa to 8 times its pressure. Find the final temperature if it starts at 300 K.",
+  };
+  for (const char* q : traps) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_NE(member(reply, "outcome"), "SOLVED");
+  }
 }
 
 }  // namespace

@@ -172,15 +172,16 @@ double pressure_step(const Pack& pack, std::span<const Token> tokens, std::size_
   return sign * tokens[k].number * unit.unit.factor;
 }
 
-// "from 20 to 50 m/s", "from 50 m/s to 0", "radii of 2.5 and 3 cm": two values written as a
-// pair with the unit once share it; a bare number gets the unit of its partner.
+// "from 20 to 50 m/s", "between 20 and 80 °C", "from 50 m/s to 0": two values written as a range
+// with the unit once share it; a bare number gets the unit of its partner. Outside a range a bare
+// number keeps its pure value ("a Prandtl number of 7 and 20 °C").
 void share_units_of_pairs(std::span<const Token> tokens, const std::vector<std::optional<UnitReading>>& units,
                           std::vector<StatedQuantity>& stated) {
   for (std::size_t i = 1; i < stated.size() && i < units.size(); ++i) {
     StatedQuantity& first = stated[i - 1];
     StatedQuantity& second = stated[i];
     if (second.joined_by != "to" && second.joined_by != "and") continue;
-    const bool first_bare = !units[i - 1] && units[i] && !first.lead_assigned;
+    const bool first_bare = !units[i - 1] && units[i] && (first.lead == "from" || first.lead == "between");
     const bool second_bare = !units[i] && units[i - 1] && second.joined_by == "to" && first.after_from;
     if (!first_bare && !second_bare) continue;
     StatedQuantity& bare = first_bare ? first : second;
