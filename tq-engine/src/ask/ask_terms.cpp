@@ -148,10 +148,11 @@ double temperature_step(const Pack& pack, std::span<const Token> tokens, std::si
   return sign * tokens[k].number * unit.unit.factor;
 }
 
-// Whether the model knows the word at all: the index's words first, then (seldom reached) the
-// label and situation phrases.
+// Whether the model knows the word at all: a word of its capabilities, labels or situations.
 bool model_knows_word(const ReaderIndex& index, const std::string& w) {
   if (index.word_entries.contains(w) || index.symbol_names.contains(w)) return true;
+  if (!index.known_words.empty()) return index.known_words.contains(w);
+  // An index made by hand has no gathered words: look through its phrases.
   for (const auto& [key, words] : index.label_words)
     if (words.contains(w)) return true;
   return std::any_of(index.context_phrases.begin(), index.context_phrases.end(), [&](const PreparedContext& c) {
