@@ -541,6 +541,31 @@ void keep_assigned_symbol(const StatedQuantity& q, const std::vector<const Relat
     if (j != named) row[j] = 0.0f;
 }
 
+// "a 1-m-long plate with Re_L = 3e5 and Pr = 0.71", "air cooled from 200 °C at Re = 1e5": a
+// convection correlation between dimensionless groups, given its flow group (Reynolds, Grashof or
+// Rayleigh number) and every other input, reads a length, a temperature or a speed as the setting
+// that group was formed from, not as a value it lacks. Where the flow group is asked or missing,
+// or the relation holds a dimensioned quantity, such a value may be what the question needs.
+bool is_flow_group(std::string_view kind) {
+  return kind == "reynolds_number" || kind == "grashof_number" || kind == "rayleigh_number";
+}
+
+bool flow_groups_given(const Pack& pack, const Relation& relation, const std::vector<const RelationSymbol*>& inputs,
+                       const Assignment& a) {
+  const bool groups_only = std::all_of(relation.symbols.begin(), relation.symbols.end(), [&](const RelationSymbol& s) {
+    const QuantityKind* kind = find_kind(pack, s.kind);
+    return kind != nullptr && is_dimensionless(kind->dim);
+  });
+  if (!groups_only) return false;
+  bool flow_group = false;
+  for (std::size_t j = 0; j < inputs.size(); ++j) {
+    const bool placed = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.second == j; });
+    if (placed && is_flow_group(inputs[j]->kind)) flow_group = true;
+    if (!placed && !inputs[j]->default_value) return false;
+  }
+  return flow_group;
+}
+
 bool per_length(std::string_view word) {
   static const std::unordered_set<std::string_view> lengths = {"length", "metre", "meter", "m",   "width",
                                                                "depth",  "span",  "foot",  "ft"};
@@ -663,8 +688,10 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
   // absolute value.
   std::size_t unplaced = 0;
+  const bool groups_given = flow_groups_given(pack, relation, inputs, a);
   for (std::size_t i : a.open_rows) {
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
+    if (!has_place[i] && groups_given && !is_dimensionless(terms.quantities[i].dims)) continue;
     if (restated[i]) continue;
     if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
     ++unplaced;

@@ -256,9 +256,18 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
     break;
   }
   const QuantityPhrase phrase = asked_phrase(tokens);
+  // "Estimate Nu_D", "compute Gr_L": a symbol's subscript is a word of its name, as the labels
+  // write it ("nu_d" reads as "nu d"). A subscript that goes on after a comma ("c_f,x") is not
+  // all in the word, so that word stays whole.
+  WordSet subscript_goes_on;
+  for (std::size_t k = 0; k + 2 < tokens.size(); ++k)
+    if (tokens[k].kind == TokenKind::Word && tokens[k + 1].raw == "," && !tokens[k + 1].spaced &&
+        !tokens[k + 2].spaced)
+      subscript_goes_on.insert(without_apostrophes(tokens[k].text));
   for (const std::string& w : phrase.head)
     for (std::string_view piece : split_on(w, '-'))
-      if (!piece.empty()) terms.asked.emplace_back(piece);
+      for (std::string_view part : split_on(piece, subscript_goes_on.contains(w) ? '\0' : '_'))
+        if (!part.empty()) terms.asked.emplace_back(part);
   for (const std::string& w : phrase.qualifier)
     for (std::string_view piece : split_on(w, '-'))
       if (std::string n = normalize_word(piece); !piece.empty() && !is_stop_word(n)) terms.asked_qualifier.insert(std::move(n));
