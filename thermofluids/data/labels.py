@@ -342,7 +342,8 @@ HEAT = [
     ("temperature", "surroundings", [
         "surroundings temperature", "surrounding temperature", "tsur", "t_sur", "tsurr", "t_surr",
         "surroundings", "enclosure temperature", "surrounding walls", "room walls",
-        "sky temperature", "large surroundings", "enclosure", "chamber walls"]),
+        "sky temperature", "large surroundings", "enclosure", "chamber walls", "sky", "night sky",
+        "deep space", "outer space"]),
     ("temperature", "hot", [
         "hot inlet temperature", "hot fluid inlet temperature", "hot stream inlet temperature",
         "hot reservoir temperature", "hot-reservoir temperature", "high temperature",
@@ -383,7 +384,10 @@ HEAT = [
         "heat dissipation", "heat dissipated", "heat output", "thermal load",
         "conduction heat rate", "convection heat rate", "radiation heat rate",
         "net radiation heat rate", "heat leak", "heat leakage", "energy loss rate", "heat absorbed",
-        "heat added", "net heat rate", "heat transfer rates", "heat rates", "heat losses"]),
+        "heat added", "net heat rate", "heat transfer rates", "heat rates", "heat losses",
+        "radiative loss", "radiation loss", "radiant loss", "radiative heat loss",
+        "radiation heat loss", "convective loss", "convection loss", "convective heat loss",
+        "convection heat loss"]),
     ("heat_flux", "plain", [
         "heat flux", "radiation heat flux", "net heat flux", "radiant flux", "net radiation flux",
         "radiative flux", "emissive power", "flux", "q''", "irradiance", "heat flux density",
@@ -396,7 +400,10 @@ HEAT = [
         "film coefficient", "surface coefficient", "h", "h1", "h2", "h_i", "h_o", "hi", "ho",
         "film heat transfer coefficient", "surface heat transfer coefficient",
         "heat-transfer coefficient", "htc", "heat transfer coefficients", "convection coefficients",
-        "h-value", "combined coefficient", "radiative coefficient", "hr", "h_r"]),
+        "h-value", "combined coefficient", "radiative coefficient", "hr", "h_r",
+        "radiation coefficient", "radiation heat transfer coefficient",
+        "radiative heat transfer coefficient", "linearized radiation coefficient",
+        "linearised radiation coefficient"]),
     ("overall_heat_transfer_coefficient", "plain", [
         "overall heat transfer coefficient", "overall coefficient", "u", "u-value", "u value",
         "overall heat-transfer coefficient", "thermal transmittance", "overall u",

@@ -50,4 +50,36 @@ TEST(AskConvWording, TheSettingOfAGivenFlowGroupIsNoValueTheCorrelationLacks) {
   }
 }
 
+TEST(AskConvWording, APhraseThatRunsIntoTheNextValueNamesThatValue) {
+  const Solved cases[] = {
+      {"A 0.2 m² plate at 500 K in large surroundings at 290 K radiates 400 W net. What is its emissivity?",
+       "radiation_net_exchange", "eps", 0.636349046022151},
+      {"A 2 m² panel at 350 K in a large room at 290 K loses 500 W by radiation; find its emissivity.",
+       "radiation_net_exchange", "eps", 0.555733696230584},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  // A name written right after its value stays that value's, though "at" ties on the next one.
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(), "Air at 30 °C and 40 % relative humidity is at 101.325 kPa. Determine the dew point temperature.");
+  const tq::json::Value* inputs = reply.get("inputs");
+  const tq::json::Value* rh = inputs == nullptr ? nullptr : inputs->get("RH");
+  ASSERT_NE(rh, nullptr) << member(reply, "message");
+  EXPECT_EQ(rh->to_f64(), 0.4);
+}
+
+TEST(AskConvWording, LossesSkiesAndRadiationCoefficientsAreNamedAsPeopleSayThem) {
+  const Solved cases[] = {
+      {"A satellite panel (A = 1.5 m², ε = 0.8) at 280 K faces deep space at 4 K. Find the net radiation heat loss.",
+       "radiation_net_exchange", "q", 418.2395416467935},
+      {"A pipe surface at 80 °C (ε = 0.7, A = 2 m²) radiates to the night sky at -10 °C. Net radiative loss?",
+       "radiation_net_exchange", "q", 854.0690716825164},
+      {"What is the radiation coefficient of a surface (emissivity 0.9) at 400 K in surroundings at 300 K?",
+       "radiation_heat_transfer_coefficient", "hr", 8.930839709925001},
+      // a power glued to the next unit letter ("W/m²K") is the product under the slash
+      {"A 0.5 m² plate at 60 °C sits in air at 20 °C with h = 10 W/m²K. Convective loss?", "newton_cooling", "q",
+       200.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 }  // namespace

@@ -32,6 +32,25 @@ std::string typed_powers(std::string_view text) {
   return out;
 }
 
+// "W/m²K": a letter glued after a superscript power starts the next factor, as after a typed one.
+std::string superscript_then_factor(std::string_view text) {
+  static constexpr std::string_view kPowers[] = {"\u00b9", "\u00b2", "\u00b3"};
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    bool power = false;
+    for (std::string_view sup : kPowers)
+      if (text.substr(i).starts_with(sup)) {
+        out += sup;
+        i += sup.size();
+        power = true;
+        break;
+      }
+    if (power && i < text.size() && ascii_letter(text[i])) out += '*';
+    if (!power) out += text[i++];
+  }
+  return out;
+}
+
 // The blank-typed last factor of a product unit: seconds after a pascal ("Pa s"), kelvin after a
 // quotient ("J/kg K", "W/m K").
 bool spaced_factor(const std::string& candidate, const Token& t) {
@@ -63,7 +82,7 @@ std::optional<std::string> textbook_unit_text(std::string_view text) {
   // "20C" and "20 celsius" are temperatures: a coulomb has no place in a thermofluids question.
   if (text == "C" || text == "celsius" || text == "Celsius") return "\u00B0C";
   if (text == "kelvin" || text == "Kelvin") return "K";
-  std::string t = typed_powers(text);
+  std::string t = typed_powers(superscript_then_factor(text));
   const std::size_t slash = t.find('/');
   if (slash != std::string::npos && t.find('(') == std::string::npos && t.find('/', slash + 1) == std::string::npos) {
     std::string below = t.substr(slash + 1);

@@ -162,7 +162,8 @@ Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Tok
   while (end < tokens.size() && tokens[end].kind == TokenKind::Word) ++end;
   if (end > start && end < tokens.size() && tokens[end].kind == TokenKind::Number && !is_stop_word(tokens[end - 1].text))
     return {};
-  if (start < tokens.size() && tokens[start].kind == TokenKind::Word && tokens[start].text == "in") ++start;
+  const bool opened_by_in = start < tokens.size() && tokens[start].kind == TokenKind::Word && tokens[start].text == "in";
+  if (opened_by_in) ++start;
   Found found = longest_label(pack, index, words_from(tokens, start, index.longest_label), false, dims);
   if (found.label == nullptr) return found;
   // "inside surface 20C outside surface -5C": a name that a value follows is that value's.
@@ -178,8 +179,11 @@ Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Tok
                              !is_boundary_word(tokens[k].text) && !is_linking_word(tokens[k].text);
        ++more)
     ++k;
+  // "600 K in large surroundings at 300 K": a name that "in" opens and "at" ties to the next
+  // value is that value's.
   while (k < tokens.size() && (tokens[k].raw == "=" || tokens[k].raw == ":" ||
-                               (tokens[k].kind == TokenKind::Word && is_linking_word(tokens[k].text))))
+                               (tokens[k].kind == TokenKind::Word &&
+                                (is_linking_word(tokens[k].text) || (opened_by_in && tokens[k].text == "at")))))
     ++k;
   if (k < tokens.size() && tokens[k].kind == TokenKind::Number) return {};
   return found;
