@@ -305,7 +305,8 @@ HEAT = [
         "reactant temperature"]),
     ("temperature", "final", [
         "final temperature", "end temperature", "finally", "final gas temperature",
-        "end state temperature", "compressed isentropically to"]),
+        "end state temperature", "compressed isentropically to", "reaches", "reach",
+        "until it reaches", "cools to", "drops to", "falls to"]),
     ("temperature", "inlet", [
         "inlet temperature", "entering temperature", "entrance temperature", "intake temperature",
         "suction temperature", "inlet air temperature", "inlet water temperature", "t_in", "tin",
@@ -338,7 +339,8 @@ HEAT = [
         "bulk fluid temperature", "t_inf", "tinf", "t_infinity", "t\u221e", "medium temperature",
         "coolant temperature", "water temperature", "surrounding air", "surrounding fluid",
         "ambient air", "environment temperature", "bath temperature", "oil bath", "quench bath",
-        "room air", "environment", "surrounding water"]),
+        "room air", "environment", "surrounding water", "gas stream", "gas stream temperature",
+        "surrounding gas", "hot gas", "ambient gas"]),
     ("temperature", "surroundings", [
         "surroundings temperature", "surrounding temperature", "tsur", "t_sur", "tsurr", "t_surr",
         "surroundings", "enclosure temperature", "surrounding walls", "room walls",

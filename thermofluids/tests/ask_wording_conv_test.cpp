@@ -82,4 +82,39 @@ TEST(AskConvWording, LossesSkiesAndRadiationCoefficientsAreNamedAsPeopleSayThem)
   for (const Solved& c : cases) expect_solved(c);
 }
 
+TEST(AskConvWording, WhenAndWhereATemperatureHoldsChoosesItsSymbol) {
+  const Solved cases[] = {
+      // "after" a time asks for the final temperature, not the initial or the surrounding one
+      {"A steel ball (ρ = 7800 kg/m³, c = 460 J/kg·K, V = 5e-5 m³, A = 0.0065 m²) at 500 °C is cooled in air at 30 °C "
+       "with h = 25 W/m²·K. Treating it as a lumped body, what is its temperature after 10 min?",
+       "lumped_capacitance_temperature", "T", 576.0906667999409},
+      // "reaches" names the final temperature; "quenched from" the one it starts at
+      {"An aluminium plate (ρ = 2700 kg/m³, c = 900 J/kg·K, V = 2e-4 m³, A = 0.04 m²) is quenched from 450 °C in oil "
+       "at 40 °C with h = 200 W/m²·K. How long until it reaches 120 °C?",
+       "lumped_capacitance_temperature", "t", 99.27342939523668},
+      // a formula without a surface symbol may describe its one temperature as the surface's
+      {"A hot star has its peak emission at 0.4 µm. Estimate its surface temperature with Wien's law.",
+       "wien_displacement", "T", 7244.4298875},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
+TEST(AskConvWording, ValuesThatCouldSwapPlacesMakeTheReplyAsk) {
+  // The start and the surroundings of a lumped body must not trade places, and a name with its
+  // value after it ("a gas stream at 150 °C") is no quantity the question asks for.
+  for (const char* q :
+       {"A lumped copper bead (ρ = 8900 kg/m³, c = 385 J/kg·K, V = 1e-7 m³, A = 1.2e-4 m²) is heated from 20 °C in a "
+        "gas at 300 °C with h = 100 W/m²·K. Find its temperature after 5 s.",
+        "A thermocouple bead (V = 1e-9 m³, A = 5e-6 m², ρ = 8500 kg/m³, c = 400 J/kg·K) initially at 20 °C is placed "
+        "in a gas stream at 150 °C with h = 150 W/m²·K. What does it read after 3 s?"}) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    const tq::json::Value* inputs = reply.get("inputs");
+    const tq::json::Value* start = inputs == nullptr ? nullptr : inputs->get("Ti");
+    if (member(reply, "outcome") != "SOLVED") continue;
+    EXPECT_NE(member(reply, "target"), "Tinf") << q;
+    ASSERT_NE(start, nullptr) << q;
+    EXPECT_EQ(start->as_string() == nullptr ? std::string() : *start->as_string(), "20 °C") << q;
+  }
+}
+
 }  // namespace

@@ -295,7 +295,7 @@ bool runs_into_next_value(std::span<const Token> tokens, std::size_t start) {
   std::size_t words = 0;
   for (std::size_t k = start; k < tokens.size() && words <= kPhraseLimit; ++k) {
     const Token& t = tokens[k];
-    if (t.kind == TokenKind::Number) return words >= 3 && tokens[k - 1].text == "at";
+    if (t.kind == TokenKind::Number) return words >= 2 && tokens[k - 1].text == "at";
     if (context_step(t) == Step::Stop) return false;
     if (t.kind == TokenKind::Word) ++words;
   }

@@ -56,12 +56,18 @@ const std::unordered_set<std::string_view>* side_words(std::string_view role) {
   return nullptr;
 }
 
-const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
+const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& all_targets, const QuestionTerms& terms,
                                      LabelVocabularies& labels) {
   const std::unordered_set<std::string_view>& entering = entering_words();
   const std::unordered_set<std::string_view>& leaving = leaving_words();
   static const std::unordered_set<std::string_view> entering_roles = {"inlet", "upstream", "initial"};
   static const std::unordered_set<std::string_view> leaving_roles = {"outlet", "downstream", "final"};
+  // "its temperature after 5 min" of a lumped body: of an initial, a final and a surrounding
+  // temperature, the side words choose between the two that differ by when they hold.
+  std::vector<const RelationSymbol*> sided;
+  for (const RelationSymbol* s : all_targets)
+    if (entering_roles.contains(s->role) || leaving_roles.contains(s->role)) sided.push_back(s);
+  const std::vector<const RelationSymbol*>& targets = sided.size() == 2 ? sided : all_targets;
   if (targets.size() != 2 || terms.asked_sentence.empty()) return nullptr;
   const WordSet& plain = labels.words(targets[0]->kind, "plain");
   const RelationSymbol* chosen = nullptr;
@@ -84,6 +90,22 @@ const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& t
   return named == 1 ? chosen : nullptr;
 }
 
+// "the surface temperature" of a star from Wien's law: a formula that gives the asked role no
+// symbol of its own may still describe its one plain symbol of that kind by the role's word
+// ("absolute temperature of the emitting surface").
+std::vector<const RelationSymbol*> plain_symbols_described_as(const Relation& relation, const AskedLabel& label) {
+  std::vector<const RelationSymbol*> found;
+  for (const RelationSymbol& s : relation.symbols) {
+    if (s.kind != label.kind) continue;
+    if (s.role != "plain" || !found.empty()) return {};
+    const std::vector<std::string> desc = phrase_words(s.desc);
+    for (std::string_view piece : split_on(label.role, '_'))
+      if (std::find(desc.begin(), desc.end(), normalize_word(piece)) == desc.end()) return {};
+    found.push_back(&s);
+  }
+  return found;
+}
+
 const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms, LabelVocabularies& labels) {
   const AskedLabel& label = *terms.label;
   std::vector<const RelationSymbol*> targets;
@@ -99,6 +121,7 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
   if (targets.empty() && !same_state.empty())
     for (const RelationSymbol& s : relation.symbols)
       if (s.kind == label.kind && s.role == same_state) targets.push_back(&s);
+  if (targets.empty()) targets = plain_symbols_described_as(relation, label);
   if (targets.empty()) return symbol_written_as_label(relation, label);
   if (targets.size() == 1) return targets[0];
   std::vector<std::pair<std::size_t, const RelationSymbol*>> counts;
@@ -415,6 +438,15 @@ Assignment assign_with_written_pairs(const QuestionTerms& terms, const std::vect
   return a;
 }
 
+// "heated from 20 °C in a gas at 300 °C", "quenched from 400 °C in oil": a value written right
+// after "from", with no value of its dimension after a "to", is the state the body or the stream
+// starts from, whatever the words after it name.
+bool starts_from(const QuestionTerms& terms, const StatedQuantity& q) {
+  if (!q.after_from || q.naming.relative) return false;
+  return std::none_of(terms.quantities.begin(), terms.quantities.end(),
+                      [&](const StatedQuantity& o) { return o.from_to_side == 2 && o.dims == q.dims; });
+}
+
 // "ε = 0.26 mm", "Re_x 5e5": the value is written after the symbol's own name, the plainest way
 // to say which input it is. A one-letter name counts only with "=" or ":" after it.
 bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
@@ -670,6 +702,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
         scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight) + (terms.label ? 0.05f : 0.0f);
         if (fits == 1) scores[i][j] += 1.0f;
         if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
+        if (starts_from(terms, q) && (inputs[j]->role == "initial" || inputs[j]->role == "inlet")) scores[i][j] += 2.0f;
       }
       keep_assigned_symbol(q, inputs, scores[i]);
     }

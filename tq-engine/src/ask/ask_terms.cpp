@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ask_quantity.h"
@@ -345,11 +347,42 @@ void total_label(const ReaderIndex& index, std::span<const Token> tokens, Questi
   terms.label = std::move(widened.label);
 }
 
-void written_quantities(const ReaderIndex& index, std::span<const Token> tokens, QuestionTerms& terms) {
+void written_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
+                        QuestionTerms& terms) {
   if (terms.label) return;
   const WordSet present = to_word_set(terms.question_words);
+  // "placed in a gas stream at 200 °C": a name that its value follows is given, not asked. A
+  // value after "at" is the name's own only when it is of the name's kind ("the lift coefficient
+  // at 5 degrees" asks for the coefficient at an angle).
+  std::unordered_map<std::string, std::optional<Dimensions>> valued;
+  for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Word) continue;
+    std::size_t after = k + 1;
+    bool at = false;
+    while (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].raw == ":" || tokens[after].text == "at")) {
+      at = at || tokens[after].text == "at";
+      ++after;
+    }
+    if (after >= tokens.size() || tokens[after].kind != TokenKind::Number) continue;
+    std::optional<Dimensions> dims;
+    if (at)
+      for (const StatedQuantity& q : terms.quantities)
+        if (q.end > after) {
+          dims = q.dims;
+          break;
+        }
+    if (!at || dims) valued[tokens[k].text] = dims;
+  }
+  const auto given = [&](const PreparedLabel& label) {
+    const auto it = valued.find(label.phrase.words.back());
+    if (it == valued.end()) return false;
+    if (!it->second) return true;
+    const QuantityKind* kind = find_kind(pack, label.kind);
+    return kind != nullptr && kind->dim == *it->second;
+  };
   for (const PreparedLabel& label : index.labels)
-    if (may_occur_in(label.phrase, present) && contains_run(terms.question_words, label.phrase.words))
+    if (may_occur_in(label.phrase, present) && contains_run(terms.question_words, label.phrase.words) &&
+        !given(label))
       terms.written_labels.emplace_back(label.kind, label.role);
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     if (tokens[k].kind != TokenKind::Word) continue;
@@ -416,7 +449,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   asked_part(tokens, terms);
   asked_label(index, terms);
   total_label(index, tokens, terms);
-  written_quantities(index, tokens, terms);
+  written_quantities(pack, index, tokens, terms);
   leftover_words(pack, terms);
   return terms;
 }
