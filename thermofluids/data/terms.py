@@ -39,7 +39,8 @@ IMPLIED = []
 # materials ("the density of seawater", "copper's conductivity"), and words that describe the
 # situation without naming another quantity ("the force that acts", "behind the shock wave", "the
 # mean velocity"). Words that tell two formulas apart ("local", "radiation", "isentropic") are
-# not here.
+# not here. "heated" and "cooled" are: the two Dittus-Boelter formulas are told apart by the
+# context tags these words give, which this list does not change.
 PASSED_OVER = [
     # fluids
     "water", "seawater", "sea", "freshwater", "air", "oil", "sae", "glycerin",
@@ -56,7 +57,7 @@ PASSED_OVER = [
     "mean", "average", "avg", "acts", "acting", "travels", "travelling", "traveling", "outflow",
     "formula", "formulas", "equation", "relation", "correlation", "expression", "method",
     "darcy",
-    "inflow", "wave", "burning", "radial", "radially",
+    "inflow", "wave", "burning", "radial", "radially", "fully", "developed", "heated", "cooled",
 ]
 
 # Context tags and the phrases that put them into a question's context, grouped by subject.

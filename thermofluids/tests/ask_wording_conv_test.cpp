@@ -117,4 +117,34 @@ TEST(AskConvWording, ValuesThatCouldSwapPlacesMakeTheReplyAsk) {
   }
 }
 
+TEST(AskConvWording, CorrelationsReadTheWordsTheirSituationIsDescribedIn) {
+  const Solved cases[] = {
+      // an ending of the capability's own word ("cylindrical", "heated"), a rod as the cylinder
+      {"A heated cylindrical rod in cross flow of air: Re_D = 2000, Pr = 0.7. Find the Nusselt number with "
+       "Churchill-Bernstein.",
+       "churchill_bernstein_cylinder", "Nu", 22.677171344010645},
+      {"A heated vertical wall in still air has Ra = 5e9 and Pr = 0.71. Find the average Nusselt number.",
+       "churchill_chu_vertical_plate", "Nu", 202.78831325377024},
+      // "fully developed" says how the flow is, not what is asked
+      {"For fully developed turbulent flow with Re = 50000, Pr = 0.7 and f = 0.021, use Gnielinski to find the "
+       "Nusselt number.",
+       "gnielinski_nusselt", "Nu", 104.41568751192648},
+      // a subscript that says what the group is based on names the procedure's input
+      {"Gnielinski: water in a tube, Re_D = 20000, Pr = 4, friction factor 0.026. Nusselt number?",
+       "gnielinski_nusselt", "Nu", 117.59760012650216},
+      // the plate's height beside its Rayleigh number is the setting, not a value left over
+      {"Churchill-Chu average Nusselt number for a 2 m tall heated wall with Ra_L = 3e9 and Pr = 0.7?",
+       "churchill_chu_vertical_plate", "Nu", 172.46003780498054},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  // Without the flow group the speed and the size are what the correlation needs; another shape
+  // than the correlation's own is still a doubt.
+  for (const char* q : {"Air at 20 °C flows at 5 m/s across a 2 cm cylinder; Pr = 0.71. Find the Nusselt number with "
+                        "Churchill-Bernstein.",
+                        "Air flows over a spherical particle with Re_D = 300 and Pr = 0.7. Find the Nusselt number."}) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    EXPECT_NE(member(reply, "outcome"), "SOLVED") << q << " -> " << member(reply, "capability");
+  }
+}
+
 }  // namespace

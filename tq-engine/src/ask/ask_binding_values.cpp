@@ -357,6 +357,31 @@ InputValue number_value(const BindingWork& work, const FreeNumber& n, const Proc
   return InputValue{t.number};
 }
 
+// "the Churchill-Chu Nusselt number for a 0.3 m vertical plate with Ra_L = 6e6 and Pr = 0.71": a
+// correlation between dimensionless groups, given its flow group and every other required input,
+// reads the dimensioned values left over as the setting that group was formed from. The count of
+// those values, which no longer count as unread.
+std::size_t setting_of_given_flow_group(const BindingWork& work, const std::vector<FreeNumber>& numbers,
+                                        const std::vector<const ProcedureInput*>& open, const Assignment& a) {
+  bool flow_group = false;
+  for (const ProcedureInput& in : work.procedure.inputs) {
+    const QuantityKind* kind = find_kind(work.pack, in.kind);
+    if (kind == nullptr || !is_dimensionless(kind->dim)) return 0;
+    bool given = work.bound.contains(in.symbol);
+    for (const auto& [i, j] : a.pairs) given = given || open[j] == &in;
+    if (given && is_flow_group_kind(in.kind)) flow_group = true;
+    if (!given && in.required) return 0;
+  }
+  if (!flow_group) return 0;
+  std::size_t setting = 0;
+  for (std::size_t i : a.open_rows) {
+    const bool placed = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.first == i; });
+    const FreeNumber& n = numbers[i];
+    if (!placed && n.unit && !n.percent && !is_dimensionless(n.unit->unit.dims)) ++setting;
+  }
+  return setting;
+}
+
 }  // namespace
 
 void place_free_numbers(BindingWork& work) {
@@ -407,6 +432,7 @@ void place_free_numbers(BindingWork& work) {
       --unplaced;
     }
   }
+  unplaced -= std::min(unplaced, setting_of_given_flow_group(work, numbers, open, a));
   work.candidate.unread += unplaced;
 
   std::vector<WordSet> result_words;

@@ -578,10 +578,6 @@ void keep_assigned_symbol(const StatedQuantity& q, const std::vector<const Relat
 // Rayleigh number) and every other input, reads a length, a temperature or a speed as the setting
 // that group was formed from, not as a value it lacks. Where the flow group is asked or missing,
 // or the relation holds a dimensioned quantity, such a value may be what the question needs.
-bool is_flow_group(std::string_view kind) {
-  return kind == "reynolds_number" || kind == "grashof_number" || kind == "rayleigh_number";
-}
-
 bool flow_groups_given(const Pack& pack, const Relation& relation, const std::vector<const RelationSymbol*>& inputs,
                        const Assignment& a) {
   const bool groups_only = std::all_of(relation.symbols.begin(), relation.symbols.end(), [&](const RelationSymbol& s) {
@@ -592,7 +588,7 @@ bool flow_groups_given(const Pack& pack, const Relation& relation, const std::ve
   bool flow_group = false;
   for (std::size_t j = 0; j < inputs.size(); ++j) {
     const bool placed = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.second == j; });
-    if (placed && is_flow_group(inputs[j]->kind)) flow_group = true;
+    if (placed && is_flow_group_kind(inputs[j]->kind)) flow_group = true;
     if (!placed && !inputs[j]->default_value) return false;
   }
   return flow_group;
