@@ -147,4 +147,14 @@ TEST(AskConvWording, CorrelationsReadTheWordsTheirSituationIsDescribedIn) {
   }
 }
 
+TEST(AskConvWording, ADiameterIsACharacteristicLengthAndARadiusNever) {
+  expect_solved({"Nu = 80, k = 0.03 W/mK, D = 5 cm. Find h.", "nusselt_heat_transfer_coefficient", "h", 48.0});
+  for (const char* q : {"Nu = 80, k = 0.03 W/mK, r = 2.5 cm. Find h.", "Nu = 80, k = 0.03 W/mK, R: 2.5 cm. Find h.",
+                        "The Nusselt number is 80 for air (k = 0.03 W/m·K) in a tube of radius 2.5 cm. Find the heat "
+                        "transfer coefficient."}) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    EXPECT_NE(member(reply, "outcome"), "SOLVED") << q << " -> " << member(reply, "capability");
+  }
+}
+
 }  // namespace

@@ -144,7 +144,8 @@ RELATIONS = [
             "k": {"kind": "thermal_conductivity", "role": "fluid", "sign": "positive",
                   "desc": "thermal conductivity of the fluid", "range": (0.01, 100.0)},
             "L": {"kind": "length", "sign": "positive",
-                  "desc": "characteristic length (plate length or diameter)", "range": (0.001, 10.0)},
+                  "desc": "characteristic length (plate length L or diameter D)",
+                  "range": (0.001, 10.0)},
         },
         "assumptions": ["the Nusselt number and the fluid conductivity belong to the same "
                         "characteristic length"],

@@ -232,6 +232,18 @@ bool stated_relative(std::span<const Token> tokens, std::size_t position, std::s
 
 }  // namespace
 
+// "r = 2.5 cm", "R: 0.05 m": the letter books write for a radius names one when it stands for a
+// length, though as a plain number it is a compression ratio; so a radius is never read as the
+// diameter or the length of a formula that has no radius.
+Found radius_letter(const Pack& pack, std::span<const Token> tokens, std::size_t position, const Dimensions& dims) {
+  static const LabelRun radius{"radius", "plain"};
+  if (position < 2 || (tokens[position - 1].raw != "=" && tokens[position - 1].raw != ":")) return {};
+  if (tokens[position - 2].kind != TokenKind::Word || tokens[position - 2].text != "r") return {};
+  const QuantityKind* kind = find_kind(pack, radius.kind);
+  if (kind == nullptr || kind->dim != dims) return {};
+  return Found{&radius, {"r"}};
+}
+
 ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                               std::size_t position, std::size_t skip, const Dimensions& dims) {
   ValueNaming naming;
@@ -249,6 +261,7 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
     naming.named_before = found.label != nullptr;
   }
   if (found.label == nullptr) found = name_after(pack, index, tokens, position + skip + 1, dims);
+  if (found.label == nullptr && !position_of) found = radius_letter(pack, tokens, position, dims);
   if (found.label != nullptr) {
     naming.named = *found.label;
     if (found.shared) naming.named->role = "plain";
