@@ -221,7 +221,9 @@ CONTEXT = {
     "radiation": ["radiation", "radiative", "radiates", "radiating", "radiant", "radiated",
                   "emissivity", "emits", "emitted", "emission", "thermal radiation",
                   "stefan-boltzmann", "stefan boltzmann", "surroundings", "radiation exchange",
-                  "radiant exchange", "grey surface", "gray surface", "emissive"],
+                  "radiant exchange", "grey surface", "gray surface", "emissive",
+                  # the radiation coefficient's own symbol names its situation
+                  "hr", "h_r"],
     "blackbody": ["blackbody", "black body", "black-body", "black bodies", "blackbodies",
                   "black surface", "ideal radiator", "perfect emitter", "perfect radiator",
                   "emissive power", "stefan-boltzmann law", "stefan boltzmann law", "black"],

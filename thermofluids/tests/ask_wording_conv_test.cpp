@@ -157,4 +157,18 @@ TEST(AskConvWording, ADiameterIsACharacteristicLengthAndARadiusNever) {
   }
 }
 
+TEST(AskConvWording, SymbolsTypedWithoutUnitsOrSentences) {
+  const Solved cases[] = {
+      // a number after the input's own symbol is in the kind's SI unit
+      {"pin fin efficiency, D 4mm, L 6cm, k 200, h 40", "pin_fin_efficiency", "efficiency", 0.8135260602138112},
+      // the radiation coefficient's symbol says the situation is radiation
+      {"hr? eps 0.8, Ts 400 K, Tsur 300 K", "radiation_heat_transfer_coefficient", "hr", 7.9385241866000005},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  // A temperature without its scale is never read as kelvin or degrees Celsius.
+  const tq::json::Value reply =
+      tq::ask_question(tq::subject_model(), "pin fin heat rate: D 4mm, L 6cm, k 200, h 40, Tb 120, Tinf 20");
+  EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "capability");
+}
+
 }  // namespace

@@ -226,11 +226,24 @@ WordSet naming_words(const BindingWork& work, const ProcedureInput& in) {
   return words;
 }
 
+std::string written_symbol(std::span<const Token> tokens, std::size_t k);
+
+// "k 180, h 30": people typing leave out the unit after the input's own symbol; the number is
+// then in the kind's SI unit, the unit the reply shows. Never for a temperature, whose number
+// depends on the scale.
+bool bare_after_own_symbol(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in,
+                           const QuantityKind& kind) {
+  if (n.unit || n.percent || in.kind == "temperature") return false;
+  const std::string symbol = text::to_lower(in.symbol);
+  return written_symbol(work.tokens, n.position) == symbol && !is_dimensionless(kind.dim);
+}
+
 bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
   if (n.direction != 0 && input_direction(in) == -n.direction) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) {
+    if (bare_after_own_symbol(work, n, in, *kind)) return in.type != "integer";
     if (!n.unit || !same_dimensions(n.unit->unit.dims, kind->dim)) return false;
   } else if (!unitless(n)) {
     return false;
@@ -350,7 +363,7 @@ std::string written_symbol(std::span<const Token> tokens, std::size_t k) {
 InputValue number_value(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   const Token& t = work.tokens[n.position];
   const QuantityKind* kind = find_kind(work.pack, in.kind);
-  if (kind != nullptr && !is_dimensionless(kind->dim)) return InputValue{t.raw + " " + n.unit->text};
+  if (kind != nullptr && !is_dimensionless(kind->dim)) return InputValue{t.raw + " " + (n.unit ? n.unit->text : kind->unit)};
   if (n.percent && text::to_lower(in.meaning).find("percent") == std::string::npos)
     return InputValue{t.number / 100.0};
   if (in.type == "integer") return InputValue{saturating_integer(t.number)};
