@@ -161,6 +161,9 @@ TEST(AskConvWording, SymbolsTypedWithoutUnitsOrSentences) {
   const Solved cases[] = {
       // a number after the input's own symbol is in the kind's SI unit
       {"pin fin efficiency, D 4mm, L 6cm, k 200, h 40", "pin_fin_efficiency", "efficiency", 0.8135260602138112},
+      // a question that opens with its situation's name asks for what the formula gives
+      {"very long fin: h 30 W/m2K, perimeter 0.03 m, k 180 W/mK, Ac 5e-5 m2, Tb 90C, Tinf 20C",
+       "infinite_fin_heat_rate", "q", 6.3},
       // the radiation coefficient's symbol says the situation is radiation
       {"hr? eps 0.8, Ts 400 K, Tsur 300 K", "radiation_heat_transfer_coefficient", "hr", 7.9385241866000005},
   };

@@ -320,12 +320,29 @@ class AskedLabelChoice {
   bool tie_ = false;
 };
 
+// The situation phrases of the index, each as its words joined by blanks, read once per index.
+bool is_situation_phrase(const ReaderIndex& index, const std::vector<std::string>& words) {
+  thread_local const ReaderIndex* read_for = nullptr;
+  thread_local WordSet phrases;
+  if (read_for != &index) {
+    phrases.clear();
+    for (const PreparedContext& row : index.context_phrases) phrases.insert(text::join(row.phrase.words, " "));
+    read_for = &index;
+  }
+  return phrases.contains(text::join(words, " "));
+}
+
 void asked_label(const ReaderIndex& index, QuestionTerms& terms) {
   AskedLabelChoice choice(terms);
   const WordSet asked = to_word_set(terms.asked);
   for (const PreparedLabel& label : index.labels)
     if (may_occur_in(label.phrase, asked)) choice.offer(label.phrase.text, label.kind, label.role, label.phrase.words);
-  if (std::optional<AskedLabel> label = choice.result()) terms.label = std::move(*label);
+  std::optional<AskedLabel> label = choice.result();
+  // "infinitely long fin: h 25 W/m2K, ...": asked words that are all one situation's name ask for
+  // no quantity, though a label ("long") stands inside them; one that ends them ("the local
+  // Reynolds number") is the quantity all the same.
+  if (label && label->words.back() != terms.asked.back() && is_situation_phrase(index, terms.asked)) return;
+  if (label) terms.label = std::move(*label);
 }
 
 // "total temperature" and "total pressure" are stagnation values: the "total" that the asked
