@@ -31,9 +31,15 @@ KIND_TAGS = {}
 # change or a thermal expansion, which the formulas here do not read.
 ROLE_DEFAULT_TAGS = ["boiling", "melting", "thermal_expansion"]
 
-# Phrases that imply a value: (kind, phrase, role, unit, value). None: every default this model
-# has (standard gravity, air's properties) is the relation's own, cancelled by the context.
-IMPLIED = []
+# Phrases that imply a value: (kind, phrase, role, unit, value). Every default this model has
+# (standard gravity, air's properties) is the relation's own, cancelled by the context; a black
+# surface emits as a blackbody, with an emissivity of 1. A row gives one input its value, so the
+# plural of two surfaces is written once for each of them.
+BLACK_SURFACE = ["black surface", "black plate", "black wall", "black body surface"]
+BLACK_SURFACES = ["black surfaces", "black plates", "black walls", "black parallel plates",
+                  "black disks"]
+IMPLIED = ([("emissivity", phrase, "plain", "", 1.0) for phrase in BLACK_SURFACE]
+           + [("emissivity", phrase, "plain", "", 1.0) for phrase in BLACK_SURFACES for _ in (1, 2)])
 
 # Words the reader passes over when it checks what a question asks: the names of fluids and
 # materials ("the density of seawater", "copper's conductivity"), and words that describe the

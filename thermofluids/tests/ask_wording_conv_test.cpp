@@ -174,4 +174,19 @@ TEST(AskConvWording, SymbolsTypedWithoutUnitsOrSentences) {
   EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "capability");
 }
 
+TEST(AskConvWording, ABlackSurfaceHasTheEmissivityOfABlackbody) {
+  const Solved cases[] = {
+      {"Two large parallel black plates are held at 500 K and 350 K. Find the net radiative heat flux between them.",
+       "radiation_parallel_plates", "qf", 2693.0734506238123},
+      {"A black surface of area 0.5 m² at 450 K sits in large surroundings at 300 K. What is the net radiation heat "
+       "rate?",
+       "radiation_net_exchange", "q", 932.9537911260937},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  // One black plate says nothing of the other plate's emissivity.
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(), "A black plate at 600 K faces a large parallel plate at 400 K. Find the net radiative flux.");
+  EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "capability");
+}
+
 }  // namespace

@@ -151,8 +151,8 @@ std::string implied_text(const json::Value& row) {
   const std::optional<double> value = row.get("value") == nullptr ? std::nullopt : row.get("value")->to_f64();
   const json::Value* unit = row.get("unit");
   const std::string* unit_text = unit == nullptr ? nullptr : unit->as_string();
-  return format_py_float(value.value_or(std::numeric_limits<double>::quiet_NaN())) + " " +
-         (unit_text == nullptr ? std::string() : *unit_text);
+  const std::string number = format_py_float(value.value_or(std::numeric_limits<double>::quiet_NaN()));
+  return unit_text == nullptr || unit_text->empty() ? number : number + " " + *unit_text;
 }
 
 // The words that may name a symbol: its vocabulary and its own name ("L = 0.2 m").
