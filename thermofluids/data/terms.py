@@ -224,7 +224,7 @@ CONTEXT = {
                  "infinite fin", "infinite length", "long rod", "very long rod", "long pin",
                  "very long", "long copper rod", "long aluminium rod", "long aluminum rod",
                  "long steel rod", "long cylindrical rod", "long pin fin", "infinitely long rod"],
-    "radiation": ["radiation", "radiative", "radiates", "radiating", "radiant", "radiated",
+    "radiation": ["radiation", "radiative", "radiate", "radiates", "radiating", "radiant", "radiated",
                   "emissivity", "emits", "emitted", "emission", "thermal radiation",
                   "stefan-boltzmann", "stefan boltzmann", "surroundings", "radiation exchange",
                   "radiant exchange", "grey surface", "gray surface", "emissive",

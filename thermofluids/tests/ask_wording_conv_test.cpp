@@ -189,4 +189,12 @@ TEST(AskConvWording, ABlackSurfaceHasTheEmissivityOfABlackbody) {
   EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "capability");
 }
 
+TEST(AskConvWording, AQuestionShortOfInputsLooksLikeTheReadingThatOnlyLacksThem) {
+  // The long fin's situation is not stated; Newton's law of cooling only lacks the area.
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(), "A surface at 90 °C is cooled by air at 30 °C with h = 15 W/m²·K. Find the rate of heat loss.");
+  EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT");
+  EXPECT_EQ(member(reply, "capability"), "newton_cooling");
+}
+
 }  // namespace
