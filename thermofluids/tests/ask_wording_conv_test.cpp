@@ -40,6 +40,14 @@ TEST(AskConvWording, TheSettingOfAGivenFlowGroupIsNoValueTheCorrelationLacks) {
        "dittus_boelter_heating", "Nu", 171.48428656680227},
   };
   for (const Solved& c : cases) expect_solved(c);
+  // The exponent the cooling form writes as n restates it; giving up heat is being cooled.
+  expect_solved({"Hot oil gives up heat to the pipe wall; Re_D = 40,000, Pr = 20. Estimate Nu_D with Dittus-Boelter, "
+                 "n = 0.3.",
+                 "dittus_boelter_cooling", "Nu", 271.4468634509966});
+  // An exponent that contradicts the situation is no answer of either form.
+  const tq::json::Value contradicted = tq::ask_question(
+      tq::subject_model(), "Water is heated in a tube at Re = 30000, Pr = 5; Dittus-Boelter with n = 0.3. Find Nu.");
+  EXPECT_NE(member(contradicted, "outcome"), "SOLVED") << member(contradicted, "capability");
   // Without the flow group the plate's length and speed are what the correlation needs: no answer.
   for (const char* q : {"Air at 25 °C flows at 4 m/s over a 0.8 m long plate, Pr = 0.71. What is the average "
                         "Nusselt number?",
