@@ -306,7 +306,7 @@ HEAT = [
     ("temperature", "final", [
         "final temperature", "end temperature", "finally", "final gas temperature",
         "end state temperature", "compressed isentropically to", "reaches", "reach",
-        "until it reaches", "cools to", "drops to", "falls to"]),
+        "until it reaches"]),
     ("temperature", "inlet", [
         "inlet temperature", "entering temperature", "entrance temperature", "intake temperature",
         "suction temperature", "inlet air temperature", "inlet water temperature", "t_in", "tin",

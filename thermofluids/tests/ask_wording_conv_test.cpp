@@ -100,6 +100,9 @@ TEST(AskConvWording, WhenAndWhereATemperatureHoldsChoosesItsSymbol) {
       {"An aluminium plate (ρ = 2700 kg/m³, c = 900 J/kg·K, V = 2e-4 m³, A = 0.04 m²) is quenched from 450 °C in oil "
        "at 40 °C with h = 200 W/m²·K. How long until it reaches 120 °C?",
        "lumped_capacitance_temperature", "t", 99.27342939523668},
+      {"A lumped steel ball cools from 400 °C in air at 25 °C; rho 7800 kg/m3, c 460 J/kgK, V 1e-5 m3, A 0.0023 m2, "
+       "h 30 W/m2K. How long until it reaches 100 °C?",
+       "lumped_capacitance_temperature", "t", 836.9077144657322},
       // a formula without a surface symbol may describe its one temperature as the surface's
       {"A hot star has its peak emission at 0.4 µm. Estimate its surface temperature with Wien's law.",
        "wien_displacement", "T", 7244.4298875},
