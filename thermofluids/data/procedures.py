@@ -286,8 +286,7 @@ PROCEDURES = [
         "topic": "convection / natural convection",
         "method": "Nu = (0.825 + 0.387 Ra^(1/6) / (1 + (0.492/Pr)^(9/16))^(8/27))^2",
         "inputs": [
-            {"symbol": "Ra", "kind": "rayleigh_number",
-             "meaning": "Rayleigh number based on the plate height, its length L",
+            {"symbol": "Ra", "kind": "rayleigh_number", "meaning": "Rayleigh number based on the plate height L",
              "min": 0, "max": 1e13},
             {"symbol": "Pr", "kind": "prandtl_number", "meaning": "Prandtl number", "min": 0},
         ],
