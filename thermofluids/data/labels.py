@@ -27,7 +27,7 @@ FLUID_PROPERTIES = [
         "viscosity", "dynamic viscosity", "absolute viscosity", "mu", "fluid viscosity",
         "oil viscosity", "viscous"]),
     ("kinematic_viscosity", "plain", [
-        "kinematic viscosity", "\u03bd", "momentum diffusivity"]),
+        "kinematic viscosity", "\u03bd", "momentum diffusivity", "kinematic"]),
     ("specific_heat_capacity", "plain", [
         "specific heat", "specific heat capacity", "heat capacity", "cp", "c_p", "c",
         "specific heat at constant pressure", "isobaric specific heat", "mean specific heat",
@@ -92,9 +92,11 @@ GEOMETRY = [
         "pane thickness", "sheet thickness", "panel thickness"]),
     # The two integral thicknesses of a boundary layer are different quantities of one kind.
     ("thickness", "displacement", [
-        "displacement thickness", "displacement thickness of the boundary layer", "delta star"]),
+        "displacement thickness", "displacement thickness of the boundary layer", "delta star",
+        "δ*", "delta*"]),
     ("thickness", "momentum", [
-        "momentum thickness", "momentum thickness of the boundary layer", "momentum-deficit thickness"]),
+        "momentum thickness", "momentum thickness of the boundary layer", "momentum-deficit thickness",
+        "θ", "theta"]),
     ("depth", "plain", [
         "depth", "water depth", "depth below the surface", "submergence", "how deep", "deep",
         "centroid depth", "hydraulic depth", "flow depth", "channel depth", "river depth", "h_c",

@@ -47,13 +47,17 @@ IMPLIED = ([("emissivity", phrase, "plain", "", 1.0) for phrase in BLACK_SURFACE
 # mean velocity"). Words that tell two formulas apart ("local", "radiation", "isentropic") are
 # not here. "heated" and "cooled" are: the two Dittus-Boelter formulas are told apart by the
 # context tags these words give, which this list does not change.
-PASSED_OVER = [
-    # fluids
+# The names of fluids: a value written in a fluid's description ("falls through glycerin (ρ =
+# 1260 kg/m³)") is that fluid's, not the body's moving through it.
+FLUIDS = [
     "water", "seawater", "sea", "freshwater", "air", "oil", "sae", "glycerin",
     "glycerine", "glycerol", "mercury", "steam", "ethanol", "alcohol", "gasoline", "petrol",
     "kerosene", "methane", "propane", "butane", "octane", "hydrogen", "helium",
     "nitrogen", "oxygen", "argon", "co2", "ammonia", "refrigerant", "blood", "honey", "milk",
     "coolant", "brine", "fluid", "liquid", "gas",
+]
+
+PASSED_OVER = FLUIDS + [
     # materials
     "copper", "aluminium", "aluminum", "steel", "stainless", "iron", "cast", "brass", "bronze",
     "glass", "concrete", "brick", "wood", "timber", "plastic", "rubber", "granite", "marble",
@@ -369,6 +373,7 @@ TERMS = {
                 for phrase in phrases],
     "kind_tags": KIND_TAGS,
     "passed_over": PASSED_OVER,
+    "fluids": FLUIDS,
     "role_default_tags": ROLE_DEFAULT_TAGS,
     "implied": [{"kind": kind, "phrase": phrase, "role": role, "unit": unit, "value": value}
                 for kind, phrase, role, unit, value in IMPLIED],

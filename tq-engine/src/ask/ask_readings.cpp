@@ -56,8 +56,8 @@ const std::unordered_set<std::string_view>* side_words(std::string_view role) {
   return nullptr;
 }
 
-const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& all_targets, const QuestionTerms& terms,
-                                     LabelVocabularies& labels) {
+const RelationSymbol* side_named_in(const std::vector<const RelationSymbol*>& all_targets,
+                                    std::span<const std::string> asked_words, LabelVocabularies& labels) {
   const std::unordered_set<std::string_view>& entering = entering_words();
   const std::unordered_set<std::string_view>& leaving = leaving_words();
   static const std::unordered_set<std::string_view> entering_roles = {"inlet", "upstream", "initial"};
@@ -68,7 +68,7 @@ const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& a
   for (const RelationSymbol* s : all_targets)
     if (entering_roles.contains(s->role) || leaving_roles.contains(s->role)) sided.push_back(s);
   const std::vector<const RelationSymbol*>& targets = sided.size() == 2 ? sided : all_targets;
-  if (targets.size() != 2 || terms.asked_sentence.empty()) return nullptr;
+  if (targets.size() != 2 || asked_words.empty()) return nullptr;
   const WordSet& plain = labels.words(targets[0]->kind, "plain");
   const RelationSymbol* chosen = nullptr;
   std::size_t named = 0;
@@ -77,7 +77,7 @@ const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& a
     if (!in && !out) return nullptr;
     const WordSet& own = labels.words(s->kind, s->role);
     const WordSet& other = labels.words(s->kind, (s == targets[0] ? targets[1] : targets[0])->role);
-    const bool said = std::any_of(terms.asked_sentence.begin(), terms.asked_sentence.end(), [&](const std::string& w) {
+    const bool said = std::any_of(asked_words.begin(), asked_words.end(), [&](const std::string& w) {
       if ((in && entering.contains(w)) || (out && leaving.contains(w))) return true;
       const std::string n = normalize_word(w);
       return own.contains(n) && !other.contains(n) && !plain.contains(n);
@@ -106,6 +106,23 @@ std::vector<const RelationSymbol*> plain_symbols_described_as(const Relation& re
   return found;
 }
 
+// "If the upstream pressure is 101.3 kPa, what is the pressure at the throat?": the words right
+// after the asked quantity say its side before the rest of the sentence, which may name the other.
+const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
+                                     LabelVocabularies& labels) {
+  constexpr std::size_t kAfterAsked = 5;
+  const std::vector<std::string>& sentence = terms.asked_sentence;
+  if (!terms.asked.empty()) {
+    const auto last = std::find(sentence.rbegin(), sentence.rend(), terms.asked.back());
+    if (last != sentence.rend()) {
+      const std::size_t from = static_cast<std::size_t>(sentence.rend() - last);
+      const std::span<const std::string> after(sentence.data() + from, std::min(kAfterAsked, sentence.size() - from));
+      if (const RelationSymbol* s = side_named_in(targets, after, labels)) return s;
+    }
+  }
+  return side_named_in(targets, sentence, labels);
+}
+
 const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms, LabelVocabularies& labels) {
   const AskedLabel& label = *terms.label;
   std::vector<const RelationSymbol*> targets;
@@ -121,6 +138,13 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
   if (targets.empty() && !same_state.empty())
     for (const RelationSymbol& s : relation.symbols)
       if (s.kind == label.kind && s.role == same_state) targets.push_back(&s);
+  // "the static pressure at the throat": where the formula has no stagnation value beside it,
+  // every pressure it writes at a point is a static one, and the side words choose among them.
+  if (targets.empty() && label.role == "static" &&
+      std::none_of(relation.symbols.begin(), relation.symbols.end(),
+                   [&](const RelationSymbol& s) { return s.kind == label.kind && s.role == "stagnation"; }))
+    for (const RelationSymbol& s : relation.symbols)
+      if (s.kind == label.kind && (s.role == "plain" || side_words(s.role) != nullptr)) targets.push_back(&s);
   if (targets.empty()) targets = plain_symbols_described_as(relation, label);
   if (targets.empty()) return symbol_written_as_label(relation, label);
   if (targets.size() == 1) return targets[0];
@@ -161,6 +185,29 @@ WordSet naming_vocabulary(const WordSet& vocabulary, const RelationSymbol& s) {
   words.insert(normalize_word(text::to_lower(s.name)));
   for (std::string& piece : symbol_pieces(s.name)) words.insert(std::move(piece));
   return words;
+}
+
+// The names of fluids: a value whose words name one belongs to the fluid, not to a body in it.
+WordSet fluid_words(const Pack& pack) {
+  WordSet words;
+  const json::Value* v = pack.terms.get("fluids");
+  if (v == nullptr || v->as_array() == nullptr) return words;
+  for (const json::Value& row : *v->as_array())
+    if (const std::string* w = row.as_string()) words.insert(normalize_word(text::to_lower(*w)));
+  return words;
+}
+
+// A formula that takes an area and no length besides it has the sides of a stated area in it.
+bool needs_sides(const Relation& relation) {
+  return std::none_of(relation.symbols.begin(), relation.symbols.end(),
+                      [](const RelationSymbol& s) { return s.kind == "area"; });
+}
+
+bool is_fluid_property(const Pack& pack, const StatedQuantity& q) {
+  for (std::string_view name : {"density", "dynamic_viscosity", "kinematic_viscosity"})
+    if (const QuantityKind* kind = find_kind(pack, name); kind != nullptr && kind->dim == q.dims && q.unit_read)
+      return true;
+  return false;
 }
 
 bool holds_any(const WordSet& tags, const std::vector<std::string>& list) {
@@ -226,6 +273,10 @@ bool named_bare_number(const StatedQuantity& q, const RelationSymbol& s, const Q
                        LabelVocabularies& labels) {
   if (q.unit_read || q.word_after || q.lead.empty() || is_dimensionless(kind.dim) || !is_dimensionless(q.dims)) return false;
   if (q.lead == normalize_word(text::to_lower(s.name))) return true;
+  // "rho 2000" for a particle's density rho_p: the letter of the symbol without its subscript.
+  if (const std::size_t bar = s.name.find('_'); bar != std::string::npos && bar > 1 &&
+                                                q.lead == normalize_word(text::to_lower(s.name.substr(0, bar))))
+    return true;
   return labels.words(s.kind, s.role).contains(q.lead);
 }
 
@@ -654,14 +705,19 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   if (rows > 0) {
     std::vector<WordSet> vocabularies;
     std::vector<WordSet> name_words;
+    std::optional<WordSet> fluids;
     for (const RelationSymbol* s : inputs) {
       kinds.push_back(find_kind(pack, s->kind));
       vocabularies.push_back(symbol_vocabulary(labels, *s));
       name_words.push_back(naming_vocabulary(vocabularies.back(), *s));
+      // "falls through glycerin (ρ = 1260 kg/m³)": the fluid's name places its property.
+      if (s->role != "fluid") continue;
+      if (!fluids) fluids = fluid_words(pack);
+      vocabularies.back().insert(fluids->begin(), fluids->end());
     }
     for (std::size_t i = 0; i < rows; ++i) {
       const StatedQuantity& q = terms.quantities[i];
-      if (restates_fixed_constant(relation, q)) {
+      if (restates_fixed_constant(relation, q) || (q.side_of_stated_area && !needs_sides(relation))) {
         restated[i] = true;
         continue;
       }
@@ -699,6 +755,8 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
         if (fits == 1) scores[i][j] += 1.0f;
         if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
         if (starts_from(terms, q) && (inputs[j]->role == "initial" || inputs[j]->role == "inlet")) scores[i][j] += 2.0f;
+        if (q.place != 0 && side_words(inputs[j]->role) == (q.place == 1 ? &entering_words() : &leaving_words()))
+          scores[i][j] += 1.0f;
       }
       keep_assigned_symbol(q, inputs, scores[i]);
     }
@@ -710,18 +768,45 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   if (situations.empty()) place_flow_pair(terms, inputs, fit, a);
   if (situations.empty()) order_reservoirs(terms, inputs, fit, a);
+  // The hotter of two reservoirs is the hot one whatever the situation: where that fills the
+  // formula, "a Carnot COP between -10 °C and 20 °C" reads as a refrigerator's or a heat pump's,
+  // short only of which it is, so that the reply can let the user choose.
+  if (!situations.empty()) {
+    Assignment ordered = a;
+    order_reservoirs(terms, inputs, fit, ordered);
+    const bool filled = ordered.open_rows.empty() && std::all_of(ordered.open_columns.begin(), ordered.open_columns.end(),
+                                                                 [&](std::size_t j) { return inputs[j]->default_value.has_value(); });
+    if (filled) a = std::move(ordered);
+  }
   if (situations.empty()) place_from_to_states(terms, inputs, fit, a);
   place_by_elimination(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
   // absolute value.
+  // "a pipe of diameter 10 cm which connects to a section of radius 2.5 cm": once a value is
+  // kept off, the reply asks anyway, and a value that could go to either of two inputs of its
+  // kind waits with it rather than dropping the reading.
+  const bool asks_anyway = std::any_of(a.open_rows.begin(), a.open_rows.end(), [&](std::size_t i) { return blocked[i]; });
   std::size_t unplaced = 0;
   const bool groups_given = flow_groups_given(pack, relation, inputs, a);
+  std::optional<WordSet> fluid_names;
   for (std::size_t i : a.open_rows) {
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
     if (!has_place[i] && groups_given && !is_dimensionless(terms.quantities[i].dims)) continue;
+    // "Oil (ρ = 900 kg/m³) ... the head loss": a density or viscosity written in the fluid's
+    // description that no quantity of the formula has the dimension of leaves its result as it is.
+    if (!has_place[i] && !terms.quantities[i].naming.relative && is_fluid_property(pack, terms.quantities[i])) {
+      if (!fluid_names) fluid_names = fluid_words(pack);
+      const std::vector<ContextWord>& around = terms.quantities[i].context;
+      if (std::any_of(around.begin(), around.end(), [&](const ContextWord& w) { return fluid_names->contains(w.word); }))
+        continue;
+    }
     if (restated[i]) continue;
+    if (asks_anyway && std::count(fit[i].begin(), fit[i].end(), true) >= 2) {
+      ++unplaced;
+      continue;
+    }
     if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
     ++unplaced;
   }
@@ -807,9 +892,15 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
       if (situation_words(index, tag).contains(w)) return true;
     return std::any_of(target_words.begin(), target_words.end(), [&](const std::string& x) { return same_stem(w, x); });
   };
+  // "the displacement thickness δ*": a word that is a whole name of the target's own quantity
+  // writes its symbol beside its name.
+  const auto own_name = [&](const std::string& w) {
+    const auto it = index.label_runs.find(w);
+    return it != index.label_runs.end() && it->second.kind == target->kind && it->second.role == target->role;
+  };
   for (const std::string& w : terms.leftover)
     if (terms.label && !target_words.contains(w) && !is_list_word(w) && !names_own_situation(index, relation, w) &&
-        !shortens_a_word_of(w, target_words) && !inflected(w))
+        !shortens_a_word_of(w, target_words) && !inflected(w) && !own_name(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
 }
@@ -819,7 +910,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
 // itself. With another temperature or none to count from, the value stays relative.
 std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const Relation& relation,
                                                        const QuestionTerms& terms) {
-  const auto stepped = [](const StatedQuantity& q) { return q.temperature_step != 0.0; };
+  const auto stepped = [](const StatedQuantity& q) { return q.temperature_step != 0.0 || q.pressure_step != 0.0; };
   if (std::none_of(terms.quantities.begin(), terms.quantities.end(), stepped)) return std::nullopt;
   std::optional<QuestionTerms> derived;
   for (std::size_t i = 0; i < terms.quantities.size(); ++i) {
@@ -828,6 +919,10 @@ std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const R
     for (const RelationSymbol& s : relation.symbols) {
       const QuantityKind* kind = find_kind(pack, s.kind);
       if (kind != nullptr && kind->difference && kind->dim == q.dims) return std::nullopt;
+      // A pressure counts from another only between the two points of a flow: a formula with a
+      // pressure drop or any other pressure takes the step as it is, or not at all.
+      if (q.pressure_step != 0.0 && kind != nullptr && kind->dim == q.dims && side_words(s.role) == nullptr)
+        return std::nullopt;
     }
     const StatedQuantity* base = nullptr;
     for (const StatedQuantity& other : terms.quantities) {
@@ -838,10 +933,11 @@ std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const R
     if (base == nullptr) return std::nullopt;
     if (!derived) derived = terms;
     StatedQuantity& d = derived->quantities[i];
-    d.si = base->si + q.temperature_step;
-    d.text = format_py_float(d.si) + " K";
+    d.si = base->si + q.temperature_step + q.pressure_step;
+    d.text = format_py_float(d.si) + (q.pressure_step != 0.0 ? " Pa" : " K");
     d.naming.relative = false;
     d.temperature_step = 0.0;
+    d.pressure_step = 0.0;
   }
   return derived;
 }

@@ -38,11 +38,20 @@ struct StatedQuantity {
   // "35 K colder than ...", "20 °C warmer than ...": the signed step in kelvin from the other
   // temperature; zero for every other value.
   double temperature_step = 0;
+  // "18 kPa lower than at point 1": the signed step in pascal from the other pressure; zero for
+  // every other value.
+  double pressure_step = 0;
   std::string joined_by;       // "and" or "to" when that one word joins it to the value before  // "water at 15 °C": the state the other values were taken at
   // The index of the value of the same dimension before it when a word of the flow going on
   // ("to", "into", "reduces", "narrows") stands between them: "from a 40 mm line ... to a 100 mm line".
   std::optional<std::size_t> downstream_of;
   std::size_t end = 0;  // the token after the value and its unit
+  // "a 2-m-wide, 3-m-high gate ... area 6 m²": two lengths whose product is a stated area are
+  // that area's sides, which it already states.
+  bool side_of_stated_area = false;
+  // "at section 1 the pressure is 200 kPa and the velocity 2 m/s": the numbered place whose clause
+  // the value stands in, 1 or 2 (0 outside any).
+  int place = 0;
 };
 
 struct AskedLabel {
@@ -73,6 +82,9 @@ struct QuestionTerms {
 struct TermsReading {
   std::vector<ReadingCandidate> candidates;  // formula readings in hit order
   std::vector<std::string> doubts;           // question-level doubts
+  // Words of the asked quantity that no capability, label or situation of the model holds
+  // ("the Fourier transform", "the gear ratio"): the question is about another subject.
+  std::vector<std::string> foreign_asked;
 };
 
 // The reading words of the label phrases of each (kind, role), gathered once per question as the
