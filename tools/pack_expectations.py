@@ -208,7 +208,11 @@ TERM_LISTS = {
     "refine": DOUBTFUL_WORDINGS[3:],
     "kind_tags": {},
     "role_default_tags": ["boiling", "melting", "thermal_expansion"],
-    "implied": [],
+    "implied": [{"kind": "emissivity", "phrase": phrase, "role": "plain", "unit": "", "value": 1.0}
+                for phrase in ["black surface", "black plate", "black wall", "black body surface"]]
+               + [{"kind": "emissivity", "phrase": phrase, "role": "plain", "unit": "", "value": 1.0}
+                  for phrase in ["black surfaces", "black plates", "black walls", "black parallel plates",
+                                 "black disks"] for _ in (1, 2)],
 }
 
 # Outcome codes a documented question may expect.

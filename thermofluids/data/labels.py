@@ -307,7 +307,8 @@ HEAT = [
         "reactant temperature"]),
     ("temperature", "final", [
         "final temperature", "end temperature", "finally", "final gas temperature",
-        "end state temperature", "compressed isentropically to"]),
+        "end state temperature", "compressed isentropically to", "reaches", "reach",
+        "until it reaches"]),
     ("temperature", "inlet", [
         "inlet temperature", "entering temperature", "entrance temperature", "intake temperature",
         "suction temperature", "inlet air temperature", "inlet water temperature", "t_in", "tin",
@@ -340,11 +341,13 @@ HEAT = [
         "bulk fluid temperature", "t_inf", "tinf", "t_infinity", "t\u221e", "medium temperature",
         "coolant temperature", "water temperature", "surrounding air", "surrounding fluid",
         "ambient air", "environment temperature", "bath temperature", "oil bath", "quench bath",
-        "room air", "environment", "surrounding water"]),
+        "room air", "environment", "surrounding water", "gas stream", "gas stream temperature",
+        "surrounding gas", "hot gas", "ambient gas"]),
     ("temperature", "surroundings", [
         "surroundings temperature", "surrounding temperature", "tsur", "t_sur", "tsurr", "t_surr",
         "surroundings", "enclosure temperature", "surrounding walls", "room walls",
-        "sky temperature", "large surroundings", "enclosure", "chamber walls"]),
+        "sky temperature", "large surroundings", "enclosure", "chamber walls", "sky", "night sky",
+        "deep space", "outer space"]),
     ("temperature", "hot", [
         "hot inlet temperature", "hot fluid inlet temperature", "hot stream inlet temperature",
         "hot reservoir temperature", "hot-reservoir temperature", "high temperature",
@@ -386,7 +389,10 @@ HEAT = [
         "heat dissipation", "heat dissipated", "heat output", "thermal load",
         "conduction heat rate", "convection heat rate", "radiation heat rate",
         "net radiation heat rate", "heat leak", "heat leakage", "energy loss rate", "heat absorbed",
-        "heat added", "net heat rate", "heat transfer rates", "heat rates", "heat losses"]),
+        "heat added", "net heat rate", "heat transfer rates", "heat rates", "heat losses",
+        "radiative loss", "radiation loss", "radiant loss", "radiative heat loss",
+        "radiation heat loss", "convective loss", "convection loss", "convective heat loss",
+        "convection heat loss"]),
     ("heat_flux", "plain", [
         "heat flux", "radiation heat flux", "net heat flux", "radiant flux", "net radiation flux",
         "radiative flux", "emissive power", "flux", "q''", "irradiance", "heat flux density",
@@ -399,7 +405,10 @@ HEAT = [
         "film coefficient", "surface coefficient", "h", "h1", "h2", "h_i", "h_o", "hi", "ho",
         "film heat transfer coefficient", "surface heat transfer coefficient",
         "heat-transfer coefficient", "htc", "heat transfer coefficients", "convection coefficients",
-        "h-value", "combined coefficient", "radiative coefficient", "hr", "h_r"]),
+        "h-value", "combined coefficient", "radiative coefficient", "hr", "h_r",
+        "radiation coefficient", "radiation heat transfer coefficient",
+        "radiative heat transfer coefficient", "linearized radiation coefficient",
+        "linearised radiation coefficient"]),
     ("overall_heat_transfer_coefficient", "plain", [
         "overall heat transfer coefficient", "overall coefficient", "u", "u-value", "u value",
         "overall heat-transfer coefficient", "thermal transmittance", "overall u",

@@ -90,7 +90,8 @@ PROCEDURES = [
         "topic": "convection / internal flow",
         "method": "Nu = (f/8)(Re - 1000)Pr / (1 + 12.7 sqrt(f/8)(Pr^(2/3) - 1))",
         "inputs": [
-            {"symbol": "Re", "kind": "reynolds_number", "meaning": "Reynolds number (3000 to 5e6)",
+            {"symbol": "Re", "kind": "reynolds_number",
+             "meaning": "Reynolds number based on the tube diameter (3000 to 5e6)",
              "min": 3000, "max": 5e6},
             {"symbol": "Pr", "kind": "prandtl_number", "meaning": "Prandtl number (0.5 to 2000)",
              "min": 0.5, "max": 2000},
@@ -271,7 +272,7 @@ PROCEDURES = [
         "primary": "Nu",
         "assumptions": ["Re * Pr >= 0.2"],
         "keywords": ["churchill-bernstein", "cylinder", "cross flow", "crossflow", "nusselt number",
-                     "external flow", "forced convection", "wire", "tube"],
+                     "external flow", "forced convection", "wire", "tube", "rod"],
         "questions": [
             "Churchill-Bernstein correlation: Re = 10000, Pr = 0.7",
             "Churchill-Bernstein correlation: Re = 0.1, Pr = 0.7",
@@ -285,7 +286,7 @@ PROCEDURES = [
         "topic": "convection / natural convection",
         "method": "Nu = (0.825 + 0.387 Ra^(1/6) / (1 + (0.492/Pr)^(9/16))^(8/27))^2",
         "inputs": [
-            {"symbol": "Ra", "kind": "rayleigh_number", "meaning": "Rayleigh number based on the plate height",
+            {"symbol": "Ra", "kind": "rayleigh_number", "meaning": "Rayleigh number based on the plate height L",
              "min": 0, "max": 1e13},
             {"symbol": "Pr", "kind": "prandtl_number", "meaning": "Prandtl number", "min": 0},
         ],

@@ -31,15 +31,22 @@ KIND_TAGS = {}
 # change or a thermal expansion, which the formulas here do not read.
 ROLE_DEFAULT_TAGS = ["boiling", "melting", "thermal_expansion"]
 
-# Phrases that imply a value: (kind, phrase, role, unit, value). None: every default this model
-# has (standard gravity, air's properties) is the relation's own, cancelled by the context.
-IMPLIED = []
+# Phrases that imply a value: (kind, phrase, role, unit, value). Every default this model has
+# (standard gravity, air's properties) is the relation's own, cancelled by the context; a black
+# surface emits as a blackbody, with an emissivity of 1. A row gives one input its value, so the
+# plural of two surfaces is written once for each of them.
+BLACK_SURFACE = ["black surface", "black plate", "black wall", "black body surface"]
+BLACK_SURFACES = ["black surfaces", "black plates", "black walls", "black parallel plates",
+                  "black disks"]
+IMPLIED = ([("emissivity", phrase, "plain", "", 1.0) for phrase in BLACK_SURFACE]
+           + [("emissivity", phrase, "plain", "", 1.0) for phrase in BLACK_SURFACES for _ in (1, 2)])
 
 # Words the reader passes over when it checks what a question asks: the names of fluids and
 # materials ("the density of seawater", "copper's conductivity"), and words that describe the
 # situation without naming another quantity ("the force that acts", "behind the shock wave", "the
 # mean velocity"). Words that tell two formulas apart ("local", "radiation", "isentropic") are
-# not here.
+# not here. "heated" and "cooled" are: the two Dittus-Boelter formulas are told apart by the
+# context tags these words give, which this list does not change.
 # The names of fluids: a value written in a fluid's description ("falls through glycerin (ρ =
 # 1260 kg/m³)") is that fluid's, not the body's moving through it.
 FLUIDS = [
@@ -60,7 +67,7 @@ PASSED_OVER = FLUIDS + [
     "mean", "average", "avg", "acts", "acting", "travels", "travelling", "traveling", "outflow",
     "formula", "formulas", "equation", "relation", "correlation", "expression", "method",
     "darcy",
-    "inflow", "wave", "burning", "radial", "radially",
+    "inflow", "wave", "burning", "radial", "radially", "fully", "developed", "heated", "cooled",
 ]
 
 # Context tags and the phrases that put them into a question's context, grouped by subject.
@@ -206,7 +213,8 @@ CONTEXT = {
     "heated_fluid": ["heated", "is heated", "being heated", "heating", "warmed", "is warmed",
                      "being warmed", "heats up", "warms up", "gains heat", "heated up"],
     "cooled_fluid": ["cooled", "is cooled", "being cooled", "cooling", "chilled", "cools",
-                     "loses heat", "cools down", "cooled down"],
+                     "loses heat", "cools down", "cooled down", "give up heat", "gives up heat",
+                     "giving up heat", "rejects heat", "lose heat"],
     "flat_plate": ["flat plate", "flat plates", "flat-plate", "plate", "plates", "leading edge",
                    "boundary layer", "boundary layers", "along a plate", "over a plate",
                    "blasius", "flat surface", "wing surface", "fin surface", "ship hull", "hull",
@@ -223,10 +231,12 @@ CONTEXT = {
                  "infinite fin", "infinite length", "long rod", "very long rod", "long pin",
                  "very long", "long copper rod", "long aluminium rod", "long aluminum rod",
                  "long steel rod", "long cylindrical rod", "long pin fin", "infinitely long rod"],
-    "radiation": ["radiation", "radiative", "radiates", "radiating", "radiant", "radiated",
+    "radiation": ["radiation", "radiative", "radiate", "radiates", "radiating", "radiant", "radiated",
                   "emissivity", "emits", "emitted", "emission", "thermal radiation",
                   "stefan-boltzmann", "stefan boltzmann", "surroundings", "radiation exchange",
-                  "radiant exchange", "grey surface", "gray surface", "emissive"],
+                  "radiant exchange", "grey surface", "gray surface", "emissive",
+                  # the radiation coefficient's own symbol names its situation
+                  "hr", "h_r"],
     "blackbody": ["blackbody", "black body", "black-body", "black bodies", "blackbodies",
                   "black surface", "ideal radiator", "perfect emitter", "perfect radiator",
                   "emissive power", "stefan-boltzmann law", "stefan boltzmann law", "black"],

@@ -159,7 +159,7 @@ std::vector<Row> expected_rows(const tq::Pack& pack) {
        315},
       {"churchill_chu_vertical_plate",
        field("Churchill-Chu correlation for natural convection on a vertical plate: average Nusselt number over "
-             "Rayleigh number based on the plate height and Prandtl number"),
+             "Rayleigh number based on the plate height L and Prandtl number"),
        315},
       {"effectiveness_parallel_flow",
        field("Effectiveness of a parallel-flow heat exchanger: effectiveness of the heat exchanger over number of "

@@ -261,12 +261,25 @@ WordSet naming_words(const BindingWork& work, const ProcedureInput& in) {
   return words;
 }
 
+std::string written_symbol(std::span<const Token> tokens, std::size_t k);
+
+// "k 180, h 30": people typing leave out the unit after the input's own symbol; the number is
+// then in the kind's SI unit, the unit the reply shows. Never for a temperature, whose number
+// depends on the scale.
+bool bare_after_own_symbol(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in,
+                           const QuantityKind& kind) {
+  if (n.unit || n.percent || in.kind == "temperature") return false;
+  const std::string symbol = text::to_lower(in.symbol);
+  return written_symbol(work.tokens, n.position) == symbol && !is_dimensionless(kind.dim);
+}
+
 bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
   if (n.direction != 0 && input_direction(in) == -n.direction) return false;
   if (n.stream != 0 && input_stream(in) == -n.stream) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) {
+    if (bare_after_own_symbol(work, n, in, *kind)) return in.type != "integer";
     if (!n.unit || !same_dimensions(n.unit->unit.dims, kind->dim)) return false;
   } else if (!unitless(n)) {
     return false;
@@ -416,11 +429,36 @@ void place_chained_names(const BindingWork& work, const std::vector<FreeNumber>&
 InputValue number_value(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   const Token& t = work.tokens[n.position];
   const QuantityKind* kind = find_kind(work.pack, in.kind);
-  if (kind != nullptr && !is_dimensionless(kind->dim)) return InputValue{t.raw + " " + n.unit->text};
+  if (kind != nullptr && !is_dimensionless(kind->dim)) return InputValue{t.raw + " " + (n.unit ? n.unit->text : kind->unit)};
   if (n.percent && text::to_lower(in.meaning).find("percent") == std::string::npos)
     return InputValue{t.number / 100.0};
   if (in.type == "integer") return InputValue{saturating_integer(t.number)};
   return InputValue{t.number};
+}
+
+// "the Churchill-Chu Nusselt number for a 0.3 m vertical plate with Ra_L = 6e6 and Pr = 0.71": a
+// correlation between dimensionless groups, given its flow group and every other required input,
+// reads the dimensioned values left over as the setting that group was formed from. The count of
+// those values, which no longer count as unread.
+std::size_t setting_of_given_flow_group(const BindingWork& work, const std::vector<FreeNumber>& numbers,
+                                        const std::vector<const ProcedureInput*>& open, const Assignment& a) {
+  bool flow_group = false;
+  for (const ProcedureInput& in : work.procedure.inputs) {
+    const QuantityKind* kind = find_kind(work.pack, in.kind);
+    if (kind == nullptr || !is_dimensionless(kind->dim)) return 0;
+    bool given = work.bound.contains(in.symbol);
+    for (const auto& [i, j] : a.pairs) given = given || open[j] == &in;
+    if (given && is_flow_group_kind(in.kind)) flow_group = true;
+    if (!given && in.required) return 0;
+  }
+  if (!flow_group) return 0;
+  std::size_t setting = 0;
+  for (std::size_t i : a.open_rows) {
+    const bool placed = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.first == i; });
+    const FreeNumber& n = numbers[i];
+    if (!placed && n.unit && !n.percent && !is_dimensionless(n.unit->unit.dims)) ++setting;
+  }
+  return setting;
 }
 
 }  // namespace
@@ -474,6 +512,7 @@ void place_free_numbers(BindingWork& work) {
       --unplaced;
     }
   }
+  unplaced -= std::min(unplaced, setting_of_given_flow_group(work, numbers, open, a));
   work.candidate.unread += unplaced;
 
   std::vector<WordSet> result_words;

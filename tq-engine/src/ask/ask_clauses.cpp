@@ -297,6 +297,25 @@ Step context_step(const Token& t) {
   return Step::Take;
 }
 
+// "600 K in large surroundings at 300 K", "a plate at 60 °C in still air at 20 °C": a
+// phrase that a preposition opens after the value and that runs on through "at" into the next
+// value names that value. A name right after the value ("40 % relative humidity is at 101 kPa",
+// "20 MPa gauge at 20 °C") is still this value's.
+bool runs_into_next_value(std::span<const Token> tokens, std::size_t start) {
+  constexpr std::size_t kPhraseLimit = 6;
+  if (start >= tokens.size() || tokens[start].kind != TokenKind::Word || !is_boundary_word(tokens[start].text) ||
+      tokens[start].text == "at" || tokens[start].text == "and")
+    return false;
+  std::size_t words = 0;
+  for (std::size_t k = start; k < tokens.size() && words <= kPhraseLimit; ++k) {
+    const Token& t = tokens[k];
+    if (t.kind == TokenKind::Number) return words >= 2 && tokens[k - 1].text == "at";
+    if (context_step(t) == Step::Stop) return false;
+    if (t.kind == TokenKind::Word) ++words;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_t p, std::size_t skip) {
@@ -323,6 +342,7 @@ std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_
     take_context_token(tokens[k], taken == 0 ? 1.5f : 0.5f, after);
     ++taken;
   }
+  if (runs_into_next_value(tokens, p + skip + 1)) after.clear();
   out.insert(out.end(), after.begin(), after.end());
   return out;
 }

@@ -174,6 +174,29 @@ const ReadingCandidate& open_reading(const std::vector<ReadingCandidate>& candid
   return first;
 }
 
+// "A surface at 70 °C is cooled by air at 20 °C with h = 25 W/m²·K; the rate of heat loss?": of
+// readings that none completes, one that only lacks inputs is what the question looks like more
+// than a better-scored one whose situation the question does not state, when the two are close.
+void put_open_reading_first(std::vector<ReadingCandidate>& candidates) {
+  constexpr float kCloseScore = 0.7f;
+  if (candidates.empty() ||
+      std::any_of(candidates.begin(), candidates.end(), [](const ReadingCandidate& c) { return c.complete(); }))
+    return;
+  const ReadingCandidate& best = candidates[0];
+  const bool unstated = !best.doubts.empty() && std::all_of(best.doubts.begin(), best.doubts.end(), [](const std::string& d) {
+    return d.starts_with("the situation '") && d.ends_with("' is not stated");
+  });
+  // A best reading short only of its situation is left to the test for a rival of the same kind.
+  if (!unstated || best.needs.empty()) return;
+  for (std::size_t i = 1; i < candidates.size(); ++i) {
+    if (candidates[i].score < best.score * kCloseScore) return;
+    if (!candidates[i].doubts.empty() || candidates[i].unread != 0) continue;
+    std::rotate(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(i),
+                candidates.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return;
+  }
+}
+
 // A formula reading held back only because the question does not say its situation ("the
 // situation 'cooled fluid' is not stated"), with every stated value placed and nothing missing.
 bool short_of_situation_only(const ReadingCandidate& c) {
@@ -357,6 +380,8 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
     if (complete_formula)
       std::erase_if(candidates, [&](const ReadingCandidate& c) { return !names_relation(pack, c); });
   }
+
+  put_open_reading_first(candidates);
 
   if (debug_enabled()) {
     std::string lines;

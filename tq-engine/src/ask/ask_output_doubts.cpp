@@ -133,6 +133,22 @@ const WordSet& telling_situation_words(const Pack& pack, const ReaderIndex& inde
   return words;
 }
 
+// "cylindrical" for a capability about a cylinder, "spherical" for a sphere, "heated" for heat:
+// the question writes one of the capability's words with an ending of its own.
+bool inflects_entry_word(const IndexEntry& entry, std::string_view w) {
+  static constexpr std::string_view kEndings[] = {"ical", "ing", "ed", "al"};
+  const auto has = [&](const std::string& x) {
+    return std::any_of(entry.groups.begin(), entry.groups.end(), [&](const WordGroup& g) { return g.words.contains(x); });
+  };
+  for (std::string_view ending : kEndings) {
+    if (w.size() < ending.size() + 4 || !w.ends_with(ending)) continue;
+    const std::string base(w.substr(0, w.size() - ending.size()));
+    if (has(base) || has(base + "e")) return true;
+    if (base.ends_with('r') && has(base.substr(0, base.size() - 1) + "er")) return true;
+  }
+  return false;
+}
+
 // [3b] A word anywhere in the question that sets a situation some formula rules out, and that this
 // capability never uses: "a sphere" for a cylinder's correlation, "Fanning" for a Darcy factor.
 void check_telling_situation(Context& c) {
@@ -142,7 +158,9 @@ void check_telling_situation(Context& c) {
   const float threshold = rarity_threshold(c.work.index);
   for (const std::string& w : plain_words(c.tokens)) {
     const std::string n = normalize_word(w);
-    if (!telling.contains(n) || c.passed.contains(n) || entry_has_word(c.work.index.entries, *entry, n)) continue;
+    if (!telling.contains(n) || c.passed.contains(n) || entry_has_word(c.work.index.entries, *entry, n) ||
+        inflects_entry_word(c.work.index.entries[*entry], n))
+      continue;
     // Only a word met in few capabilities tells a situation apart ("sphere"); "cool" does not.
     const auto weight = c.work.index.word_weight.find(n);
     if (weight == c.work.index.word_weight.end() || weight->second < threshold) continue;
@@ -192,7 +210,7 @@ void check_foreign_words(Context& c) {
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
       if (is_stop_word(w) || is_boundary_word(w) || text::count_code_points(w) < 2 || !foreign(w) ||
-          c.passed.contains(w) || own_symbols.contains(w))
+          c.passed.contains(w) || own_symbols.contains(w) || inflects_entry_word(entries[*entry], w))
         continue;
       const auto weight = weights.find(w);
       const bool rare = weight != weights.end() && weight->second >= threshold;

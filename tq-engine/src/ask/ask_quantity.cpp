@@ -283,4 +283,8 @@ bool values_equal(const json::Value& a, const json::Value& b) {
   return true;
 }
 
+bool is_flow_group_kind(std::string_view kind) {
+  return kind == "reynolds_number" || kind == "grashof_number" || kind == "rayleigh_number";
+}
+
 }  // namespace tq

@@ -49,4 +49,8 @@ bool is_dimensionless(const Dimensions& d);
 // |a - b| <= rel * max(|a|, |b|, 1e-300), both finite.
 bool numbers_agree(double a, double b, double rel = 1e-9);
 
+// A Reynolds, Grashof or Rayleigh number: the dimensionless group a convection correlation forms
+// from the flow's length, speed or temperature difference.
+bool is_flow_group_kind(std::string_view kind);
+
 }  // namespace tq

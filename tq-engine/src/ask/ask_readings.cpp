@@ -80,12 +80,18 @@ const std::unordered_set<std::string_view>* side_words(std::string_view role) {
   return nullptr;
 }
 
-const RelationSymbol* side_named_in(const std::vector<const RelationSymbol*>& targets,
+const RelationSymbol* side_named_in(const std::vector<const RelationSymbol*>& all_targets,
                                     std::span<const std::string> asked_words, LabelVocabularies& labels) {
   const std::unordered_set<std::string_view>& entering = entering_words();
   const std::unordered_set<std::string_view>& leaving = leaving_words();
   static const std::unordered_set<std::string_view> entering_roles = {"inlet", "upstream", "initial"};
   static const std::unordered_set<std::string_view> leaving_roles = {"outlet", "downstream", "final"};
+  // "its temperature after 5 min" of a lumped body: of an initial, a final and a surrounding
+  // temperature, the side words choose between the two that differ by when they hold.
+  std::vector<const RelationSymbol*> sided;
+  for (const RelationSymbol* s : all_targets)
+    if (entering_roles.contains(s->role) || leaving_roles.contains(s->role)) sided.push_back(s);
+  const std::vector<const RelationSymbol*>& targets = sided.size() == 2 ? sided : all_targets;
   if (targets.size() != 2 || asked_words.empty()) return nullptr;
   const WordSet& plain = labels.words(targets[0]->kind, "plain");
   const RelationSymbol* chosen = nullptr;
@@ -106,6 +112,22 @@ const RelationSymbol* side_named_in(const std::vector<const RelationSymbol*>& ta
     }
   }
   return named == 1 ? chosen : nullptr;
+}
+
+// "the surface temperature" of a star from Wien's law: a formula that gives the asked role no
+// symbol of its own may still describe its one plain symbol of that kind by the role's word
+// ("absolute temperature of the emitting surface").
+std::vector<const RelationSymbol*> plain_symbols_described_as(const Relation& relation, const AskedLabel& label) {
+  std::vector<const RelationSymbol*> found;
+  for (const RelationSymbol& s : relation.symbols) {
+    if (s.kind != label.kind) continue;
+    if (s.role != "plain" || !found.empty()) return {};
+    const std::vector<std::string> desc = phrase_words(s.desc);
+    for (std::string_view piece : split_on(label.role, '_'))
+      if (std::find(desc.begin(), desc.end(), normalize_word(piece)) == desc.end()) return {};
+    found.push_back(&s);
+  }
+  return found;
 }
 
 // "If the upstream pressure is 101.3 kPa, what is the pressure at the throat?": the words right
@@ -147,6 +169,7 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
                    [&](const RelationSymbol& s) { return s.kind == label.kind && s.role == "stagnation"; }))
     for (const RelationSymbol& s : relation.symbols)
       if (s.kind == label.kind && (s.role == "plain" || side_words(s.role) != nullptr)) targets.push_back(&s);
+  if (targets.empty()) targets = plain_symbols_described_as(relation, label);
   if (targets.empty()) {
     if (const RelationSymbol* s = symbol_written_as_label(relation, label)) return s;
     return symbol_asked_by_letter(relation, terms);
@@ -179,8 +202,8 @@ std::string implied_text(const json::Value& row) {
   const std::optional<double> value = row.get("value") == nullptr ? std::nullopt : row.get("value")->to_f64();
   const json::Value* unit = row.get("unit");
   const std::string* unit_text = unit == nullptr ? nullptr : unit->as_string();
-  return format_py_float(value.value_or(std::numeric_limits<double>::quiet_NaN())) + " " +
-         (unit_text == nullptr ? std::string() : *unit_text);
+  const std::string number = format_py_float(value.value_or(std::numeric_limits<double>::quiet_NaN()));
+  return unit_text == nullptr || unit_text->empty() ? number : number + " " + *unit_text;
 }
 
 // The words that may name a symbol: its vocabulary and its own name ("L = 0.2 m").
@@ -495,6 +518,15 @@ Assignment assign_with_written_pairs(const QuestionTerms& terms, const std::vect
   return a;
 }
 
+// "heated from 20 °C in a gas at 300 °C", "quenched from 400 °C in oil": a value written right
+// after "from", with no value of its dimension after a "to", is the state the body or the stream
+// starts from, whatever the words after it name.
+bool starts_from(const QuestionTerms& terms, const StatedQuantity& q) {
+  if (!q.after_from || q.naming.relative) return false;
+  return std::none_of(terms.quantities.begin(), terms.quantities.end(),
+                      [&](const StatedQuantity& o) { return o.from_to_side == 2 && o.dims == q.dims; });
+}
+
 // "ε = 0.26 mm", "Re_x 5e5": the value is written after the symbol's own name, the plainest way
 // to say which input it is. A one-letter name counts only with "=" or ":" after it.
 bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
@@ -741,6 +773,27 @@ void keep_assigned_symbol(const StatedQuantity& q, const std::vector<const Relat
     if (j != named) row[j] = 0.0f;
 }
 
+// "a 1-m-long plate with Re_L = 3e5 and Pr = 0.71", "air cooled from 200 °C at Re = 1e5": a
+// convection correlation between dimensionless groups, given its flow group (Reynolds, Grashof or
+// Rayleigh number) and every other input, reads a length, a temperature or a speed as the setting
+// that group was formed from, not as a value it lacks. Where the flow group is asked or missing,
+// or the relation holds a dimensioned quantity, such a value may be what the question needs.
+bool flow_groups_given(const Pack& pack, const Relation& relation, const std::vector<const RelationSymbol*>& inputs,
+                       const Assignment& a) {
+  const bool groups_only = std::all_of(relation.symbols.begin(), relation.symbols.end(), [&](const RelationSymbol& s) {
+    const QuantityKind* kind = find_kind(pack, s.kind);
+    return kind != nullptr && is_dimensionless(kind->dim);
+  });
+  if (!groups_only) return false;
+  bool flow_group = false;
+  for (std::size_t j = 0; j < inputs.size(); ++j) {
+    const bool placed = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.second == j; });
+    if (placed && is_flow_group_kind(inputs[j]->kind)) flow_group = true;
+    if (!placed && !inputs[j]->default_value) return false;
+  }
+  return flow_group;
+}
+
 bool per_length(std::string_view word) {
   static const std::unordered_set<std::string_view> lengths = {"length", "metre", "meter", "m",   "width",
                                                                "depth",  "span",  "foot",  "ft"};
@@ -850,6 +903,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
         scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight) + (terms.label ? 0.05f : 0.0f);
         if (fits == 1) scores[i][j] += 1.0f;
         if (lead_names_symbol(q, *inputs[j]) || lead_subscripts_role(q, *inputs[j])) scores[i][j] += 2.0f;
+        if (starts_from(terms, q) && (inputs[j]->role == "initial" || inputs[j]->role == "inlet")) scores[i][j] += 2.0f;
         if (q.place != 0 && side_words(inputs[j]->role) == (q.place == 1 ? &entering_words() : &leaving_words()))
           scores[i][j] += 1.0f;
       }
@@ -886,9 +940,11 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   // kind waits with it rather than dropping the reading.
   const bool asks_anyway = std::any_of(a.open_rows.begin(), a.open_rows.end(), [&](std::size_t i) { return blocked[i]; });
   std::size_t unplaced = 0;
+  const bool groups_given = flow_groups_given(pack, relation, inputs, a);
   std::optional<WordSet> fluid_names;
   for (std::size_t i : a.open_rows) {
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
+    if (!has_place[i] && groups_given && !is_dimensionless(terms.quantities[i].dims)) continue;
     // "Oil (ρ = 900 kg/m³) ... the head loss": a density or viscosity written in the fluid's
     // description that no quantity of the formula has the dimension of leaves its result as it is.
     if (!has_place[i] && !terms.quantities[i].naming.relative && is_fluid_property(pack, terms.quantities[i])) {

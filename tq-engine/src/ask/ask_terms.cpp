@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -395,9 +396,18 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
     break;
   }
   const QuantityPhrase phrase = asked_phrase(tokens);
+  // "Estimate Nu_D", "compute Gr_L": a symbol's subscript is a word of its name, as the labels
+  // write it ("nu_d" reads as "nu d"). A subscript that goes on after a comma ("c_f,x") is not
+  // all in the word, so that word stays whole.
+  WordSet subscript_goes_on;
+  for (std::size_t k = 0; k + 2 < tokens.size(); ++k)
+    if (tokens[k].kind == TokenKind::Word && tokens[k + 1].raw == "," && !tokens[k + 1].spaced &&
+        !tokens[k + 2].spaced)
+      subscript_goes_on.insert(without_apostrophes(tokens[k].text));
   for (const std::string& w : phrase.head)
     for (std::string_view piece : split_on(w, '-'))
-      if (!piece.empty()) terms.asked.emplace_back(piece);
+      for (std::string_view part : split_on(piece, subscript_goes_on.contains(w) ? '\0' : '_'))
+        if (!part.empty()) terms.asked.emplace_back(part);
   for (const std::string& w : phrase.qualifier)
     for (std::string_view piece : split_on(w, '-'))
       if (std::string n = normalize_word(piece); !piece.empty() && !is_stop_word(n)) terms.asked_qualifier.insert(std::move(n));
@@ -448,12 +458,29 @@ class AskedLabelChoice {
   bool tie_ = false;
 };
 
+// The situation phrases of the index, each as its words joined by blanks, read once per index.
+bool is_situation_phrase(const ReaderIndex& index, const std::vector<std::string>& words) {
+  thread_local const ReaderIndex* read_for = nullptr;
+  thread_local WordSet phrases;
+  if (read_for != &index) {
+    phrases.clear();
+    for (const PreparedContext& row : index.context_phrases) phrases.insert(text::join(row.phrase.words, " "));
+    read_for = &index;
+  }
+  return phrases.contains(text::join(words, " "));
+}
+
 void asked_label(const ReaderIndex& index, QuestionTerms& terms) {
   AskedLabelChoice choice(terms);
   const WordSet asked = to_word_set(terms.asked);
   for (const PreparedLabel& label : index.labels)
     if (may_occur_in(label.phrase, asked)) choice.offer(label.phrase.text, label.kind, label.role, label.phrase.words);
-  if (std::optional<AskedLabel> label = choice.result()) terms.label = std::move(*label);
+  std::optional<AskedLabel> label = choice.result();
+  // "infinitely long fin: h 25 W/m2K, ...": asked words that are all one situation's name ask for
+  // no quantity, though a label ("long") stands inside them; one that ends them ("the local
+  // Reynolds number") is the quantity all the same.
+  if (label && label->words.back() != terms.asked.back() && is_situation_phrase(index, terms.asked)) return;
+  if (label) terms.label = std::move(*label);
 }
 
 // "total temperature" and "total pressure" are stagnation values: the "total" that the asked
@@ -495,11 +522,42 @@ bool asked_as_whole_phrase(const Token& t, const QuestionTerms& terms) {
   return terms.asked.size() == 1 && terms.asked[0] == t.text;
 }
 
-void written_quantities(const ReaderIndex& index, std::span<const Token> tokens, QuestionTerms& terms) {
+void written_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
+                        QuestionTerms& terms) {
   if (terms.label) return;
   const WordSet present = to_word_set(terms.question_words);
+  // "placed in a gas stream at 200 °C": a name that its value follows is given, not asked. A
+  // value after "at" is the name's own only when it is of the name's kind ("the lift coefficient
+  // at 5 degrees" asks for the coefficient at an angle).
+  std::unordered_map<std::string, std::optional<Dimensions>> valued;
+  for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Word) continue;
+    std::size_t after = k + 1;
+    bool at = false;
+    while (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].raw == ":" || tokens[after].text == "at")) {
+      at = at || tokens[after].text == "at";
+      ++after;
+    }
+    if (after >= tokens.size() || tokens[after].kind != TokenKind::Number) continue;
+    std::optional<Dimensions> dims;
+    if (at)
+      for (const StatedQuantity& q : terms.quantities)
+        if (q.end > after) {
+          dims = q.dims;
+          break;
+        }
+    if (!at || dims) valued[tokens[k].text] = dims;
+  }
+  const auto given = [&](const PreparedLabel& label) {
+    const auto it = valued.find(label.phrase.words.back());
+    if (it == valued.end()) return false;
+    if (!it->second) return true;
+    const QuantityKind* kind = find_kind(pack, label.kind);
+    return kind != nullptr && kind->dim == *it->second;
+  };
   for (const PreparedLabel& label : index.labels)
-    if (may_occur_in(label.phrase, present) && contains_run(terms.question_words, label.phrase.words))
+    if (may_occur_in(label.phrase, present) && contains_run(terms.question_words, label.phrase.words) &&
+        !given(label))
       terms.written_labels.emplace_back(label.kind, label.role);
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     if (tokens[k].kind != TokenKind::Word) continue;
@@ -595,7 +653,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   asked_part(tokens, terms);
   asked_label(index, terms);
   total_label(index, tokens, terms);
-  written_quantities(index, tokens, terms);
+  written_quantities(pack, index, tokens, terms);
   leftover_words(pack, terms);
   return terms;
 }

@@ -162,7 +162,8 @@ Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Tok
   while (end < tokens.size() && tokens[end].kind == TokenKind::Word) ++end;
   if (end > start && end < tokens.size() && tokens[end].kind == TokenKind::Number && !is_stop_word(tokens[end - 1].text))
     return {};
-  if (start < tokens.size() && tokens[start].kind == TokenKind::Word && tokens[start].text == "in") ++start;
+  const bool opened_by_in = start < tokens.size() && tokens[start].kind == TokenKind::Word && tokens[start].text == "in";
+  if (opened_by_in) ++start;
   Found found = longest_label(pack, index, words_from(tokens, start, index.longest_label), false, dims);
   if (found.label == nullptr) return found;
   // "inside surface 20C outside surface -5C": a name that a value follows is that value's.
@@ -178,8 +179,11 @@ Found name_after(const Pack& pack, const ReaderIndex& index, std::span<const Tok
                              !is_boundary_word(tokens[k].text) && !is_linking_word(tokens[k].text);
        ++more)
     ++k;
+  // "600 K in large surroundings at 300 K": a name that "in" opens and "at" ties to the next
+  // value is that value's.
   while (k < tokens.size() && (tokens[k].raw == "=" || tokens[k].raw == ":" ||
-                               (tokens[k].kind == TokenKind::Word && is_linking_word(tokens[k].text))))
+                               (tokens[k].kind == TokenKind::Word &&
+                                (is_linking_word(tokens[k].text) || (opened_by_in && tokens[k].text == "at")))))
     ++k;
   if (k < tokens.size() && tokens[k].kind == TokenKind::Number) return {};
   return found;
@@ -228,6 +232,18 @@ bool stated_relative(std::span<const Token> tokens, std::size_t position, std::s
 
 }  // namespace
 
+// "r = 2.5 cm", "R: 0.05 m": the letter books write for a radius names one when it stands for a
+// length, though as a plain number it is a compression ratio; so a radius is never read as the
+// diameter or the length of a formula that has no radius.
+Found radius_letter(const Pack& pack, std::span<const Token> tokens, std::size_t position, const Dimensions& dims) {
+  static const LabelRun radius{"radius", "plain"};
+  if (position < 2 || (tokens[position - 1].raw != "=" && tokens[position - 1].raw != ":")) return {};
+  if (tokens[position - 2].kind != TokenKind::Word || tokens[position - 2].text != "r") return {};
+  const QuantityKind* kind = find_kind(pack, radius.kind);
+  if (kind == nullptr || kind->dim != dims) return {};
+  return Found{&radius, {"r"}};
+}
+
 ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                               std::size_t position, std::size_t skip, const Dimensions& dims) {
   ValueNaming naming;
@@ -245,6 +261,7 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
     naming.named_before = found.label != nullptr;
   }
   if (found.label == nullptr) found = name_after(pack, index, tokens, position + skip + 1, dims);
+  if (found.label == nullptr && !position_of) found = radius_letter(pack, tokens, position, dims);
   if (found.label != nullptr) {
     naming.named = *found.label;
     if (found.shared) naming.named->role = "plain";
