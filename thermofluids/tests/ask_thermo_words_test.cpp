@@ -91,6 +91,23 @@ TEST(AskThermoWords, AConstantTheRelationAssumesIsReadOnlyWithItsOwnValue) {
             "SOLVED");
 }
 
+TEST(AskThermoWords, AResultIsAskedByTheNamePeopleGiveIt) {
+  const Solved cases[] = {
+      // "wet-bulb temperature" without "thermodynamic", and its other name.
+      {"wet bulb temp, 25C, 60%, 1 atm", "wet_bulb_temperature", "T_wb", 292.6212545181985},
+      {"In Denver the barometric pressure is 84 kPa. For air at 25 °C and 30 % RH, estimate the wet-bulb "
+       "temperature.",
+       "wet_bulb_temperature", "T_wb", 286.81288465964224},
+      {"Determine the adiabatic saturation temperature of air at 35 °C, 20 % relative humidity and 100 kPa.",
+       "wet_bulb_temperature", "T_wb", 291.95021097278845},
+      {"Find the theoretical air-fuel ratio by mass for ethylene burning in air.", "stoichiometric_air_fuel_ratio",
+       "afr_stoich", 14.68567477008626},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  // The air's own (dry-bulb) temperature is an input, not the wet-bulb result.
+  EXPECT_NE(outcome_of("What is the dry-bulb temperature of air at 25 °C and 30 % RH?"), "SOLVED");
+}
+
 TEST(AskThermoWords, QuestionsOfOtherSubjectsAreNotClaimedByAProcedure) {
   for (const char* question : {"What is the pH of a 0.01 M HCl solution?",
                                "Calculate the BMI of a person with mass 70 kg and height 1.75 m.",

@@ -231,9 +231,9 @@ void check_signature_peers(Context& c) {
 }
 
 // [6] The bonus for naming the target, and an asked quantity that is really an input.
-void score_target(Context& c, const WordSet& asked) {
+void score_target(Context& c, const WordSet& asked, const WordSet& label_named) {
   const std::string& target = *c.work.candidate.target;
-  WordSet t;
+  WordSet t = label_named;
   for (const ProcedureOutput& o : c.procedure.outputs)
     if (o.symbol == target) insert_all(t, phrase_words(o.meaning));
   t.insert(normalize_word(text::to_lower(target)));
@@ -345,8 +345,8 @@ std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) 
 
 // A result asked by a label of its kind ("compute ω", "the absolute humidity") when its meaning
 // does not hold the asked words: the longest label among the asked words, when exactly one
-// output has its kind (and role).
-std::optional<std::string> output_by_label(const BindingWork& work) {
+// output has its kind (and role). `role_label` receives a label whose own role named the output.
+std::optional<std::string> output_by_label(const BindingWork& work, const PreparedLabel** role_label = nullptr) {
   const std::vector<std::string> asked = asked_words(work.tokens);
   if (asked.empty()) return std::nullopt;
   // Labels are matched as written and in reading form ("ω" reads as "omega").
@@ -384,6 +384,7 @@ std::optional<std::string> output_by_label(const BindingWork& work) {
     const std::vector<std::string> meaning = phrase_words(found->meaning);
     for (std::string_view piece : split_on(best->role, '_'))
       if (std::find(meaning.begin(), meaning.end(), normalize_word(piece)) == meaning.end()) return std::nullopt;
+    if (role_label != nullptr) *role_label = best;
   }
   return found->symbol;
 }
@@ -409,7 +410,12 @@ void read_asked_output(BindingWork& work) {
   const ProcedureOutput* named = work.candidate.target ? output_named(work.procedure, *work.candidate.target) : nullptr;
   if (by_label && named != nullptr)
     for (std::string& w : phrase_words(named->meaning)) c.question.insert(std::move(w));
-  if (named != nullptr && !by_label && !by_name) check_unsaid_qualifier(c, *named);
+  // A label with its own role ("wet-bulb temperature", "theoretical air-fuel ratio") is what people
+  // call this result: the meaning's other qualifiers ("thermodynamic") tell it from nothing asked.
+  const PreparedLabel* role_named = nullptr;
+  const bool role_label = named != nullptr && !by_label && !by_name &&
+                          output_by_label(work, &role_named) == named->symbol && role_named != nullptr;
+  if (named != nullptr && !by_label && !by_name && !role_label) check_unsaid_qualifier(c, *named);
   check_foreign_words(c);
   check_telling_situation(c);
   if (!by_label) check_signature_peers(c);
@@ -427,7 +433,10 @@ void read_asked_output(BindingWork& work) {
     WordSet asked_set;
     for (const std::string& w : asked.head) add_content_word(asked_set, w);
     for (const std::string& w : asked.qualifier) add_content_word(asked_set, w);
-    score_target(c, asked_set);
+    WordSet label_named;
+    if (role_label)
+      for (const std::string& w : role_named->phrase.words) label_named.insert(normalize_word(w));
+    score_target(c, asked_set, label_named);
   }
   // The words of the label that named the result are words of this capability.
   WordSet label_words;
