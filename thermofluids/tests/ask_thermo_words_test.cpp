@@ -108,6 +108,24 @@ TEST(AskThermoWords, AResultIsAskedByTheNamePeopleGiveIt) {
   EXPECT_NE(outcome_of("What is the dry-bulb temperature of air at 25 °C and 30 % RH?"), "SOLVED");
 }
 
+TEST(AskThermoWords, SymbolsAreReadAsBooksPrintThem) {
+  const Solved cases[] = {
+      // A subscript after a comma belongs to its symbol; the two specific heats are not swapped.
+      {"Moist air at 30 °C with a humidity ratio of 0.015, taking cp,a = 1.005 kJ/kg K and cp,v = 1.82 kJ/kg K. "
+       "What is its specific enthalpy?",
+       "moist_air_enthalpy", "h", 68484.0},
+      {"Compute the specific enthalpy of air at 35 °C with ω = 0.02 kg/kg dry air, taking c_p,a = 1.005 kJ/kg K, "
+       "c_p,v = 1.82 kJ/kg K and h_g = 2501 kJ/kg.",
+       "moist_air_enthalpy", "h", 86469.0},
+      // A letter the formula uses for its own quantity, where no quantity of the letter's usual kind is in it.
+      {"Dry air (W = 0) at 20 °C: find h per kg of dry air with cpa = 1.006 kJ/kg·K, cpv = 1.86 kJ/kg·K, hg = 2501 "
+       "kJ/kg.",
+       "moist_air_enthalpy", "h", 20120.0},
+      {"Moist air at 30 °C with a humidity ratio of 0.015. What is h?", "moist_air_enthalpy", "h", 68532.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 TEST(AskThermoWords, QuestionsOfOtherSubjectsAreNotClaimedByAProcedure) {
   for (const char* question : {"What is the pH of a 0.01 M HCl solution?",
                                "Calculate the BMI of a person with mass 70 kg and height 1.75 m.",

@@ -29,6 +29,13 @@ const RelationSymbol* symbol_written_as_label(const Relation& relation, const As
   for (const std::string& w : label.words) written += w;
   for (const RelationSymbol& s : relation.symbols)
     if (s.kind == label.kind && symbol_form(s.name) == symbol_form(written)) return &s;
+  // "find h per kg of dry air" in a formula with no quantity of the label's kind: the letter is
+  // this formula's own symbol (an enthalpy here, not a film coefficient).
+  const bool kind_absent = std::none_of(relation.symbols.begin(), relation.symbols.end(),
+                                        [&](const RelationSymbol& s) { return s.kind == label.kind; });
+  if (!kind_absent || label.words.size() != 1) return nullptr;
+  for (const RelationSymbol& s : relation.symbols)
+    if (s.name == label.words[0]) return &s;
   return nullptr;
 }
 

@@ -83,6 +83,10 @@ void context_tags(const ReaderIndex& index, std::span<const std::string> questio
 std::string lead_word(std::span<const Token> tokens, std::size_t k) {
   while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":")) --k;
   if (k == 0 || tokens[k - 1].kind != TokenKind::Word) return {};
+  // "cp,a = 1.005", "c_p,v": a subscript after a comma belongs to the symbol ("cpa").
+  if (k >= 3 && tokens[k - 2].raw == "," && !tokens[k - 2].spaced && !tokens[k - 1].spaced &&
+      tokens[k - 3].kind == TokenKind::Word && text::count_code_points(tokens[k - 1].text) <= 2)
+    return normalize_word(tokens[k - 3].text) + "_" + normalize_word(tokens[k - 1].text);
   return normalize_word(tokens[k - 1].text);
 }
 
