@@ -314,7 +314,7 @@ PROCEDURES = [
         "primary": "afr_stoich",
         "assumptions": [COMPLETE_COMBUSTION, "products CO2, H2O and N2 only"],
         "keywords": ["stoichiometric", "air-fuel ratio", "air fuel ratio", "theoretical air", "combustion",
-                     "fuel", "burn"],
+                     "fuel", "burn", "complete combustion", "moles of air", "moles of oxygen"],
         "questions": [
             "Stoichiometric air-fuel ratio: fuel = methane",
             "Stoichiometric air-fuel ratio: fuel = propane",

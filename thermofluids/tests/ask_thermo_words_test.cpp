@@ -108,6 +108,47 @@ TEST(AskThermoWords, AResultIsAskedByTheNamePeopleGiveIt) {
   EXPECT_NE(outcome_of("What is the dry-bulb temperature of air at 25 °C and 30 % RH?"), "SOLVED");
 }
 
+// The solved value of the output the reply names as its target (a procedure gives every output).
+std::optional<double> output_value(const tq::json::Value& reply) {
+  const tq::json::Value* answer = reply.get("answer");
+  const tq::json::Value* rows = answer == nullptr ? nullptr : answer->get("values");
+  if (rows == nullptr || rows->as_array() == nullptr) return ask_replies::solved_value(reply);
+  for (const tq::json::Value& row : *rows->as_array()) {
+    const tq::json::Array* cells = row.as_array();
+    if (cells != nullptr && cells->size() >= 2 && (*cells)[0].as_string() != nullptr &&
+        *(*cells)[0].as_string() == member(reply, "target"))
+      return (*cells)[1].to_f64();
+  }
+  return std::nullopt;
+}
+
+TEST(AskThermoWords, AnOutputIsNamedByTheLabelOfItsOwnRole) {
+  const Solved cases[] = {
+      // Two outputs count moles: the label's gas tells which, past "how many".
+      {"How many moles of air are needed per mole of ethane for complete stoichiometric combustion?",
+       "stoichiometric_air_fuel_ratio", "air_moles", 16.66},
+      {"How many moles of O₂ are required per mole of acetylene burned stoichiometrically?",
+       "stoichiometric_air_fuel_ratio", "o2_moles", 2.5},
+      {"How many kmol of oxygen are needed per kmol of propane for complete combustion?",
+       "stoichiometric_air_fuel_ratio", "o2_moles", 5.0},
+      // The label's own words ("percentage") are no foreign words.
+      {"A furnace burns methane with an air-fuel ratio of 25. Determine the percentage of excess air.",
+       "equivalence_ratio", "excess_air", 0.46025315253755483},
+      {"For the complete combustion of propane, how many moles of air are required per mole of fuel?",
+       "stoichiometric_air_fuel_ratio", "air_moles", 23.8},
+  };
+  for (const Solved& c : cases) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+    SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "message"));
+    ASSERT_EQ(member(reply, "outcome"), "SOLVED");
+    EXPECT_EQ(member(reply, "capability"), c.capability);
+    EXPECT_EQ(member(reply, "target"), c.target);
+    const std::optional<double> got = output_value(reply);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_NEAR(*got, c.value, 1e-9 * c.value);
+  }
+}
+
 TEST(AskThermoWords, SymbolsAreReadAsBooksPrintThem) {
   const Solved cases[] = {
       // A subscript after a comma belongs to its symbol; the two specific heats are not swapped.

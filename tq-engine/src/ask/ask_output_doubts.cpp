@@ -139,12 +139,14 @@ void check_telling_situation(Context& c) {
 }
 
 // [3] A telling word of the asking sentence that this capability never uses.
-void check_foreign_words(Context& c) {
+void check_foreign_words(Context& c, const WordSet& naming_words) {
   const std::optional<std::size_t> entry = entry_of(c.work.index, c.procedure.key);
   if (!entry) return;
   const auto& entries = c.work.index.entries;
   const auto& weights = c.work.index.word_weight;
-  const auto foreign = [&](std::string_view w) { return !entry_has_word(entries, *entry, w); };
+  const auto foreign = [&](std::string_view w) {
+    return !naming_words.contains(std::string(w)) && !entry_has_word(entries, *entry, w);
+  };
   const auto doubt = [&](std::string_view w) {
     c.doubt("the question asks about '" + std::string(w) + "', which this capability does not mention");
   };
@@ -174,7 +176,9 @@ void check_foreign_words(Context& c) {
     if (t.kind != TokenKind::Word || in_unit[k] || is_question_verb(t.text)) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
-      if (is_stop_word(w) || is_boundary_word(w) || text::count_code_points(w) < 2 || !foreign(w) ||
+      // "how many", "how much": the words that open an asked quantity name none.
+      const bool opens_quantity = is_lead_filler(w) && !is_operator_word(w);
+      if (is_stop_word(w) || is_boundary_word(w) || opens_quantity || text::count_code_points(w) < 2 || !foreign(w) ||
           c.passed.contains(w))
         continue;
       const auto weight = weights.find(w);
@@ -345,10 +349,16 @@ std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) 
 
 // A result asked by a label of its kind ("compute ω", "the absolute humidity") when its meaning
 // does not hold the asked words: the longest label among the asked words, when exactly one
-// output has its kind (and role). `role_label` receives a label whose own role named the output.
-std::optional<std::string> output_by_label(const BindingWork& work, const PreparedLabel** role_label = nullptr) {
-  const std::vector<std::string> asked = asked_words(work.tokens);
-  if (asked.empty()) return std::nullopt;
+// output has its kind (and role). `used` receives the label that named the output.
+std::optional<std::string> output_by_label(const BindingWork& work, const PreparedLabel** used = nullptr) {
+  const QuantityPhrase phrase = asked_phrase(work.tokens);
+  if (phrase.head.empty()) return std::nullopt;
+  // "how many moles of air": a label may run on into the asked quantity's complement.
+  std::vector<std::string> asked = phrase.head;
+  if (!phrase.qualifier.empty()) {
+    asked.emplace_back("of");
+    asked.insert(asked.end(), phrase.qualifier.begin(), phrase.qualifier.end());
+  }
   // Labels are matched as written and in reading form ("ω" reads as "omega").
   std::vector<std::string> forms, normalized;
   for (const std::string& w : asked)
@@ -373,19 +383,22 @@ std::optional<std::string> output_by_label(const BindingWork& work, const Prepar
     tie = false;
   }
   if (best == nullptr || tie) return std::nullopt;
+  // A role names the output whose meaning holds its words ("moles of O2" of the O2 and air counts).
+  const auto holds_role = [&](const ProcedureOutput& o) {
+    if (best->role == "plain") return true;
+    const std::vector<std::string> meaning = phrase_words(o.meaning);
+    for (std::string_view piece : split_on(best->role, '_'))
+      if (std::find(meaning.begin(), meaning.end(), normalize_word(piece)) == meaning.end()) return false;
+    return true;
+  };
   const ProcedureOutput* found = nullptr;
   for (const ProcedureOutput& o : work.procedure.outputs) {
-    if (o.kind != best->kind) continue;
+    if (o.kind != best->kind || !holds_role(o)) continue;
     if (found != nullptr) return std::nullopt;
     found = &o;
   }
   if (found == nullptr) return std::nullopt;
-  if (best->role != "plain") {
-    const std::vector<std::string> meaning = phrase_words(found->meaning);
-    for (std::string_view piece : split_on(best->role, '_'))
-      if (std::find(meaning.begin(), meaning.end(), normalize_word(piece)) == meaning.end()) return std::nullopt;
-    if (role_label != nullptr) *role_label = best;
-  }
+  if (used != nullptr) *used = best;
   return found->symbol;
 }
 
@@ -412,11 +425,16 @@ void read_asked_output(BindingWork& work) {
     for (std::string& w : phrase_words(named->meaning)) c.question.insert(std::move(w));
   // A label with its own role ("wet-bulb temperature", "theoretical air-fuel ratio") is what people
   // call this result: the meaning's other qualifiers ("thermodynamic") tell it from nothing asked.
-  const PreparedLabel* role_named = nullptr;
-  const bool role_label = named != nullptr && !by_label && !by_name &&
-                          output_by_label(work, &role_named) == named->symbol && role_named != nullptr;
+  const PreparedLabel* naming_label = nullptr;
+  if (named != nullptr && !by_name && output_by_label(work, &naming_label) != named->symbol) naming_label = nullptr;
+  const bool role_label = !by_label && naming_label != nullptr && naming_label->role != "plain";
+  const PreparedLabel* role_named = role_label ? naming_label : nullptr;
   if (named != nullptr && !by_label && !by_name && !role_label) check_unsaid_qualifier(c, *named);
-  check_foreign_words(c);
+  // The words of the label that names the result ("percentage of excess air") belong to it.
+  WordSet naming_words;
+  if (naming_label != nullptr)
+    for (const std::string& w : naming_label->phrase.words) naming_words.insert(normalize_word(w));
+  check_foreign_words(c, naming_words);
   check_telling_situation(c);
   if (!by_label) check_signature_peers(c);
 
