@@ -119,6 +119,11 @@ std::optional<std::size_t> flow_goes_on_from(const std::vector<StatedQuantity>& 
   return std::nullopt;
 }
 
+bool is_leaving_verb(std::string_view w) {
+  return w == "leaves" || w == "leave" || w == "leaving" || w == "exits" || w == "exit" || w == "exiting" ||
+         w == "discharges" || w == "discharged";
+}
+
 // The side of a "from ... to ..." (or "at ... to ...") writing the tokens are on: after "from"
 // until its "to", then after that "to" while only values, units and "and" or "," follow.
 int next_from_to_side(int side, const Token& t) {
@@ -128,6 +133,10 @@ int next_from_to_side(int side, const Token& t) {
   // "Air at 100 kPa and 27 °C is compressed to 800 kPa": the state it starts at.
   if (side == 0 && t.kind == TokenKind::Word && t.text == "at") return 1;
   if (side == 1 && t.kind == TokenKind::Word && t.text == "to") return 2;
+  // "enters at 100 kPa and 300 K and leaves (the compressor) at 900 kPa": the state it ends at
+  // follows the "at" after the word of leaving (side 3 waits for that "at").
+  if (side == 1 && t.kind == TokenKind::Word && is_leaving_verb(t.text)) return 3;
+  if (side == 3) return t.kind == TokenKind::Word && t.text == "at" ? 2 : 3;
   if (side == 2 && ((t.kind == TokenKind::Word && t.text != "and") || t.raw == ":" || t.raw == "(")) return 0;
   return side;
 }
