@@ -50,6 +50,23 @@ TEST(AskThermoWords, ValuesAreReadAsPeopleWriteThem) {
   for (const Solved& c : cases) expect_solved(c);
 }
 
+TEST(AskThermoWords, TheStateAStreamLeavesAtIsTheFinalOne) {
+  const Solved cases[] = {
+      {"Air enters an adiabatic compressor at 100 kPa and 300 K and leaves at 900 kPa. The isentropic efficiency of "
+       "the compressor is 85 percent. Determine the actual exit temperature of the air.",
+       "compressor_outlet_temperature_air", "T2", 608.2743545556986},
+      {"Air enters a nozzle isentropically at 500 kPa and 600 K and leaves at 100 kPa. What is the exit temperature?",
+       "isentropic_temperature_pressure_air", "T2", 378.83102133535147},
+      {"Air enters an isentropic turbine at 1 MPa and 800 K and exits at 100 kPa. Find the exit temperature.",
+       "isentropic_temperature_pressure_air", "T2", 414.3579743384969},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  // The order is the writing's, never the values': a compressor that lowers the pressure is refused.
+  EXPECT_EQ(outcome_of("Air enters a compressor at 900 kPa and 300 K and leaves at 100 kPa. The isentropic "
+                       "efficiency is 0.85. Determine the outlet temperature."),
+            "INVALID_INPUT");
+}
+
 TEST(AskThermoWords, TheHotReservoirIsTheHotterOneUnlessTheWordsSayOtherwise) {
   const Solved cases[] = {
       {"A Carnot refrigerator keeps a freezer compartment at −18 °C in a kitchen at 25 °C. Determine its "
