@@ -67,6 +67,20 @@ TEST(AskThermoWords, TheStateAStreamLeavesAtIsTheFinalOne) {
             "INVALID_INPUT");
 }
 
+TEST(AskThermoWords, AStateWithNoStateItGoesToIsTheStartAndTheEndIsAskedFor) {
+  for (const char* question : {"Air at 300 K and 100 kPa is compressed isentropically. Find the final temperature.",
+                               "Air at 100 kPa and 300 K expands isentropically in a nozzle. What is the exit "
+                               "temperature?"}) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), question);
+    SCOPED_TRACE(std::string(question) + " -> " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT");
+    EXPECT_EQ(member(reply, "capability"), "isentropic_temperature_pressure_air");
+    const tq::json::Value* needs = reply.get("needs");
+    ASSERT_TRUE(needs != nullptr && needs->as_array() != nullptr && needs->as_array()->size() == 1);
+    EXPECT_EQ(*(*needs->as_array())[0].as_string(), "P2");
+  }
+}
+
 TEST(AskThermoWords, TheHotReservoirIsTheHotterOneUnlessTheWordsSayOtherwise) {
   const Solved cases[] = {
       {"A Carnot refrigerator keeps a freezer compartment at −18 °C in a kitchen at 25 °C. Determine its "

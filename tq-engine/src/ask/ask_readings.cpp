@@ -285,6 +285,27 @@ void place_written_pair(const QuestionTerms& terms, const std::vector<const Rela
   }
 }
 
+// "Air at 100 kPa is compressed isentropically": a state written with no state it goes to is the
+// one the process starts at, when its value could be the initial or the final one of the formula;
+// the final one stays open and the reply asks for it.
+void place_start_state(const std::vector<const RelationSymbol*>& inputs, const std::vector<std::vector<bool>>& fit,
+                       std::size_t row, Assignment& a) {
+  std::vector<std::size_t> columns;
+  for (std::size_t j : a.open_columns)
+    if (fit[row][j]) columns.push_back(j);
+  if (columns.size() != 2) return;
+  const auto starts = [&](std::size_t j) { return inputs[j]->role == "initial" || inputs[j]->role == "inlet"; };
+  const auto ends = [&](std::size_t j) { return inputs[j]->role == "final" || inputs[j]->role == "outlet"; };
+  std::size_t start_column = columns[0];
+  if (starts(columns[1]) && ends(columns[0]))
+    start_column = columns[1];
+  else if (!(starts(columns[0]) && ends(columns[1])))
+    return;
+  a.pairs.emplace_back(row, start_column);
+  std::erase_if(a.open_rows, [&](std::size_t r) { return r == row; });
+  std::erase_if(a.open_columns, [&](std::size_t c) { return c == start_column; });
+}
+
 // "from 100 kPa and 300 K to 600 kPa and 560 K": of each dimension, the one open value on the
 // "from" side and the one on the "to" side go to the initial (inlet) and the final (outlet) input
 // when the words around them cannot tell those two apart.
@@ -300,6 +321,10 @@ void place_from_to_states(const QuestionTerms& terms, const std::vector<const Re
       if (q.dims != first.dims || q.naming.relative) continue;
       if (q.from_to_side == 1) firsts.push_back(r);
       if (q.from_to_side == 2) seconds.push_back(r);
+    }
+    if (firsts.size() == 1 && seconds.empty()) {
+      place_start_state(inputs, fit, i, a);
+      continue;
     }
     if (firsts.size() != 1 || seconds.size() != 1) continue;
     const std::size_t second = seconds[0];
