@@ -50,7 +50,7 @@ TEST(AskThermoWords, ValuesAreReadAsPeopleWriteThem) {
   for (const Solved& c : cases) expect_solved(c);
 }
 
-TEST(AskThermoWords, TheStateAStreamLeavesAtIsTheFinalOne) {
+TEST(AskThermoWords, TheStateAProcessEndsAtIsTheFinalOne) {
   const Solved cases[] = {
       {"Air enters an adiabatic compressor at 100 kPa and 300 K and leaves at 900 kPa. The isentropic efficiency of "
        "the compressor is 85 percent. Determine the actual exit temperature of the air.",
@@ -58,6 +58,9 @@ TEST(AskThermoWords, TheStateAStreamLeavesAtIsTheFinalOne) {
       {"Air enters a nozzle isentropically at 500 kPa and 600 K and leaves at 100 kPa. What is the exit temperature?",
        "isentropic_temperature_pressure_air", "T2", 378.83102133535147},
       {"Air enters an isentropic turbine at 1 MPa and 800 K and exits at 100 kPa. Find the exit temperature.",
+       "isentropic_temperature_pressure_air", "T2", 414.3579743384969},
+      // Values straight before "to" and another value, with no "from".
+      {"isentropic expansion of air, 1 MPa and 800 K to 100 kPa. What is the final temperature?",
        "isentropic_temperature_pressure_air", "T2", 414.3579743384969},
   };
   for (const Solved& c : cases) expect_solved(c);

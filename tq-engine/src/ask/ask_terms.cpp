@@ -151,6 +151,24 @@ double temperature_step(const Pack& pack, std::span<const Token> tokens, std::si
   return sign * tokens[k].number * unit.unit.factor;
 }
 
+// "1 MPa 800 K to 100 kPa": a value written straight before "to" and another value runs from the
+// one state to the other, as "from ... to ..." does.
+bool value_runs_to_value(std::span<const Token> tokens, std::size_t k, std::size_t previous_end,
+                         const std::vector<StatedQuantity>& stated) {
+  return !stated.empty() && previous_end + 1 == k && tokens[k].kind == TokenKind::Word && tokens[k].text == "to" &&
+         k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number;
+}
+
+// The values of the clause that ends at `k` (back to the last mark) are the starting state.
+void mark_clause_start_side(std::span<const Token> tokens, std::size_t k, std::vector<StatedQuantity>& stated) {
+  std::size_t from = k;
+  while (from > 0 && !(tokens[from - 1].kind == TokenKind::Symbol &&
+                       std::string_view(".?!;,:(").find(tokens[from - 1].raw) != std::string_view::npos))
+    --from;
+  for (StatedQuantity& q : stated)
+    if (q.end > from && q.end <= k && q.from_to_side == 0) q.from_to_side = 1;
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
@@ -159,6 +177,10 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     side = next_from_to_side(side, t);
+    if (side == 0 && value_runs_to_value(tokens, k, previous_end, terms.quantities)) {
+      mark_clause_start_side(tokens, k, terms.quantities);
+      side = 2;
+    }
     if (t.kind == TokenKind::Group) {
       terms.doubts.push_back("a list of values");
       continue;
