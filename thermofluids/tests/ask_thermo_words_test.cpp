@@ -136,6 +136,13 @@ TEST(AskThermoWords, AResultIsAskedByTheNamePeopleGiveIt) {
        "wet_bulb_temperature", "T_wb", 291.95021097278845},
       {"Find the theoretical air-fuel ratio by mass for ethylene burning in air.", "stoichiometric_air_fuel_ratio",
        "afr_stoich", 14.68567477008626},
+      // A label of another role that the formula's own description spells out: moist air's total pressure.
+      {"At what total pressure does moist air at 27 °C with W = 0.015 and Rda = 287.042 J/kg·K have a specific "
+       "volume of 0.9 m³/kg dry air?",
+       "moist_air_specific_volume", "P", 98037.27468712008},
+      // In a flow the total pressure is still the stagnation one.
+      {"Air flows at Mach 0.5 with a static pressure of 100 kPa. What is the total pressure?", "stagnation_pressure_air",
+       "P0", 118621.26380443982},
   };
   for (const Solved& c : cases) expect_solved(c);
   // The air's own (dry-bulb) temperature is an input, not the wet-bulb result.

@@ -39,6 +39,24 @@ const RelationSymbol* symbol_written_as_label(const Relation& relation, const As
   return nullptr;
 }
 
+// "the total pressure" of moist air: a label whose role this formula does not have (a total pressure
+// is a stagnation pressure in a flow) still names the one symbol of its kind that the formula itself
+// describes with every word of the label.
+const RelationSymbol* symbol_described_by_label(const Relation& relation, const AskedLabel& label) {
+  const RelationSymbol* found = nullptr;
+  for (const RelationSymbol& s : relation.symbols) {
+    if (s.kind != label.kind) continue;
+    const std::vector<std::string> desc = phrase_words(s.desc);
+    const bool described = std::all_of(label.words.begin(), label.words.end(), [&](const std::string& w) {
+      return is_stop_word(w) || std::find(desc.begin(), desc.end(), normalize_word(w)) != desc.end();
+    });
+    if (!described) continue;
+    if (found != nullptr) return nullptr;
+    found = &s;
+  }
+  return found;
+}
+
 // The target among the symbols of the asked kind and role; a tie in shared words is no target.
 // "the velocity in the second section", "the mean velocity downstream", "what speed does the water
 // leave the nozzle": of two symbols of the asked kind that differ by where the flow is, the words
@@ -106,7 +124,10 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
   if (targets.empty() && !same_state.empty())
     for (const RelationSymbol& s : relation.symbols)
       if (s.kind == label.kind && s.role == same_state) targets.push_back(&s);
-  if (targets.empty()) return symbol_written_as_label(relation, label);
+  if (targets.empty()) {
+    if (const RelationSymbol* s = symbol_described_by_label(relation, label)) return s;
+    return symbol_written_as_label(relation, label);
+  }
   if (targets.size() == 1) return targets[0];
   std::vector<std::pair<std::size_t, const RelationSymbol*>> counts;
   for (const RelationSymbol* s : targets)
