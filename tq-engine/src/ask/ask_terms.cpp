@@ -387,7 +387,10 @@ void written_quantities(const ReaderIndex& index, std::span<const Token> tokens,
     // A one-letter name counts only as written and marked as a name ("T?", "q =", "h:"), so that
     // the article "a" is no speed of sound.
     if (name.size() == 1) {
-      const bool marked = k + 1 == tokens.size() || tokens[k + 1].raw == "?" || tokens[k + 1].raw == "=" ||
+      // "Find v.", "compute W": a letter straight after the asking verb is the asked name too.
+      const bool after_verb = k > 0 && tokens[k - 1].kind == TokenKind::Word && is_question_verb(tokens[k - 1].text) &&
+                              name != "a" && name != "A" && name != "I";
+      const bool marked = after_verb || k + 1 == tokens.size() || tokens[k + 1].raw == "?" || tokens[k + 1].raw == "=" ||
                           tokens[k + 1].raw == ":";
       if (marked) terms.written_names.insert(name);
       continue;
