@@ -84,6 +84,22 @@ TEST(AskThermoWords, AStateWithNoStateItGoesToIsTheStartAndTheEndIsAskedFor) {
   }
 }
 
+TEST(AskThermoWords, AValueHeldConstantIsTheStartAndTheEndValue) {
+  const Solved cases[] = {
+      {"Nitrogen (cp = 1.039 kJ/kg·K, R = 0.2968 kJ/kg·K) is heated at constant pressure of 1 atm from 300 K to 600 "
+       "K. Find Δs.",
+       "entropy_change_ideal_gas", "ds", 720.1799206017831},
+      {"Air (cp = 1.005 kJ/kg·K, R = 0.287 kJ/kg·K) is cooled from 600 K to 300 K, the pressure staying constant at "
+       "200 kPa. Find the change in specific entropy.",
+       "entropy_change_ideal_gas", "ds", -696.6129164627449},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  // Without "constant" one pressure is only the starting one: the final one is not assumed.
+  EXPECT_NE(outcome_of("Air (cp = 1.005 kJ/kg·K, R = 0.287 kJ/kg·K) is heated from 300 K and 100 kPa to 600 K. Find "
+                       "the change in specific entropy."),
+            "SOLVED");
+}
+
 TEST(AskThermoWords, TheHotReservoirIsTheHotterOneUnlessTheWordsSayOtherwise) {
   const Solved cases[] = {
       {"A Carnot refrigerator keeps a freezer compartment at −18 °C in a kitchen at 25 °C. Determine its "

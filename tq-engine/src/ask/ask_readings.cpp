@@ -327,6 +327,42 @@ void place_start_state(const std::vector<const RelationSymbol*>& inputs, const s
   std::erase_if(a.open_columns, [&](std::size_t c) { return c == start_column; });
 }
 
+// "heated at a constant pressure of 1 atm from 300 K to 600 K": a value held constant through the
+// process is both its initial and its final value, when the formula has those two of its kind and
+// no other value of its dimension is stated for either of them.
+void hold_constant_values(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                          const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  const auto starts = [&](std::size_t j) { return inputs[j]->role == "initial" || inputs[j]->role == "inlet"; };
+  const auto ends = [&](std::size_t j) { return inputs[j]->role == "final" || inputs[j]->role == "outlet"; };
+  const auto taken = [&](std::size_t j) { return std::find(a.open_columns.begin(), a.open_columns.end(), j) == a.open_columns.end(); };
+  for (std::size_t i = 0; i < terms.quantities.size(); ++i) {
+    const StatedQuantity& q = terms.quantities[i];
+    if (!q.held_constant || q.naming.relative) continue;
+    const bool alone = std::none_of(terms.quantities.begin(), terms.quantities.end(), [&](const StatedQuantity& o) {
+      return &o != &q && o.dims == q.dims;
+    });
+    if (!alone) continue;
+    std::vector<std::size_t> start, end;
+    for (std::size_t j = 0; j < inputs.size(); ++j) {
+      if (!fit[i][j]) continue;
+      if (starts(j)) start.push_back(j);
+      if (ends(j)) end.push_back(j);
+    }
+    if (start.size() != 1 || end.size() != 1 || inputs[start[0]]->kind != inputs[end[0]]->kind) continue;
+    // Placed on one side already (or neither): the other side takes the same value.
+    const auto placed = std::find_if(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.first == i; });
+    const std::optional<std::size_t> placed_column =
+        placed == a.pairs.end() ? std::nullopt : std::optional<std::size_t>(placed->second);
+    if (placed_column && *placed_column != start[0] && *placed_column != end[0]) continue;
+    for (std::size_t j : {start[0], end[0]}) {
+      if (placed_column == j || taken(j)) continue;
+      a.pairs.emplace_back(i, j);
+      std::erase_if(a.open_columns, [&](std::size_t c) { return c == j; });
+    }
+    std::erase_if(a.open_rows, [&](std::size_t r) { return r == i; });
+  }
+}
+
 // "from 100 kPa and 300 K to 600 kPa and 560 K": of each dimension, the one open value on the
 // "from" side and the one on the "to" side go to the initial (inlet) and the final (outlet) input
 // when the words around them cannot tell those two apart.
@@ -710,6 +746,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   if (situations.empty()) place_flow_pair(terms, inputs, fit, a);
   if (situations.empty()) order_reservoirs(terms, inputs, fit, a);
   if (situations.empty()) place_from_to_states(terms, inputs, fit, a);
+  if (situations.empty()) hold_constant_values(terms, inputs, fit, a);
   place_by_elimination(terms, inputs, fit, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another

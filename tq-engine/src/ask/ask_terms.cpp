@@ -169,6 +169,18 @@ void mark_clause_start_side(std::span<const Token> tokens, std::size_t k, std::v
     if (q.end > from && q.end <= k && q.from_to_side == 0) q.from_to_side = 1;
 }
 
+// "at a constant pressure of 1 atm", "constant-pressure heating at 1 atm", "constant volume, 2 L":
+// "constant" among the few words before the value, with no other value between.
+bool held_constant(std::span<const Token> tokens, std::size_t k) {
+  constexpr std::size_t kReach = 4;
+  for (std::size_t back = 1; back <= kReach && back <= k; ++back) {
+    const Token& t = tokens[k - back];
+    if (t.kind == TokenKind::Number || t.raw == "." || t.raw == ";" || t.raw == "?" || t.raw == "!") return false;
+    if (t.kind == TokenKind::Word && (t.text == "constant" || t.text.starts_with("constant-"))) return true;
+  }
+  return false;
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
@@ -226,6 +238,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
       q.after_at = passed->contains(normalize_word(tokens[k - 1].text));
     }
     q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
+    q.held_constant = unit && held_constant(tokens, k);
     q.end = k + skip + 1;
     q.from_to_side = side;
     if (unit && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);

@@ -43,6 +43,8 @@ struct StatedQuantity {
   // ("to", "into", "reduces", "narrows") stands between them: "from a 40 mm line ... to a 100 mm line".
   std::optional<std::size_t> downstream_of;
   std::size_t end = 0;  // the token after the value and its unit
+  // "at a constant pressure of 1 atm": the value holds at the start and at the end of the process.
+  bool held_constant = false;
 };
 
 struct AskedLabel {
