@@ -46,6 +46,12 @@ TEST(AskThermoWords, ValuesAreReadAsPeopleWriteThem) {
       {"A spark-ignition engine has a compression ratio of 9.5:1. Estimate its air-standard Otto efficiency.",
        "otto_efficiency_air", "eta", 0.5936403684398641},
       {"dew point of air at 35 C and 40 percent RH", "dew_point_temperature", "T_dew", 292.5346490997142},
+      // A blank between unit names inside brackets multiplies them.
+      {"Liquid water with c = 4.18 kJ/(kg K) warms from 10 degC to 90 degC. specific entropy change?",
+       "entropy_change_incompressible", "ds", 1040.1477702780783},
+      // The thing a material is shaped into names no quantity.
+      {"entropy change copper block c 0.385 kJ/kgK cooled from 200C to 25C, per kg", "entropy_change_incompressible",
+       "ds", -177.79906274327388},
   };
   for (const Solved& c : cases) expect_solved(c);
 }

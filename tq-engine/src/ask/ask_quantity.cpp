@@ -105,7 +105,13 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
       candidate += '/';
       continue;
     }
-    if (i >= 2 && t.spaced && !after_per && !(best && best->token_count == i - 1 && spaced_factor(candidate, t))) break;
+    // "kJ/(kg K)", "W/(m2 K)": inside an open bracket a blank between unit names multiplies them.
+    const bool in_bracket = std::count(candidate.begin(), candidate.end(), '(') >
+                            std::count(candidate.begin(), candidate.end(), ')');
+    const bool bracketed_factor = in_bracket && t.kind == TokenKind::Word && !candidate.ends_with("(");
+    if (i >= 2 && t.spaced && !after_per && !bracketed_factor &&
+        !(best && best->token_count == i - 1 && spaced_factor(candidate, t)))
+      break;
     if (after_per && t.kind == TokenKind::Word) {
       candidate += time_word(t.text);
       if (UnitResult parsed = parse_unit_expr(candidate); parsed.ok()) best = UnitReading{candidate, i, *parsed.unit};
