@@ -106,6 +106,16 @@ TEST(AskThermoWords, AValueHeldConstantIsTheStartAndTheEndValue) {
             "SOLVED");
 }
 
+TEST(AskThermoWords, ShortenedWordsAndWhatFollowsTheAskedQuantity) {
+  const Solved cases[] = {
+      {"brayton eff rp 15", "brayton_efficiency_air", "eta", 0.5387101210268503},
+      {"max COP of a heat pump, inside 20C, outside 0C", "carnot_cop_heat_pump", "cop", 14.657499999999999},
+      // "occupied by" starts what qualifies the asked volume.
+      {"Find the volume occupied by 3 kmol of an ideal gas at 200 kPa and 400 K.", "ideal_gas_law", "V", 49.886775708},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 TEST(AskThermoWords, TheHotReservoirIsTheHotterOneUnlessTheWordsSayOtherwise) {
   const Solved cases[] = {
       {"A Carnot refrigerator keeps a freezer compartment at −18 °C in a kitchen at 25 °C. Determine its "
