@@ -70,6 +70,15 @@ TEST(AskThermoWords, TheStateAProcessEndsAtIsTheFinalOne) {
        "isentropic_temperature_pressure_air", "T2", 414.3579743384969},
   };
   for (const Solved& c : cases) expect_solved(c);
+  // "To what pressure ...?" asks for the state the process ends in; the other stated value of
+  // the starting state's dimension is its end.
+  const Solved destinations[] = {
+      {"To what pressure must air at 1 bar and 290 K be compressed isentropically to reach 600 K?",
+       "isentropic_temperature_pressure_air", "P2", 1273903.0684428592},
+      {"To what volume must 2 L of air at 290 K be isentropically compressed to raise its temperature to 700 K?",
+       "isentropic_temperature_volume_air", "V2", 0.00022094281875740802},
+  };
+  for (const Solved& c : destinations) expect_solved(c);
   // The order is the writing's, never the values': a compressor that lowers the pressure is refused.
   EXPECT_EQ(outcome_of("Air enters a compressor at 900 kPa and 300 K and leaves at 100 kPa. The isentropic "
                        "efficiency is 0.85. Determine the outlet temperature."),

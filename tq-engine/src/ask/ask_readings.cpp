@@ -142,6 +142,11 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
     std::stable_sort(by_qualifier.begin(), by_qualifier.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     if (by_qualifier[0].first != 0 && by_qualifier[0].first != by_qualifier[1].first) return by_qualifier[0].second;
   }
+  // "To what pressure must it be compressed?" asks where the process ends.
+  if (terms.asks_destination && targets.size() == 2) {
+    const auto ends = [](const RelationSymbol* s) { return s->role == "final" || s->role == "outlet"; };
+    if (ends(targets[0]) != ends(targets[1])) return ends(targets[0]) ? targets[0] : targets[1];
+  }
   return target_by_side(targets, terms, labels);
 }
 
@@ -309,8 +314,8 @@ void place_written_pair(const QuestionTerms& terms, const std::vector<const Rela
 // "Air at 100 kPa is compressed isentropically": a state written with no state it goes to is the
 // one the process starts at, when its value could be the initial or the final one of the formula;
 // the final one stays open and the reply asks for it.
-void place_start_state(const std::vector<const RelationSymbol*>& inputs, const std::vector<std::vector<bool>>& fit,
-                       std::size_t row, Assignment& a) {
+void place_start_state(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                       const std::vector<std::vector<bool>>& fit, std::size_t row, Assignment& a) {
   std::vector<std::size_t> columns;
   for (std::size_t j : a.open_columns)
     if (fit[row][j]) columns.push_back(j);
@@ -325,6 +330,17 @@ void place_start_state(const std::vector<const RelationSymbol*>& inputs, const s
   a.pairs.emplace_back(row, start_column);
   std::erase_if(a.open_rows, [&](std::size_t r) { return r == row; });
   std::erase_if(a.open_columns, [&](std::size_t c) { return c == start_column; });
+  // "... at 290 K be compressed to raise its temperature to 700 K": the one other open value
+  // of that dimension is where the process ends.
+  const std::size_t end_column = start_column == columns[0] ? columns[1] : columns[0];
+  std::vector<std::size_t> others;
+  for (std::size_t r : a.open_rows)
+    if (terms.quantities[r].dims == terms.quantities[row].dims && !terms.quantities[r].naming.relative)
+      others.push_back(r);
+  if (others.size() != 1 || !fit[others[0]][end_column]) return;
+  a.pairs.emplace_back(others[0], end_column);
+  std::erase_if(a.open_rows, [&](std::size_t r) { return r == others[0]; });
+  std::erase_if(a.open_columns, [&](std::size_t c) { return c == end_column; });
 }
 
 // "heated at a constant pressure of 1 atm from 300 K to 600 K": a value held constant through the
@@ -380,7 +396,7 @@ void place_from_to_states(const QuestionTerms& terms, const std::vector<const Re
       if (q.from_to_side == 2) seconds.push_back(r);
     }
     if (firsts.size() == 1 && seconds.empty()) {
-      place_start_state(inputs, fit, i, a);
+      place_start_state(terms, inputs, fit, i, a);
       continue;
     }
     if (firsts.size() != 1 || seconds.size() != 1) continue;

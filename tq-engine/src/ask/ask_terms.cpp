@@ -288,6 +288,9 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
   const std::size_t verb = find_question_verb(tokens).first;
   if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how")
     terms.asked.emplace_back("how");
+  terms.asks_destination = verb > 0 && verb < tokens.size() &&
+                           (tokens[verb].text == "what" || tokens[verb].text == "which") &&
+                           tokens[verb - 1].kind == TokenKind::Word && tokens[verb - 1].text == "to";
   // "What would T2 be if the compression were isentropic?" asks about another process than the one
   // the stated values describe.
   bool would = false, if_were = false;

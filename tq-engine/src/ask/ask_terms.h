@@ -70,6 +70,7 @@ struct QuestionTerms {
   WordSet written_names;
   std::string asked_per;  // what the asking sentence asks a quantity per ("length" in "per unit length")
   std::vector<std::string> asked_sentence;  // the word pieces of the sentence that asks, in order
+  bool asks_destination = false;  // "To what pressure must air be compressed ...": the state it ends in
 };
 
 struct TermsReading {
