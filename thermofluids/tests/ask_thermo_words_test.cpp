@@ -107,11 +107,18 @@ TEST(AskThermoWords, AValueHeldConstantIsTheStartAndTheEndValue) {
       {"Air (cp = 1.005 kJ/kg·K, R = 0.287 kJ/kg·K) is cooled from 600 K to 300 K, the pressure staying constant at "
        "200 kPa. Find the change in specific entropy.",
        "entropy_change_ideal_gas", "ds", -696.6129164627449},
+      {"Air (cp = 1.005 kJ/kg·K, R = 0.287 kJ/kg·K) undergoes constant-pressure heating at 150 kPa from 300 K to 450 "
+       "K. Find the change in specific entropy.",
+       "entropy_change_ideal_gas", "ds", 407.4924336487052},
   };
   for (const Solved& c : cases) expect_solved(c);
   // Without "constant" one pressure is only the starting one: the final one is not assumed.
   EXPECT_NE(outcome_of("Air (cp = 1.005 kJ/kg·K, R = 0.287 kJ/kg·K) is heated from 300 K and 100 kPa to 600 K. Find "
                        "the change in specific entropy."),
+            "SOLVED");
+  // A constant volume holds no temperature: heating it raises the temperature.
+  EXPECT_NE(outcome_of("Air (cp = 1.005 kJ/kg·K, R = 0.287 kJ/kg·K) at constant volume at 300 K is heated from 100 kPa "
+                       "to 200 kPa. Find the change in specific entropy."),
             "SOLVED");
 }
 

@@ -169,14 +169,30 @@ void mark_clause_start_side(std::span<const Token> tokens, std::size_t k, std::v
     if (q.end > from && q.end <= k && q.from_to_side == 0) q.from_to_side = 1;
 }
 
-// "at a constant pressure of 1 atm", "constant-pressure heating at 1 atm", "constant volume, 2 L":
-// "constant" among the few words before the value, with no other value between.
-bool held_constant(std::span<const Token> tokens, std::size_t k) {
+// "at a constant pressure of 1 atm", "constant-pressure heating at 1 atm", "the pressure staying
+// constant at 200 kPa": "constant" among the few words before the value, with no other value
+// between, beside a word that names a quantity of the value's dimension ("constant volume at
+// 300 K" holds the volume, not the temperature).
+bool held_constant(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t k,
+                   const Dimensions& dims) {
   constexpr std::size_t kReach = 4;
-  for (std::size_t back = 1; back <= kReach && back <= k; ++back) {
+  std::size_t at = tokens.size();
+  for (std::size_t back = 1; back <= kReach && back <= k && at == tokens.size(); ++back) {
     const Token& t = tokens[k - back];
     if (t.kind == TokenKind::Number || t.raw == "." || t.raw == ";" || t.raw == "?" || t.raw == "!") return false;
-    if (t.kind == TokenKind::Word && (t.text == "constant" || t.text.starts_with("constant-"))) return true;
+    if (t.kind == TokenKind::Word && (t.text == "constant" || t.text.starts_with("constant-"))) at = k - back;
+  }
+  if (at == tokens.size()) return false;
+  std::vector<std::string> beside;
+  if (tokens[at].text.starts_with("constant-")) beside.push_back(tokens[at].text.substr(9));
+  for (std::size_t j : {at - 2, at - 1, at + 1, at + 2})
+    if (j < tokens.size() && tokens[j].kind == TokenKind::Word) beside.push_back(normalize_word(tokens[j].text));
+  // Read only here, where "constant" stands before a value: the one-word labels of the value's dimension.
+  for (const PreparedLabel& label : index.labels) {
+    if (label.phrase.words.size() != 1) continue;
+    if (std::find(beside.begin(), beside.end(), normalize_word(label.phrase.words[0])) == beside.end()) continue;
+    const QuantityKind* kind = find_kind(pack, label.kind);
+    if (kind != nullptr && kind->dim == dims) return true;
   }
   return false;
 }
@@ -238,7 +254,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
       q.after_at = passed->contains(normalize_word(tokens[k - 1].text));
     }
     q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
-    q.held_constant = unit && held_constant(tokens, k);
+    q.held_constant = unit && held_constant(pack, index, tokens, k, q.dims);
     q.end = k + skip + 1;
     q.from_to_side = side;
     if (unit && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
