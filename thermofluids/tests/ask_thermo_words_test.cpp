@@ -226,6 +226,8 @@ TEST(AskThermoWords, AnOutputIsNamedByTheLabelOfItsOwnRole) {
       {"For the complete combustion of propane, how many moles of air are required per mole of fuel?",
        "stoichiometric_air_fuel_ratio", "air_moles", 23.8},
   };
+  // "How much air" by mass is no count of moles: the reply asks rather than answer the moles.
+  EXPECT_NE(outcome_of("How much air (kg per kg of fuel) is needed to burn propane stoichiometrically?"), "SOLVED");
   for (const Solved& c : cases) {
     const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
     SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "message"));

@@ -95,6 +95,15 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
     return;
   const std::vector<Token> meaning = tokenize_question(out.meaning);
   const std::vector<std::string> head = filler_words(meaning, 0, meaning.size()).head;
+  // "How much air ...": a word of the result's complement ("moles of air") does not name the
+  // result when the question never says what is counted.
+  if (!head.empty() && std::none_of(head.begin(), head.end(), [&](const std::string& w) {
+        const std::vector<std::string> parts = hyphen_parts(w);
+        return std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return c.question.contains(p); });
+      })) {
+    c.doubt("the result is the '" + head.back() + "' one, which the question does not say");
+    return;
+  }
   if (head.size() < 2) return;
   std::vector<std::string> pieces;
   // A qualifier the pack passes over names a convention, not another result ("Darcy").
