@@ -76,7 +76,7 @@ PROCEDURES = [
         "primary": "phi",
         "assumptions": [COMPLETE_COMBUSTION, "phi below 1 is a lean mixture, above 1 a rich one"],
         "keywords": ["equivalence ratio", "excess air", "lean", "rich", "mixture strength", "air-fuel ratio",
-                     "combustion"],
+                     "combustion", "fuel", "burn"],
         "questions": [
             "Equivalence ratio: fuel = methane, afr = 20",
             "Equivalence ratio: fuel = propane, afr = 12",

@@ -225,6 +225,8 @@ TEST(AskThermoWords, AnOutputIsNamedByTheLabelOfItsOwnRole) {
        "equivalence_ratio", "excess_air", 0.46025315253755483},
       {"For the complete combustion of propane, how many moles of air are required per mole of fuel?",
        "stoichiometric_air_fuel_ratio", "air_moles", 23.8},
+      {"What is the equivalence ratio when methane burns with an air–fuel ratio of 20?", "equivalence_ratio", "phi",
+       0.8560159571152527},
   };
   // "How much air" by mass is no count of moles: the reply asks rather than answer the moles.
   EXPECT_NE(outcome_of("How much air (kg per kg of fuel) is needed to burn propane stoichiometrically?"), "SOLVED");
