@@ -295,6 +295,18 @@ void check_asked_name(Context& c, const QuantityPhrase& asked, const WordSet& by
   }
 }
 
+// "the dew point for room air": a word of a situation phrase the question states names where the
+// result is asked, not another result. Read only for a word that would otherwise fail.
+bool names_stated_situation(const Context& c, const std::string& word) {
+  const std::vector<std::string> words = plain_words(c.tokens);
+  for (const PreparedContext& row : c.work.index.context_phrases) {
+    if (row.phrase.words.size() < 2 || !may_occur_in(row.phrase, c.question)) continue;
+    if (std::find(row.phrase.words.begin(), row.phrase.words.end(), word) == row.phrase.words.end()) continue;
+    if (contains_run(words, row.phrase.words)) return true;
+  }
+  return false;
+}
+
 // [8] The asked result's complement ("of the cold stream") must be a word of its results.
 void check_asked_complement(Context& c, const QuantityPhrase& asked) {
   if (asked.qualifier.empty()) return;
@@ -309,7 +321,7 @@ void check_asked_complement(Context& c, const QuantityPhrase& asked) {
   for (const std::string& q : asked.qualifier) {
     for (const std::string& part : hyphen_parts(q)) {
       if (is_stop_word(part) || is_list_word(part) || c.passed.contains(part)) continue;
-      if (!words.contains(part)) {
+      if (!words.contains(part) && !names_stated_situation(c, part)) {
         c.doubt("the question asks about a result of '" + part + "', which this capability does not name");
         return;
       }
