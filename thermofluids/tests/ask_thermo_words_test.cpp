@@ -177,6 +177,9 @@ TEST(AskThermoWords, AResultIsAskedByTheNamePeopleGiveIt) {
   const Solved cases[] = {
       // "wet-bulb temperature" without "thermodynamic", and its other name.
       {"wet bulb temp, 25C, 60%, 1 atm", "wet_bulb_temperature", "T_wb", 292.6212545181985},
+      // The total pressure states the air's condition: its dew point does not depend on it.
+      {"Air at 20 °C and 1 atm has a relative humidity of 50 %. What is its dew point?", "dew_point_temperature",
+       "T_dew", 282.42239229108986},
       // "for room air" says where the dew point is asked, not which result.
       {"Find the dew point for room air at 24 °C with RH 45 %.", "dew_point_temperature", "T_dew", 284.49678580411955},
       {"In Denver the barometric pressure is 84 kPa. For air at 25 °C and 30 % RH, estimate the wet-bulb "

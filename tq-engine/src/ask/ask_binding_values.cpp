@@ -359,6 +359,35 @@ InputValue number_value(const BindingWork& work, const FreeNumber& n, const Proc
 
 }  // namespace
 
+// "At 1 atm and 20 °C, air has a relative humidity of 50 %": a value written after "at" in a
+// dimension that no input of the procedure has, nor the result it is asked for, states the
+// condition of the air (its dew point does not depend on it), not something to compute with.
+// "at 20 °C and 1 atm": a value written after "at", or joined by "and" to one that is.
+bool written_after_at(std::span<const Token> tokens, std::size_t k, int depth = 0) {
+  if (k == 0 || depth > 3 || tokens[k - 1].kind != TokenKind::Word) return false;
+  if (tokens[k - 1].text == "at") return true;
+  if (tokens[k - 1].text != "and") return false;
+  for (std::size_t back = 2; back <= 4 && back <= k; ++back)
+    if (tokens[k - back].kind == TokenKind::Number) return written_after_at(tokens, k - back, depth + 1);
+  return false;
+}
+
+bool states_unneeded_condition(const BindingWork& work, const FreeNumber& n) {
+  const std::span<const Token> tokens = work.tokens;
+  if (!n.unit || n.percent || !written_after_at(tokens, n.position)) return false;
+  const auto has_dims = [&](const std::string& kind) {
+    const QuantityKind* k = find_kind(work.pack, kind);
+    return k != nullptr && k->dim == n.unit->unit.dims;
+  };
+  for (const ProcedureInput& in : work.procedure.inputs)
+    if (has_dims(in.kind)) return false;
+  const std::optional<std::string> asked = find_asked_output(work.procedure, tokens);
+  if (!asked) return false;
+  for (const ProcedureOutput& out : work.procedure.outputs)
+    if (out.symbol == *asked && has_dims(out.kind)) return false;
+  return true;
+}
+
 void place_free_numbers(BindingWork& work) {
   const std::span<const Token> tokens = work.tokens;
   std::vector<FreeNumber> numbers;
@@ -407,6 +436,8 @@ void place_free_numbers(BindingWork& work) {
       --unplaced;
     }
   }
+  for (std::size_t i : a.open_rows)
+    if (states_unneeded_condition(work, numbers[i])) --unplaced;
   work.candidate.unread += unplaced;
 
   std::vector<WordSet> result_words;
