@@ -261,6 +261,9 @@ TEST(AskThermoWords, SymbolsAreReadAsBooksPrintThem) {
        "kJ/kg.",
        "moist_air_enthalpy", "h", 20120.0},
       {"Moist air at 30 °C with a humidity ratio of 0.015. What is h?", "moist_air_enthalpy", "h", 68532.0},
+      // A Greek letter asks by the name its labels spell.
+      {"A Carnot engine operates between reservoirs at 900 K and 300 K; find η.", "carnot_efficiency", "eta",
+       0.6666666666666667},
       // A letter straight after the asking verb is asked, with or without a question mark.
       {"Air at 20 °C with ω = 0.008 kg/kg and 95 kPa: find v in m³ per kg dry air (R_da = 287.055 J/kg·K).",
        "moist_air_specific_volume", "v", 0.8971851103588545},

@@ -324,8 +324,12 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
   }
   const QuantityPhrase phrase = asked_phrase(tokens);
   for (const std::string& w : phrase.head)
-    for (std::string_view piece : split_on(w, '-'))
-      if (!piece.empty()) terms.asked.emplace_back(piece);
+    for (std::string_view piece : split_on(w, '-')) {
+      if (piece.empty()) continue;
+      // "find η": a Greek letter asks by the name its labels spell ("eta").
+      const bool letter = piece.size() > 1 && text::count_code_points(piece) == 1;
+      terms.asked.emplace_back(letter ? normalize_word(piece) : std::string(piece));
+    }
   for (const std::string& w : phrase.qualifier)
     for (std::string_view piece : split_on(w, '-'))
       if (std::string n = normalize_word(piece); !piece.empty() && !is_stop_word(n)) terms.asked_qualifier.insert(std::move(n));
