@@ -46,6 +46,13 @@ TEST(AskThermoWords, ValuesAreReadAsPeopleWriteThem) {
       {"A spark-ignition engine has a compression ratio of 9.5:1. Estimate its air-standard Otto efficiency.",
        "otto_efficiency_air", "eta", 0.5936403684398641},
       {"dew point of air at 35 C and 40 percent RH", "dew_point_temperature", "T_dew", 292.5346490997142},
+      // An amount of one thing per amount of another is a ratio of the two units.
+      {"What equivalence ratio corresponds to methane burned with 20 kg of air per kg of fuel?", "equivalence_ratio",
+       "phi", 0.8560159571152527},
+      {"Moist air at 30 °C holds 15 g of water vapour per kg of dry air. What is its specific enthalpy?",
+       "moist_air_enthalpy", "h", 68532.0},
+      // A choice of the procedure's input names what the result is for; "stoich" is typed for stoichiometric.
+      {"stoich AFR for ethane?", "stoichiometric_air_fuel_ratio", "afr_stoich", 15.984610575324242},
       // A blank between unit names inside brackets multiplies them.
       {"Liquid water with c = 4.18 kJ/(kg K) warms from 10 degC to 90 degC. specific entropy change?",
        "entropy_change_incompressible", "ds", 1040.1477702780783},

@@ -316,7 +316,11 @@ void check_asked_complement(Context& c, const QuantityPhrase& asked) {
     insert_all(words, phrase_words(o.meaning));
     words.insert(normalize_word(text::to_lower(o.symbol)));
   }
-  for (const ProcedureInput& in : c.procedure.inputs) insert_all(words, phrase_words(in.meaning));
+  for (const ProcedureInput& in : c.procedure.inputs) {
+    insert_all(words, phrase_words(in.meaning));
+    // "the stoichiometric AFR for ethane": a choice of an input names what the result is for.
+    for (const std::string& choice : in.choices) insert_all(words, phrase_words(choice));
+  }
   for (const std::string& k : c.procedure.keywords) insert_all(words, phrase_words(k));
   for (const std::string& q : asked.qualifier) {
     for (const std::string& part : hyphen_parts(q)) {

@@ -86,9 +86,48 @@ std::optional<std::string> superscript_text(std::string_view raw) {
   return std::nullopt;
 }
 
+namespace {
+
+// "17 kg of air per kg of fuel", "12 g of water per kg of dry air": a ratio of two amounts of the
+// same dimension, each followed by what it is an amount of, reads as the quotient of the units.
+std::optional<UnitReading> amount_ratio_unit(std::span<const Token> tokens, std::size_t count, std::size_t p) {
+  constexpr std::size_t kSubstanceWords = 2;
+  const auto unit_at = [&](std::size_t k) -> std::optional<Unit> {
+    if (k >= count || tokens[k].kind != TokenKind::Word) return std::nullopt;
+    UnitResult parsed = parse_unit_expr(tokens[k].raw);
+    if (!parsed.ok()) return std::nullopt;
+    return *parsed.unit;
+  };
+  // The words after "of" up to "per" (or up to kSubstanceWords of them at the end).
+  const auto substance = [&](std::size_t k, bool until_per) -> std::optional<std::size_t> {
+    if (k >= count || tokens[k].kind != TokenKind::Word || tokens[k].text != "of") return std::nullopt;
+    std::size_t n = 0;
+    while (k + 1 + n < count && n < kSubstanceWords && tokens[k + 1 + n].kind == TokenKind::Word &&
+           tokens[k + 1 + n].text != "per" && !unit_at(k + 1 + n))
+      ++n;
+    if (n == 0) return std::nullopt;
+    if (until_per && (k + 1 + n >= count || tokens[k + 1 + n].text != "per")) return std::nullopt;
+    return k + 1 + n;
+  };
+  const std::optional<Unit> above = unit_at(p + 1);
+  if (!above) return std::nullopt;
+  const std::optional<std::size_t> per = substance(p + 2, true);
+  if (!per) return std::nullopt;
+  const std::optional<Unit> below = unit_at(*per + 1);
+  if (!below || below->dims != above->dims) return std::nullopt;
+  const std::size_t end = substance(*per + 2, false).value_or(*per + 2);
+  const std::string text = tokens[p + 1].raw + "/" + tokens[*per + 1].raw;
+  UnitResult parsed = parse_unit_expr(text);
+  if (!parsed.ok()) return std::nullopt;
+  return UnitReading{text, end - p - 1, *parsed.unit};
+}
+
+}  // namespace
+
 std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
                                           std::size_t p) {
   count = std::min(count, tokens.size());
+  if (std::optional<UnitReading> ratio = amount_ratio_unit(tokens, count, p)) return ratio;
   std::string candidate;
   std::optional<UnitReading> best;
   for (std::size_t i = 1; i <= kUnitTokenLimit; ++i) {

@@ -440,10 +440,10 @@ void join_comma_thousands(std::vector<Token>& tokens) {
 
 // Abbreviations people type for the words of quantities ("avg skin friction coeff").
 void expand_abbreviations(std::vector<Token>& tokens) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 9> kShort = {{
+  static const std::array<std::pair<std::string_view, std::string_view>, 10> kShort = {{
       {"coeff", "coefficient"}, {"coef", "coefficient"}, {"coeffs", "coefficients"},
       {"visc", "viscosity"}, {"temp", "temperature"}, {"vel", "velocity"}, {"avg", "average"},
-      {"eff", "efficiency"}, {"max", "maximum"}}};
+      {"eff", "efficiency"}, {"max", "maximum"}, {"stoich", "stoichiometric"}}};
   for (Token& t : tokens) {
     if (t.kind != TokenKind::Word) continue;
     for (const auto& [written, word] : kShort)
