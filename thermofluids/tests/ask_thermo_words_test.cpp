@@ -123,6 +123,10 @@ TEST(AskThermoWords, AValueHeldConstantIsTheStartAndTheEndValue) {
   EXPECT_NE(outcome_of("Air (cp = 1.005 kJ/kg·K, R = 0.287 kJ/kg·K) is heated from 300 K and 100 kPa to 600 K. Find "
                        "the change in specific entropy."),
             "SOLVED");
+  // Air is no incompressible substance, whatever specific heat the question gives it.
+  EXPECT_NE(outcome_of("Calculate the change in entropy per kg of air heated from 300 K to 400 K at constant pressure "
+                       "(cp = 1.005 kJ/kg K)."),
+            "SOLVED");
   // A constant volume holds no temperature: heating it raises the temperature.
   EXPECT_NE(outcome_of("Air (cp = 1.005 kJ/kg·K, R = 0.287 kJ/kg·K) at constant volume at 300 K is heated from 100 kPa "
                        "to 200 kPa. Find the change in specific entropy."),
