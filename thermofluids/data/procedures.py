@@ -250,7 +250,7 @@ PROCEDURES = [
         "primary": "p_sat",
         "assumptions": [SATURATION_RANGE, "over ice at or below 0.01 °C, over liquid water above"],
         "keywords": ["saturation pressure", "vapour pressure", "vapor pressure", "water vapour", "boiling",
-                     "hyland-wexler", "psychrometric"],
+                     "hyland-wexler", "psychrometric", "psat", "p_sat"],
         "questions": [
             "Saturation vapour pressure: T = 25 °C",
             "Saturation vapour pressure: T = 250 °C",

@@ -191,6 +191,9 @@ TEST(AskThermoWords, AResultIsAskedByTheNamePeopleGiveIt) {
       // The total pressure states the air's condition: its dew point does not depend on it.
       {"Air at 20 °C and 1 atm has a relative humidity of 50 %. What is its dew point?", "dew_point_temperature",
        "T_dew", 282.42239229108986},
+      // "if it's 28C" states the air the asked dew point is for.
+      {"whats the dew point if its 28C and 70% humidity", "dew_point_temperature", "T_dew", 295.1672970105848},
+      {"psat at 100C", "saturation_vapour_pressure", "p_sat", 101418.71682799235},
       // "for room air" says where the dew point is asked, not which result.
       {"Find the dew point for room air at 24 °C with RH 45 %.", "dew_point_temperature", "T_dew", 284.49678580411955},
       {"In Denver the barometric pressure is 84 kPa. For air at 25 °C and 30 % RH, estimate the wet-bulb "

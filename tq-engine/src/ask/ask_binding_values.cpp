@@ -321,7 +321,10 @@ bool other_dimension(const BindingWork& work, const FreeNumber& n, const Procedu
 bool states_condition_of_asked(std::span<const Token> tokens, std::size_t position) {
   if (position == 0 || tokens[position - 1].kind != TokenKind::Word) return false;
   const std::string& w = tokens[position - 1].text;
-  return w == "at" || w == "for";
+  // "the dew point if it's 28C": the state the asked result is for, as "at" says it.
+  const bool it_is = w == "its" || w == "it's" ||
+                     (w == "is" && position >= 2 && tokens[position - 2].kind == TokenKind::Word && tokens[position - 2].text == "it");
+  return w == "at" || w == "for" || it_is;
 }
 
 // Whether `written` splits into leading parts of the symbol's pieces, in order ("ch", "c_h",
