@@ -436,9 +436,12 @@ void read_asked_output(BindingWork& work) {
   c.passed = passed_over_words(work.pack);
 
   work.candidate.target = find_asked_output(work.procedure, work.tokens);
+  // The labels are read once: for a result the meaning does not name, and for the label that names it.
+  const PreparedLabel* label_used = nullptr;
+  const std::optional<std::string> labelled = output_by_label(work, &label_used);
   bool by_label = false;
   if (!work.candidate.target) {
-    work.candidate.target = output_by_label(work);
+    work.candidate.target = labelled;
     by_label = work.candidate.target.has_value();
   }
   const bool by_name = !work.candidate.target && names_only_the_procedure(work.procedure, work.tokens);
@@ -450,8 +453,7 @@ void read_asked_output(BindingWork& work) {
     for (std::string& w : phrase_words(named->meaning)) c.question.insert(std::move(w));
   // A label with its own role ("wet-bulb temperature", "theoretical air-fuel ratio") is what people
   // call this result: the meaning's other qualifiers ("thermodynamic") tell it from nothing asked.
-  const PreparedLabel* naming_label = nullptr;
-  if (named != nullptr && !by_name && output_by_label(work, &naming_label) != named->symbol) naming_label = nullptr;
+  const PreparedLabel* naming_label = named != nullptr && !by_name && labelled == named->symbol ? label_used : nullptr;
   const bool role_label = !by_label && naming_label != nullptr && naming_label->role != "plain";
   const PreparedLabel* role_named = role_label ? naming_label : nullptr;
   if (named != nullptr && !by_label && !by_name && !role_label) check_unsaid_qualifier(c, *named);

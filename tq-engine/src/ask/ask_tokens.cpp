@@ -632,7 +632,7 @@ std::string normalize_word(std::string_view w) {
   static const std::pair<std::string_view, std::string_view> greek[] = {
       {"σ", "sigma"}, {"μ", "mu"},    {"µ", "mu"},    {"λ", "lambda"}, {"α", "alpha"},
       {"β", "beta"},  {"ρ", "rho"},   {"θ", "theta"}, {"ω", "omega"},  {"δ", "delta"},
-      {"Δ", "delta"}, {"π", "pi"},    {"η", "eta"},   {"γ", "gamma"},  {"τ", "tau"}};
+      {"Δ", "delta"}, {"π", "pi"},    {"η", "eta"},   {"τ", "tau"}};
   // An ASCII word holds no Greek letter and has one byte per code point.
   const bool ascii = is_ascii(w);
   if (!ascii)
