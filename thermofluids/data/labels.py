@@ -27,7 +27,7 @@ FLUID_PROPERTIES = [
         "viscosity", "dynamic viscosity", "absolute viscosity", "mu", "fluid viscosity",
         "oil viscosity", "viscous"]),
     ("kinematic_viscosity", "plain", [
-        "kinematic viscosity", "\u03bd", "momentum diffusivity"]),
+        "kinematic viscosity", "\u03bd", "momentum diffusivity", "kinematic"]),
     ("specific_heat_capacity", "plain", [
         "specific heat", "specific heat capacity", "heat capacity", "cp", "c_p", "c",
         "specific heat at constant pressure", "isobaric specific heat", "mean specific heat",
@@ -92,9 +92,11 @@ GEOMETRY = [
         "pane thickness", "sheet thickness", "panel thickness"]),
     # The two integral thicknesses of a boundary layer are different quantities of one kind.
     ("thickness", "displacement", [
-        "displacement thickness", "displacement thickness of the boundary layer", "delta star"]),
+        "displacement thickness", "displacement thickness of the boundary layer", "delta star",
+        "δ*", "delta*"]),
     ("thickness", "momentum", [
-        "momentum thickness", "momentum thickness of the boundary layer", "momentum-deficit thickness"]),
+        "momentum thickness", "momentum thickness of the boundary layer", "momentum-deficit thickness",
+        "θ", "theta"]),
     ("depth", "plain", [
         "depth", "water depth", "depth below the surface", "submergence", "how deep", "deep",
         "centroid depth", "hydraulic depth", "flow depth", "channel depth", "river depth", "h_c",
@@ -364,6 +366,7 @@ HEAT = [
         "maximum temperature", "max temperature", "peak temperature", "centre temperature",
         "center temperature", "centreline temperature", "centerline temperature",
         "mid-plane temperature", "midplane temperature", "highest temperature", "core temperature",
+        "centre-plane temperature", "center-plane temperature", "centerplane temperature",
         "tmax", "t_max", "central temperature", "hottest temperature"]),
     ("temperature", "stagnation", [
         "stagnation temperature", "total temperature", "t0", "t_0", "recovery temperature",

@@ -161,8 +161,8 @@ PROCEDURES = [
         "primary": "Q",
         "assumptions": ["positive capacity rates and UA", "hot inlet hotter than cold inlet"],
         "keywords": ["effectiveness", "ntu", "number of transfer units", "heat exchanger", "rating",
-                     "outlet temperature", "counterflow", "parallel flow", "hot stream cools", "cold stream warms",
-                     "heated", "cooled"],
+                     "outlet temperature", "exit temperature", "counterflow", "parallel flow", "hot stream cools",
+                     "cold stream warms", "heated", "cooled"],
         "questions": [
             "Effectiveness-NTU rating: C_hot = 2000 W/K, C_cold = 4000 W/K, UA = 3000 W/K, Th_in = 150 °C, "
             "Tc_in = 30 °C, counterflow",

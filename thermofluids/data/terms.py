@@ -40,13 +40,17 @@ IMPLIED = []
 # situation without naming another quantity ("the force that acts", "behind the shock wave", "the
 # mean velocity"). Words that tell two formulas apart ("local", "radiation", "isentropic") are
 # not here.
-PASSED_OVER = [
-    # fluids
+# The names of fluids: a value written in a fluid's description ("falls through glycerin (ρ =
+# 1260 kg/m³)") is that fluid's, not the body's moving through it.
+FLUIDS = [
     "water", "seawater", "sea", "freshwater", "air", "oil", "sae", "glycerin",
     "glycerine", "glycerol", "mercury", "steam", "ethanol", "alcohol", "gasoline", "petrol",
     "kerosene", "methane", "propane", "butane", "octane", "hydrogen", "helium",
     "nitrogen", "oxygen", "argon", "co2", "ammonia", "refrigerant", "blood", "honey", "milk",
     "coolant", "brine", "fluid", "liquid", "gas",
+]
+
+PASSED_OVER = FLUIDS + [
     # materials
     "copper", "aluminium", "aluminum", "steel", "stainless", "iron", "cast", "brass", "bronze",
     "glass", "concrete", "brick", "wood", "timber", "plastic", "rubber", "granite", "marble",
@@ -188,7 +192,9 @@ CONTEXT = {
                         "heat source", "internal heat", "volumetric heat", "heat generated",
                         "fuel element", "fuel rod", "nuclear", "ohmic heating", "joule heating",
                         "resistance heating", "uniformly generated", "dissipates", "dissipated",
-                        "internal generation", "w/m^3"],
+                        "internal generation", "w/m^3",
+                        # as people type the generation rate's name
+                        "heat gen", "qdot", "q_dot", "q_gen", "qgen", "e_gen", "egen", "gen rate"],
     "overall": ["overall", "overall heat transfer coefficient", "u-value", "u value", "u",
                 "thermal transmittance", "overall coefficient", "combined", "series",
                 "inside and outside", "on both sides", "both sides"],
@@ -251,7 +257,11 @@ CONTEXT = {
                        "shell and tube", "double-pipe", "double pipe", "cross-flow", "counterflow",
                        "counter-flow", "parallel-flow", "ntu", "effectiveness", "cooler", "heater",
                        "boiler", "preheater", "aftercooler", "oil cooler", "plate heat exchanger",
-                       "hot fluid", "cold fluid", "hot stream", "cold stream"],
+                       "hot fluid", "cold fluid", "hot stream", "cold stream",
+                       # the streams' heat capacity rates belong to an exchanger
+                       "cmin", "c_min", "cmax", "c_max", "capacity rate", "capacity rates",
+                       "heat capacity rate", "heat capacity rates", "chot", "ccold", "c_hot",
+                       "c_cold"],
     "parallel_flow": ["parallel-flow", "parallel flow", "co-current", "cocurrent", "co-flow",
                       "coflow", "concurrent flow", "flow in the same direction",
                       "same direction", "parallel flow heat exchanger"],
@@ -361,6 +371,7 @@ TERMS = {
                 for phrase in phrases],
     "kind_tags": KIND_TAGS,
     "passed_over": PASSED_OVER,
+    "fluids": FLUIDS,
     "role_default_tags": ROLE_DEFAULT_TAGS,
     "implied": [{"kind": kind, "phrase": phrase, "role": role, "unit": unit, "value": value}
                 for kind, phrase, role, unit, value in IMPLIED],

@@ -49,4 +49,33 @@ inline void expect_solved(const Solved& c) {
   EXPECT_NEAR(*got, c.value, 1e-9 * std::fabs(c.value));
 }
 
+// The value a reply gives for the asked symbol: the solved value when it was solved for that
+// symbol, else the row of that name among a procedure's output values.
+inline std::optional<double> value_of(const tq::json::Value& reply, std::string_view target) {
+  const tq::json::Value* answer = reply.get("answer");
+  if (answer == nullptr) return std::nullopt;
+  if (member(*answer, "solved_for") == target) return solved_value(reply);
+  const tq::json::Value* rows = answer->get("values");
+  if (rows == nullptr || rows->as_array() == nullptr) return std::nullopt;
+  for (const tq::json::Value& row : *rows->as_array()) {
+    const tq::json::Array* cells = row.as_array();
+    if (cells != nullptr && cells->size() >= 2 && (*cells)[0].as_string() != nullptr && *(*cells)[0].as_string() == target)
+      return (*cells)[1].to_f64();
+  }
+  return std::nullopt;
+}
+
+// As expect_solved, for a result that may be any output of a procedure, not only its main one.
+inline void expect_solved_output(const Solved& c) {
+  const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+  SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + " " + member(reply, "capability") + ": " +
+               member(reply, "message"));
+  ASSERT_EQ(member(reply, "outcome"), "SOLVED");
+  EXPECT_EQ(member(reply, "capability"), c.capability);
+  EXPECT_EQ(member(reply, "target"), c.target);
+  const std::optional<double> got = value_of(reply, c.target);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_NEAR(*got, c.value, 1e-9 * std::fabs(c.value));
+}
+
 }  // namespace ask_replies

@@ -103,7 +103,8 @@ RELATIONS = [
             "A": {"kind": "area", "sign": "positive", "desc": "heat transfer area",
                   "range": (0.01, 500.0)},
             "dT": {"kind": "temperature_difference", "sign": "any",
-                   "desc": "temperature difference between the two fluids", "range": (-80.0, 150.0)},
+                   "desc": "temperature difference between the two fluids (the log-mean one, LMTD, in an exchanger)",
+                   "range": (-80.0, 150.0)},
         },
         "assumptions": ["steady heat transfer", "uniform overall heat transfer coefficient"],
         # Without the overall coefficient named, a convection coefficient and an absolute

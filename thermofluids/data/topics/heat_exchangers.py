@@ -22,7 +22,7 @@ RELATIONS = [
             "NTU": dict(NTU),
         },
         "assumptions": ["one stream boils or condenses at constant temperature, so the capacity "
-                        "ratio is zero", "any flow arrangement", "effectiveness 0 < eps <= 1"],
+                        "ratio is zero, Cr = 0", "any flow arrangement", "effectiveness 0 < eps <= 1"],
         "limits": ["0 < eps <= 1"],
         "requires": ["phase_change"],
         "examples": [

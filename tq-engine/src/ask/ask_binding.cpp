@@ -13,8 +13,9 @@ namespace tq {
 
 ReadingCandidate bind_values(const ReaderIndex& index, const Pack& pack, const Procedure& procedure,
                              std::span<const Token> tokens) {
-  BindingWork work{index, pack, procedure, tokens, std::vector<bool>(tokens.size(), false), {}, {}, {}};
+  BindingWork work{index, pack, procedure, tokens, std::vector<bool>(tokens.size(), false), {}, {}, {}, {}, {}};
   work.candidate.name = procedure.key;
+  place_written_streams(work);
   bind_assignments(work);
   collect_stated_lists(work);
   place_stated_lists(work);
@@ -142,6 +143,7 @@ void bind_assignments(BindingWork& work) {
   for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
     if (tokens[i].kind != TokenKind::Word) continue;
     if (tokens[i + 1].raw != "=" && tokens[i + 1].raw != ":") continue;
+    if (work.used[i + 2]) continue;
     const ProcedureInput* in = input_named(work.procedure, tokens[i].text);
     if (const std::optional<std::string> ratio = written_ratio(tokens, i); in == nullptr && ratio)
       in = input_named(work.procedure, *ratio);

@@ -49,9 +49,15 @@ struct BindingWork {
   BoundValues bound;
   std::vector<std::pair<std::size_t, json::Value>> lists;  // stated lists: (token, array)
   ReadingCandidate candidate;
+  // The words of an exchanger's hot and cold stream where the question writes each apart ("hot
+  // gas ... at 500 °C", "air ... at 30 °C"), so that "the gas outlet temperature" names a side.
+  WordSet hot_stream_words, cold_stream_words;
 };
 
 // The steps in their order.
+// An exchanger's two streams written each with its capacity rate and inlet temperature; first,
+// so that "C = 800 W/K" and "cp = 4.18 kJ/kg·K" are not read as symbols of other capabilities.
+void place_written_streams(BindingWork& work);
 void bind_assignments(BindingWork& work);
 void collect_stated_lists(BindingWork& work);
 void place_stated_lists(BindingWork& work);

@@ -161,7 +161,33 @@ struct FreeNumber {
   std::vector<ContextWord> context;
   ValueNaming naming;
   int direction = 0;  // +1 written as where a stream enters, -1 where it leaves, 0 unsaid
+  int stream = 0;     // +1 the hot stream by its own values, -1 the cold one, 0 unsaid
 };
+
+// +1 for an input of the hot stream ("Th_in", "hot stream inlet temperature"), -1 for the cold one.
+int input_stream(const ProcedureInput& in) {
+  for (const std::string& w : phrase_words(in.meaning)) {
+    if (w == "hot") return 1;
+    if (w == "cold") return -1;
+  }
+  return 0;
+}
+
+// "oil going from 140 °C to 90 °C", "cools oil from 90 °C to 50 °C": in an exchanger the stream
+// that falls in temperature is the hot one and the one that rises the cold one, whatever verb or
+// name the question gives it. Only a temperature pair written from one end to the other says so.
+void stream_by_change(const BindingWork& work, FreeNumber& from, FreeNumber& to) {
+  const QuantityKind* temperature = find_kind(work.pack, "temperature");
+  if (temperature == nullptr || !from.unit || !to.unit || from.unit->unit.dims != temperature->dim ||
+      to.unit->unit.dims != temperature->dim)
+    return;
+  const auto si = [&](const FreeNumber& n) {
+    return work.tokens[n.position].number * n.unit->unit.factor + n.unit->unit.offset;
+  };
+  const double start = si(from), end = si(to);
+  if (!(start != end)) return;
+  from.stream = to.stream = start > end ? 1 : -1;
+}
 
 // +1 for an input where a stream enters ("Th_in", "inlet temperature"), -1 where it leaves.
 int input_direction(const ProcedureInput& in) {
@@ -185,9 +211,15 @@ int word_direction(std::string_view w) {
   return 0;
 }
 
+bool both_temperatures(const BindingWork& work, const FreeNumber& a, const FreeNumber& b) {
+  const QuantityKind* temperature = find_kind(work.pack, "temperature");
+  return temperature != nullptr && a.unit && b.unit && a.unit->unit.dims == temperature->dim &&
+         b.unit->unit.dims == temperature->dim;
+}
+
 // "hot in 90C", "leaves at 40 °C", "cools from 150 °C to 90 °C", "200 → 120 °C": the words
 // right at a value say whether it is where a stream enters or where it leaves.
-void read_directions(std::span<const Token> tokens, std::vector<FreeNumber>& numbers) {
+void read_directions(const BindingWork& work, std::span<const Token> tokens, std::vector<FreeNumber>& numbers) {
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     FreeNumber& n = numbers[i];
     std::size_t k = n.position;
@@ -203,7 +235,9 @@ void read_directions(std::span<const Token> tokens, std::vector<FreeNumber>& num
       continue;
     }
     const bool arrow = joint.raw == "→" || joint.raw == ">";
-    const bool from_to = joint.text == "to" && n.position > 0 && tokens[n.position - 1].text == "from";
+    // "hot stream 150 °C to 90 °C": between two temperatures "to" goes from the first to the second.
+    const bool from_to = joint.text == "to" && ((n.position > 0 && tokens[n.position - 1].text == "from") ||
+                                                both_temperatures(work, n, numbers[i + 1]));
     if (!arrow && !from_to) continue;
     n.direction = 1;
     numbers[i + 1].direction = -1;
@@ -211,6 +245,7 @@ void read_directions(std::span<const Token> tokens, std::vector<FreeNumber>& num
     numbers[i + 1].context = n.context;
     // "200 → 120 °C": one unit written after the pair serves both.
     if (!n.unit && !n.percent && numbers[i + 1].unit) n.unit = numbers[i + 1].unit;
+    stream_by_change(work, n, numbers[i + 1]);
   }
 }
 
@@ -229,6 +264,7 @@ WordSet naming_words(const BindingWork& work, const ProcedureInput& in) {
 bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
   if (n.direction != 0 && input_direction(in) == -n.direction) return false;
+  if (n.stream != 0 && input_stream(in) == -n.stream) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) {
     if (!n.unit || !same_dimensions(n.unit->unit.dims, kind->dim)) return false;
@@ -350,6 +386,36 @@ std::string written_symbol(std::span<const Token> tokens, std::size_t k) {
   return w;
 }
 
+// "Chot = Ccold = 2000 W/K": a symbol written with "=" before another one that names a placed
+// value takes the same value, when it shortens an open input of the same kind.
+void place_chained_names(const BindingWork& work, const std::vector<FreeNumber>& numbers,
+                         const std::vector<const ProcedureInput*>& open, const std::vector<std::vector<std::string>>& pieces,
+                         Assignment& a) {
+  const std::span<const Token> tokens = work.tokens;
+  const std::size_t placed = a.pairs.size();
+  for (std::size_t p = 0; p < placed; ++p) {
+    const auto [i, j] = a.pairs[p];
+    std::size_t k = numbers[i].position;
+    // Walk back over "name =" links: the value, "=", its name, "=", the chained name.
+    while (k >= 4 && tokens[k - 1].raw == "=" && tokens[k - 2].kind == TokenKind::Word && tokens[k - 3].raw == "=" &&
+           tokens[k - 4].kind == TokenKind::Word) {
+      k -= 2;
+      std::string name = text::to_lower(tokens[k - 2].raw);
+      std::erase(name, '_');
+      if (name.size() < 2 || text::count_code_points(name) > 5) break;
+      std::optional<std::size_t> chained;
+      for (std::size_t c : a.open_columns) {
+        if (open[c]->kind != open[j]->kind || !abbreviates(name, pieces[c])) continue;
+        if (chained) return;
+        chained = c;
+      }
+      if (!chained) break;
+      a.pairs.emplace_back(i, *chained);
+      std::erase(a.open_columns, *chained);
+    }
+  }
+}
+
 InputValue number_value(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
   const Token& t = work.tokens[n.position];
   const QuantityKind* kind = find_kind(work.pack, in.kind);
@@ -408,7 +474,7 @@ void place_free_numbers(BindingWork& work) {
     numbers.push_back(std::move(n));
   }
   if (numbers.empty()) return;
-  read_directions(tokens, numbers);
+  read_directions(work, tokens, numbers);
   const std::vector<const ProcedureInput*> open = open_inputs(work, is_number_type);
   std::vector<WordSet> words;
   for (const ProcedureInput* in : open) words.push_back(input_words(*in));
@@ -426,6 +492,7 @@ void place_free_numbers(BindingWork& work) {
   }
   Assignment a = assign_quantities(scores, 1.5f, true);
   place_by_unit_alone(work, numbers, open, scores, a);
+  place_chained_names(work, numbers, open, pieces, a);
 
   std::size_t unplaced = a.open_rows.size();
   if (a.open_rows.size() == 1) {

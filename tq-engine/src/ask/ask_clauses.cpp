@@ -89,7 +89,7 @@ bool is_qualifier_skip(std::string_view w) {
 bool is_question_verb(std::string_view w) {
   static const WordTable table = {"how",     "what",    "find",    "give",     "which",
                                   "state",   "obtain",  "compute", "express",  "predict",
-                                  "estimate", "evaluate", "calculate", "determine"};
+                                  "estimate", "evaluate", "calculate", "determine", "solve", "convert"};
   if (in_table(table, w)) return true;
   // Contractions ask too: "what's", "how's", "what're", and "whats" typed without the apostrophe.
   if (w == "whats" || w == "hows") return true;
@@ -151,10 +151,16 @@ bool verb_before_article(std::span<const Token> tokens, std::size_t k, std::size
 
 }  // namespace
 
+// "at state 2" names a place (its number reads "second"), not the verb of "State the ...".
+bool names_numbered_state(std::span<const Token> tokens, std::size_t k) {
+  return tokens[k].text == "state" && k + 1 < tokens.size() && is_word(tokens[k + 1]) &&
+         (tokens[k + 1].raw == "1" || tokens[k + 1].raw == "2");
+}
+
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens) {
   std::size_t start = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (is_word(tokens[k]) && is_question_verb(tokens[k].text)) start = k;
+    if (is_word(tokens[k]) && is_question_verb(tokens[k].text) && !names_numbered_state(tokens, k)) start = k;
   std::size_t end = tokens.size();
   for (std::size_t k = start + 1; k < tokens.size(); ++k) {
     if (ends_sentence(tokens[k])) {
@@ -189,6 +195,14 @@ std::vector<std::string> asked_words(std::span<const Token> tokens) { return ask
 
 QuantityPhrase asked_phrase(std::span<const Token> tokens) {
   const auto [start, end] = find_question_verb(tokens);
+  // "Solve the Colebrook equation for the friction factor": what is solved for is asked; and
+  // "convert a dynamic viscosity of 1.8 cP to kinematic": what it is converted to.
+  if (start < tokens.size() && (tokens[start].text == "solve" || tokens[start].text == "convert")) {
+    const bool solve = tokens[start].text == "solve";
+    for (std::size_t k = start + 1; k < end; ++k)
+      if (is_word(tokens[k]) && (solve ? tokens[k].text == "for" : tokens[k].text == "to" || tokens[k].text == "into"))
+        return filler_words(tokens, k + 1, end);
+  }
   if (start < tokens.size() && is_word(tokens[start]) && is_question_verb(tokens[start].text))
     return filler_words(tokens, start + 1, end);
   // Without a question verb, a clause that ends in "?" ("..., reynolds number?") is what is asked.

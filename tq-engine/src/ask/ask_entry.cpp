@@ -162,6 +162,56 @@ bool reads_nothing(const ReadingCandidate& c) {
   });
 }
 
+// Of readings none of which is complete, the one the reply asks for: the first, unless it left
+// stated values unread or named no result, and a close one that names its result without a doubt
+// left fewer unread ("effectiveness 0.7 ... the heat transfer rate" asks for the missing Cmin
+// rather than for a whole exchanger's rating).
+const ReadingCandidate& open_reading(const std::vector<ReadingCandidate>& candidates) {
+  const ReadingCandidate& first = candidates[0];
+  if (first.unread == 0 && first.target) return first;
+  for (const ReadingCandidate& c : candidates)
+    if (c.unread < first.unread && c.target && c.doubts.empty() && c.score * kConflictFactor > first.score) return c;
+  return first;
+}
+
+// A formula reading held back only because the question does not say its situation ("the
+// situation 'cooled fluid' is not stated"), with every stated value placed and nothing missing.
+bool short_of_situation_only(const ReadingCandidate& c) {
+  if (c.complete() || !c.needs.empty() || c.unread > 0 || !c.target || c.doubts.empty()) return false;
+  return std::all_of(c.doubts.begin(), c.doubts.end(), [](const std::string& d) {
+    return d.starts_with("the situation '") && d.ends_with("' is not stated");
+  });
+}
+
+std::string target_kind(const Pack& pack, const ReadingCandidate& c) {
+  const Relation* r = find_capability_record(pack.relations, c.name);
+  if (r == nullptr || !c.target) return {};
+  for (const RelationSymbol& s : r->symbols)
+    if (s.name == *c.target) return s.kind;
+  return {};
+}
+
+// "dittus boelter Nu for Re 30000 and Pr 5", "efficiency of an ideal air-standard cycle with
+// ratio 10": the best reading and one close to it each give the asked quantity from the same
+// values and each wait only for a situation the question leaves open, so the question is
+// ambiguous between them rather than short of an input.
+const ReadingCandidate* situation_rival(const Pack& pack, const std::vector<ReadingCandidate>& candidates) {
+  const ReadingCandidate& best = candidates[0];
+  if (!short_of_situation_only(best)) return nullptr;
+  const std::string kind = target_kind(pack, best);
+  if (kind.empty()) return nullptr;
+  for (std::size_t i = 1; i < candidates.size(); ++i) {
+    const ReadingCandidate& c = candidates[i];
+    if (c.score * kConflictFactor <= best.score) break;
+    if (c.name == best.name || !short_of_situation_only(c) || target_kind(pack, c) != kind) continue;
+    const bool shared_situation = std::any_of(c.doubts.begin(), c.doubts.end(), [&](const std::string& d) {
+      return std::find(best.doubts.begin(), best.doubts.end(), d) != best.doubts.end();
+    });
+    if (!shared_situation) return &c;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<QueryGroup> search_words(std::span<const Token> tokens) {
@@ -203,10 +253,19 @@ json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
     if (c.complete()) complete.push_back(&c);
   const ReadingCandidate& best = candidates[0];
   if (complete.empty()) {
+    if (const ReadingCandidate* rival = situation_rival(pack, candidates)) {
+      json::Value reply = run_capability(model, best, kReaderReading, alternatives_list(pack, std::vector<std::string>{rival->name}));
+      set_member(reply, "outcome", json::Value("AMBIGUOUS"));
+      drop_answer(reply);
+      set_member(reply, "message", json::Value("This could be " + capability_title(pack, best.name).first + " or " +
+                                               capability_title(pack, rival->name).first + ": choose one."));
+      return reply;
+    }
+    const ReadingCandidate& open = open_reading(candidates);
     std::vector<std::string> others;
-    for (std::size_t i = 1; i < candidates.size(); ++i)
-      if (candidates[i].name != best.name) others.push_back(candidates[i].name);
-    return run_capability(model, best, kReaderReading, alternatives_list(pack, others));
+    for (const ReadingCandidate& c : candidates)
+      if (c.name != open.name && std::find(others.begin(), others.end(), c.name) == others.end()) others.push_back(c.name);
+    return run_capability(model, open, kReaderReading, alternatives_list(pack, others));
   }
 
   const ReadingCandidate& f = *complete[0];
@@ -258,10 +317,12 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   // Formula readings from the pack's terms, then the shortlisted procedures bound to the question.
   std::vector<ReadingCandidate> candidates;
   std::vector<std::string> question_doubts;
+  std::vector<std::string> foreign_asked;
   if (!pack.relations.empty()) {
     TermsReading terms = apply_terms(pack, index, tokens, hits);
     candidates = std::move(terms.candidates);
     question_doubts = std::move(terms.doubts);
+    foreign_asked = std::move(terms.foreign_asked);
   }
   const float floor = hits[0].score * kShortlistFloor;
   for (std::size_t h = 0; h < hits.size() && h < kShortlist; ++h) {
@@ -301,6 +362,14 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
     std::string lines;
     for (std::size_t i = 0; i < candidates.size() && i < kDebugLines; ++i) lines += candidate_debug_line(candidates[i]) + "\n";
     std::fputs(lines.c_str(), stderr);
+  }
+
+  // A question that asks for something this model has no word for ("the Fourier transform of a
+  // pulse", "the gear ratio of a pinion") and that no reading answers is about another subject.
+  const bool answered = std::any_of(candidates.begin(), candidates.end(), [](const ReadingCandidate& c) { return c.complete(); });
+  if (!answered && !foreign_asked.empty()) {
+    candidates.clear();
+    for (const std::string& w : foreign_asked) question_doubts.push_back("the asked '" + w + "' is not a word of this model");
   }
 
   if (candidates.empty()) {

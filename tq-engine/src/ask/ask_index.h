@@ -130,6 +130,9 @@ struct ReaderIndex {
   std::unordered_map<std::string, std::vector<WordPosting>, WordHash, std::equal_to<>> word_entries;
   // The one-word labels of each kind's "gauge" role, by kind.
   std::map<std::string, WordSet, std::less<>> gauge_words;
+  // Every reading word of the entries, the labels and the situation phrases: a word outside it
+  // belongs to another subject.
+  WordSet known_words;
 };
 
 ReaderIndex build_reader_index(const Pack& pack);

@@ -265,6 +265,13 @@ ReaderIndex build_reader_index(const Pack& pack) {
     std::vector<std::string> pieces = phrase_words(phrase);
     if (pieces.size() == 1) index.gauge_words[label.kind].insert(std::move(pieces[0]));
   }
+  for (const auto& [word, postings] : index.word_entries) index.known_words.insert(word);
+  for (const auto& [key, words] : index.label_words) index.known_words.insert(words.begin(), words.end());
+  for (const PreparedContext& c : index.context_phrases)
+    for (const std::string& w : c.phrase.words) {
+      index.known_words.insert(w);
+      index.known_words.insert(normalize_word(w));
+    }
   prepare_documented(documented);
   if (helper) {
     helper->join();

@@ -19,4 +19,8 @@ std::optional<std::string> find_asked_output(const Procedure& procedure, std::sp
 // The words that are neither common words nor list words, in order.
 std::vector<std::string> skip_list_words(std::vector<std::string> words);
 
+// Whether a word is a symbol typed from the initials of the output's meaning ("ΔT_lm" for the
+// log-mean temperature difference).
+bool typed_from_initials(std::string_view word, const ProcedureOutput& out);
+
 }  // namespace tq

@@ -3,6 +3,7 @@
 // another capability, does not tell this procedure from one with the same inputs, or does not
 // say what it asks for.
 #include <algorithm>
+#include <unordered_map>
 
 #include <unicode/uchar.h>
 
@@ -86,12 +87,17 @@ bool writes_target_symbol(std::string_view word, const std::optional<std::string
 }
 
 // [2] The output's meaning has a qualifier ("cold outlet temperature") that the question omits.
+// "heat rate" is the heat transfer rate: "transfer" after "heat" tells no result apart.
 void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
   // "LMTD", "NTU": a question that writes the output's own symbol names it whole.
   const std::string symbol = normalize_word(text::to_lower(out.symbol));
   if (text::count_code_points(symbol) >= 2 &&
       std::any_of(c.question.begin(), c.question.end(),
                   [&](const std::string& w) { return writes_target_symbol(w, out.symbol); }))
+    return;
+  // "ΔT_lm": a symbol typed from the initials of the meaning names it whole too.
+  if (std::any_of(c.tokens.begin(), c.tokens.end(),
+                  [&](const Token& t) { return t.kind == TokenKind::Word && typed_from_initials(t.text, out); }))
     return;
   const std::vector<Token> meaning = tokenize_question(out.meaning);
   const std::vector<std::string> head = filler_words(meaning, 0, meaning.size()).head;
@@ -105,12 +111,19 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
     return;
   }
   if (head.size() < 2) return;
+  // "the exit temperature", "the entering temperature" say outlet and inlet in other words.
+  static const std::unordered_map<std::string_view, std::string_view> side_synonyms = {
+      {"exit", "outlet"},   {"exiting", "outlet"},  {"leaving", "outlet"}, {"discharge", "outlet"},
+      {"entering", "inlet"}, {"entrance", "inlet"}, {"entry", "inlet"},    {"incoming", "inlet"}};
+  WordSet said = c.question;
+  for (const std::string& w : c.question)
+    if (const auto it = side_synonyms.find(w); it != side_synonyms.end()) said.emplace(it->second);
   std::vector<std::string> pieces;
   // A qualifier the pack passes over names a convention, not another result ("Darcy").
   for (std::size_t i = 0; i + 1 < head.size(); ++i)
     for (std::string& p : hyphen_parts(head[i]))
-      if (!c.passed.contains(p)) pieces.push_back(std::move(p));
-  if (std::optional<std::string> w = first_new_content_word(std::move(pieces), c.question))
+      if (!c.passed.contains(p) && !(p == "transfer" && i > 0 && head[i - 1] == "heat")) pieces.push_back(std::move(p));
+  if (std::optional<std::string> w = first_new_content_word(std::move(pieces), said))
     c.doubt("the result is the '" + *w + "' one, which the question does not say");
 }
 
@@ -169,6 +182,10 @@ void check_foreign_words(Context& c, const WordSet& naming_words) {
   }
   const float threshold = rarity_threshold(c.work.index);
   const std::vector<bool> in_unit = unit_tokens(c.tokens);
+  // "Th,in = 200 °C": the pieces of this procedure's own symbols name its quantities.
+  WordSet own_symbols;
+  for (const ProcedureInput& in : c.procedure.inputs) insert_all(own_symbols, symbol_pieces(text::to_lower(in.symbol)));
+  for (const ProcedureOutput& out : c.procedure.outputs) insert_all(own_symbols, symbol_pieces(text::to_lower(out.symbol)));
   for (std::size_t k = c.verb; k < c.end && k < c.tokens.size(); ++k) {
     const Token& t = c.tokens[k];
     if (t.kind == TokenKind::Symbol) {
@@ -188,7 +205,7 @@ void check_foreign_words(Context& c, const WordSet& naming_words) {
       // "how many", "how much": the words that open an asked quantity name none.
       const bool opens_quantity = is_lead_filler(w) && !is_operator_word(w);
       if (is_stop_word(w) || is_boundary_word(w) || opens_quantity || text::count_code_points(w) < 2 || !foreign(w) ||
-          c.passed.contains(w))
+          c.passed.contains(w) || own_symbols.contains(w))
         continue;
       const auto weight = weights.find(w);
       const bool rare = weight != weights.end() && weight->second >= threshold;
@@ -276,6 +293,9 @@ void check_asked_name(Context& c, const QuantityPhrase& asked, const WordSet& by
     const std::string n = normalize_word(w);
     if (is_stop_word(n) || is_list_word(n) || c.passed.contains(n) || by_label.contains(n)) continue;
     if (writes_target_symbol(text::to_lower(w), c.work.candidate.target)) continue;
+    if (const ProcedureOutput* target = c.work.candidate.target ? output_named(c.procedure, *c.work.candidate.target) : nullptr;
+        target != nullptr && typed_from_initials(w, *target))
+      continue;
     if (text::count_code_points(n) <= 2) {
       c.doubt("the asked quantity is written as the symbol '" + n + "'");
       return;
@@ -427,6 +447,26 @@ std::optional<std::string> output_by_label(const BindingWork& work, const Prepar
   return found->symbol;
 }
 
+// "the gas outlet temperature" where the gas is the stream the binding found hot: the question
+// with each word of only one stream's own words read as that stream's side ("hot", "cold");
+// empty when no asked word names a stream.
+std::vector<Token> stream_named_sides(const BindingWork& work) {
+  if (work.hot_stream_words.empty() || work.cold_stream_words.empty()) return {};
+  const auto [verb, end] = find_question_verb(work.tokens);
+  std::vector<Token> tokens(work.tokens.begin(), work.tokens.end());
+  bool named = false;
+  for (std::size_t k = verb; k < end && k < tokens.size(); ++k) {
+    if (tokens[k].kind != TokenKind::Word) continue;
+    const std::string w = normalize_word(tokens[k].text);
+    const bool hot = work.hot_stream_words.contains(w), cold = work.cold_stream_words.contains(w);
+    if (hot == cold) continue;
+    tokens[k].text = tokens[k].raw = hot ? "hot" : "cold";
+    named = true;
+  }
+  if (!named) return {};
+  return tokens;
+}
+
 }  // namespace
 
 void read_asked_output(BindingWork& work) {
@@ -436,6 +476,17 @@ void read_asked_output(BindingWork& work) {
   c.passed = passed_over_words(work.pack);
 
   work.candidate.target = find_asked_output(work.procedure, work.tokens);
+  // The question read with its streams' sides stands for it through the checks below.
+  const std::span<const Token> written = work.tokens;
+  std::vector<Token> by_stream;
+  if (!work.candidate.target) by_stream = stream_named_sides(work);
+  if (!by_stream.empty()) {
+    work.candidate.target = find_asked_output(work.procedure, by_stream);
+    if (work.candidate.target) {
+      work.tokens = c.tokens = by_stream;
+      for (const std::string& w : plain_words(c.tokens)) c.question.insert(normalize_word(w));
+    }
+  }
   // The labels are read once: for a result the meaning does not name, and for the label that names it.
   const PreparedLabel* label_used = nullptr;
   const std::optional<std::string> labelled = output_by_label(work, &label_used);
@@ -489,6 +540,7 @@ void read_asked_output(BindingWork& work) {
     for (const std::string& w : asked.head) label_words.insert(normalize_word(w));
   check_asked_name(c, asked, label_words);
   check_asked_complement(c, asked);
+  work.tokens = written;
 }
 
 }  // namespace tq

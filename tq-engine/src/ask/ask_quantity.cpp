@@ -48,6 +48,15 @@ std::string time_word(const std::string& w) {
   return w;
 }
 
+std::string with_ascii_powers(std::string_view text) {
+  static constexpr std::pair<std::string_view, char> kPowers[] = {{"\u00b9", '1'}, {"\u00b2", '2'}, {"\u00b3", '3'}};
+  std::string out(text);
+  for (const auto& [sup, digit] : kPowers)
+    for (std::size_t at = out.find(sup); at != std::string::npos; at = out.find(sup, at + 1))
+      out.replace(at, sup.size(), 1, digit);
+  return out;
+}
+
 bool names_next_value(std::span<const Token> tokens, std::size_t count, std::size_t k) {
   if (k + 1 >= count) return false;
   const Token& next = tokens[k + 1];
@@ -63,7 +72,8 @@ std::optional<std::string> textbook_unit_text(std::string_view text) {
   // "20C" and "20 celsius" are temperatures: a coulomb has no place in a thermofluids question.
   if (text == "C" || text == "celsius" || text == "Celsius") return "\u00B0C";
   if (text == "kelvin" || text == "Kelvin") return "K";
-  std::string t = typed_powers(text);
+  // "W/m²K" comes as one word: its superscript power is read as a typed one ("W/m2K").
+  std::string t = typed_powers(with_ascii_powers(text));
   const std::size_t slash = t.find('/');
   if (slash != std::string::npos && t.find('(') == std::string::npos && t.find('/', slash + 1) == std::string::npos) {
     std::string below = t.substr(slash + 1);

@@ -4,11 +4,17 @@
 // formula that cannot place every stated quantity gives no reading at all, except a gauge value
 // that only an absolute quantity could take: that reading asks for the absolute value.
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "ask_quantity.h"
 #include "ask_terms.h"
+#include "expr.h"
 #include "num.h"
 #include "pack.h"
 #include "text.h"
@@ -57,6 +63,24 @@ const RelationSymbol* symbol_described_by_label(const Relation& relation, const 
   return found;
 }
 
+// "Find ε" with an exchanger's effectiveness: a letter that is the whole asked phrase names the
+// formula's symbol of that name even where a label gives the letter another kind (emissivity);
+// a formula that has a symbol of the label's kind never comes here.
+// "parallel flow eps": the words before the letter may name the formula itself.
+const RelationSymbol* symbol_asked_by_letter(const Relation& relation, const QuestionTerms& terms) {
+  if (terms.asked.empty() || text::count_code_points(terms.asked.back()) > 3) return nullptr;
+  const std::vector<std::string> name = phrase_words(relation.name);
+  for (std::size_t i = 0; i + 1 < terms.asked.size(); ++i)
+    for (std::string_view piece : split_on(terms.asked[i], '-'))
+      if (std::find(name.begin(), name.end(), normalize_word(piece)) == name.end()) return nullptr;
+  const std::string& letter = terms.asked.back();
+  std::vector<std::string> names = {letter};
+  for (std::string_view spelled : spelled_greek(letter)) names.emplace_back(spelled);
+  for (const RelationSymbol& s : relation.symbols)
+    if (std::find(names.begin(), names.end(), text::to_lower(s.name)) != names.end()) return &s;
+  return nullptr;
+}
+
 // The target among the symbols of the asked kind and role; a tie in shared words is no target.
 // "the velocity in the second section", "the mean velocity downstream", "what speed does the water
 // leave the nozzle": of two symbols of the asked kind that differ by where the flow is, the words
@@ -81,13 +105,13 @@ const std::unordered_set<std::string_view>* side_words(std::string_view role) {
   return nullptr;
 }
 
-const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
-                                     LabelVocabularies& labels) {
+const RelationSymbol* side_named_in(const std::vector<const RelationSymbol*>& targets,
+                                    std::span<const std::string> asked_words, LabelVocabularies& labels) {
   const std::unordered_set<std::string_view>& entering = entering_words();
   const std::unordered_set<std::string_view>& leaving = leaving_words();
   static const std::unordered_set<std::string_view> entering_roles = {"inlet", "upstream", "initial"};
   static const std::unordered_set<std::string_view> leaving_roles = {"outlet", "downstream", "final"};
-  if (targets.size() != 2 || terms.asked_sentence.empty()) return nullptr;
+  if (targets.size() != 2 || asked_words.empty()) return nullptr;
   const WordSet& plain = labels.words(targets[0]->kind, "plain");
   const RelationSymbol* chosen = nullptr;
   std::size_t named = 0;
@@ -96,7 +120,7 @@ const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& t
     if (!in && !out) return nullptr;
     const WordSet& own = labels.words(s->kind, s->role);
     const WordSet& other = labels.words(s->kind, (s == targets[0] ? targets[1] : targets[0])->role);
-    const bool said = std::any_of(terms.asked_sentence.begin(), terms.asked_sentence.end(), [&](const std::string& w) {
+    const bool said = std::any_of(asked_words.begin(), asked_words.end(), [&](const std::string& w) {
       if ((in && entering.contains(w)) || (out && leaving.contains(w))) return true;
       const std::string n = normalize_word(w);
       return own.contains(n) && !other.contains(n) && !plain.contains(n);
@@ -107,6 +131,23 @@ const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& t
     }
   }
   return named == 1 ? chosen : nullptr;
+}
+
+// "If the upstream pressure is 101.3 kPa, what is the pressure at the throat?": the words right
+// after the asked quantity say its side before the rest of the sentence, which may name the other.
+const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
+                                     LabelVocabularies& labels) {
+  constexpr std::size_t kAfterAsked = 5;
+  const std::vector<std::string>& sentence = terms.asked_sentence;
+  if (!terms.asked.empty()) {
+    const auto last = std::find(sentence.rbegin(), sentence.rend(), terms.asked.back());
+    if (last != sentence.rend()) {
+      const std::size_t from = static_cast<std::size_t>(sentence.rend() - last);
+      const std::span<const std::string> after(sentence.data() + from, std::min(kAfterAsked, sentence.size() - from));
+      if (const RelationSymbol* s = side_named_in(targets, after, labels)) return s;
+    }
+  }
+  return side_named_in(targets, sentence, labels);
 }
 
 const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms, LabelVocabularies& labels) {
@@ -124,9 +165,17 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
   if (targets.empty() && !same_state.empty())
     for (const RelationSymbol& s : relation.symbols)
       if (s.kind == label.kind && s.role == same_state) targets.push_back(&s);
+  // "the static pressure at the throat": where the formula has no stagnation value beside it,
+  // every pressure it writes at a point is a static one, and the side words choose among them.
+  if (targets.empty() && label.role == "static" &&
+      std::none_of(relation.symbols.begin(), relation.symbols.end(),
+                   [&](const RelationSymbol& s) { return s.kind == label.kind && s.role == "stagnation"; }))
+    for (const RelationSymbol& s : relation.symbols)
+      if (s.kind == label.kind && (s.role == "plain" || side_words(s.role) != nullptr)) targets.push_back(&s);
   if (targets.empty()) {
     if (const RelationSymbol* s = symbol_described_by_label(relation, label)) return s;
-    return symbol_written_as_label(relation, label);
+    if (const RelationSymbol* s = symbol_written_as_label(relation, label)) return s;
+    return symbol_asked_by_letter(relation, terms);
   }
   if (targets.size() == 1) return targets[0];
   std::vector<std::pair<std::size_t, const RelationSymbol*>> counts;
@@ -171,6 +220,29 @@ WordSet naming_vocabulary(const WordSet& vocabulary, const RelationSymbol& s) {
   words.insert(normalize_word(text::to_lower(s.name)));
   for (std::string& piece : symbol_pieces(s.name)) words.insert(std::move(piece));
   return words;
+}
+
+// The names of fluids: a value whose words name one belongs to the fluid, not to a body in it.
+WordSet fluid_words(const Pack& pack) {
+  WordSet words;
+  const json::Value* v = pack.terms.get("fluids");
+  if (v == nullptr || v->as_array() == nullptr) return words;
+  for (const json::Value& row : *v->as_array())
+    if (const std::string* w = row.as_string()) words.insert(normalize_word(text::to_lower(*w)));
+  return words;
+}
+
+// A formula that takes an area and no length besides it has the sides of a stated area in it.
+bool needs_sides(const Relation& relation) {
+  return std::none_of(relation.symbols.begin(), relation.symbols.end(),
+                      [](const RelationSymbol& s) { return s.kind == "area"; });
+}
+
+bool is_fluid_property(const Pack& pack, const StatedQuantity& q) {
+  for (std::string_view name : {"density", "dynamic_viscosity", "kinematic_viscosity"})
+    if (const QuantityKind* kind = find_kind(pack, name); kind != nullptr && kind->dim == q.dims && q.unit_read)
+      return true;
+  return false;
 }
 
 bool holds_any(const WordSet& tags, const std::vector<std::string>& list) {
@@ -236,6 +308,10 @@ bool named_bare_number(const StatedQuantity& q, const RelationSymbol& s, const Q
                        LabelVocabularies& labels) {
   if (q.unit_read || q.word_after || q.lead.empty() || is_dimensionless(kind.dim) || !is_dimensionless(q.dims)) return false;
   if (q.lead == normalize_word(text::to_lower(s.name))) return true;
+  // "rho 2000" for a particle's density rho_p: the letter of the symbol without its subscript.
+  if (const std::size_t bar = s.name.find('_'); bar != std::string::npos && bar > 1 &&
+                                                q.lead == normalize_word(text::to_lower(s.name.substr(0, bar))))
+    return true;
   return labels.words(s.kind, s.role).contains(q.lead);
 }
 
@@ -487,7 +563,9 @@ bool restates_fixed_constant(const Relation& relation, const StatedQuantity& q) 
     for (std::size_t k = 1; k + 1 < tokens.size(); ++k) {
       if (tokens[k].raw != "=" || tokens[k - 1].kind != TokenKind::Word || tokens[k + 1].kind != TokenKind::Number)
         continue;
-      if (normalize_word(tokens[k - 1].text) == lead && numbers_agree(tokens[k + 1].number, q.si)) return true;
+      // "C_r = 0" restates "Cr = 0": symbols are compared without their underscores.
+      if (symbol_form(normalize_word(tokens[k - 1].text)) == symbol_form(lead) && numbers_agree(tokens[k + 1].number, q.si))
+        return true;
     }
   }
   return false;
@@ -532,6 +610,28 @@ bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
   if (lead == name) return true;
   const auto it = spelled.find(lead);
   return it != spelled.end() && it->second == name;
+}
+
+// "T_i 80 C T_o 30 C", "r_o 8 cm": a letter subscripted with the start of a role names the symbol
+// of that letter and role (T1, the inner temperature). Without the underscore only a two-letter
+// name that is no English word ("ti", not "to").
+bool lead_subscripts_role(const StatedQuantity& q, const RelationSymbol& s) {
+  if (q.lead.size() < 2 || s.role == "plain" || s.name.empty()) return false;
+  const std::size_t bar = q.lead.find('_');
+  if (bar == std::string::npos && (q.lead.size() != 2 || is_stop_word(q.lead) || is_boundary_word(q.lead))) return false;
+  if (bar != std::string::npos && bar != 1) return false;
+  const std::string_view subscript = std::string_view(q.lead).substr(bar == std::string::npos ? 1 : 2);
+  if (subscript.empty() || subscript.size() > 2) return false;
+  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(s.name[0])));
+  return q.lead[0] == letter && s.role.starts_with(subscript);
+}
+
+// "ε = 0.82" beside an exchanger's eps: a value named by nothing but a letter that is this
+// symbol's own name is this symbol's, whatever other quantity a label gives the letter
+// (emissivity); a value named by words of another kind is not.
+bool only_letter_names(const StatedQuantity& q, const RelationSymbol& s) {
+  if (q.naming.relative || !q.lead_assigned || !lead_names_symbol(q, s)) return false;
+  return std::all_of(q.naming.words.begin(), q.naming.words.end(), [&](const std::string& w) { return w == q.lead; });
 }
 
 // "the laminar friction factor", "a thin airfoil's CL": an asked word that names the situation
@@ -630,6 +730,104 @@ void place_by_elimination(const QuestionTerms& terms, const std::vector<const Re
   }
 }
 
+// Whether swapping the two symbols leaves the relation as it is ("1/h1 + L/k + 1/h2"): its
+// residual is compared at two points with their values exchanged. Read once per relation and pair.
+bool symmetric_in(const Relation& relation, const std::string& a, const std::string& b) {
+  thread_local std::map<std::tuple<const Relation*, std::string, std::string>, bool> known;
+  const auto key = std::make_tuple(&relation, a, b);
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  const auto residual = [&](const SymbolValues& values) -> std::optional<double> {
+    double sum = 0;
+    for (const ExprNode& term : relation.residual_terms) {
+      const EvalResult r = eval_expr(term, values);
+      if (!r.ok() || !std::isfinite(r.value->re) || r.value->im != 0) return std::nullopt;
+      sum += r.value->re;
+    }
+    return sum;
+  };
+  bool symmetric = !relation.residual_terms.empty();
+  for (double shift : {0.0, 0.61}) {
+    if (!symmetric) break;
+    SymbolValues values, swapped;
+    double x = 1.37 + shift;
+    for (const RelationSymbol& s : relation.symbols) values[s.name] = (x += 0.71);
+    swapped = values;
+    swapped[a] = values[b];
+    swapped[b] = values[a];
+    const std::optional<double> r1 = residual(values), r2 = residual(swapped);
+    symmetric = r1 && r2 && std::fabs(*r1 - *r2) <= 1e-12 * std::max({std::fabs(*r1), std::fabs(*r2), 1.0});
+  }
+  known.emplace(key, symmetric);
+  return symmetric;
+}
+
+// "water (h = 2000 W/m²K) ... air (h = 50 W/m²K)" for "1/h1 + L/k + 1/h2": two values of a kind
+// that the words cannot tell apart may go to two inputs in either order when the relation treats
+// those inputs alike, so they go in the order written.
+void place_symmetric_pair(const Relation& relation, const std::vector<const RelationSymbol*>& inputs,
+                          const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  for (std::size_t x = 0; x < a.open_columns.size(); ++x)
+    for (std::size_t y = x + 1; y < a.open_columns.size(); ++y) {
+      const std::size_t j1 = a.open_columns[x], j2 = a.open_columns[y];
+      if (inputs[j1]->kind != inputs[j2]->kind) continue;
+      std::vector<std::size_t> rows;
+      for (std::size_t i : a.open_rows)
+        if (fit[i][j1] || fit[i][j2]) rows.push_back(i);
+      if (rows.size() != 2 || !fit[rows[0]][j1] || !fit[rows[0]][j2] || !fit[rows[1]][j1] || !fit[rows[1]][j2]) continue;
+      // The two values go nowhere else open.
+      const bool elsewhere = std::any_of(a.open_columns.begin(), a.open_columns.end(), [&](std::size_t c) {
+        return c != j1 && c != j2 && (fit[rows[0]][c] || fit[rows[1]][c]);
+      });
+      if (elsewhere || !symmetric_in(relation, inputs[j1]->name, inputs[j2]->name)) continue;
+      a.pairs.emplace_back(rows[0], j1);
+      a.pairs.emplace_back(rows[1], j2);
+      std::erase_if(a.open_rows, [&](std::size_t r) { return r == rows[0] || r == rows[1]; });
+      std::erase_if(a.open_columns, [&](std::size_t c) { return c == j1 || c == j2; });
+      return;
+    }
+}
+
+// "the warm face is at 25 °C and the cold face at −18 °C" of a plane wall: where no radius tells
+// its faces apart, the first face of the formula is the one the heat leaves, so of two face
+// temperatures the words do not place the warmer is the first (inner) and the colder the second.
+void order_plane_faces(const Relation& relation, const QuestionTerms& terms,
+                       const std::vector<const RelationSymbol*>& inputs, const std::vector<std::vector<bool>>& fit,
+                       const std::vector<std::vector<float>>& scores, Assignment& a) {
+  for (const RelationSymbol& s : relation.symbols)
+    if (s.kind == "radius" || s.kind == "diameter") return;
+  std::optional<std::size_t> inner, outer;
+  for (std::size_t j : a.open_columns) {
+    if (inputs[j]->kind != "temperature") continue;
+    if (inputs[j]->role == "inner") inner = inner ? inputs.size() : j;
+    if (inputs[j]->role == "outer") outer = outer ? inputs.size() : j;
+  }
+  if (!inner || !outer || *inner == inputs.size() || *outer == inputs.size()) return;
+  std::vector<std::size_t> rows;
+  for (std::size_t i : a.open_rows)
+    if (fit[i][*inner] || fit[i][*outer]) rows.push_back(i);
+  if (rows.size() != 2 || !fit[rows[0]][*inner] || !fit[rows[0]][*outer] || !fit[rows[1]][*inner] ||
+      !fit[rows[1]][*outer])
+    return;
+  // Each value's own words must call it a face's ("the warm face", "inside surface"): two
+  // temperatures a cycle works between are no faces of a wall.
+  static const std::unordered_set<std::string_view> face_words = {
+      "face", "side", "surface", "warm", "hot", "cold", "cool", "warmer", "hotter", "colder", "cooler"};
+  constexpr float kNamed = 0.5f;
+  for (std::size_t i : rows) {
+    const std::vector<ContextWord>& context = terms.quantities[i].context;
+    const bool face = std::any_of(context.begin(), context.end(), [](const ContextWord& w) { return face_words.contains(w.word); });
+    if (!face && (scores[i][*inner] < kNamed || scores[i][*outer] < kNamed)) return;
+  }
+  const StatedQuantity& first = terms.quantities[rows[0]];
+  const StatedQuantity& second = terms.quantities[rows[1]];
+  if (first.naming.relative || second.naming.relative || !(first.si != second.si)) return;
+  const bool first_warmer = first.si > second.si;
+  a.pairs.emplace_back(rows[0], first_warmer ? *inner : *outer);
+  a.pairs.emplace_back(rows[1], first_warmer ? *outer : *inner);
+  std::erase_if(a.open_rows, [&](std::size_t r) { return r == rows[0] || r == rows[1]; });
+  std::erase_if(a.open_columns, [&](std::size_t c) { return c == *inner || c == *outer; });
+}
+
 // "ε = 0.045 mm" assigns the value to the one input of that name: the words around it, which
 // may well name the pipe's other quantities, no longer compete for it.
 void keep_assigned_symbol(const StatedQuantity& q, const std::vector<const RelationSymbol*>& inputs,
@@ -706,14 +904,19 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   if (rows > 0) {
     std::vector<WordSet> vocabularies;
     std::vector<WordSet> name_words;
+    std::optional<WordSet> fluids;
     for (const RelationSymbol* s : inputs) {
       kinds.push_back(find_kind(pack, s->kind));
       vocabularies.push_back(symbol_vocabulary(labels, *s));
       name_words.push_back(naming_vocabulary(vocabularies.back(), *s));
+      // "falls through glycerin (ρ = 1260 kg/m³)": the fluid's name places its property.
+      if (s->role != "fluid") continue;
+      if (!fluids) fluids = fluid_words(pack);
+      vocabularies.back().insert(fluids->begin(), fluids->end());
     }
     for (std::size_t i = 0; i < rows; ++i) {
       const StatedQuantity& q = terms.quantities[i];
-      if (restates_fixed_constant(relation, q)) {
+      if (restates_fixed_constant(relation, q) || (q.side_of_stated_area && !needs_sides(relation))) {
         restated[i] = true;
         continue;
       }
@@ -726,7 +929,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
           gauge_barred[i] = true;
           continue;
         }
-        allowed[j] = naming_allows(pack, q.naming, inputs[j]->kind, name_words[j]);
+        allowed[j] = naming_allows(pack, q.naming, inputs[j]->kind, name_words[j]) || only_letter_names(q, *inputs[j]);
         if (!allowed[j]) blocked[i] = true;
       }
       // "an outlet diameter of 75 mm" goes to the outlet diameter when the formula has one.
@@ -749,7 +952,9 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
         // only where the question names what it asks, so no stated value can be the asked one.
         scores[i][j] = context_score(q.context, vocabularies[j], index.word_weight) + (terms.label ? 0.05f : 0.0f);
         if (fits == 1) scores[i][j] += 1.0f;
-        if (lead_names_symbol(q, *inputs[j])) scores[i][j] += 2.0f;
+        if (lead_names_symbol(q, *inputs[j]) || lead_subscripts_role(q, *inputs[j])) scores[i][j] += 2.0f;
+        if (q.place != 0 && side_words(inputs[j]->role) == (q.place == 1 ? &entering_words() : &leaving_words()))
+          scores[i][j] += 1.0f;
       }
       keep_assigned_symbol(q, inputs, scores[i]);
     }
@@ -761,17 +966,46 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   if (situations.empty()) place_flow_pair(terms, inputs, fit, a);
   if (situations.empty()) order_reservoirs(terms, inputs, fit, a);
+  // The hotter of two reservoirs is the hot one whatever the situation: where that fills the
+  // formula, "a Carnot COP between -10 °C and 20 °C" reads as a refrigerator's or a heat pump's,
+  // short only of which it is, so that the reply can let the user choose.
+  if (!situations.empty()) {
+    Assignment ordered = a;
+    order_reservoirs(terms, inputs, fit, ordered);
+    const bool filled = ordered.open_rows.empty() && std::all_of(ordered.open_columns.begin(), ordered.open_columns.end(),
+                                                                 [&](std::size_t j) { return inputs[j]->default_value.has_value(); });
+    if (filled) a = std::move(ordered);
+  }
   if (situations.empty()) place_from_to_states(terms, inputs, fit, a);
   if (situations.empty()) hold_constant_values(terms, inputs, fit, a);
   place_by_elimination(terms, inputs, fit, a);
+  if (situations.empty()) place_symmetric_pair(relation, inputs, fit, a);
+  if (situations.empty()) order_plane_faces(relation, terms, inputs, fit, scores, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
   // capability, or a wrong quantity, with it. A gauge value left without a place asks for the
   // absolute value.
+  // "a pipe of diameter 10 cm which connects to a section of radius 2.5 cm": once a value is
+  // kept off, the reply asks anyway, and a value that could go to either of two inputs of its
+  // kind waits with it rather than dropping the reading.
+  const bool asks_anyway = std::any_of(a.open_rows.begin(), a.open_rows.end(), [&](std::size_t i) { return blocked[i]; });
   std::size_t unplaced = 0;
+  std::optional<WordSet> fluid_names;
   for (std::size_t i : a.open_rows) {
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
+    // "Oil (ρ = 900 kg/m³) ... the head loss": a density or viscosity written in the fluid's
+    // description that no quantity of the formula has the dimension of leaves its result as it is.
+    if (!has_place[i] && !terms.quantities[i].naming.relative && is_fluid_property(pack, terms.quantities[i])) {
+      if (!fluid_names) fluid_names = fluid_words(pack);
+      const std::vector<ContextWord>& around = terms.quantities[i].context;
+      if (std::any_of(around.begin(), around.end(), [&](const ContextWord& w) { return fluid_names->contains(w.word); }))
+        continue;
+    }
     if (restated[i]) continue;
+    if (asks_anyway && std::count(fit[i].begin(), fit[i].end(), true) >= 2) {
+      ++unplaced;
+      continue;
+    }
     if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
     ++unplaced;
   }
@@ -857,9 +1091,15 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
       if (situation_words(index, tag).contains(w)) return true;
     return std::any_of(target_words.begin(), target_words.end(), [&](const std::string& x) { return same_stem(w, x); });
   };
+  // "the displacement thickness δ*": a word that is a whole name of the target's own quantity
+  // writes its symbol beside its name.
+  const auto own_name = [&](const std::string& w) {
+    const auto it = index.label_runs.find(w);
+    return it != index.label_runs.end() && it->second.kind == target->kind && it->second.role == target->role;
+  };
   for (const std::string& w : terms.leftover)
     if (terms.label && !target_words.contains(w) && !is_list_word(w) && !names_own_situation(index, relation, w) &&
-        !shortens_a_word_of(w, target_words) && !inflected(w))
+        !shortens_a_word_of(w, target_words) && !inflected(w) && !own_name(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   return c;
 }
@@ -869,7 +1109,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
 // itself. With another temperature or none to count from, the value stays relative.
 std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const Relation& relation,
                                                        const QuestionTerms& terms) {
-  const auto stepped = [](const StatedQuantity& q) { return q.temperature_step != 0.0; };
+  const auto stepped = [](const StatedQuantity& q) { return q.temperature_step != 0.0 || q.pressure_step != 0.0; };
   if (std::none_of(terms.quantities.begin(), terms.quantities.end(), stepped)) return std::nullopt;
   std::optional<QuestionTerms> derived;
   for (std::size_t i = 0; i < terms.quantities.size(); ++i) {
@@ -878,6 +1118,10 @@ std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const R
     for (const RelationSymbol& s : relation.symbols) {
       const QuantityKind* kind = find_kind(pack, s.kind);
       if (kind != nullptr && kind->difference && kind->dim == q.dims) return std::nullopt;
+      // A pressure counts from another only between the two points of a flow: a formula with a
+      // pressure drop or any other pressure takes the step as it is, or not at all.
+      if (q.pressure_step != 0.0 && kind != nullptr && kind->dim == q.dims && side_words(s.role) == nullptr)
+        return std::nullopt;
     }
     const StatedQuantity* base = nullptr;
     for (const StatedQuantity& other : terms.quantities) {
@@ -888,10 +1132,11 @@ std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const R
     if (base == nullptr) return std::nullopt;
     if (!derived) derived = terms;
     StatedQuantity& d = derived->quantities[i];
-    d.si = base->si + q.temperature_step;
-    d.text = format_py_float(d.si) + " K";
+    d.si = base->si + q.temperature_step + q.pressure_step;
+    d.text = format_py_float(d.si) + (q.pressure_step != 0.0 ? " Pa" : " K");
     d.naming.relative = false;
     d.temperature_step = 0.0;
+    d.pressure_step = 0.0;
   }
   return derived;
 }
@@ -917,6 +1162,22 @@ bool opens_with_formula_name(const Relation& relation, const QuestionTerms& term
   return named > 0;
 }
 
+// "How many watts are we losing through it?": the one symbol of the counted unit's dimension
+// that the stated values leave to be found is the asked one.
+std::optional<ReadingCandidate> read_by_counted_unit(const Pack& pack, const ReaderIndex& index, const Relation& relation,
+                                                     const QuestionTerms& terms, float score, LabelVocabularies& labels) {
+  std::optional<ReadingCandidate> found;
+  for (const RelationSymbol& s : relation.symbols) {
+    const QuantityKind* kind = find_kind(pack, s.kind);
+    if (s.default_value || kind == nullptr || kind->dim != *terms.asked_unit) continue;
+    std::optional<ReadingCandidate> c = read_for_target(pack, index, relation, terms, score, labels, &s);
+    if (!c || !c->needs.empty() || c->unread > 0) continue;
+    if (found) return std::nullopt;
+    found = std::move(c);
+  }
+  return found;
+}
+
 }  // namespace
 
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
@@ -931,13 +1192,26 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   // A question that names no asked quantity ("froude number, depth 2 m, velocity 1.2 m/s") asks
   // for the one quantity it writes and leaves without a value, when every other one is given.
   std::optional<ReadingCandidate> found;
+  // "inside diameter of 4 cm ... Find q": a value its own words keep off its input leaves the
+  // reading of the symbol asked by name open, so the reply asks for that input.
+  std::optional<ReadingCandidate> kept_open;
+  std::size_t open_readings = 0;
   for (const RelationSymbol& s : relation.symbols) {
     if (s.default_value || !written_in_question(s, terms)) continue;
     std::optional<ReadingCandidate> c = read_for_target(pack, index, relation, terms, score, labels, &s);
-    if (!c || !c->needs.empty() || c->unread > 0) continue;
+    if (c && c->unread > 0) {
+      if (terms.asked.size() == 1 && symbol_form(s.name) == symbol_form(terms.asked[0])) {
+        ++open_readings;
+        kept_open = std::move(c);
+      }
+      continue;
+    }
+    if (!c || !c->needs.empty()) continue;
     if (found) return std::nullopt;
     found = std::move(c);
   }
+  if (!found && open_readings == 1) return kept_open;
+  if (!found && terms.asked_unit) return read_by_counted_unit(pack, index, relation, terms, score, labels);
   if (found || !opens_with_formula_name(relation, terms)) return found;
   for (const RelationSymbol& s : relation.symbols) {
     if (s.name != relation.lhs || s.default_value) continue;

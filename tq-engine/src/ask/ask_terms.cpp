@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ask_quantity.h"
@@ -141,6 +142,16 @@ int next_from_to_side(int side, const Token& t) {
   return side;
 }
 
+// The numbered place ("section 1", "point 2", read as "first" and "second") whose clause the
+// tokens are in: from the place's number to the next place or the end of the clause.
+int next_place(int place, const Token& t) {
+  if (t.raw == "." || t.raw == ";" || t.raw == "?" || t.raw == "!") return 0;
+  if (t.kind != TokenKind::Word) return place;
+  if (t.raw == "1" && t.text == "first") return 1;
+  if (t.raw == "2" && t.text == "second") return 2;
+  return place;
+}
+
 // The step of a temperature written as warmer or colder than another one, in kelvin.
 double temperature_step(const Pack& pack, std::span<const Token> tokens, std::size_t k, const UnitReading& unit) {
   const QuantityKind* temperature = find_kind(pack, "temperature");
@@ -197,11 +208,84 @@ bool held_constant(const Pack& pack, const ReaderIndex& index, std::span<const T
   return false;
 }
 
+// Whether the model knows the word at all: a word of its capabilities, labels or situations.
+bool model_knows_word(const ReaderIndex& index, const std::string& w) {
+  if (index.word_entries.contains(w) || index.symbol_names.contains(w)) return true;
+  if (!index.known_words.empty()) return index.known_words.contains(w);
+  // An index made by hand has no gathered words: look through its phrases.
+  for (const auto& [key, words] : index.label_words)
+    if (words.contains(w)) return true;
+  return std::any_of(index.context_phrases.begin(), index.context_phrases.end(), [&](const PreparedContext& c) {
+    return std::find(c.phrase.words.begin(), c.phrase.words.end(), w) != c.phrase.words.end();
+  });
+}
+
+// The step of a pressure written as lower or higher than another one, in pascal: only with
+// "than" after the word, which says that the other pressure is the one it counts from.
+double pressure_step(const Pack& pack, std::span<const Token> tokens, std::size_t k, const UnitReading& unit) {
+  const QuantityKind* pressure = find_kind(pack, "pressure");
+  const std::size_t next = k + unit.token_count + 1;
+  if (pressure == nullptr || unit.unit.dims != pressure->dim || unit.unit.offset != 0 || next + 1 >= tokens.size() ||
+      tokens[next + 1].text != "than")
+    return 0;
+  const std::string& w = tokens[next].text;
+  const double sign = w == "lower" || w == "less" || w == "smaller" ? -1.0 : w == "higher" || w == "greater" ? 1.0 : 0.0;
+  return sign * tokens[k].number * unit.unit.factor;
+}
+
+// "from 20 to 50 m/s", "between 20 and 80 °C", "from 50 m/s to 0": two values written as a range
+// with the unit once share it; a bare number gets the unit of its partner. Outside a range a bare
+// number keeps its pure value ("a Prandtl number of 7 and 20 °C").
+void share_units_of_pairs(std::span<const Token> tokens, const std::vector<std::optional<UnitReading>>& units,
+                          std::vector<StatedQuantity>& stated) {
+  for (std::size_t i = 1; i < stated.size() && i < units.size(); ++i) {
+    StatedQuantity& first = stated[i - 1];
+    StatedQuantity& second = stated[i];
+    if (second.joined_by != "to" && second.joined_by != "and") continue;
+    const bool first_bare = !units[i - 1] && units[i] && (first.lead == "from" || first.lead == "between");
+    const bool second_bare = !units[i] && units[i - 1] && second.joined_by == "to" && first.after_from;
+    if (!first_bare && !second_bare) continue;
+    StatedQuantity& bare = first_bare ? first : second;
+    const UnitReading& unit = first_bare ? *units[i] : *units[i - 1];
+    const std::size_t at = (first_bare ? first.end : second.end) - 1;
+    if (at >= tokens.size() || tokens[at].kind != TokenKind::Number || !std::isfinite(tokens[at].number)) continue;
+    bare.text = tokens[at].raw + " " + unit.text;
+    bare.dims = unit.unit.dims;
+    bare.si = tokens[at].number * unit.unit.factor + unit.unit.offset;
+    bare.unit_read = true;
+    bare.word_after = false;
+  }
+}
+
+// "film coefficients of 9 and 30 W/m²K": a bare number joined by "and", "to" or "or" to a number
+// with a unit shares that unit where the writing makes them a pair of one plural name (a range is
+// shared by share_units_of_pairs); "a Prandtl number of 7 and 20 °C" and "Pr 0.7 and 300 K" keep
+// their pure numbers.
+bool names_a_pair(std::span<const Token> tokens, std::size_t k) {
+  const Token& before = tokens[k - 1];
+  if (before.kind != TokenKind::Word) return false;
+  if (!is_boundary_word(before.text) || k < 2 || tokens[k - 2].kind != TokenKind::Word) return false;
+  const std::string& name = tokens[k - 2].text;
+  return name == "radii" || (name.size() > 3 && name.ends_with('s') && !name.ends_with("ss"));
+}
+
+std::optional<UnitReading> shared_unit(std::span<const Token> tokens, std::size_t k) {
+  if (k == 0 || k + 2 >= tokens.size() || !names_a_pair(tokens, k)) return std::nullopt;
+  const Token& joint = tokens[k + 1];
+  if (joint.kind != TokenKind::Word || (joint.text != "and" && joint.text != "to" && joint.text != "or")) return std::nullopt;
+  if (tokens[k + 2].kind != TokenKind::Number) return std::nullopt;
+  std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k + 2);
+  if (!unit || is_dimensionless(unit->unit.dims)) return std::nullopt;
+  return unit;
+}
+
 void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                        QuestionTerms& terms) {
   std::size_t previous_end = 0;
   std::optional<WordSet> passed;
   int side = 0;
+  int place = 0;
+  std::vector<std::optional<UnitReading>> units;  // as read, one per stated quantity
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     side = next_from_to_side(side, t);
@@ -209,19 +293,24 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
       mark_clause_start_side(tokens, k, terms.quantities);
       side = 2;
     }
+    place = next_place(place, t);
     if (t.kind == TokenKind::Group) {
       terms.doubts.push_back("a list of values");
       continue;
     }
     if (t.kind != TokenKind::Number || (k > 0 && tokens[k - 1].raw == "^")) continue;
     StatedQuantity q;
-    const std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k);
+    std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k);
     q.text = t.raw;
     std::size_t skip = 0;
     if (unit) {
       q.text += " " + unit->text;
       q.dims = unit->unit.dims;
       skip = unit->token_count;
+    } else if ((unit = shared_unit(tokens, k))) {
+      // The unit stands after the next number: it is that number's tokens, not this one's.
+      q.text += " " + unit->text;
+      q.dims = unit->unit.dims;
     }
     q.context = context_words(tokens, k, skip);
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
@@ -236,9 +325,11 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     }
     // A word after the value may be a unit not read, unless it names the next value ("rho 998 v 1 m/s").
     const std::size_t after = k + skip + 1;
+    // A word of this model's own subject ("mu 1.08e-3 ship hull") is no unit either.
     q.word_after = after < tokens.size() && tokens[after].kind == TokenKind::Word &&
                    !(after + 1 < tokens.size() && (tokens[after + 1].raw == "=" ||
-                                                   (tokens[after + 1].kind == TokenKind::Number && tokens[after + 1].spaced)));
+                                                   (tokens[after + 1].kind == TokenKind::Number && tokens[after + 1].spaced))) &&
+                   (q.unit_read || !model_knows_word(index, normalize_word(tokens[after].text)));
     q.lead = lead_word(tokens, k);
     q.lead_assigned = k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":");
     q.si = unit ? t.number * unit->unit.factor + unit->unit.offset : t.number;
@@ -257,10 +348,32 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.held_constant = unit && held_constant(pack, index, tokens, k, q.dims);
     q.end = k + skip + 1;
     q.from_to_side = side;
-    if (unit && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
+    q.place = place;
+    units.push_back(unit);
+    if (unit && skip > 0 && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
+    if (unit && skip > 0 && q.naming.relative) q.pressure_step = pressure_step(pack, tokens, k, *unit);
     terms.quantities.push_back(std::move(q));
     k += skip;
     previous_end = k;
+  }
+  share_units_of_pairs(tokens, units, terms.quantities);
+}
+
+void sides_of_stated_areas(const Pack& pack, QuestionTerms& terms) {
+  const QuantityKind* length = find_kind(pack, "length");
+  const QuantityKind* area = find_kind(pack, "area");
+  if (length == nullptr || area == nullptr) return;
+  std::vector<StatedQuantity>& q = terms.quantities;
+  const auto plain = [](const StatedQuantity& v) { return v.unit_read && !v.naming.relative && v.si > 0; };
+  for (const StatedQuantity& whole : q) {
+    if (whole.dims != area->dim || !plain(whole)) continue;
+    for (std::size_t i = 0; i < q.size(); ++i)
+      for (std::size_t j = i + 1; j < q.size(); ++j) {
+        if (q[i].dims != length->dim || q[j].dims != length->dim || !plain(q[i]) || !plain(q[j])) continue;
+        if (std::fabs(q[i].si * q[j].si - whole.si) > 1e-9 * whole.si) continue;
+        q[i].side_of_stated_area = true;
+        q[j].side_of_stated_area = true;
+      }
   }
 }
 
@@ -288,7 +401,16 @@ void role_defaults(const Pack& pack, QuestionTerms& terms) {
 
 // The sentence around the question verb, from the mark that ends the one before it.
 void asked_sentence(std::span<const Token> tokens, QuestionTerms& terms) {
-  const auto [verb, end] = find_question_verb(tokens);
+  auto [verb, end] = find_question_verb(tokens);
+  // "Point 2: velocity 4.5 m/s. Pressure at point 2?": without a question verb the sentence that
+  // ends in the question mark asks.
+  if (verb < tokens.size() && !(tokens[verb].kind == TokenKind::Word && is_question_verb(tokens[verb].text)))
+    for (std::size_t q = tokens.size(); q-- > 0;)
+      if (tokens[q].raw == "?") {
+        verb = q;
+        end = q;
+        break;
+      }
   std::size_t start = std::min(verb, tokens.size());
   while (start > 0) {
     const std::string& raw = tokens[start - 1].raw;
@@ -299,11 +421,28 @@ void asked_sentence(std::span<const Token> tokens, QuestionTerms& terms) {
   terms.asked_sentence = plain_words(tokens.subspan(start, stop - start));
 }
 
+// "how many watts", "how many kW": the unit a question counts its answer in, written out or as a
+// symbol, after "how many" or "how much".
+std::optional<Dimensions> counted_unit(std::span<const Token> tokens, std::size_t verb) {
+  static const std::unordered_map<std::string_view, std::string_view> spelled = {
+      {"watts", "W"},   {"watt", "W"},     {"kilowatts", "kW"}, {"kilowatt", "kW"}, {"megawatts", "MW"},
+      {"joules", "J"},  {"kilojoules", "kJ"}, {"pascals", "Pa"}, {"kilopascals", "kPa"}, {"newtons", "N"},
+      {"metres", "m"},  {"meters", "m"},   {"litres", "L"},     {"liters", "L"}};
+  if (verb + 2 >= tokens.size() || tokens[verb + 2].kind != TokenKind::Word) return std::nullopt;
+  if (tokens[verb + 1].text != "many" && tokens[verb + 1].text != "much") return std::nullopt;
+  const auto it = spelled.find(tokens[verb + 2].text);
+  const UnitResult unit = parse_unit_expr(it != spelled.end() ? it->second : std::string_view(tokens[verb + 2].raw));
+  if (!unit.ok() || is_dimensionless(unit.unit->dims)) return std::nullopt;
+  return unit.unit->dims;
+}
+
 void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
   asked_sentence(tokens, terms);
   const std::size_t verb = find_question_verb(tokens).first;
-  if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how")
+  if (verb < tokens.size() && tokens[verb].kind == TokenKind::Word && tokens[verb].text == "how") {
     terms.asked.emplace_back("how");
+    terms.asked_unit = counted_unit(tokens, verb);
+  }
   terms.asks_destination = verb > 0 && verb < tokens.size() &&
                            (tokens[verb].text == "what" || tokens[verb].text == "which") &&
                            tokens[verb - 1].kind == TokenKind::Word && tokens[verb - 1].text == "to";
@@ -407,6 +546,26 @@ void total_label(const ReaderIndex& index, std::span<const Token> tokens, Questi
   terms.label = std::move(widened.label);
 }
 
+}  // namespace
+
+std::span<const std::string_view> spelled_greek(std::string_view letter) {
+  static const std::unordered_map<std::string_view, std::vector<std::string_view>> names = {
+      {"α", {"alpha"}}, {"β", {"beta"}},  {"γ", {"gamma"}}, {"δ", {"delta"}}, {"ε", {"eps", "epsilon"}},
+      {"η", {"eta"}},   {"θ", {"theta"}}, {"λ", {"lambda"}}, {"μ", {"mu"}},   {"ν", {"nu"}},
+      {"ρ", {"rho"}},   {"σ", {"sigma"}}, {"τ", {"tau"}},   {"ω", {"omega"}}, {"φ", {"phi"}}};
+  const auto it = names.find(letter);
+  if (it == names.end()) return {};
+  return it->second;
+}
+
+namespace {
+
+// "Find U.", "Compute α.", "Determine ε for a parallel-flow exchanger": a one-letter symbol that is
+// the whole asked phrase is asked as surely as one marked by "?" or "=".
+bool asked_as_whole_phrase(const Token& t, const QuestionTerms& terms) {
+  return terms.asked.size() == 1 && terms.asked[0] == t.text;
+}
+
 void written_quantities(const ReaderIndex& index, std::span<const Token> tokens, QuestionTerms& terms) {
   if (terms.label) return;
   const WordSet present = to_word_set(terms.question_words);
@@ -422,19 +581,24 @@ void written_quantities(const ReaderIndex& index, std::span<const Token> tokens,
       name += tokens[k + 2].raw;
     // A one-letter name counts only as written and marked as a name ("T?", "q =", "h:"), so that
     // the article "a" is no speed of sound.
-    if (name.size() == 1) {
+    // A name with its value after it ("T0 25C", "T1 = 300 K", "U = 0.4 W/m²K") is given, not asked.
+    std::size_t after = k + 1;
+    if (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].raw == ":")) ++after;
+    const bool valued = after < tokens.size() && tokens[after].kind == TokenKind::Number;
+    const bool one_letter = text::count_code_points(name) == 1;
+    if (one_letter) {
       // "Find v.", "compute W": a letter straight after the asking verb is the asked name too.
       const bool after_verb = k > 0 && tokens[k - 1].kind == TokenKind::Word && is_question_verb(tokens[k - 1].text) &&
                               name != "a" && name != "A" && name != "I";
       const bool marked = after_verb || k + 1 == tokens.size() || tokens[k + 1].raw == "?" || tokens[k + 1].raw == "=" ||
-                          tokens[k + 1].raw == ":";
-      if (marked) terms.written_names.insert(name);
+                          tokens[k + 1].raw == ":" || asked_as_whole_phrase(tokens[k], terms);
+      if (valued && after > k + 1) continue;
+      if (!marked) continue;
+      terms.written_names.insert(name);
+      for (std::string_view spelled : spelled_greek(tokens[k].text)) terms.written_names.emplace(spelled);
       continue;
     }
-    // A name with its value after it ("T0 25C", "T1 = 300 K") is given, not asked.
-    std::size_t after = k + 1;
-    if (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].raw == ":")) ++after;
-    if (after < tokens.size() && tokens[after].kind == TokenKind::Number) continue;
+    if (valued) continue;
     terms.written_names.insert(symbol_form(name));
   }
 }
@@ -448,6 +612,29 @@ void leftover_words(const Pack& pack, QuestionTerms& terms) {
   for (const std::string& w : terms.asked_set)
     if (!covered.contains(w) && w != "how") terms.leftover.push_back(w);
   std::sort(terms.leftover.begin(), terms.leftover.end());
+}
+
+// The asked thing itself is foreign when the last word of its name is ("the Reynolds risk
+// score"), or the word before a name that says only what sort of number it is ("the gear
+// ratio"); a foreign word before a quantity of its own ("the chip temperature") only says where.
+std::vector<std::string> foreign_asked_words(const Pack& pack, const ReaderIndex& index, const QuestionTerms& terms) {
+  static const std::unordered_set<std::string_view> generic = {"ratio", "number", "factor", "coefficient", "index"};
+  std::vector<std::string> head;
+  for (const std::string& w : terms.asked)
+    if (std::string n = normalize_word(w); !is_stop_word(n) && n != "how") head.push_back(std::move(n));
+  std::vector<std::string> words;
+  if (!head.empty()) words.push_back(head.back());
+  if (head.size() >= 2 && generic.contains(head.back())) words.push_back(head[head.size() - 2]);
+  std::vector<std::string> foreign;
+  std::optional<WordSet> passed;
+  for (const std::string& w : words) {
+    const bool plain = text::count_code_points(w) >= 3 &&
+                       std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (!plain || is_list_word(w) || model_knows_word(index, w)) continue;
+    if (!passed) passed = passed_over_words(pack);
+    if (!passed->contains(w)) foreign.push_back(w);
+  }
+  return foreign;
 }
 
 }  // namespace
@@ -476,6 +663,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   unread_wordings(pack, words, words_outside_conditions(tokens), terms.doubts);
   context_tags(index, words, terms.context);
   stated_quantities(pack, index, tokens, terms);
+  sides_of_stated_areas(pack, terms);
   kind_tags(pack, terms);
   role_defaults(pack, terms);
   asked_part(tokens, terms);
@@ -498,6 +686,7 @@ TermsReading apply_terms(const Pack& pack, const ReaderIndex& index, std::span<c
     if (std::optional<ReadingCandidate> c = read_formula(pack, index, *r, terms, hits[h].score, labels))
       reading.candidates.push_back(std::move(*c));
   }
+  reading.foreign_asked = foreign_asked_words(pack, index, terms);
   reading.doubts = std::move(terms.doubts);
   if (!terms.label) reading.doubts.emplace_back("the asked quantity is not named");
   return reading;

@@ -38,6 +38,9 @@ struct StatedQuantity {
   // "35 K colder than ...", "20 °C warmer than ...": the signed step in kelvin from the other
   // temperature; zero for every other value.
   double temperature_step = 0;
+  // "18 kPa lower than at point 1": the signed step in pascal from the other pressure; zero for
+  // every other value.
+  double pressure_step = 0;
   std::string joined_by;       // "and" or "to" when that one word joins it to the value before  // "water at 15 °C": the state the other values were taken at
   // The index of the value of the same dimension before it when a word of the flow going on
   // ("to", "into", "reduces", "narrows") stands between them: "from a 40 mm line ... to a 100 mm line".
@@ -45,6 +48,12 @@ struct StatedQuantity {
   std::size_t end = 0;  // the token after the value and its unit
   // "at a constant pressure of 1 atm": the value holds at the start and at the end of the process.
   bool held_constant = false;
+  // "a 2-m-wide, 3-m-high gate ... area 6 m²": two lengths whose product is a stated area are
+  // that area's sides, which it already states.
+  bool side_of_stated_area = false;
+  // "at section 1 the pressure is 200 kPa and the velocity 2 m/s": the numbered place whose clause
+  // the value stands in, 1 or 2 (0 outside any).
+  int place = 0;
 };
 
 struct AskedLabel {
@@ -71,11 +80,16 @@ struct QuestionTerms {
   std::string asked_per;  // what the asking sentence asks a quantity per ("length" in "per unit length")
   std::vector<std::string> asked_sentence;  // the word pieces of the sentence that asks, in order
   bool asks_destination = false;  // "To what pressure must air be compressed ...": the state it ends in
+  // "How many watts ...": the dimension of the unit the question counts its answer in.
+  std::optional<Dimensions> asked_unit;
 };
 
 struct TermsReading {
   std::vector<ReadingCandidate> candidates;  // formula readings in hit order
   std::vector<std::string> doubts;           // question-level doubts
+  // Words of the asked quantity that no capability, label or situation of the model holds
+  // ("the Fourier transform", "the gear ratio"): the question is about another subject.
+  std::vector<std::string> foreign_asked;
 };
 
 // The reading words of the label phrases of each (kind, role), gathered once per question as the
@@ -110,6 +124,10 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
 // The reading forms of the words the reader passes over when it checks what a question asks
 // (the terms' "passed_over": names of fluids and materials, words of the situation).
 WordSet passed_over_words(const Pack& pack);
+
+// The names symbols use for a Greek letter people type ("ε" for eps and epsilon, "α" for alpha);
+// empty for any other word.
+std::span<const std::string_view> spelled_greek(std::string_view letter);
 
 // Whether a pack phrase's words stand as a run in the question's word pieces.
 // A symbol name as the reader compares it with a written word: lower case, no underscores.

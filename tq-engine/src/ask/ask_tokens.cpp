@@ -507,6 +507,78 @@ void number_words_before_units(std::vector<Token>& tokens) {
   }
 }
 
+// "a 90° elbow", "a 45 degree bend": the angle is part of the fitting's name, not a stated value.
+void fitting_angles(std::vector<Token>& tokens) {
+  static const std::array<std::string_view, 8> kFittings = {"elbow", "elbows", "bend", "bends",
+                                                            "tee", "tees", "mitre", "miter"};
+  const auto fitting = [&](std::size_t k) {
+    return k < tokens.size() && tokens[k].kind == TokenKind::Word &&
+           std::find(kFittings.begin(), kFittings.end(), tokens[k].text) != kFittings.end();
+  };
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    std::size_t angle = 0;
+    if (tokens[i].kind == TokenKind::Number && i + 1 < tokens.size()) {
+      const std::string& unit = tokens[i + 1].text;
+      // "a 90° threaded elbow": one word may describe the fitting between.
+      const bool named = fitting(i + 2) || (i + 2 < tokens.size() && tokens[i + 2].kind == TokenKind::Word && fitting(i + 3));
+      if ((unit == "°" || unit == "deg" || unit == "degree") && named) angle = 2;
+    }
+    if (angle > 0) {
+      i += angle - 1;
+      continue;
+    }
+    if (kept != i) tokens[kept] = std::move(tokens[i]);
+    ++kept;
+  }
+  tokens.resize(kept);
+}
+
+// "δ*", "delta*": a star written onto a name marks another quantity than the name alone (the
+// displacement thickness, not the boundary layer's), so the two stay one word.
+void starred_names(std::vector<Token>& tokens) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (kept != i) tokens[kept] = std::move(tokens[i]);
+    ++kept;
+    const bool starred = tokens[kept - 1].kind == TokenKind::Word && i + 1 < tokens.size() &&
+                         tokens[i + 1].raw == "*" && !tokens[i + 1].spaced &&
+                         (i + 2 >= tokens.size() || tokens[i + 2].spaced || tokens[i + 2].kind == TokenKind::Symbol);
+    if (!starred) continue;
+    tokens[kept - 1].raw += "*";
+    tokens[kept - 1].text += "*";
+    ++i;
+  }
+  tokens.resize(kept);
+}
+
+// "at section 1 ... at section 2", "point 2": a position's number names the place, not a stated
+// value, so it reads as "first" or "second", the words the reader knows the two sides by. A number
+// with a unit after it ("a point 2 m from the edge") stays a value.
+void numbered_positions(std::vector<Token>& tokens) {
+  static const std::array<std::string_view, 8> kPlaces = {"section", "point", "station", "location",
+                                                          "position", "plane", "cross-section", "state"};
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    Token& t = tokens[i];
+    if (t.kind != TokenKind::Number || (t.raw != "1" && t.raw != "2") || !t.spaced) continue;
+    if (tokens[i - 1].kind != TokenKind::Word ||
+        std::find(kPlaces.begin(), kPlaces.end(), tokens[i - 1].text) == kPlaces.end())
+      continue;
+    if (i + 1 < tokens.size()) {
+      const Token& next = tokens[i + 1];
+      if (next.kind == TokenKind::Number || next.kind == TokenKind::Group) continue;
+      if (next.kind == TokenKind::Word && !is_stop_word(normalize_word(next.text)) && parse_unit_expr(next.raw).ok())
+        continue;
+      if (next.kind == TokenKind::Symbol && next.raw != "," && next.raw != "." && next.raw != ";" &&
+          next.raw != "?" && next.raw != ")" && next.raw != ":")
+        continue;
+    }
+    t.kind = TokenKind::Word;
+    t.text = t.raw == "1" ? "first" : "second";
+    t.number = std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
 // "85 percent", "85 per cent" and "85 pct" are "85 %": the sign is how the reader reads a share.
 void percent_words_as_signs(std::vector<Token>& tokens) {
   std::size_t kept = 0;
@@ -576,6 +648,9 @@ std::vector<Token> tokenize_question(std::string_view input) {
   number_words_before_units(tokens);
   percent_words_as_signs(tokens);
   ratios_to_one(tokens);
+  numbered_positions(tokens);
+  starred_names(tokens);
+  fitting_angles(tokens);
   return tokens;
 }
 
