@@ -570,8 +570,14 @@ PROCEDURE_QUANTITIES = [
         "excess air", "percent excess air", "excess air fraction", "excess air ratio",
         "percentage of excess air"]),
     ("mole_ratio", "plain", [
-        "oxygen moles", "air moles", "o2 moles", "kmol of air", "moles of air", "mol of air",
-        "mole of air", "moles of air per mole of fuel", "kmol of air per kmol of fuel"]),
+        "mole ratio", "moles per mole of fuel", "kmol per kmol of fuel"]),
+    # Which gas the moles count: the air supplied or the oxygen in it.
+    ("mole_ratio", "air", [
+        "moles of air", "mol of air", "kmol of air", "air moles", "mole of air",
+        "moles of air per mole of fuel", "kmol of air per kmol of fuel", "amount of air"]),
+    ("mole_ratio", "o2", [
+        "moles of o2", "mol of o2", "kmol of o2", "o2 moles", "moles of oxygen", "mol of oxygen",
+        "kmol of oxygen", "oxygen moles", "amount of oxygen"]),
     ("heat_rate", "exchanger", [
         "heat exchanger duty", "exchanger duty"]),
     ("heat_exchanger_effectiveness", "ntu", [

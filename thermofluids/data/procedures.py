@@ -76,7 +76,7 @@ PROCEDURES = [
         "primary": "phi",
         "assumptions": [COMPLETE_COMBUSTION, "phi below 1 is a lean mixture, above 1 a rich one"],
         "keywords": ["equivalence ratio", "excess air", "lean", "rich", "mixture strength", "air-fuel ratio",
-                     "combustion"],
+                     "combustion", "fuel", "burn"],
         "questions": [
             "Equivalence ratio: fuel = methane, afr = 20",
             "Equivalence ratio: fuel = propane, afr = 12",
@@ -251,7 +251,7 @@ PROCEDURES = [
         "primary": "p_sat",
         "assumptions": [SATURATION_RANGE, "over ice at or below 0.01 °C, over liquid water above"],
         "keywords": ["saturation pressure", "vapour pressure", "vapor pressure", "water vapour", "boiling",
-                     "hyland-wexler", "psychrometric"],
+                     "hyland-wexler", "psychrometric", "psat", "p_sat"],
         "questions": [
             "Saturation vapour pressure: T = 25 °C",
             "Saturation vapour pressure: T = 250 °C",
@@ -315,7 +315,7 @@ PROCEDURES = [
         "primary": "afr_stoich",
         "assumptions": [COMPLETE_COMBUSTION, "products CO2, H2O and N2 only"],
         "keywords": ["stoichiometric", "air-fuel ratio", "air fuel ratio", "theoretical air", "combustion",
-                     "fuel", "burn"],
+                     "fuel", "burn", "complete combustion", "moles of air", "moles of oxygen"],
         "questions": [
             "Stoichiometric air-fuel ratio: fuel = methane",
             "Stoichiometric air-fuel ratio: fuel = propane",

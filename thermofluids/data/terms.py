@@ -68,6 +68,8 @@ PASSED_OVER = FLUIDS + [
     "formula", "formulas", "equation", "relation", "correlation", "expression", "method",
     "darcy",
     "inflow", "wave", "burning", "radial", "radially", "fully", "developed", "heated", "cooled",
+    # the thing a material is shaped into, which names no quantity of it
+    "block", "blocks", "piece", "chunk",
 ]
 
 # Context tags and the phrases that put them into a question's context, grouped by subject.

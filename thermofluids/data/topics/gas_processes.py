@@ -81,7 +81,7 @@ RELATIONS = [
             "T2": dict(STATE_2_TEMPERATURE),
         },
         "assumptions": ["incompressible solid or liquid with a constant specific heat"],
-        "excludes": ["ideal_gas"],
+        "excludes": ["ideal_gas", "air"],
         "examples": [
             "Water with a specific heat of 4184 J/(kg*K) is heated from an initial temperature of "
             "20 °C to a final temperature of 80 °C. What is its specific entropy change?",

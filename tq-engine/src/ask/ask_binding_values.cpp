@@ -370,7 +370,10 @@ bool other_dimension(const BindingWork& work, const FreeNumber& n, const Procedu
 bool states_condition_of_asked(std::span<const Token> tokens, std::size_t position) {
   if (position == 0 || tokens[position - 1].kind != TokenKind::Word) return false;
   const std::string& w = tokens[position - 1].text;
-  return w == "at" || w == "for";
+  // "the dew point if it's 28C": the state the asked result is for, as "at" says it.
+  const bool it_is = w == "its" || w == "it's" ||
+                     (w == "is" && position >= 2 && tokens[position - 2].kind == TokenKind::Word && tokens[position - 2].text == "it");
+  return w == "at" || w == "for" || it_is;
 }
 
 // Whether `written` splits into leading parts of the symbol's pieces, in order ("ch", "c_h",
@@ -463,6 +466,35 @@ std::size_t setting_of_given_flow_group(const BindingWork& work, const std::vect
 
 }  // namespace
 
+// "At 1 atm and 20 °C, air has a relative humidity of 50 %": a value written after "at" in a
+// dimension that no input of the procedure has, nor the result it is asked for, states the
+// condition of the air (its dew point does not depend on it), not something to compute with.
+// "at 20 °C and 1 atm": a value written after "at", or joined by "and" to one that is.
+bool written_after_at(std::span<const Token> tokens, std::size_t k, int depth = 0) {
+  if (k == 0 || depth > 3 || tokens[k - 1].kind != TokenKind::Word) return false;
+  if (tokens[k - 1].text == "at") return true;
+  if (tokens[k - 1].text != "and") return false;
+  for (std::size_t back = 2; back <= 4 && back <= k; ++back)
+    if (tokens[k - back].kind == TokenKind::Number) return written_after_at(tokens, k - back, depth + 1);
+  return false;
+}
+
+bool states_unneeded_condition(const BindingWork& work, const FreeNumber& n) {
+  const std::span<const Token> tokens = work.tokens;
+  if (!n.unit || n.percent || !written_after_at(tokens, n.position)) return false;
+  const auto has_dims = [&](const std::string& kind) {
+    const QuantityKind* k = find_kind(work.pack, kind);
+    return k != nullptr && k->dim == n.unit->unit.dims;
+  };
+  for (const ProcedureInput& in : work.procedure.inputs)
+    if (has_dims(in.kind)) return false;
+  const std::optional<std::string> asked = find_asked_output(work.procedure, tokens);
+  if (!asked) return false;
+  for (const ProcedureOutput& out : work.procedure.outputs)
+    if (out.symbol == *asked && has_dims(out.kind)) return false;
+  return true;
+}
+
 void place_free_numbers(BindingWork& work) {
   const std::span<const Token> tokens = work.tokens;
   std::vector<FreeNumber> numbers;
@@ -513,6 +545,8 @@ void place_free_numbers(BindingWork& work) {
     }
   }
   unplaced -= std::min(unplaced, setting_of_given_flow_group(work, numbers, open, a));
+  for (std::size_t i : a.open_rows)
+    if (unplaced > 0 && states_unneeded_condition(work, numbers[i])) --unplaced;
   work.candidate.unread += unplaced;
 
   std::vector<WordSet> result_words;

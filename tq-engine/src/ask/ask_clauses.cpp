@@ -68,7 +68,7 @@ bool is_boundary_word(std::string_view w) {
       "corresponds", "correspond", "gives", "yields", "applies", "produces", "satisfies", "matches",
       // A pronoun starts the clause after the quantity ("the gauge pressure she experiences"),
       // and a participle qualifies it ("the diameter needed to pass ...").
-      "he", "she", "it", "they", "we", "you", "needed", "required", "necessary"};
+      "he", "she", "it", "they", "we", "you", "needed", "required", "necessary", "occupied", "occupies"};
   return in_table(table, w);
 }
 

@@ -101,6 +101,15 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
     return;
   const std::vector<Token> meaning = tokenize_question(out.meaning);
   const std::vector<std::string> head = filler_words(meaning, 0, meaning.size()).head;
+  // "How much air ...": a word of the result's complement ("moles of air") does not name the
+  // result when the question never says what is counted.
+  if (!head.empty() && std::none_of(head.begin(), head.end(), [&](const std::string& w) {
+        const std::vector<std::string> parts = hyphen_parts(w);
+        return std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return c.question.contains(p); });
+      })) {
+    c.doubt("the result is the '" + head.back() + "' one, which the question does not say");
+    return;
+  }
   if (head.size() < 2) return;
   // "the exit temperature", "the entering temperature" say outlet and inlet in other words.
   static const std::unordered_map<std::string_view, std::string_view> side_synonyms = {
@@ -170,12 +179,14 @@ void check_telling_situation(Context& c) {
 }
 
 // [3] A telling word of the asking sentence that this capability never uses.
-void check_foreign_words(Context& c) {
+void check_foreign_words(Context& c, const WordSet& naming_words) {
   const std::optional<std::size_t> entry = entry_of(c.work.index, c.procedure.key);
   if (!entry) return;
   const auto& entries = c.work.index.entries;
   const auto& weights = c.work.index.word_weight;
-  const auto foreign = [&](std::string_view w) { return !entry_has_word(entries, *entry, w); };
+  const auto foreign = [&](std::string_view w) {
+    return !naming_words.contains(std::string(w)) && !entry_has_word(entries, *entry, w);
+  };
   const auto doubt = [&](std::string_view w) {
     c.doubt("the question asks about '" + std::string(w) + "', which this capability does not mention");
   };
@@ -209,7 +220,9 @@ void check_foreign_words(Context& c) {
     if (t.kind != TokenKind::Word || in_unit[k] || is_question_verb(t.text)) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
-      if (is_stop_word(w) || is_boundary_word(w) || text::count_code_points(w) < 2 || !foreign(w) ||
+      // "how many", "how much": the words that open an asked quantity name none.
+      const bool opens_quantity = is_lead_filler(w) && !is_operator_word(w);
+      if (is_stop_word(w) || is_boundary_word(w) || opens_quantity || text::count_code_points(w) < 2 || !foreign(w) ||
           c.passed.contains(w) || own_symbols.contains(w) || inflects_entry_word(entries[*entry], w))
         continue;
       const auto weight = weights.find(w);
@@ -266,9 +279,9 @@ void check_signature_peers(Context& c) {
 }
 
 // [6] The bonus for naming the target, and an asked quantity that is really an input.
-void score_target(Context& c, const WordSet& asked) {
+void score_target(Context& c, const WordSet& asked, const WordSet& label_named) {
   const std::string& target = *c.work.candidate.target;
-  WordSet t;
+  WordSet t = label_named;
   for (const ProcedureOutput& o : c.procedure.outputs)
     if (o.symbol == target) insert_all(t, phrase_words(o.meaning));
   t.insert(normalize_word(text::to_lower(target)));
@@ -320,6 +333,18 @@ void check_asked_name(Context& c, const QuantityPhrase& asked, const WordSet& by
   }
 }
 
+// "the dew point for room air": a word of a situation phrase the question states names where the
+// result is asked, not another result. Read only for a word that would otherwise fail.
+bool names_stated_situation(const Context& c, const std::string& word) {
+  const std::vector<std::string> words = plain_words(c.tokens);
+  for (const PreparedContext& row : c.work.index.context_phrases) {
+    if (row.phrase.words.size() < 2 || !may_occur_in(row.phrase, c.question)) continue;
+    if (std::find(row.phrase.words.begin(), row.phrase.words.end(), word) == row.phrase.words.end()) continue;
+    if (contains_run(words, row.phrase.words)) return true;
+  }
+  return false;
+}
+
 // [8] The asked result's complement ("of the cold stream") must be a word of its results.
 void check_asked_complement(Context& c, const QuantityPhrase& asked) {
   if (asked.qualifier.empty()) return;
@@ -329,12 +354,16 @@ void check_asked_complement(Context& c, const QuantityPhrase& asked) {
     insert_all(words, phrase_words(o.meaning));
     words.insert(normalize_word(text::to_lower(o.symbol)));
   }
-  for (const ProcedureInput& in : c.procedure.inputs) insert_all(words, phrase_words(in.meaning));
+  for (const ProcedureInput& in : c.procedure.inputs) {
+    insert_all(words, phrase_words(in.meaning));
+    // "the stoichiometric AFR for ethane": a choice of an input names what the result is for.
+    for (const std::string& choice : in.choices) insert_all(words, phrase_words(choice));
+  }
   for (const std::string& k : c.procedure.keywords) insert_all(words, phrase_words(k));
   for (const std::string& q : asked.qualifier) {
     for (const std::string& part : hyphen_parts(q)) {
       if (is_stop_word(part) || is_list_word(part) || c.passed.contains(part)) continue;
-      if (!words.contains(part)) {
+      if (!words.contains(part) && !names_stated_situation(c, part)) {
         c.doubt("the question asks about a result of '" + part + "', which this capability does not name");
         return;
       }
@@ -383,10 +412,16 @@ std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) 
 
 // A result asked by a label of its kind ("compute ω", "the absolute humidity") when its meaning
 // does not hold the asked words: the longest label among the asked words, when exactly one
-// output has its kind (and role).
-std::optional<std::string> output_by_label(const BindingWork& work) {
-  const std::vector<std::string> asked = asked_words(work.tokens);
-  if (asked.empty()) return std::nullopt;
+// output has its kind (and role). `used` receives the label that named the output.
+std::optional<std::string> output_by_label(const BindingWork& work, const PreparedLabel** used = nullptr) {
+  const QuantityPhrase phrase = asked_phrase(work.tokens);
+  if (phrase.head.empty()) return std::nullopt;
+  // "how many moles of air": a label may run on into the asked quantity's complement.
+  std::vector<std::string> asked = phrase.head;
+  if (!phrase.qualifier.empty()) {
+    asked.emplace_back("of");
+    asked.insert(asked.end(), phrase.qualifier.begin(), phrase.qualifier.end());
+  }
   // Labels are matched as written and in reading form ("ω" reads as "omega").
   std::vector<std::string> forms, normalized;
   for (const std::string& w : asked)
@@ -411,18 +446,22 @@ std::optional<std::string> output_by_label(const BindingWork& work) {
     tie = false;
   }
   if (best == nullptr || tie) return std::nullopt;
+  // A role names the output whose meaning holds its words ("moles of O2" of the O2 and air counts).
+  const auto holds_role = [&](const ProcedureOutput& o) {
+    if (best->role == "plain") return true;
+    const std::vector<std::string> meaning = phrase_words(o.meaning);
+    for (std::string_view piece : split_on(best->role, '_'))
+      if (std::find(meaning.begin(), meaning.end(), normalize_word(piece)) == meaning.end()) return false;
+    return true;
+  };
   const ProcedureOutput* found = nullptr;
   for (const ProcedureOutput& o : work.procedure.outputs) {
-    if (o.kind != best->kind) continue;
+    if (o.kind != best->kind || !holds_role(o)) continue;
     if (found != nullptr) return std::nullopt;
     found = &o;
   }
   if (found == nullptr) return std::nullopt;
-  if (best->role != "plain") {
-    const std::vector<std::string> meaning = phrase_words(found->meaning);
-    for (std::string_view piece : split_on(best->role, '_'))
-      if (std::find(meaning.begin(), meaning.end(), normalize_word(piece)) == meaning.end()) return std::nullopt;
-  }
+  if (used != nullptr) *used = best;
   return found->symbol;
 }
 
@@ -466,9 +505,12 @@ void read_asked_output(BindingWork& work) {
       for (const std::string& w : plain_words(c.tokens)) c.question.insert(normalize_word(w));
     }
   }
+  // The labels are read once: for a result the meaning does not name, and for the label that names it.
+  const PreparedLabel* label_used = nullptr;
+  const std::optional<std::string> labelled = output_by_label(work, &label_used);
   bool by_label = false;
   if (!work.candidate.target) {
-    work.candidate.target = output_by_label(work);
+    work.candidate.target = labelled;
     by_label = work.candidate.target.has_value();
   }
   const bool by_name = !work.candidate.target && names_only_the_procedure(work.procedure, work.tokens);
@@ -478,8 +520,17 @@ void read_asked_output(BindingWork& work) {
   const ProcedureOutput* named = work.candidate.target ? output_named(work.procedure, *work.candidate.target) : nullptr;
   if (by_label && named != nullptr)
     for (std::string& w : phrase_words(named->meaning)) c.question.insert(std::move(w));
-  if (named != nullptr && !by_label && !by_name) check_unsaid_qualifier(c, *named);
-  check_foreign_words(c);
+  // A label with its own role ("wet-bulb temperature", "theoretical air-fuel ratio") is what people
+  // call this result: the meaning's other qualifiers ("thermodynamic") tell it from nothing asked.
+  const PreparedLabel* naming_label = named != nullptr && !by_name && labelled == named->symbol ? label_used : nullptr;
+  const bool role_label = !by_label && naming_label != nullptr && naming_label->role != "plain";
+  const PreparedLabel* role_named = role_label ? naming_label : nullptr;
+  if (named != nullptr && !by_label && !by_name && !role_label) check_unsaid_qualifier(c, *named);
+  // The words of the label that names the result ("percentage of excess air") belong to it.
+  WordSet naming_words;
+  if (naming_label != nullptr)
+    for (const std::string& w : naming_label->phrase.words) naming_words.insert(normalize_word(w));
+  check_foreign_words(c, naming_words);
   check_telling_situation(c);
   if (!by_label) check_signature_peers(c);
 
@@ -496,7 +547,10 @@ void read_asked_output(BindingWork& work) {
     WordSet asked_set;
     for (const std::string& w : asked.head) add_content_word(asked_set, w);
     for (const std::string& w : asked.qualifier) add_content_word(asked_set, w);
-    score_target(c, asked_set);
+    WordSet label_named;
+    if (role_label)
+      for (const std::string& w : role_named->phrase.words) label_named.insert(normalize_word(w));
+    score_target(c, asked_set, label_named);
   }
   // The words of the label that named the result are words of this capability.
   WordSet label_words;

@@ -96,9 +96,48 @@ std::optional<std::string> superscript_text(std::string_view raw) {
   return std::nullopt;
 }
 
+namespace {
+
+// "17 kg of air per kg of fuel", "12 g of water per kg of dry air": a ratio of two amounts of the
+// same dimension, each followed by what it is an amount of, reads as the quotient of the units.
+std::optional<UnitReading> amount_ratio_unit(std::span<const Token> tokens, std::size_t count, std::size_t p) {
+  constexpr std::size_t kSubstanceWords = 2;
+  const auto unit_at = [&](std::size_t k) -> std::optional<Unit> {
+    if (k >= count || tokens[k].kind != TokenKind::Word) return std::nullopt;
+    UnitResult parsed = parse_unit_expr(tokens[k].raw);
+    if (!parsed.ok()) return std::nullopt;
+    return *parsed.unit;
+  };
+  // The words after "of" up to "per" (or up to kSubstanceWords of them at the end).
+  const auto substance = [&](std::size_t k, bool until_per) -> std::optional<std::size_t> {
+    if (k >= count || tokens[k].kind != TokenKind::Word || tokens[k].text != "of") return std::nullopt;
+    std::size_t n = 0;
+    while (k + 1 + n < count && n < kSubstanceWords && tokens[k + 1 + n].kind == TokenKind::Word &&
+           tokens[k + 1 + n].text != "per" && !unit_at(k + 1 + n))
+      ++n;
+    if (n == 0) return std::nullopt;
+    if (until_per && (k + 1 + n >= count || tokens[k + 1 + n].text != "per")) return std::nullopt;
+    return k + 1 + n;
+  };
+  const std::optional<Unit> above = unit_at(p + 1);
+  if (!above) return std::nullopt;
+  const std::optional<std::size_t> per = substance(p + 2, true);
+  if (!per) return std::nullopt;
+  const std::optional<Unit> below = unit_at(*per + 1);
+  if (!below || below->dims != above->dims) return std::nullopt;
+  const std::size_t end = substance(*per + 2, false).value_or(*per + 2);
+  const std::string text = tokens[p + 1].raw + "/" + tokens[*per + 1].raw;
+  UnitResult parsed = parse_unit_expr(text);
+  if (!parsed.ok()) return std::nullopt;
+  return UnitReading{text, end - p - 1, *parsed.unit};
+}
+
+}  // namespace
+
 std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
                                           std::size_t p) {
   count = std::min(count, tokens.size());
+  if (std::optional<UnitReading> ratio = amount_ratio_unit(tokens, count, p)) return ratio;
   std::string candidate;
   std::optional<UnitReading> best;
   for (std::size_t i = 1; i <= kUnitTokenLimit; ++i) {
@@ -115,7 +154,13 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
       candidate += '/';
       continue;
     }
-    if (i >= 2 && t.spaced && !after_per && !(best && best->token_count == i - 1 && spaced_factor(candidate, t))) break;
+    // "kJ/(kg K)", "W/(m2 K)": inside an open bracket a blank between unit names multiplies them.
+    const bool in_bracket = std::count(candidate.begin(), candidate.end(), '(') >
+                            std::count(candidate.begin(), candidate.end(), ')');
+    const bool bracketed_factor = in_bracket && t.kind == TokenKind::Word && !candidate.ends_with("(");
+    if (i >= 2 && t.spaced && !after_per && !bracketed_factor &&
+        !(best && best->token_count == i - 1 && spaced_factor(candidate, t)))
+      break;
     if (after_per && t.kind == TokenKind::Word) {
       candidate += time_word(t.text);
       if (UnitResult parsed = parse_unit_expr(candidate); parsed.ok()) best = UnitReading{candidate, i, *parsed.unit};

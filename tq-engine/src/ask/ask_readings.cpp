@@ -35,7 +35,32 @@ const RelationSymbol* symbol_written_as_label(const Relation& relation, const As
   for (const std::string& w : label.words) written += w;
   for (const RelationSymbol& s : relation.symbols)
     if (s.kind == label.kind && symbol_form(s.name) == symbol_form(written)) return &s;
+  // "find h per kg of dry air" in a formula with no quantity of the label's kind: the letter is
+  // this formula's own symbol (an enthalpy here, not a film coefficient).
+  const bool kind_absent = std::none_of(relation.symbols.begin(), relation.symbols.end(),
+                                        [&](const RelationSymbol& s) { return s.kind == label.kind; });
+  if (!kind_absent || label.words.size() != 1) return nullptr;
+  for (const RelationSymbol& s : relation.symbols)
+    if (s.name == label.words[0]) return &s;
   return nullptr;
+}
+
+// "the total pressure" of moist air: a label whose role this formula does not have (a total pressure
+// is a stagnation pressure in a flow) still names the one symbol of its kind that the formula itself
+// describes with every word of the label.
+const RelationSymbol* symbol_described_by_label(const Relation& relation, const AskedLabel& label) {
+  const RelationSymbol* found = nullptr;
+  for (const RelationSymbol& s : relation.symbols) {
+    if (s.kind != label.kind) continue;
+    const std::vector<std::string> desc = phrase_words(s.desc);
+    const bool described = std::all_of(label.words.begin(), label.words.end(), [&](const std::string& w) {
+      return is_stop_word(w) || std::find(desc.begin(), desc.end(), normalize_word(w)) != desc.end();
+    });
+    if (!described) continue;
+    if (found != nullptr) return nullptr;
+    found = &s;
+  }
+  return found;
 }
 
 // "Find ε" with an exchanger's effectiveness: a letter that is the whole asked phrase names the
@@ -171,6 +196,7 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
       if (s.kind == label.kind && (s.role == "plain" || side_words(s.role) != nullptr)) targets.push_back(&s);
   if (targets.empty()) targets = plain_symbols_described_as(relation, label);
   if (targets.empty()) {
+    if (const RelationSymbol* s = symbol_described_by_label(relation, label)) return s;
     if (const RelationSymbol* s = symbol_written_as_label(relation, label)) return s;
     return symbol_asked_by_letter(relation, terms);
   }
@@ -187,6 +213,11 @@ const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms&
       by_qualifier.emplace_back(shared_word_count(to_word_set(phrase_words(s->desc)), terms.asked_qualifier), s);
     std::stable_sort(by_qualifier.begin(), by_qualifier.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     if (by_qualifier[0].first != 0 && by_qualifier[0].first != by_qualifier[1].first) return by_qualifier[0].second;
+  }
+  // "To what pressure must it be compressed?" asks where the process ends.
+  if (terms.asks_destination && targets.size() == 2) {
+    const auto ends = [](const RelationSymbol* s) { return s->role == "final" || s->role == "outlet"; };
+    if (ends(targets[0]) != ends(targets[1])) return ends(targets[0]) ? targets[0] : targets[1];
   }
   return target_by_side(targets, terms, labels);
 }
@@ -379,6 +410,74 @@ void place_written_pair(const QuestionTerms& terms, const std::vector<const Rela
   }
 }
 
+// "Air at 100 kPa is compressed isentropically": a state written with no state it goes to is the
+// one the process starts at, when its value could be the initial or the final one of the formula;
+// the final one stays open and the reply asks for it.
+void place_start_state(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                       const std::vector<std::vector<bool>>& fit, std::size_t row, Assignment& a) {
+  std::vector<std::size_t> columns;
+  for (std::size_t j : a.open_columns)
+    if (fit[row][j]) columns.push_back(j);
+  if (columns.size() != 2) return;
+  const auto starts = [&](std::size_t j) { return inputs[j]->role == "initial" || inputs[j]->role == "inlet"; };
+  const auto ends = [&](std::size_t j) { return inputs[j]->role == "final" || inputs[j]->role == "outlet"; };
+  std::size_t start_column = columns[0];
+  if (starts(columns[1]) && ends(columns[0]))
+    start_column = columns[1];
+  else if (!(starts(columns[0]) && ends(columns[1])))
+    return;
+  a.pairs.emplace_back(row, start_column);
+  std::erase_if(a.open_rows, [&](std::size_t r) { return r == row; });
+  std::erase_if(a.open_columns, [&](std::size_t c) { return c == start_column; });
+  // "... at 290 K be compressed to raise its temperature to 700 K": the one other open value
+  // of that dimension is where the process ends.
+  const std::size_t end_column = start_column == columns[0] ? columns[1] : columns[0];
+  std::vector<std::size_t> others;
+  for (std::size_t r : a.open_rows)
+    if (terms.quantities[r].dims == terms.quantities[row].dims && !terms.quantities[r].naming.relative)
+      others.push_back(r);
+  if (others.size() != 1 || !fit[others[0]][end_column]) return;
+  a.pairs.emplace_back(others[0], end_column);
+  std::erase_if(a.open_rows, [&](std::size_t r) { return r == others[0]; });
+  std::erase_if(a.open_columns, [&](std::size_t c) { return c == end_column; });
+}
+
+// "heated at a constant pressure of 1 atm from 300 K to 600 K": a value held constant through the
+// process is both its initial and its final value, when the formula has those two of its kind and
+// no other value of its dimension is stated for either of them.
+void hold_constant_values(const QuestionTerms& terms, const std::vector<const RelationSymbol*>& inputs,
+                          const std::vector<std::vector<bool>>& fit, Assignment& a) {
+  const auto starts = [&](std::size_t j) { return inputs[j]->role == "initial" || inputs[j]->role == "inlet"; };
+  const auto ends = [&](std::size_t j) { return inputs[j]->role == "final" || inputs[j]->role == "outlet"; };
+  const auto taken = [&](std::size_t j) { return std::find(a.open_columns.begin(), a.open_columns.end(), j) == a.open_columns.end(); };
+  for (std::size_t i = 0; i < terms.quantities.size(); ++i) {
+    const StatedQuantity& q = terms.quantities[i];
+    if (!q.held_constant || q.naming.relative) continue;
+    const bool alone = std::none_of(terms.quantities.begin(), terms.quantities.end(), [&](const StatedQuantity& o) {
+      return &o != &q && o.dims == q.dims;
+    });
+    if (!alone) continue;
+    std::vector<std::size_t> start, end;
+    for (std::size_t j = 0; j < inputs.size(); ++j) {
+      if (!fit[i][j]) continue;
+      if (starts(j)) start.push_back(j);
+      if (ends(j)) end.push_back(j);
+    }
+    if (start.size() != 1 || end.size() != 1 || inputs[start[0]]->kind != inputs[end[0]]->kind) continue;
+    // Placed on one side already (or neither): the other side takes the same value.
+    const auto placed = std::find_if(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.first == i; });
+    const std::optional<std::size_t> placed_column =
+        placed == a.pairs.end() ? std::nullopt : std::optional<std::size_t>(placed->second);
+    if (placed_column && *placed_column != start[0] && *placed_column != end[0]) continue;
+    for (std::size_t j : {start[0], end[0]}) {
+      if (placed_column == j || taken(j)) continue;
+      a.pairs.emplace_back(i, j);
+      std::erase_if(a.open_columns, [&](std::size_t c) { return c == j; });
+    }
+    std::erase_if(a.open_rows, [&](std::size_t r) { return r == i; });
+  }
+}
+
 // "from 100 kPa and 300 K to 600 kPa and 560 K": of each dimension, the one open value on the
 // "from" side and the one on the "to" side go to the initial (inlet) and the final (outlet) input
 // when the words around them cannot tell those two apart.
@@ -394,6 +493,10 @@ void place_from_to_states(const QuestionTerms& terms, const std::vector<const Re
       if (q.dims != first.dims || q.naming.relative) continue;
       if (q.from_to_side == 1) firsts.push_back(r);
       if (q.from_to_side == 2) seconds.push_back(r);
+    }
+    if (firsts.size() == 1 && seconds.empty()) {
+      place_start_state(terms, inputs, fit, i, a);
+      continue;
     }
     if (firsts.size() != 1 || seconds.size() != 1) continue;
     const std::size_t second = seconds[0];
@@ -928,6 +1031,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     if (filled) a = std::move(ordered);
   }
   if (situations.empty()) place_from_to_states(terms, inputs, fit, a);
+  if (situations.empty()) hold_constant_values(terms, inputs, fit, a);
   place_by_elimination(terms, inputs, fit, a);
   if (situations.empty()) place_symmetric_pair(relation, inputs, fit, a);
   if (situations.empty()) order_plane_faces(relation, terms, inputs, fit, scores, a);

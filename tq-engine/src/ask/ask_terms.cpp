@@ -85,6 +85,10 @@ void context_tags(const ReaderIndex& index, std::span<const std::string> questio
 std::string lead_word(std::span<const Token> tokens, std::size_t k) {
   while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":")) --k;
   if (k == 0 || tokens[k - 1].kind != TokenKind::Word) return {};
+  // "cp,a = 1.005", "c_p,v": a subscript after a comma belongs to the symbol ("cpa").
+  if (k >= 3 && tokens[k - 2].raw == "," && !tokens[k - 2].spaced && !tokens[k - 1].spaced &&
+      tokens[k - 3].kind == TokenKind::Word && text::count_code_points(tokens[k - 1].text) <= 2)
+    return normalize_word(tokens[k - 3].text) + "_" + normalize_word(tokens[k - 1].text);
   return normalize_word(tokens[k - 1].text);
 }
 
@@ -117,6 +121,11 @@ std::optional<std::size_t> flow_goes_on_from(const std::vector<StatedQuantity>& 
   return std::nullopt;
 }
 
+bool is_leaving_verb(std::string_view w) {
+  return w == "leaves" || w == "leave" || w == "leaving" || w == "exits" || w == "exit" || w == "exiting" ||
+         w == "discharges" || w == "discharged";
+}
+
 // The side of a "from ... to ..." (or "at ... to ...") writing the tokens are on: after "from"
 // until its "to", then after that "to" while only values, units and "and" or "," follow.
 int next_from_to_side(int side, const Token& t) {
@@ -126,6 +135,10 @@ int next_from_to_side(int side, const Token& t) {
   // "Air at 100 kPa and 27 °C is compressed to 800 kPa": the state it starts at.
   if (side == 0 && t.kind == TokenKind::Word && t.text == "at") return 1;
   if (side == 1 && t.kind == TokenKind::Word && t.text == "to") return 2;
+  // "enters at 100 kPa and 300 K and leaves (the compressor) at 900 kPa": the state it ends at
+  // follows the "at" after the word of leaving (side 3 waits for that "at").
+  if (side == 1 && t.kind == TokenKind::Word && is_leaving_verb(t.text)) return 3;
+  if (side == 3) return t.kind == TokenKind::Word && t.text == "at" ? 2 : 3;
   if (side == 2 && ((t.kind == TokenKind::Word && t.text != "and") || t.raw == ":" || t.raw == "(")) return 0;
   return side;
 }
@@ -148,6 +161,52 @@ double temperature_step(const Pack& pack, std::span<const Token> tokens, std::si
   const std::string& w = tokens[next].text;
   const double sign = w == "colder" || w == "cooler" ? -1.0 : w == "hotter" || w == "warmer" ? 1.0 : 0.0;
   return sign * tokens[k].number * unit.unit.factor;
+}
+
+// "1 MPa 800 K to 100 kPa": a value written straight before "to" and another value runs from the
+// one state to the other, as "from ... to ..." does.
+bool value_runs_to_value(std::span<const Token> tokens, std::size_t k, std::size_t previous_end,
+                         const std::vector<StatedQuantity>& stated) {
+  return !stated.empty() && previous_end + 1 == k && tokens[k].kind == TokenKind::Word && tokens[k].text == "to" &&
+         k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number;
+}
+
+// The values of the clause that ends at `k` (back to the last mark) are the starting state.
+void mark_clause_start_side(std::span<const Token> tokens, std::size_t k, std::vector<StatedQuantity>& stated) {
+  std::size_t from = k;
+  while (from > 0 && !(tokens[from - 1].kind == TokenKind::Symbol &&
+                       std::string_view(".?!;,:(").find(tokens[from - 1].raw) != std::string_view::npos))
+    --from;
+  for (StatedQuantity& q : stated)
+    if (q.end > from && q.end <= k && q.from_to_side == 0) q.from_to_side = 1;
+}
+
+// "at a constant pressure of 1 atm", "constant-pressure heating at 1 atm", "the pressure staying
+// constant at 200 kPa": "constant" among the few words before the value, with no other value
+// between, beside a word that names a quantity of the value's dimension ("constant volume at
+// 300 K" holds the volume, not the temperature).
+bool held_constant(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens, std::size_t k,
+                   const Dimensions& dims) {
+  constexpr std::size_t kReach = 4;
+  std::size_t at = tokens.size();
+  for (std::size_t back = 1; back <= kReach && back <= k && at == tokens.size(); ++back) {
+    const Token& t = tokens[k - back];
+    if (t.kind == TokenKind::Number || t.raw == "." || t.raw == ";" || t.raw == "?" || t.raw == "!") return false;
+    if (t.kind == TokenKind::Word && (t.text == "constant" || t.text.starts_with("constant-"))) at = k - back;
+  }
+  if (at == tokens.size()) return false;
+  std::vector<std::string> beside;
+  if (tokens[at].text.starts_with("constant-")) beside.push_back(tokens[at].text.substr(9));
+  for (std::size_t j : {at - 2, at - 1, at + 1, at + 2})
+    if (j < tokens.size() && tokens[j].kind == TokenKind::Word) beside.push_back(normalize_word(tokens[j].text));
+  // Read only here, where "constant" stands before a value: the one-word labels of the value's dimension.
+  for (const PreparedLabel& label : index.labels) {
+    if (label.phrase.words.size() != 1) continue;
+    if (std::find(beside.begin(), beside.end(), normalize_word(label.phrase.words[0])) == beside.end()) continue;
+    const QuantityKind* kind = find_kind(pack, label.kind);
+    if (kind != nullptr && kind->dim == dims) return true;
+  }
+  return false;
 }
 
 // Whether the model knows the word at all: a word of its capabilities, labels or situations.
@@ -231,6 +290,10 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     side = next_from_to_side(side, t);
+    if (side == 0 && value_runs_to_value(tokens, k, previous_end, terms.quantities)) {
+      mark_clause_start_side(tokens, k, terms.quantities);
+      side = 2;
+    }
     place = next_place(place, t);
     if (t.kind == TokenKind::Group) {
       terms.doubts.push_back("a list of values");
@@ -283,6 +346,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
       q.after_at = passed->contains(normalize_word(tokens[k - 1].text));
     }
     q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
+    q.held_constant = unit && held_constant(pack, index, tokens, k, q.dims);
     q.end = k + skip + 1;
     q.from_to_side = side;
     q.place = place;
@@ -380,6 +444,9 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
     terms.asked.emplace_back("how");
     terms.asked_unit = counted_unit(tokens, verb);
   }
+  terms.asks_destination = verb > 0 && verb < tokens.size() &&
+                           (tokens[verb].text == "what" || tokens[verb].text == "which") &&
+                           tokens[verb - 1].kind == TokenKind::Word && tokens[verb - 1].text == "to";
   // "What would T2 be if the compression were isentropic?" asks about another process than the one
   // the stated values describe.
   bool would = false, if_were = false;
@@ -406,8 +473,12 @@ void asked_part(std::span<const Token> tokens, QuestionTerms& terms) {
       subscript_goes_on.insert(without_apostrophes(tokens[k].text));
   for (const std::string& w : phrase.head)
     for (std::string_view piece : split_on(w, '-'))
-      for (std::string_view part : split_on(piece, subscript_goes_on.contains(w) ? '\0' : '_'))
-        if (!part.empty()) terms.asked.emplace_back(part);
+      for (std::string_view part : split_on(piece, subscript_goes_on.contains(w) ? '\0' : '_')) {
+        if (part.empty()) continue;
+        // "find η": a Greek letter asks by the name its labels spell ("eta").
+        const bool letter = part.size() > 1 && text::count_code_points(part) == 1;
+        terms.asked.emplace_back(letter ? normalize_word(part) : std::string(part));
+      }
   for (const std::string& w : phrase.qualifier)
     for (std::string_view piece : split_on(w, '-'))
       if (std::string n = normalize_word(piece); !piece.empty() && !is_stop_word(n)) terms.asked_qualifier.insert(std::move(n));
@@ -574,7 +645,10 @@ void written_quantities(const Pack& pack, const ReaderIndex& index, std::span<co
     const bool valued = after < tokens.size() && tokens[after].kind == TokenKind::Number;
     const bool one_letter = text::count_code_points(name) == 1;
     if (one_letter) {
-      const bool marked = k + 1 == tokens.size() || tokens[k + 1].raw == "?" || tokens[k + 1].raw == "=" ||
+      // "Find v.", "compute W": a letter straight after the asking verb is the asked name too.
+      const bool after_verb = k > 0 && tokens[k - 1].kind == TokenKind::Word && is_question_verb(tokens[k - 1].text) &&
+                              name != "a" && name != "A" && name != "I";
+      const bool marked = after_verb || k + 1 == tokens.size() || tokens[k + 1].raw == "?" || tokens[k + 1].raw == "=" ||
                           tokens[k + 1].raw == ":" || asked_as_whole_phrase(tokens[k], terms);
       if (valued && after > k + 1) continue;
       if (!marked) continue;

@@ -46,6 +46,8 @@ struct StatedQuantity {
   // ("to", "into", "reduces", "narrows") stands between them: "from a 40 mm line ... to a 100 mm line".
   std::optional<std::size_t> downstream_of;
   std::size_t end = 0;  // the token after the value and its unit
+  // "at a constant pressure of 1 atm": the value holds at the start and at the end of the process.
+  bool held_constant = false;
   // "a 2-m-wide, 3-m-high gate ... area 6 m²": two lengths whose product is a stated area are
   // that area's sides, which it already states.
   bool side_of_stated_area = false;
@@ -77,6 +79,7 @@ struct QuestionTerms {
   WordSet written_names;
   std::string asked_per;  // what the asking sentence asks a quantity per ("length" in "per unit length")
   std::vector<std::string> asked_sentence;  // the word pieces of the sentence that asks, in order
+  bool asks_destination = false;  // "To what pressure must air be compressed ...": the state it ends in
   // "How many watts ...": the dimension of the unit the question counts its answer in.
   std::optional<Dimensions> asked_unit;
 };

@@ -440,9 +440,10 @@ void join_comma_thousands(std::vector<Token>& tokens) {
 
 // Abbreviations people type for the words of quantities ("avg skin friction coeff").
 void expand_abbreviations(std::vector<Token>& tokens) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 7> kShort = {{
+  static const std::array<std::pair<std::string_view, std::string_view>, 10> kShort = {{
       {"coeff", "coefficient"}, {"coef", "coefficient"}, {"coeffs", "coefficients"},
-      {"visc", "viscosity"}, {"temp", "temperature"}, {"vel", "velocity"}, {"avg", "average"}}};
+      {"visc", "viscosity"}, {"temp", "temperature"}, {"vel", "velocity"}, {"avg", "average"},
+      {"eff", "efficiency"}, {"max", "maximum"}, {"stoich", "stoichiometric"}}};
   for (Token& t : tokens) {
     if (t.kind != TokenKind::Word) continue;
     for (const auto& [written, word] : kShort)
@@ -706,7 +707,7 @@ std::string normalize_word(std::string_view w) {
   static const std::pair<std::string_view, std::string_view> greek[] = {
       {"σ", "sigma"}, {"μ", "mu"},    {"µ", "mu"},    {"λ", "lambda"}, {"α", "alpha"},
       {"β", "beta"},  {"ρ", "rho"},   {"θ", "theta"}, {"ω", "omega"},  {"δ", "delta"},
-      {"Δ", "delta"}, {"π", "pi"}};
+      {"Δ", "delta"}, {"π", "pi"},    {"η", "eta"},   {"τ", "tau"}};
   // An ASCII word holds no Greek letter and has one byte per code point.
   const bool ascii = is_ascii(w);
   if (!ascii)
