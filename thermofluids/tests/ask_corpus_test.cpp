@@ -142,7 +142,7 @@ TEST(AskCorpus, FreshQuestionsInTheWordsPeopleUseAreReadAndNeverAnsweredWrongly)
   std::printf("%zu of %zu fresh corpus questions read as expected\n", r.expected, rows.size());
   if (!r.misses.empty()) std::printf("missed:\n%s", r.misses.c_str());
   EXPECT_TRUE(r.wrong.empty()) << "answered wrongly:\n" << r.wrong;
-  EXPECT_GE(static_cast<double>(r.expected), 0.91 * static_cast<double>(rows.size()));
+  EXPECT_GE(static_cast<double>(r.expected), 0.94 * static_cast<double>(rows.size()));
 }
 
 TEST(AskCorpus, TextbookQuestionsAreReadAsTheBookReadsThemAndNeverWrongly) {

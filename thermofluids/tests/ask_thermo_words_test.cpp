@@ -292,4 +292,22 @@ TEST(AskThermoWords, QuestionsOfOtherSubjectsAreNotClaimedByAProcedure) {
     EXPECT_EQ(outcome_of(question), "OUT_OF_SCOPE") << question;
 }
 
+// A bare number written straight before a value of its own kind in a unit that is not the SI one
+// may be meant in that unit: it is asked about, never taken as 1.006 J/(kg·K). A bare number
+// before a value of another kind keeps its SI reading.
+TEST(AskThermoWords, ABareNumberBeforeItsOwnKindInAnotherUnitIsAskedAbout) {
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(),
+      "moist air enthalpy is 60 kJ/kg dry air at 30C (cpa 1.006, cpv 1.86 kJ/kgK, hg 2501 kJ/kg). humidity ratio?");
+  EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "capability");
+  const Solved cases[] = {
+      {"moist air enthalpy at 30C, W 0.012, cpa 1.006 kJ/kgK, cpv 1.86 kJ/kgK, hg 2501 kJ/kg?", "moist_air_enthalpy",
+       "h", 60861.600000000006},
+      {"moist air enthalpy at 30C, W 0.012, cpa 1006, cpv 1860 J/kgK, hg 2501 kJ/kg?", "moist_air_enthalpy", "h",
+       60861.600000000006},
+      {"haaland friction factor, Re 1e5, D 0.1, eps 0.045 mm", "haaland_friction_factor", "f", 0.01985548551351435},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 }  // namespace

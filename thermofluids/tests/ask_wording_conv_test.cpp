@@ -208,4 +208,22 @@ TEST(AskConvWording, AQuestionShortOfInputsLooksLikeTheReadingThatOnlyLacksThem)
   EXPECT_EQ(member(reply, "capability"), "newton_cooling");
 }
 
+// A correlation that states no case of its own (the cylinder's) is one of several readings when the
+// question states no case either; said of a cylinder, a wire or by the correlation's name, it answers.
+TEST(AskConvWording, ACorrelationThatStatesNoCaseIsOneOfSeveralWhenTheQuestionStatesNone) {
+  const tq::json::Value reply =
+      tq::ask_question(tq::subject_model(), "Find the Nusselt number for Re = 20,000 and Pr = 0.7.");
+  EXPECT_EQ(member(reply, "outcome"), "AMBIGUOUS") << member(reply, "capability");
+  const Solved cases[] = {
+      {"Find the Nusselt number for a cylinder in cross flow, Re = 20,000 and Pr = 0.7.",
+       "churchill_bernstein_cylinder", "Nu", 78.86156151678045},
+      {"Churchill-Bernstein Nu, Re 20000 Pr 0.7", "churchill_bernstein_cylinder", "Nu", 78.86156151678045},
+      {"Air flows across a 2 cm wire: Re_D = 5000, Pr = 0.7. Average Nusselt number?",
+       "churchill_bernstein_cylinder", "Nu", 36.6278315494988},
+      // a formula whose own case is stated stays the answer beside one that waits for its case
+      {"cop of a reversible fridge, 4C inside, 30C room", "carnot_cop_refrigerator", "cop", 10.659615384615384},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 }  // namespace

@@ -207,10 +207,14 @@ bool short_of_situation_only(const ReadingCandidate& c) {
 }
 
 std::string target_kind(const Pack& pack, const ReadingCandidate& c) {
-  const Relation* r = find_capability_record(pack.relations, c.name);
-  if (r == nullptr || !c.target) return {};
-  for (const RelationSymbol& s : r->symbols)
-    if (s.name == *c.target) return s.kind;
+  if (!c.target) return {};
+  if (const Relation* r = find_capability_record(pack.relations, c.name)) {
+    for (const RelationSymbol& s : r->symbols)
+      if (s.name == *c.target) return s.kind;
+  } else if (const Procedure* p = find_capability_record(pack.procedures, c.name)) {
+    for (const ProcedureOutput& out : p->outputs)
+      if (out.symbol == *c.target) return out.kind;
+  }
   return {};
 }
 
@@ -307,7 +311,15 @@ json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
     return reply;
   }
   if (best.name == f.name) return run_capability(model, f, kReaderReading, {});
-  if (f.score * kConflictFactor > best.score && !reading_conflict(pack, f, index, best))
+  // "the Nusselt number for Re = 20,000 and Pr = 0.7": a better reading that gives the same kind of
+  // result from the same values and waits only for a situation the question leaves open means the
+  // question does not say which case it is; a complete reading that states no situation of its own
+  // (the cylinder's correlation) is only one of them. ("a reversible fridge" states its case.)
+  const Relation* f_relation = find_capability_record(pack.relations, f.name);
+  const bool f_needs_no_situation = f_relation == nullptr || f_relation->requires_tags.empty();
+  const bool open_case =
+      f_needs_no_situation && short_of_situation_only(best) && target_kind(pack, best) == target_kind(pack, f);
+  if (!open_case && f.score * kConflictFactor > best.score && !reading_conflict(pack, f, index, best))
     return run_capability(model, f, kReaderReading, {});
   json::Value reply = run_capability(model, best, kReaderReading, alternatives_list(pack, std::vector<std::string>{f.name}));
   set_member(reply, "outcome", json::Value("AMBIGUOUS"));

@@ -658,6 +658,22 @@ bool lead_subscripts_role(const StatedQuantity& q, const RelationSymbol& s) {
   return q.lead[0] == letter && s.role.starts_with(subscript);
 }
 
+// "cpa 1.006, cpv 1.86 kJ/kgK": a bare number written straight before a value of the same kind
+// whose unit is not the SI one may be meant in that unit as well, so it is not taken in SI; the
+// reply asks for it. ("D 0.05, eps 0.2 mm" keeps D in metres: a roughness is another kind.)
+bool bare_before_own_kind_in_other_unit(const Relation& relation, const QuestionTerms& terms, std::size_t i,
+                                        const RelationSymbol& s, const QuantityKind& kind) {
+  if (i + 1 >= terms.quantities.size()) return false;
+  const StatedQuantity& next = terms.quantities[i + 1];
+  if (!next.unit_read || next.dims != kind.dim) return false;
+  const std::size_t blank = next.text.find(' ');
+  if (blank == std::string::npos || next.text.substr(blank + 1) == kind.unit) return false;
+  if (next.naming.named && next.naming.named->kind == s.kind) return true;
+  return std::any_of(relation.symbols.begin(), relation.symbols.end(), [&](const RelationSymbol& other) {
+    return other.kind == s.kind && lead_names_symbol(next, other);
+  });
+}
+
 // "ε = 0.82" beside an exchanger's eps: a value named by nothing but a letter that is this
 // symbol's own name is this symbol's, whatever other quantity a label gives the letter
 // (emissivity); a value named by words of another kind is not.
@@ -976,7 +992,9 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
       std::vector<bool> allowed(inputs.size(), false);
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         if (kinds[j] == nullptr) continue;
-        if (kinds[j]->dim != q.dims && !named_bare_number(q, *inputs[j], *kinds[j], labels)) continue;
+        if (kinds[j]->dim != q.dims && (!named_bare_number(q, *inputs[j], *kinds[j], labels) ||
+                                        bare_before_own_kind_in_other_unit(relation, terms, i, *inputs[j], *kinds[j])))
+          continue;
         has_place[i] = true;
         if (gauge_value_for_absolute(q, *inputs[j], labels)) {
           gauge_barred[i] = true;
