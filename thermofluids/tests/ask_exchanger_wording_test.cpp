@@ -55,7 +55,7 @@ TEST(AskExchangerWording, StreamsAreToldApartByTheWayTheirTemperaturesGo) {
        "the hot-inlet end.",
        "lmtd", "dT1", 90.0},
   };
-  for (const Solved& c : cases) ask_replies::expect_solved_output(c);
+  for (const Solved& c : cases) expect_solved(c);
 }
 
 // Each of these would be answered wrongly if the words or the values were read alone.
@@ -200,13 +200,13 @@ TEST(AskExchangerWording, TwoStreamsWrittenWithTheirCapacityAndInletAreTheHotAnd
   for (const Solved& c : cases) expect_solved(c);
 
   // A stream's own name then says which side's outlet is asked.
-  ask_replies::expect_solved_output(
+  expect_solved(
       {"Oil (0.5 kg/s, cp = 2.1 kJ/kg·K) enters at 150 °C and heats water (0.4 kg/s, cp = 4.18 kJ/kg·K) entering at "
        "15 °C in a counterflow exchanger with UA = 1.5 kW/K. What is the outlet temperature of the water?",
        "hx_effectiveness_ntu", "Tc_out", 343.5466795999546});
 
   // "exit" says outlet; the stream's words after the asked quantity say whose.
-  ask_replies::expect_solved_output(
+  expect_solved(
       {"Hot oil enters at 150 °C and cold water at 20 °C in a counterflow exchanger with C_hot = 2000 W/K, C_cold = "
        "4000 W/K and UA = 3000 W/K. Find the exit temperature of the hot oil.",
        "hx_effectiveness_ntu", "Th_out", 333.3478969277708});

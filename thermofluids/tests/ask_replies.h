@@ -28,7 +28,6 @@ inline std::optional<double> solved_value(const tq::json::Value& reply) {
   return v == nullptr ? std::nullopt : v->to_f64();
 }
 
-
 // A question and the answer it must be solved with.
 struct Solved {
   const char* question;
@@ -36,18 +35,6 @@ struct Solved {
   const char* target;
   double value;
 };
-
-inline void expect_solved(const Solved& c) {
-  const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
-  SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + " " + member(reply, "capability") + ": " +
-               member(reply, "message"));
-  ASSERT_EQ(member(reply, "outcome"), "SOLVED");
-  EXPECT_EQ(member(reply, "capability"), c.capability);
-  EXPECT_EQ(member(reply, "target"), c.target);
-  const std::optional<double> got = solved_value(reply);
-  ASSERT_TRUE(got.has_value());
-  EXPECT_NEAR(*got, c.value, 1e-9 * std::fabs(c.value));
-}
 
 // The value a reply gives for the asked symbol: the solved value when it was solved for that
 // symbol, else the row of that name among a procedure's output values.
@@ -65,8 +52,9 @@ inline std::optional<double> value_of(const tq::json::Value& reply, std::string_
   return std::nullopt;
 }
 
-// As expect_solved, for a result that may be any output of a procedure, not only its main one.
-inline void expect_solved_output(const Solved& c) {
+// The question is solved with the capability and target, and the value is the asked symbol's
+// (for a procedure, any of its outputs).
+inline void expect_solved(const Solved& c) {
   const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
   SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + " " + member(reply, "capability") + ": " +
                member(reply, "message"));
