@@ -61,6 +61,19 @@ TEST(AskHeatWording, QuestionsWrittenAsPeopleTypeThemAreSolvedRightly) {
   for (const Solved& c : cases) expect_solved(c);
 }
 
+// A stream that warms or cools by some kelvin from the one temperature stated ends at that
+// temperature plus the change; never the change itself as its outlet temperature.
+TEST(AskHeatWording, AStreamThatWarmsBySomeKelvinEndsAtItsStartPlusTheRise) {
+  const Solved cases[] = {
+      {"Water enters a heater at 15 °C and warms by 25 °C while flowing at 0.1 kg/s (cp = 4.18 kJ/kg·K). How much "
+       "heat does it take up?",
+       "sensible_heat_rate", "Q", 10450.0},
+      {"Oil at 0.5 kg/s (cp 2 kJ/kgK) enters at 120 °C and is cooled by 40 °C. Heat rate?", "sensible_heat_rate", "Q",
+       -40000.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 // Each of these would be answered wrongly if read by the words alone: the reply must ask.
 TEST(AskHeatWording, WordsOfAnotherSituationOrARelativeValueMakeTheReplyAsk) {
   const char* const questions[] = {
@@ -68,9 +81,12 @@ TEST(AskHeatWording, WordsOfAnotherSituationOrARelativeValueMakeTheReplyAsk) {
       "Air flows past a sphere at Re_D = 2 × 10⁴ with Pr = 0.7. Determine the Nusselt number from Churchill-Bernstein.",
       // a Fanning factor is not the Darcy factor the correlation takes
       "Gnielinski: Re = 30 000, Pr = 5, Fanning friction factor 0.006. Find Nu.",
-      // "warms by 25 °C" is a rise, not the outlet temperature
-      "Water enters a heater at 15 °C and warms by 25 °C while flowing at 0.1 kg/s (cp = 4.18 kJ/kg·K). How much "
-      "heat does it take up?",
+      // "heated by 90 °C oil" names what heats it, not a rise of 90 K
+      "Water at 20 °C flowing at 0.1 kg/s (cp = 4.18 kJ/kg·K) is heated by 90 °C oil. How much heat does it take up?",
+      // a rise with two temperatures to count from, or none, stays a rise
+      "Water enters a heater at 15 °C and warms by 25 °C in a room at 20 °C while flowing at 0.1 kg/s (cp = 4.18 "
+      "kJ/kg·K). How much heat does it take up?",
+      "Water warms by 25 °C while flowing at 0.1 kg/s (cp = 4.18 kJ/kg·K). What is its outlet temperature?",
       // a generic quantity of a method with several results is no call for its main one
       "For a counterflow exchanger with the hot stream going from 150 °C to 100 °C and the cold stream from 20 °C "
       "to 60 °C, what is the temperature difference at the cold-inlet end?",

@@ -1178,6 +1178,17 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   return c;
 }
 
+bool has_start_and_end(const Pack& pack, const Relation& relation, const Dimensions& dims) {
+  bool start = false, end = false;
+  for (const RelationSymbol& s : relation.symbols) {
+    const QuantityKind* kind = find_kind(pack, s.kind);
+    if (kind == nullptr || kind->dim != dims) continue;
+    start = start || s.role == "initial" || s.role == "inlet";
+    end = end || s.role == "final" || s.role == "outlet";
+  }
+  return start && end;
+}
+
 // "a source that is 35 K colder" than the one other temperature the question states is that
 // temperature less 35 K, for a formula with no difference of temperatures to take the step
 // itself. With another temperature or none to count from, the value stays relative.
@@ -1197,6 +1208,9 @@ std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const R
       if (q.pressure_step != 0.0 && kind != nullptr && kind->dim == q.dims && side_words(s.role) == nullptr)
         return std::nullopt;
     }
+    // A change of one thing's own temperature ends where it started plus the change: only a formula
+    // with that thing's start and end temperatures takes it, the start as the one stated.
+    if (q.temperature_change && !has_start_and_end(pack, relation, q.dims)) return std::nullopt;
     const StatedQuantity* base = nullptr;
     for (const StatedQuantity& other : terms.quantities) {
       if (&other == &q || other.dims != q.dims) continue;
@@ -1204,12 +1218,18 @@ std::optional<QuestionTerms> with_derived_temperatures(const Pack& pack, const R
       base = &other;
     }
     if (base == nullptr) return std::nullopt;
+    if (q.temperature_change && base->from_to_side == 2) return std::nullopt;
     if (!derived) derived = terms;
     StatedQuantity& d = derived->quantities[i];
+    if (q.temperature_change) {
+      derived->quantities[static_cast<std::size_t>(base - terms.quantities.data())].from_to_side = 1;
+      d.from_to_side = 2;
+    }
     d.si = base->si + q.temperature_step + q.pressure_step;
     d.text = format_py_float(d.si) + (q.pressure_step != 0.0 ? " Pa" : " K");
     d.naming.relative = false;
     d.temperature_step = 0.0;
+    d.temperature_change = false;
     d.pressure_step = 0.0;
   }
   return derived;

@@ -153,6 +153,28 @@ int next_place(int place, const Token& t) {
   return place;
 }
 
+// "warms by 18 °C while …", "is cooled by 15 K.": the signed change a verb of warming or cooling
+// gives a temperature, in kelvin; zero where the words after the value may name what does the
+// warming ("heated by 90 °C oil").
+double temperature_change(const Pack& pack, std::span<const Token> tokens, std::size_t k, const UnitReading& unit) {
+  static const std::unordered_set<std::string_view> up = {"warms", "warmed", "heats", "heated", "rises", "rose",
+                                                          "risen", "increases", "increased", "climbs", "climbed"};
+  static const std::unordered_set<std::string_view> down = {"cools", "cooled", "chilled", "drops", "dropped",
+                                                            "falls", "fell", "decreases", "decreased"};
+  static const std::unordered_set<std::string_view> clause_words = {"and", "while", "as", "when", "in", "through",
+                                                                    "before", "after", "during", "on", "over"};
+  const QuantityKind* temperature = find_kind(pack, "temperature");
+  if (temperature == nullptr || unit.unit.dims != temperature->dim || k < 2 || tokens[k - 1].text != "by" ||
+      tokens[k - 2].kind != TokenKind::Word)
+    return 0;
+  const std::size_t next = k + unit.token_count + 1;
+  if (next < tokens.size() && tokens[next].kind == TokenKind::Word && !clause_words.contains(tokens[next].text))
+    return 0;
+  const std::string& verb = tokens[k - 2].text;
+  const double sign = up.contains(verb) ? 1.0 : down.contains(verb) ? -1.0 : 0.0;
+  return sign * tokens[k].number * unit.unit.factor;
+}
+
 // The step of a temperature written as warmer or colder than another one, in kelvin.
 double temperature_step(const Pack& pack, std::span<const Token> tokens, std::size_t k, const UnitReading& unit) {
   const QuantityKind* temperature = find_kind(pack, "temperature");
@@ -352,6 +374,10 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     q.place = place;
     units.push_back(unit);
     if (unit && skip > 0 && q.naming.relative) q.temperature_step = temperature_step(pack, tokens, k, *unit);
+    if (unit && skip > 0 && q.naming.relative && q.temperature_step == 0.0) {
+      q.temperature_step = temperature_change(pack, tokens, k, *unit);
+      q.temperature_change = q.temperature_step != 0.0;
+    }
     if (unit && skip > 0 && q.naming.relative) q.pressure_step = pressure_step(pack, tokens, k, *unit);
     terms.quantities.push_back(std::move(q));
     k += skip;

@@ -38,6 +38,9 @@ struct StatedQuantity {
   // "35 K colder than ...", "20 °C warmer than ...": the signed step in kelvin from the other
   // temperature; zero for every other value.
   double temperature_step = 0;
+  // "warms by 18 °C": the step is the change of one stream's or body's own temperature, from its
+  // start to its end, rather than a step from another thing's temperature.
+  bool temperature_change = false;
   // "18 kPa lower than at point 1": the signed step in pascal from the other pressure; zero for
   // every other value.
   double pressure_step = 0;
