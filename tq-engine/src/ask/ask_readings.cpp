@@ -466,11 +466,12 @@ void hold_constant_values(const QuestionTerms& terms, const std::vector<const Re
     if (start.size() != 1 || end.size() != 1 || inputs[start[0]]->kind != inputs[end[0]]->kind) continue;
     // Placed on one side already (or neither): the other side takes the same value.
     const auto placed = std::find_if(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.first == i; });
-    const std::optional<std::size_t> placed_column =
-        placed == a.pairs.end() ? std::nullopt : std::optional<std::size_t>(placed->second);
-    if (placed_column && *placed_column != start[0] && *placed_column != end[0]) continue;
+    // The column is copied out: placing the other side grows the pairs under the iterator.
+    const bool is_placed = placed != a.pairs.end();
+    const std::size_t placed_column = is_placed ? placed->second : inputs.size();
+    if (is_placed && placed_column != start[0] && placed_column != end[0]) continue;
     for (std::size_t j : {start[0], end[0]}) {
-      if (placed_column == j || taken(j)) continue;
+      if (j == placed_column || taken(j)) continue;
       a.pairs.emplace_back(i, j);
       std::erase_if(a.open_columns, [&](std::size_t c) { return c == j; });
     }
