@@ -635,14 +635,12 @@ bool starts_from(const QuestionTerms& terms, const StatedQuantity& q) {
 // to say which input it is. A one-letter name counts only with "=" or ":" after it.
 bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
   if (q.lead.empty() || (s.name.size() == 1 && !q.lead_assigned)) return false;
-  // Greek letters the reading form keeps as written, and the short names symbols use for them.
-  static const std::unordered_map<std::string_view, std::string_view> spelled = {
-      {"\u03B5", "eps"}, {"epsilon", "eps"}, {"\u03BD", "nu"}, {"\u03B7", "eta"}, {"\u03B3", "gamma"}, {"\u03C4", "tau"}};
   const std::string name = symbol_form(s.name);
   const std::string lead = symbol_form(q.lead);
-  if (lead == name) return true;
-  const auto it = spelled.find(lead);
-  return it != spelled.end() && it->second == name;
+  if (lead == name || (lead == "epsilon" && name == "eps")) return true;
+  // A Greek letter the reading form keeps as written names the symbol spelled after it.
+  const std::span<const std::string_view> spelled = spelled_greek(lead);
+  return std::find(spelled.begin(), spelled.end(), name) != spelled.end();
 }
 
 // "T_i 80 C T_o 30 C", "r_o 8 cm": a letter subscripted with the start of a role names the symbol
