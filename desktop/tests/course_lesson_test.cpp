@@ -60,8 +60,17 @@ TEST(CourseLesson, ThumbnailTimes) {
       {R"({"thumbnail":{"at":7.5}})", 7.5},
       {R"({"thumbnail":{"at":1e999}})", 12.0},
   };
-  for (const auto& [lesson, time] : cases) EXPECT_DOUBLE_EQ(thumbnail_time(object_of(lesson), 30.0), time) << lesson;
-  EXPECT_EQ(thumbnail_time(object_of(R"({"thumbnail":{"at":5}})"), 0.0), 0.0);
+  for (const auto& [lesson, time] : cases)
+    EXPECT_DOUBLE_EQ(thumbnail_time(object_of(lesson), 30.0, 29.966), time) << lesson;
+  EXPECT_EQ(thumbnail_time(object_of(R"({"thumbnail":{"at":5}})"), 0.0, 0.0), 0.0);
+  // At 5 frames a second the last frame starts 0.2 s before the end: no later time is taken.
+  EXPECT_DOUBLE_EQ(thumbnail_time(object_of(R"({"thumbnail":{"at":45}})"), 30.0, 29.8), 29.8);
+
+  // The last frame from the report's frames and rate; without them, 0.1 s before the end.
+  EXPECT_DOUBLE_EQ(report_last_frame(object_of(R"({"frames":45,"fps":30,"seconds":1.5})"), 1.5), 1.466);
+  EXPECT_DOUBLE_EQ(report_last_frame(object_of(R"({"seconds":1.5})"), 1.5), 1.4);
+  EXPECT_DOUBLE_EQ(report_last_frame(object_of(R"({"frames":45,"fps":0})"), 1.5), 1.4);
+  EXPECT_DOUBLE_EQ(report_last_frame(object_of(R"({})"), 0.0), 0.0);
 }
 
 class LessonMetadata : public ::testing::Test {

@@ -184,6 +184,21 @@ TEST_F(LessonChild, FailuresOfTheChild) {
             "could not run the lesson's script: No such file or directory");
 }
 
+// A child that cannot even read its script says why only on standard error: the end of that is
+// the lesson's reason, and the log ends with it.
+TEST_F(LessonChild, AFailedLessonSaysWhyInItsErrorAndItsLog) {
+  const std::string error = error_of(run(R"({"steps":["fake complain"]})"));
+  EXPECT_EQ(error, "lesson x: the script did not finish (exit code 2): two / three / four; the log is " + log().string());
+  const std::string logged = testing::read_file(log());
+  const std::string last = logged.substr(logged.rfind('\n', logged.size() - 2) + 1);
+  EXPECT_EQ(last, "{\"lesson\":\"x\",\"ok\":false,\"error\":\"" + error + "\"}\n");
+
+  // A failed step is the reason even when the child says more.
+  const std::string step = error_of(run(R"({"steps":["fake fail","fake complain"]})"));
+  EXPECT_EQ(step, "lesson x: step 2: choose 7 (there is no choice 7); the log is " + log().string());
+  EXPECT_TRUE(testing::read_file(log()).ends_with(",\"error\":\"" + step + "\"}\n"));
+}
+
 TEST_F(LessonChild, LinesEndingInCarriageReturnsAreLoggedWithLineFeeds) {
   const auto result = run(R"({"steps":["fake crlf","fake report"]})");
   ASSERT_TRUE(std::holds_alternative<LessonRun>(result)) << error_of(result);

@@ -3,10 +3,12 @@
 // that cannot be spoken.
 #include "narrate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,14 @@ TEST(NarrationSpeak, WavReasons) {
       {riff(fmt(1, 1, 22050, 8) + chunk("data", "ab")), "only 16-bit PCM is read (format 1, 8 bits)"},
       {riff(fmt(3, 1, 22050, 32) + chunk("data", "abcd")), "only 16-bit PCM is read (format 3, 32 bits)"},
       {riff(fmt(1, 0, 22050, 16) + chunk("data", "ab")), "only 16-bit PCM is read (format 1, 16 bits)"},
+      // A rate no speech is recorded at is a broken header: at 1 Hz each sample would be a second
+      // of video, at 4 GHz the track of a short video would not fit in memory.
+      {riff(fmt(1, 1, 0, 16) + chunk("data", "ab")), "the sample rate 0 Hz is outside 8000 to 192000 Hz"},
+      {riff(fmt(1, 1, 1, 16) + chunk("data", "ab")), "the sample rate 1 Hz is outside 8000 to 192000 Hz"},
+      {riff(fmt(1, 1, 7999, 16) + chunk("data", "ab")), "the sample rate 7999 Hz is outside 8000 to 192000 Hz"},
+      {riff(fmt(1, 1, 4294967295u, 16) + chunk("data", "ab")),
+       "the sample rate 4294967295 Hz is outside 8000 to 192000 Hz"},
+      {riff(fmt(1, 1, 16000, 16) + chunk("data", "a")), "no samples"},
   };
   for (const auto& c : cases) {
     const auto result = read_wav(c.bytes);
@@ -111,8 +121,20 @@ TEST(NarrationSpeak, WavChannelsChunksAndTruncation) {
   const std::string truncated = riff(fmt(1, 1, 8000, 16) + chunk("data", samples({5, -7}) + "x", 1000));
   const auto cut = std::get<WavAudio>(read_wav(truncated));
   EXPECT_EQ(cut.samples, (std::vector<std::int16_t>{5, -7}));
+  // The ends of the rates a clip may have.
+  EXPECT_EQ(std::get<WavAudio>(read_wav(riff(fmt(1, 1, 8000, 16) + chunk("data", samples({1}))))).sample_rate, 8000u);
+  EXPECT_EQ(std::get<WavAudio>(read_wav(riff(fmt(1, 1, 192000, 16) + chunk("data", samples({1}))))).sample_rate,
+            192000u);
   // A chunk size near 4 GiB does not wrap the walk around.
   EXPECT_EQ(std::get<std::string>(read_wav(riff(chunk("junk", "", 0xFFFFFFFF) + fmt(1, 1, 8000, 16)))), "no fmt chunk");
+}
+
+TEST(NarrationSpeak, AClipOfTwoHoursIsRefusedBeforeItIsDecoded) {
+  const std::uint64_t two_hours = 2ull * 3600 * 8000;
+  const std::string bytes = riff(fmt(1, 1, 8000, 16) + chunk("data", std::string(two_hours * 2, '\0')));
+  const auto read = read_wav(bytes);
+  ASSERT_TRUE(std::holds_alternative<std::string>(read));
+  EXPECT_EQ(std::get<std::string>(read), "7200 s long; a clip is at most an hour");
 }
 
 TEST(NarrationSpeak, SpeechSpanCutsQuietEnds) {
@@ -240,17 +262,82 @@ TEST_F(SpeechProgram, FailuresOfTheProgram) {
             "could not start the text-to-speech program /nonexistent/tts: No such file or directory");
   EXPECT_EQ(failure({"sleep", "30"}, 1s), "the text-to-speech program was stopped at its time limit of 1 s");
 
-  // A program that leaves a file that is not a WAV: the file is kept under its name and read.
-  const std::string bad = failure({"sh", "-c", "printf RIFF > \"$1\"", "sh", "{wav}"});
-  const std::string name = narration_cache_name({"sh", "-c", "printf RIFF > \"$1\"", "sh", "{wav}"}, "Hello.");
-  EXPECT_EQ(bad, (cache() / (name + ".wav")).string() + ": not a WAV file");
-  EXPECT_TRUE(testing::files_starting_with(cache(), name + ".part").empty());
+  // A program that ends well over a file that is not speech: nothing enters the cache, so the
+  // next run speaks again instead of failing on the same file.
+  const std::vector<std::string> garbage{"sh", "-c", "printf RIFF > \"$1\"", "sh", "{wav}"};
+  const std::string part = (cache() / narration_cache_name(garbage, "Hello.")).string() + ".part-" +
+                           std::to_string(::getpid()) + ".wav";
+  EXPECT_EQ(failure(garbage), "the text-to-speech program wrote no usable speech: " + part + ": not a WAV file");
+  const std::vector<std::string> slow_rate{"sox", "-n", "-r", "4000", "-c", "1", "-b", "16", "{wav}", "synth", "0.1",
+                                           "sine", "440"};
+  EXPECT_TRUE(failure(slow_rate).ends_with(": the sample rate 4000 Hz is outside 8000 to 192000 Hz"));
+  EXPECT_TRUE(testing::files_starting_with(cache(), narration_cache_name(garbage, "Hello.")).empty());
+  EXPECT_TRUE(testing::files_starting_with(cache(), narration_cache_name(slow_rate, "Hello.")).empty());
 
   testing::write_file(dir.path() / "file", "");
   NarrationSettings blocked = settings;
   blocked.cache = dir.path() / "file" / "tts";
   const auto no_folder = speak_into_cache(blocked, "Hello.");
   EXPECT_EQ(std::get<std::string>(no_folder), "could not make " + (dir.path() / "file" / "tts").string() + ": Not a directory");
+}
+
+TEST_F(SpeechProgram, APoisonedCacheEntryIsRemovedAndSpokenAgain) {
+  const std::string name = narration_cache_name(*settings.command, "Hello there.");
+  const fs::path wav = cache() / (name + ".wav");
+  const struct {
+    const char* what;
+    std::string bytes;
+  } poisons[] = {
+      {"not a WAV", "RIFF....WAVEjunk"},
+      {"a rate of 1 Hz", riff(fmt(1, 1, 1, 16) + chunk("data", samples({500, -500, 500})))},
+      {"no samples", riff(fmt(1, 1, 22050, 16) + chunk("data", ""))},
+  };
+  std::size_t spoken = 0;
+  for (const auto& poison : poisons) {
+    fs::create_directories(cache());
+    testing::write_file(wav, poison.bytes);
+    ::testing::internal::CaptureStderr();
+    const SpokenText speech = speak(settings, "Hello there.");
+    const std::string warned = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(runs().size(), ++spoken) << poison.what;
+    EXPECT_EQ(speech.sample_rate, 22050u) << poison.what;
+    EXPECT_TRUE(warned.starts_with("narration: " + wav.string() + ": ")) << warned;
+    EXPECT_TRUE(warned.ends_with("; it is removed from the cache and the text is spoken again\n")) << warned;
+    EXPECT_EQ(std::count(warned.begin(), warned.end(), '\n'), 1) << warned;
+    // The entry is speech now: the next run reads it without speaking.
+    speak(settings, "Hello there.");
+    EXPECT_EQ(runs().size(), spoken) << poison.what;
+  }
+}
+
+// Two runs that speak the same new text into one cache at the same moment: each program writes
+// its own file, and both runs get the speech. Each stand-in waits until both have written.
+TEST_F(SpeechProgram, TwoRunsSharingACacheBothSpeak) {
+  const fs::path gate = dir.path() / "gate";
+  fs::create_directories(gate);
+  NarrationSettings both = settings;
+  both.command = {"sh", "-c",
+                  "sox -n -r 16000 -c 1 -b 16 \"$1\" synth 0.3 sine 440 && touch \"$2/$$\" && n=0 && "
+                  "while [ $(ls \"$2\" | wc -l) -lt 2 ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done",
+                  "sh", "{wav}", gate.string()};
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const auto spoken = speak_into_cache(both, "Both at once.");
+      if (const auto* error = std::get_if<std::string>(&spoken)) std::fprintf(stderr, "%s\n", error->c_str());
+      std::fflush(stderr);
+      ::_exit(std::holds_alternative<SpokenText>(spoken) ? 0 : 1);
+    }
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const std::string name = narration_cache_name(*both.command, "Both at once.");
+  EXPECT_EQ(testing::files_starting_with(cache(), name), (std::vector<fs::path>{cache() / (name + ".wav")}));
 }
 
 TEST(NarrationSpeak, SharedTemporaryCacheFolderIsPrivate) {

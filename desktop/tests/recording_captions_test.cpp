@@ -205,6 +205,28 @@ TEST(RecordingCaptions, WhatIsAbsentWritesNothing) {
                 R"(","spoken":0,"voice":null}})");
 }
 
+// Texts that would break the files' forms: a line break in a chapter title (one more line in the
+// chapter list), "-->" and markup characters in a WebVTT cue.
+TEST(RecordingCaptions, TextsCannotBreakTheFiles) {
+  testing::TempDir dir;
+  Recorder r = fixture_recorder();
+  r.narration_cues = {{0, 45, "Heat --> work & a < b."}};
+  r.chapters = {{0, "Two\nlines"}, {15, "Windows\r\nbreak"}, {30, "Para\u2029graph\v"}};
+  tq::json::Object report;
+  ASSERT_EQ(write_captions(r, dir.path() / "talk.mp4", report), std::nullopt);
+  EXPECT_EQ(testing::read_file(dir.path() / "talk.chapters.txt"), "0:00 Two lines\n0:00 Windows break\n0:01 Para graph \n");
+  EXPECT_EQ(testing::read_file(dir.path() / "talk.vtt"),
+            "WEBVTT\n\n00:00:00.000 --> 00:00:01.500\nHeat --&gt; work &amp; a &lt; b.\n\n");
+  if (!fs::exists("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  for (const char* name : {"talk.vtt", "talk.srt"}) {
+    const auto read = testing::run_child("/usr/bin/ffmpeg", {"-v", "error", "-i", (dir.path() / name).string(), "-f",
+                                                             "srt", "-"});
+    EXPECT_EQ(read.exit_code, 0) << name << ": " << read.err;
+    EXPECT_EQ(read.err, "") << name;
+    EXPECT_NE(read.out.find("\nHeat --> work & a < b.\n"), std::string::npos) << name << ": " << read.out;
+  }
+}
+
 TEST(RecordingCaptions, AFileThatCannotBeWrittenStopsThere) {
   testing::TempDir dir;
   fs::create_directory(dir.path() / "talk.vtt");  // in the way of the WebVTT file

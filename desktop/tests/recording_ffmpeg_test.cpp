@@ -2,6 +2,9 @@
 // and an encoder that fails at the end is reported.
 #include "recorder.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "compose.h"
@@ -28,7 +31,12 @@ TEST(RecordingFfmpeg, EveryFrameReachesTheVideo) {
     if (i % 5 == 0) set_window_picture(r, FramePicture{std::vector<std::uint8_t>(63 * 47 * 4, static_cast<std::uint8_t>(i * 6)), 63, 47});
     ASSERT_EQ(compose_frame(r), std::nullopt) << i;
   }
+  // Until the recording is finished, nothing under the output's name looks like a video.
+  const fs::path temporary = std::get<FfmpegSink>(r.sink).temporary;
+  EXPECT_EQ(temporary, dir.path() / "sub" / ("clip.part-" + std::to_string(::getpid()) + ".mp4"));
   ASSERT_EQ(close_ffmpeg_sink(std::get<FfmpegSink>(r.sink)), std::nullopt);
+  EXPECT_FALSE(fs::exists(file));
+  fs::rename(temporary, file);
 
   ChildSpec probe;
   probe.program = "ffprobe";
@@ -40,6 +48,26 @@ TEST(RecordingFfmpeg, EveryFrameReachesTheVideo) {
   const ChildOutcome& outcome = std::get<ChildOutcome>(ran);
   ASSERT_TRUE(outcome.end.success()) << outcome.error;
   EXPECT_EQ(outcome.output, "width=64\nheight=48\nnb_read_frames=" + std::to_string(frames) + "\n");
+}
+
+// What a run that was killed while recording left is removed by the next recording into the same
+// file; what a run that is still going writes is not.
+TEST(RecordingFfmpeg, LeftoversOfKilledRunsAreRemoved) {
+  if (!locate_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+  const std::vector<std::string> names{"v.part-" + dead + ".mp4", "v.part-" + dead + ".mux.mp4",
+                                       "v.part-" + alive + ".mp4", "w.part-" + dead + ".mp4",
+                                       "v.part-" + dead + ".srt"};
+  for (const std::string& name : names) testing::write_file(dir.path() / name, "half a video");
+  auto started = start_recording((dir.path() / "v.mp4").string(), 10, 1.2f, false, false, false,
+                                 FramePicture{std::vector<std::uint8_t>(16, 0), 2, 2});
+  ASSERT_TRUE(std::holds_alternative<Recorder>(started)) << std::get<std::string>(started);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(fs::exists(dir.path() / names[i]), i >= 2) << names[i];
 }
 
 TEST(RecordingFfmpeg, AnEncoderThatFailsAtTheEndIsReported) {

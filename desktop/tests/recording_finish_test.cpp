@@ -81,7 +81,7 @@ TEST(RecordingFinish, FramesFolderWithoutNarration) {
             "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder");
   EXPECT_EQ(*report.find("make_video")->as_string(),
             "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps=30,pad=ceil(iw/2)*2:ceil(ih/2)*2\" -c:v libx264 -crf 18 "
-            "-pix_fmt yuv420p -movflags +faststart 'demo.mp4'");
+            "-pix_fmt yuv420p -movflags +faststart -frames:v 90 '" + (dir.path() / "out" / "demo.mp4").string() + "'");
   EXPECT_EQ(testing::read_file(folder / "frames.txt"),
             "ffconcat version 1.0\nfile 'f000001.png'\nduration 1.000000\nfile 'f000002.png'\nduration 2.000000\n"
             "file 'f000002.png'\n");
@@ -117,15 +117,15 @@ TEST(RecordingFinish, PastedCommandsQuoteOddFileNamesForTheShell) {
                                   "\n-map\n0:v\n-map\n1:a\n-c:v\ncopy\n-af\nloudnorm=I=-16:TP=-1.5:LRA=11,aresample=48000\n"
                                   "-c:a\naac\n-b:a\n160k\n-ac\n2\n-shortest\nnarrated.mp4\n");
   const std::string make = *report.find("make_video")->as_string();
-  EXPECT_TRUE(shell_words(make).ends_with("\n+faststart\n" + odd + "\n")) << make;
+  EXPECT_TRUE(shell_words(make).ends_with("\n+faststart\n-frames:v\n6\n" + file.string() + "\n")) << make;
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
 
   EXPECT_EQ(shell_quote(""), "''");
   EXPECT_EQ(shell_quote("a'b"), "'a'\\''b'");
   // A name that ffmpeg would take for an option is given as a path.
-  EXPECT_TRUE(make_video_command(25, "out/-y.mp4").ends_with(" './-y.mp4'"));
-  EXPECT_TRUE(make_video_command(25, "out/").ends_with(" 'video.mp4'"));
+  EXPECT_TRUE(make_video_command(25, 3, "-y.mp4").ends_with(" -frames:v 3 './-y.mp4'"));
+  EXPECT_TRUE(mux_command("-y.mp4", "t.wav").starts_with("ffmpeg -i './-y.mp4' -i 't.wav' "));
 }
 
 // Speech of the stand-in, through its Piper command line.
@@ -193,6 +193,7 @@ TEST(RecordingFinish, NarrationIsMuxedAsAnAacTrack) {
   EXPECT_EQ(std::round(*loudness * 10) / 10, *loudness);
   EXPECT_FALSE(fs::exists(dir.path() / "talk.narration.wav"));
   EXPECT_FALSE(fs::exists(dir.path() / "talk.mux.mp4"));
+  EXPECT_TRUE(testing::files_starting_with(dir.path(), "talk.part").empty());
   EXPECT_TRUE(fs::exists(dir.path() / "talk.srt"));
   const AudioStream streams = probe(file);
   EXPECT_EQ(streams.text, "codec_name=aac\nsample_rate=48000\nchannels=2\n");
@@ -238,6 +239,38 @@ TEST(RecordingFinish, AnEncoderThatFailsAtTheEndFailsTheFinish) {
   ASSERT_EQ(hold_frame(r, 0.1f), std::nullopt);
   EXPECT_EQ(report_text(finish_recording(std::move(r))),
             "error: ffmpeg could not write " + (dir.path() / "v.mp4").string() + " (exit code 3)");
+  EXPECT_TRUE(testing::files_starting_with(dir.path(), "v.").empty());
+}
+
+// Both commands of a frames folder, pasted into a shell as the note says: make_video inside the
+// folder writes the video that mux_command reads, with exactly the recording's frames.
+TEST(RecordingFinish, ThePrintedCommandsMakeTheNarratedVideo) {
+  if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "out" / "demo.mp4";
+  Recorder r = must_start(file.string(), 10, true, solid(64, 48, 10));
+  ASSERT_EQ(hold_frame(r, 0.7f), std::nullopt);
+  set_window_picture(r, solid(64, 48, 200));
+  ASSERT_EQ(hold_frame(r, 0.6f), std::nullopt);
+  std::vector<std::int16_t> tone(16000);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(8000 * std::sin(i * 0.17));
+  r.narration_clips = {{2, tone, 16000}};
+  const auto finished = finish_recording(std::move(r));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(finished)) << std::get<std::string>(finished);
+  const tq::json::Object& report = std::get<tq::json::Object>(finished);
+  const std::string folder = *report.find("frames_folder")->as_string();
+
+  const auto made = testing::run_child(
+      "/bin/sh", {"-c", "cd " + shell_quote(folder) + " && " + *report.find("make_video")->as_string()});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const auto muxed = testing::run_child(
+      "/bin/sh", {"-c", "cd " + shell_quote(dir.path().string()) + " && " +
+                            *report.find("audio")->get("mux_command")->as_string()});
+  ASSERT_EQ(muxed.exit_code, 0) << muxed.err;
+  EXPECT_EQ(probe(file).video_frames, "13\n");
+  const AudioStream narrated = probe(dir.path() / "narrated.mp4");
+  EXPECT_EQ(narrated.video_frames, "13\n");
+  EXPECT_EQ(narrated.text, "codec_name=aac\nsample_rate=48000\nchannels=2\n");
 }
 
 }  // namespace

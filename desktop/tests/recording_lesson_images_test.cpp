@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "finish.h"
 #include "recorder.h"
 #include "svg_text.h"
 #include "test_support.h"
@@ -66,6 +67,17 @@ TEST(RecordingLessonImages, ContactSheetTimesAndLabels) {
   for (const double t : contact_sheet_times(0)) EXPECT_EQ(t, 0.0);
   EXPECT_EQ(contact_sheet_times(1)[0], 0.021);  // 0.0208333… to whole milliseconds
 
+  // No grab after the last frame: in 1.5 s at 30 frames a second it starts at 1.466 s (rounded
+  // down, since 1.467 would be after it), and the last slice's middle lies past it.
+  EXPECT_EQ(last_frame_time(45, 30), 1.466);
+  EXPECT_EQ(last_frame_time(10, 10), 0.9);
+  EXPECT_EQ(last_frame_time(1, 30), 0.0);
+  EXPECT_EQ(last_frame_time(0, 30), 0.0);
+  const auto short_times = contact_sheet_times(1.5, last_frame_time(45, 30));
+  EXPECT_EQ(short_times[21], 1.344);
+  EXPECT_EQ(short_times[22], 1.406);
+  EXPECT_EQ(short_times[23], 1.466);
+
   const std::string svg = contact_sheet_labels_svg(times);
   const auto xs = attribute_values(svg, "x"), ys = attribute_values(svg, "y");
   ASSERT_EQ(xs.size(), 24u);
@@ -110,10 +122,20 @@ TEST(RecordingLessonImages, GrabArgumentsAndFailures) {
                                 "for last; do :; done\ncp \"" + (dir.path() / "tile.png").string() + "\" \"$last\"\n");
   fs::permissions(fake, fs::perms::owner_all);
   fs::create_directory(dir.path() / "work");
-  EXPECT_EQ(make_contact_sheet(fake.string(), "v.mp4", 240, dir.path() / "work", dir.path() / "sheet.png"),
+  EXPECT_EQ(make_contact_sheet(fake.string(), "v.mp4", 240, 240, dir.path() / "work", dir.path() / "sheet.png"),
             "ffmpeg failed: Invalid data found");
   EXPECT_FALSE(fs::exists(dir.path() / "sheet.png"));
   EXPECT_TRUE(fs::is_empty(dir.path() / "work"));
+
+  // An ffmpeg that ends well without writing a picture: a frame left by an earlier run does not
+  // pass for it.
+  const fs::path silent = dir.path() / "silent-ffmpeg";
+  testing::write_file(silent, "#!/bin/sh\nexit 0\n");
+  fs::permissions(silent, fs::perms::owner_all);
+  fs::copy_file(dir.path() / "tile.png", dir.path() / "work" / "thumb-frame.png");
+  EXPECT_EQ(make_thumbnail(silent.string(), "in/v.mp4", 61.25, "T", "K", dir.path() / "work", dir.path() / "t.png"),
+            "ffmpeg wrote no picture at 1:01.2 of in/v.mp4");
+  EXPECT_FALSE(fs::exists(dir.path() / "t.png"));
 }
 
 std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& file) {
@@ -136,7 +158,7 @@ TEST(RecordingLessonImages, ThumbnailAndContactSheetOfAVideo) {
   ASSERT_EQ(make_thumbnail(*ffmpeg, video, 1.5, "Forced convection over a cylinder & its wake",
                            "Heat transfer · lesson 4", dir.path(), thumb),
             std::nullopt);
-  ASSERT_EQ(make_contact_sheet(*ffmpeg, video, 4.0, dir.path(), sheet), std::nullopt);
+  ASSERT_EQ(make_contact_sheet(*ffmpeg, video, 4.0, last_frame_time(120, 30), dir.path(), sheet), std::nullopt);
   EXPECT_EQ(png_size(thumb), std::make_pair(1280u, 720u));
   EXPECT_EQ(png_size(sheet), std::make_pair(2360u, 1024u));
   EXPECT_FALSE(fs::exists(dir.path() / "thumb-frame.png"));
@@ -155,6 +177,42 @@ TEST(RecordingLessonImages, ThumbnailAndContactSheetOfAVideo) {
 
   EXPECT_EQ(make_thumbnail(*ffmpeg, dir.path() / "none.mp4", 0, "T", "K", dir.path(), thumb).value_or("").substr(0, 15),
             "ffmpeg failed: ");
+}
+
+// Lessons shorter than 24 slices of two frames, encoded as a recording is: their last slices'
+// middles lie after the last frame, where ffmpeg finds nothing and still ends well.
+TEST(RecordingLessonImages, ShortLessonsGetTheirPictures) {
+  const std::optional<std::string> ffmpeg = locate_ffmpeg();
+  if (!ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const struct {
+    std::uint32_t fps;
+    float seconds;
+    std::uint64_t frames;
+  } lessons[] = {{10, 1.0f, 10}, {30, 1.5f, 45}};
+  for (const auto& lesson : lessons) {
+    const fs::path video = dir.path() / ("lesson" + std::to_string(lesson.fps) + ".mp4");
+    auto started = start_recording(video.string(), lesson.fps, 1.2f, false, false, false,
+                                   FramePicture{std::vector<std::uint8_t>(64 * 48 * 4, 60), 64, 48});
+    ASSERT_TRUE(std::holds_alternative<Recorder>(started)) << std::get<std::string>(started);
+    Recorder r = std::get<Recorder>(std::move(started));
+    ASSERT_EQ(hold_frame(r, 0.5f), std::nullopt);
+    set_window_picture(r, FramePicture{std::vector<std::uint8_t>(64 * 48 * 4, 200), 64, 48});
+    ASSERT_EQ(hold_frame(r, lesson.seconds - 0.5f), std::nullopt);
+    ASSERT_EQ(r.frames_written, lesson.frames);
+    const auto finished = finish_recording(std::move(r));
+    ASSERT_TRUE(std::holds_alternative<tq::json::Object>(finished)) << std::get<std::string>(finished);
+
+    const double last = last_frame_time(lesson.frames, lesson.fps);
+    const fs::path thumb = dir.path() / "thumb.png", sheet = dir.path() / "sheet.png";
+    EXPECT_EQ(make_thumbnail(*ffmpeg, video, last, "Short", "Lesson 1 of 1", dir.path(), thumb), std::nullopt);
+    EXPECT_EQ(make_contact_sheet(*ffmpeg, video, lesson.seconds, last, dir.path(), sheet), std::nullopt);
+    EXPECT_EQ(png_size(thumb), std::make_pair(1280u, 720u)) << lesson.fps;
+    EXPECT_EQ(png_size(sheet), std::make_pair(2360u, 1024u)) << lesson.fps;
+  }
+  // The last tile's middle in 1.5 s, as it was grabbed before the times were held to the last frame.
+  EXPECT_EQ(make_thumbnail(*ffmpeg, dir.path() / "lesson30.mp4", 1.469, "T", "K", dir.path(), dir.path() / "late.png"),
+            "ffmpeg wrote no picture at 0:01.4 of " + (dir.path() / "lesson30.mp4").string());
 }
 
 }  // namespace

@@ -52,6 +52,20 @@ TEST(RecordingNarrationTrack, ClipsArePlacedByFramesResampledAndMixed) {
   EXPECT_EQ(no_rate->samples, (std::vector<std::int16_t>{9, 9}));
 }
 
+TEST(RecordingNarrationTrack, TheTrackIsNeverLongerThanTheVideo) {
+  // Ten seconds of speech in a one-second video: the track holds one second at the clip's rate.
+  const auto cut = mix_narration(track_recorder(10, 10, {{0, std::vector<std::int16_t>(80000, 3), 8000}}));
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->samples.size(), 8000u);
+  // A rate above any a clip may have would make even a short track larger than memory: such a
+  // clip is left out, and does not set the track's rate.
+  EXPECT_FALSE(mix_narration(track_recorder(10, 10, {{0, {1, 2, 3}, 4294967295u}})));
+  const auto kept = mix_narration(track_recorder(10, 10, {{0, {1, 2, 3}, 4294967295u}, {0, {7}, 16000}}));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->sample_rate, 16000u);
+  EXPECT_EQ(kept->samples.size(), 16000u);
+}
+
 TEST(RecordingNarrationTrack, TheTrackIsAMonoWavBesideTheVideo) {
   testing::TempDir dir;
   const fs::path video = dir.path() / "lesson.mp4";
@@ -61,12 +75,13 @@ TEST(RecordingNarrationTrack, TheTrackIsAMonoWavBesideTheVideo) {
   EXPECT_EQ(muxing_file_path("out/lesson"), fs::path("out/lesson.mux.mp4"));
 
   EXPECT_TRUE(std::holds_alternative<NoNarration>(build_narration_track(track_recorder(30, 30, {}), video)));
-  const auto built = build_narration_track(track_recorder(10, 1, {{0, {-2, 3}, 20}}), video);
+  // Two frames at 8000 a second: two samples at 8000 Hz.
+  const auto built = build_narration_track(track_recorder(8000, 2, {{0, {-2, 3}, 8000}}), video);
   ASSERT_TRUE(std::holds_alternative<fs::path>(built));
   EXPECT_EQ(std::get<fs::path>(built), dir.path() / "lesson.narration.wav");
   const std::string bytes = testing::read_file(std::get<fs::path>(built));
-  EXPECT_EQ(bytes, std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x14\0\0\0\x28\0\0\0\x02\0\x10\0data\x04\0\0\0"
-                               "\xfe\xff\x03\0",
+  EXPECT_EQ(bytes, std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data"
+                               "\x04\0\0\0\xfe\xff\x03\0",
                                48));
   const auto read = read_wav(bytes);
   ASSERT_TRUE(std::holds_alternative<WavAudio>(read));

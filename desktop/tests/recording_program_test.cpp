@@ -1,8 +1,12 @@
 // Recorded runs of the program itself in a window, encoded by ffmpeg: a narrated tour with its
 // subtitle, chapter and narration files and an AAC track, a bare wait that is exactly its frames,
 // and narration that is only silence. Each run writes under its own temporary folder.
+#include <csignal>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "json.h"
 #include "json_lines.h"
 #include "test_support.h"
@@ -45,6 +49,7 @@ class RecordedProgram : public ::testing::Test {
     testing::write_file(dir.path() / "script.json", text);
     return (dir.path() / "script.json").string();
   }
+  testing::ChildResult run_script(const std::string& text) { return run(script(text)); }
   fs::path out() const { return dir.path() / "o"; }
   testing::TempDir dir;
 };
@@ -119,6 +124,66 @@ TEST_F(RecordedProgram, SilentSpeechHasNoLoudnessAndTheRunStillSucceeds) {
   EXPECT_EQ(ffprobe({"-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_name,sample_rate", "-of",
                      "default=noprint_wrappers=1", (out() / "quiet.mp4").string()}),
             "codec_name=aac\nsample_rate=48000\n");
+}
+
+// A speech program that ends well over a WAV header claiming 4294967295 samples a second: the
+// narration step fails and says so; the recording is still finished and the program ends with 1.
+TEST_F(RecordedProgram, ABrokenSpeechFileFailsItsStepAndNothingElse) {
+  const auto result = run(script(R"({"size":"640x480","record":{"file":"v.mp4","fps":10},
+    "narration":{"command":["sh","-c","printf 'RIFF\\046\\0\\0\\0WAVEfmt \\020\\0\\0\\0\\001\\0\\001\\0\\377\\377\\377\\377\\376\\377\\377\\377\\002\\0\\020\\0data\\002\\0\\0\\0\\001\\0' > \"$1\"","sh","{wav}"]},
+    "steps":["wait 500",{"action":"narrate","text":"Too fast to hear."}]})"));
+  EXPECT_EQ(result.exit_code, 1) << result.err;
+  const auto lines = testing::json_lines(result.out);
+  std::string error = "<no narrate line>";
+  for (const auto& line : lines)
+    if (member(&line, "action").starts_with("\"narrate")) error = member(&line, "error");
+  EXPECT_TRUE(error.starts_with("\"the text-to-speech program wrote no usable speech: ")) << error;
+  EXPECT_TRUE(error.ends_with(": the sample rate 4294967295 Hz is outside 8000 to 192000 Hz\"")) << error;
+  EXPECT_NE(recording_report(lines), nullptr) << result.out;
+  EXPECT_TRUE(fs::exists(out() / "v.mp4"));
+}
+
+// The program killed with everything it started, while it waits for speech in the middle of a
+// recording: what ffmpeg wrote is left under a temporary name only, and the next recording into
+// the same file replaces it with a finished video.
+TEST_F(RecordedProgram, AKilledRecordingLeavesNoFinishedLookingVideo) {
+  ::setenv("LOCALAPPDATA", (dir.path() / "data").c_str(), 1);
+  ChildSpec spec;
+  spec.program = testing::program_path();
+  spec.args = {"--renderer", "glow", "--out", out().string(), "--script",
+               script(R"({"size":"640x480","record":{"file":"v.mp4","fps":10},
+    "narration":{"command":["sh","-c","while kill -0 $PPID 2>/dev/null; do sleep 0.1; done"]},
+    "steps":["wait 1000",{"action":"narrate","text":"Never said."}]})")};
+  spec.output = ChildOutput::Capture;
+  spec.error = ChildOutput::Capture;
+  spec.time_limit = std::chrono::seconds(120);
+  auto started = start_child(spec);
+  ASSERT_TRUE(std::holds_alternative<RunningChild>(started));
+  RunningChild& child = std::get<RunningChild>(started);
+  // The wait step's line: the recording runs, and the program now waits for the speech.
+  for (;;) {
+    auto line = read_child_line(child);
+    ASSERT_TRUE(std::holds_alternative<std::optional<std::string>>(line));
+    ASSERT_TRUE(std::get<std::optional<std::string>>(line)) << child.error_text;
+    if (std::get<std::optional<std::string>>(line)->find("\"wait 1000\"") != std::string::npos) break;
+  }
+  std::vector<pid_t> killed{child.pid};
+  std::istringstream children(testing::read_file("/proc/" + std::to_string(child.pid) + "/task/" +
+                                                 std::to_string(child.pid) + "/children"));
+  for (pid_t pid; children >> pid;) killed.push_back(pid);
+  ASSERT_GE(killed.size(), 3u) << "the program, ffmpeg and the speech program";
+  for (const pid_t pid : killed) ::kill(pid, SIGKILL);
+  (void)finish_child(child);
+
+  EXPECT_FALSE(fs::exists(out() / "v.mp4"));
+  EXPECT_EQ(testing::files_starting_with(out(), "v.part-" + std::to_string(killed[0])).size(), 1u);
+
+  const auto again = run_script(R"({"size":"640x480","record":{"file":"v.mp4","fps":10},"steps":["wait 500"]})");
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(ffprobe({"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames",
+                     "-of", "default=noprint_wrappers=1:nokey=1", (out() / "v.mp4").string()}),
+            "5\n");
+  EXPECT_TRUE(testing::files_starting_with(out(), "v.part").empty());
 }
 
 }  // namespace

@@ -148,9 +148,19 @@ Value existing_file_name(const fs::path& folder, std::string_view name) {
   return Null{};
 }
 
-double thumbnail_time(const Object& lesson, double duration) {
+double report_last_frame(const Object& report, double duration) {
+  const Value* frames = report.find("frames");
+  const Value* fps = report.find("fps");
+  const auto frame_count = frames ? frames->to_u64() : std::nullopt;
+  const auto rate = fps ? fps->to_u64() : std::nullopt;
+  if (frame_count && rate && *rate > 0 && *rate <= UINT32_MAX)
+    return last_frame_time(*frame_count, static_cast<std::uint32_t>(*rate));
+  return std::max(duration - 0.1, 0.0);
+}
+
+double thumbnail_time(const Object& lesson, double duration, double last_frame) {
   const double at = finite_number(at_pointer(Value(lesson), "/thumbnail/at")).value_or(0.4 * duration);
-  return std::clamp(at, 0.0, std::max(duration - 0.1, 0.0));
+  return std::clamp(at, 0.0, std::max(std::min(duration - 0.1, last_frame), 0.0));
 }
 
 Object lesson_metadata(const Object& course, const Object& lesson, LessonPlace place, std::string_view slug,
@@ -228,14 +238,16 @@ std::variant<Object, std::string> build_lesson(const Object& course, const Objec
 
   const Value lesson_value(lesson);
   const std::string title = text_or(lesson.find("title"), slug);
-  const double time = thumbnail_time(lesson, duration);
+  const double last_frame = report_last_frame(run.report, duration);
+  const double time = thumbnail_time(lesson, duration, last_frame);
   const std::string thumbnail_title = text_or(at_pointer(lesson_value, "/thumbnail/title"), title);
   const std::string kicker = text_or(at_pointer(lesson_value, "/thumbnail/kicker"),
                                      "Lesson " + std::to_string(place.number) + " of " + std::to_string(place.of));
   if (auto error = make_thumbnail(*ffmpeg, video, time, thumbnail_title, kicker, run.folder,
                                   run.folder / file_name(slug, ".thumbnail.png")))
     return std::move(*error);
-  if (auto error = make_contact_sheet(*ffmpeg, video, duration, run.folder, run.folder / file_name(slug, ".contact.png")))
+  if (auto error = make_contact_sheet(*ffmpeg, video, duration, last_frame, run.folder,
+                                      run.folder / file_name(slug, ".contact.png")))
     return std::move(*error);
 
   const Object metadata = lesson_metadata(course, lesson, place, slug, run);

@@ -32,9 +32,14 @@ struct LessonPlace {
   std::size_t of = 1;
 };
 
+// When the recording's last frame starts (last_frame_time of its "frames" and "fps"); 0.1 s
+// before the end of the duration when the report does not say.
+double report_last_frame(const tq::json::Object& report, double duration);
+
 // The time of the thumbnail's frame: the lesson's "thumbnail"/"at" when it is a finite number,
-// else 0.4 of the duration; never past 0.1 s before the end, never before the start.
-double thumbnail_time(const tq::json::Object& lesson, double duration);
+// else 0.4 of the duration; never past 0.1 s before the end or past the last frame, never before
+// the start.
+double thumbnail_time(const tq::json::Object& lesson, double duration, double last_frame);
 
 // The metadata object of "<slug>.metadata.json", read from the lesson folder as it is now.
 tq::json::Object lesson_metadata(const tq::json::Object& course, const tq::json::Object& lesson, LessonPlace place,

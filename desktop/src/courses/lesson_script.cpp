@@ -4,6 +4,7 @@
 #include "lesson_script.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -26,6 +27,19 @@ using tq::json::Value;
 namespace {
 
 const Value* member_of(const Object* object, std::string_view key) { return object ? object->find(key) : nullptr; }
+
+// The last non-empty lines of a text, trimmed and joined by " / " (bad UTF-8 replaced).
+std::string last_lines(std::string_view text, std::size_t count) {
+  std::vector<std::string> kept;
+  while (!text.empty() && kept.size() < count) {
+    const std::size_t start = text.rfind('\n');
+    const std::string_view line = start == std::string_view::npos ? text : text.substr(start + 1);
+    text = start == std::string_view::npos ? std::string_view() : text.substr(0, start);
+    std::string decoded = last_error_line(line);
+    if (!decoded.empty()) kept.insert(kept.begin(), std::move(decoded));
+  }
+  return tq::text::join(kept, " / ");
+}
 
 // The log of the child's lines; a line that cannot be written is lost, never the lesson.
 class LessonLog {
@@ -58,11 +72,28 @@ struct ChildLines {
   std::optional<std::string> failed_step;
   std::optional<std::string> stopped;  // why the child was stopped before it ended by itself
   std::optional<std::string> wait_error;
+  std::string error_tail;  // the end of what it wrote to standard error
 };
+
+// How much of the child's standard error is kept to say why it failed.
+constexpr std::size_t kErrorTailBytes = 16 * 1024;
+constexpr std::size_t kReasonLines = 3;
+
+// The child's standard error goes on to ours as it comes, and its end is kept: a child that
+// cannot read its script says why only there.
+void pass_on_errors(std::string& text, ChildLines& lines) {
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+  lines.error_tail += text;
+  if (lines.error_tail.size() > kErrorTailBytes) lines.error_tail.erase(0, lines.error_tail.size() - kErrorTailBytes);
+  text.clear();
+}
 
 void read_result_lines(RunningChild& child, LessonLog& log, ChildLines& lines) {
   for (;;) {
     auto got = read_child_line(child);
+    pass_on_errors(child.error_text, lines);
     if (const auto* failure = std::get_if<ChildFailure>(&got)) {
       if (failure->fault == ChildFault::TimeLimit) lines.stopped = failure->detail;
       if (failure->fault == ChildFault::Wait) lines.wait_error = failure->detail;
@@ -79,9 +110,10 @@ void read_result_lines(RunningChild& child, LessonLog& log, ChildLines& lines) {
   }
 }
 
-std::string not_finished(std::string_view slug, std::string_view why, const fs::path& log) {
-  return "lesson " + std::string(slug) + ": the script did not finish (" + std::string(why) + "); the log is " +
-         log.string();
+std::string not_finished(std::string_view slug, std::string_view why, std::string_view errors, const fs::path& log) {
+  const std::string said = last_lines(errors, kReasonLines);
+  return "lesson " + std::string(slug) + ": the script did not finish (" + std::string(why) + ")" +
+         (said.empty() ? "" : ": " + said) + "; the log is " + log.string();
 }
 
 }  // namespace
@@ -222,7 +254,7 @@ std::variant<LessonRun, std::string> run_lesson_script(const Object& course, con
   if (headless) spec.args.push_back("--headless");
   spec.input = ChildInput::Null;
   spec.output = ChildOutput::Capture;
-  spec.error = ChildOutput::Inherit;
+  spec.error = ChildOutput::Capture;
   spec.time_limit = settings.quiet_limit;
   const auto start = std::chrono::steady_clock::now();
   auto started = start_child(spec);
@@ -237,23 +269,35 @@ std::variant<LessonRun, std::string> run_lesson_script(const Object& course, con
   LessonLog log(log_fd);
   if (child.output < 0) return std::string("no output");
 
+  // The reason of a failure also ends the log, after the lines that led to it.
+  const auto failed = [&](std::string reason) {
+    Object line;
+    line.insert("lesson", name);
+    line.insert("ok", false);
+    line.insert("error", reason);
+    log.write_line(tq::json::write(Value(std::move(line))));
+    return reason;
+  };
+
   ChildLines lines;
   read_result_lines(child, log, lines);
-  if (lines.wait_error) return lesson_script_error(*lines.wait_error);
+  if (lines.wait_error) return failed(lesson_script_error(*lines.wait_error));
   if (child.output >= 0) {
     ::close(child.output);
     child.output = -1;
   }
   auto finished = finish_child(child);
+  if (auto* outcome = std::get_if<ChildOutcome>(&finished)) pass_on_errors(outcome->error, lines);
   if (const auto* failure = std::get_if<ChildFailure>(&finished)) {
-    if (failure->fault != ChildFault::TimeLimit) return lesson_script_error(failure->detail);
+    if (failure->fault != ChildFault::TimeLimit) return failed(lesson_script_error(failure->detail));
     lines.stopped = failure->detail;
   }
 
-  if (lines.failed_step) return "lesson " + name + ": " + *lines.failed_step + "; the log is " + log_path.string();
-  if (lines.stopped) return not_finished(slug, *lines.stopped, log_path);
+  if (lines.failed_step) return failed("lesson " + name + ": " + *lines.failed_step + "; the log is " + log_path.string());
+  if (lines.stopped) return failed(not_finished(slug, *lines.stopped, lines.error_tail, log_path));
   const ChildEnd end = std::get<ChildOutcome>(finished).end;
-  if (!end.success() || !lines.report) return not_finished(slug, describe_child_end(end), log_path);
+  if (!end.success() || !lines.report)
+    return failed(not_finished(slug, describe_child_end(end), lines.error_tail, log_path));
   return LessonRun{folder, std::move(*lines.report), std::chrono::steady_clock::now() - start};
 }
 

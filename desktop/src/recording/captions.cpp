@@ -119,13 +119,50 @@ std::string two_digits(std::uint64_t v) {
   return buffer;
 }
 
-std::string cue_block_text(const std::vector<TimedText>& cues, char separator, bool numbered) {
+// WebVTT cue text is markup: "<" opens a tag, "&" an entity, and "-->" may not appear at all.
+std::string vtt_escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+enum class CueFormat { SubRip, WebVtt };
+
+std::string cue_block_text(const std::vector<TimedText>& cues, CueFormat format) {
+  const bool vtt = format == CueFormat::WebVtt;
+  const char separator = vtt ? '.' : ',';
   std::string out;
   std::size_t number = 0;
   for (const TimedText& cue : cues) {
-    if (numbered) out += std::to_string(++number) + "\n";
+    if (!vtt) out += std::to_string(++number) + "\n";
     out += subtitle_time(cue.start, separator) + " --> " + subtitle_time(cue.end, separator) + "\n";
-    out += two_line_caption(cue.text) + "\n\n";
+    const std::string lines = two_line_caption(cue.text);
+    out += (vtt ? vtt_escaped(lines) : lines) + "\n\n";
+  }
+  return out;
+}
+
+// A line break inside a title would begin a line of its own in the chapter list, which a video
+// site reads as one more chapter (or as none).
+std::string on_one_line(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const char32_t cp = tq::text::next_code_point(text, i);
+    const bool line_break = cp == U'\n' || cp == U'\r' || cp == U'\v' || cp == U'\f' || cp == U'\u0085' ||
+                            cp == U'\u2028' || cp == U'\u2029';
+    if (!line_break) {
+      out.append(text.substr(at, i - at));
+    } else if (!(cp == U'\n' && at > 0 && text[at - 1] == '\r')) {
+      out += ' ';
+    }
   }
   return out;
 }
@@ -228,13 +265,16 @@ std::string chapter_time(double seconds) {
   return std::to_string(s / 3600) + ":" + two_digits(s / 60 % 60) + ":" + two_digits(s % 60);
 }
 
-std::string srt_text(const std::vector<TimedText>& cues) { return cue_block_text(cues, ',', true); }
+std::string srt_text(const std::vector<TimedText>& cues) { return cue_block_text(cues, CueFormat::SubRip); }
 
-std::string vtt_text(const std::vector<TimedText>& cues) { return "WEBVTT\n\n" + cue_block_text(cues, '.', false); }
+std::string vtt_text(const std::vector<TimedText>& cues) {
+  return "WEBVTT\n\n" + cue_block_text(cues, CueFormat::WebVtt);
+}
 
 std::string chapters_text(const std::vector<Chapter>& chapters) {
   std::string out;
-  for (const Chapter& chapter : chapters) out += chapter_time(chapter.seconds) + " " + chapter.title + "\n";
+  for (const Chapter& chapter : chapters)
+    out += chapter_time(chapter.seconds) + " " + on_one_line(chapter.title) + "\n";
   return out;
 }
 

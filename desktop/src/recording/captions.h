@@ -49,7 +49,10 @@ std::string subtitle_time(double seconds, char separator);
 std::string chapter_time(double seconds);
 
 std::string srt_text(const std::vector<TimedText>& cues);
+// Cue texts escaped as WebVTT markup ("&amp;", "&lt;", "&gt;"), so that "-->" or "<" in a text
+// cannot end or garble a cue.
 std::string vtt_text(const std::vector<TimedText>& cues);
+// One line per chapter: line breaks inside a title become blanks.
 std::string chapters_text(const std::vector<Chapter>& chapters);
 // The chapter rules a video site applies, as the problems found, in order.
 std::vector<std::string> chapter_problems(const std::vector<Chapter>& chapters, double video_seconds);

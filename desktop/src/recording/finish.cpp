@@ -30,13 +30,15 @@ std::string hex16(std::uint64_t v) {
   return buffer;
 }
 
-// The file name alone, as the command that runs inside the frames folder writes it. A name that
-// starts with "-" would be read by ffmpeg as an option, so it is given as a path.
-std::string output_name(std::string_view file) {
-  const fs::path path{std::string(file)};
-  std::string name = path.has_filename() ? path_text(path.filename()) : std::string("video.mp4");
-  if (name.starts_with("-")) name = "./" + name;
-  return name;
+// A name that starts with "-" would be read by ffmpeg as an option, so it is given as a path.
+std::string not_an_option(std::string name) { return name.starts_with("-") ? "./" + name : name; }
+
+// Paths in the pasted commands are absolute: make_video runs inside the frames folder and must
+// write the video beside it, where mux_command, run from anywhere, reads it.
+std::string absolute_text(const fs::path& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  return path_text(ec ? path : absolute);
 }
 
 std::optional<std::string> play_out(Recorder& recorder) {
@@ -69,6 +71,17 @@ Value loudness_target_value(std::optional<float> target) {
   return Value::from_f64(std::strtod(shortest_float_text(*target).c_str(), nullptr));
 }
 
+// The encoded (and narrated) video takes its name last, once nothing of it can fail any more.
+std::optional<std::string> keep_video(const FfmpegSink& sink) {
+  std::error_code ec;
+  fs::rename(sink.temporary, sink.file, ec);
+  if (ec) return "could not keep " + sink.file + ": " + ec.message();
+  return std::nullopt;
+}
+
+// On a failure after the encoding the video stays under its temporary name: it is whole, but not
+// the recording that was asked for (its narration is missing); the next recording into the same
+// file removes it.
 std::variant<Object, std::string> finish_ffmpeg(Recorder& recorder, FfmpegSink& sink, Object report) {
   if (auto error = close_ffmpeg_sink(sink)) return *error;
   report.insert("file", sink.file);
@@ -77,11 +90,15 @@ std::variant<Object, std::string> finish_ffmpeg(Recorder& recorder, FfmpegSink& 
   auto built = build_narration_track(recorder, video);
   if (auto* error = std::get_if<std::string>(&built)) return *error;
   const fs::path* track = std::get_if<fs::path>(&built);
-  if (!track) return report;
+  if (!track) {
+    if (auto error = keep_video(sink)) return *error;
+    return report;
+  }
   const std::optional<std::string> ffmpeg = locate_ffmpeg();
   if (!ffmpeg) return std::string("ffmpeg went away");
-  auto muxed = mux_narration(*ffmpeg, video, *track, recorder.narration.loudness);
+  auto muxed = mux_narration(*ffmpeg, sink.temporary, *track, recorder.narration.loudness);
   if (auto* error = std::get_if<std::string>(&muxed)) return *error;
+  if (auto error = keep_video(sink)) return *error;
   std::error_code ignored;
   fs::remove(*track, ignored);
   const std::optional<double> loudness = std::get<MuxResult>(muxed).loudness;
@@ -99,17 +116,18 @@ std::variant<Object, std::string> finish_frames_folder(Recorder& recorder, Frame
   if (auto error = write_captions(recorder, video, report)) return *error;
   auto built = build_narration_track(recorder, video);
   if (auto* error = std::get_if<std::string>(&built)) return *error;
+  const std::string video_text = absolute_text(video.has_filename() ? video : video / "video.mp4");
   if (const fs::path* track = std::get_if<fs::path>(&built)) {
     Object audio;
     audio.insert("track", path_text(*track));
-    audio.insert("mux_command", mux_command(sink.file, path_text(*track)));
+    audio.insert("mux_command", mux_command(video_text, absolute_text(*track)));
     report.insert("audio", std::move(audio));
   }
   if (auto error = write_whole_file(sink.folder / "frames.txt", finished_frames_list(sink, recorder.fps)))
     return "could not write frames.txt: " + *error;
   report.insert("frames_folder", path_text(sink.folder));
   report.insert("frames_written", u64_value(sink.pngs_written));
-  report.insert("make_video", make_video_command(recorder.fps, sink.file));
+  report.insert("make_video", make_video_command(recorder.fps, recorder.frames_written, video_text));
   report.insert("note", kFramesFolderNote);
   return report;
 }
@@ -127,14 +145,14 @@ std::string shell_quote(std::string_view text) {
   return quoted + "'";
 }
 
-std::string make_video_command(std::uint32_t fps, std::string_view output_file) {
+std::string make_video_command(std::uint32_t fps, std::uint64_t frames, std::string_view output_file) {
   return "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps=" + std::to_string(fps) +
-         ",pad=ceil(iw/2)*2:ceil(ih/2)*2\" -c:v libx264 -crf 18 -pix_fmt yuv420p -movflags +faststart " +
-         shell_quote(output_name(output_file));
+         ",pad=ceil(iw/2)*2:ceil(ih/2)*2\" -c:v libx264 -crf 18 -pix_fmt yuv420p -movflags +faststart -frames:v " +
+         std::to_string(frames) + " " + shell_quote(not_an_option(std::string(output_file)));
 }
 
 std::string mux_command(std::string_view output_file, std::string_view track) {
-  return "ffmpeg -i " + shell_quote(output_file) + " -i " + shell_quote(track) +
+  return "ffmpeg -i " + shell_quote(not_an_option(std::string(output_file))) + " -i " + shell_quote(track) +
          " -map 0:v -map 1:a -c:v copy -af loudnorm=I=-16:TP=-1.5:LRA=11,aresample=48000 -c:a aac -b:a 160k -ac 2 "
          "-shortest narrated.mp4";
 }

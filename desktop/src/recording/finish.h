@@ -17,9 +17,12 @@ namespace velkor {
 // Commands that people paste must not let a file name run anything.
 std::string shell_quote(std::string_view text);
 
-// The command that makes the video from frames.txt when run inside the frames folder.
-std::string make_video_command(std::uint32_t fps, std::string_view output_file);
-// The command that puts the narration track into that video.
+// The command that makes the video from frames.txt when run inside the frames folder. frames.txt
+// names its last picture twice (so that its duration is kept), which gives ffmpeg one frame more
+// than the recording had: the command stops at the recording's count.
+std::string make_video_command(std::uint32_t fps, std::uint64_t frames, std::string_view output_file);
+// The command that puts the narration track into that video (the same output_file) and writes
+// narrated.mp4 in the folder it is run in.
 std::string mux_command(std::string_view output_file, std::string_view track);
 
 inline constexpr const char* kFramesFolderNote =

@@ -3,6 +3,7 @@
 // beyond plain source-over.
 #include "lesson_images.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -65,13 +66,18 @@ std::uint64_t saturating_millis(double seconds) {
   return static_cast<std::uint64_t>(ms);
 }
 
-// Grabs one frame into png and reads it back; the file is removed once read.
+// Grabs one frame into png and reads it back; the file is removed once read. ffmpeg asked for a
+// time after the last frame ends well without writing anything, so the file must be there, and
+// one left by an earlier run must not pass for it.
 std::variant<FramePicture, std::string> grab_picture(const std::string& ffmpeg, const fs::path& video, double seconds,
                                                 std::string_view scale, const fs::path& png) {
+  std::error_code ignored;
+  fs::remove(png, ignored);
   if (auto error = run_ffmpeg_grab(ffmpeg, grab_arguments(seconds, video, scale, png))) return *error;
+  if (!fs::exists(png, ignored))
+    return "ffmpeg wrote no picture at " + contact_sheet_label(seconds) + " of " + path_text(video);
   auto picture = read_picture(png);
   if (std::holds_alternative<std::string>(picture)) return picture;
-  std::error_code ignored;
   fs::remove(png, ignored);
   return picture;
 }
@@ -174,13 +180,20 @@ std::string thumbnail_svg(std::string_view title, std::string_view kicker) {
   return svg + "</svg>";
 }
 
-std::array<double, 24> contact_sheet_times(double duration) {
+std::array<double, 24> contact_sheet_times(double duration, double last_frame) {
   // A duration that is not a number or below zero has no middle to show: every tile shows the start.
   const double length = duration > 0 ? duration : 0.0;
+  const double latest = last_frame > 0 ? last_frame : 0.0;
   const double step = length / 24.0;
   std::array<double, 24> times{};
-  for (int k = 0; k < 24; ++k) times[k] = std::round((k + 0.5) * step * 1000.0) / 1000.0;
+  for (int k = 0; k < 24; ++k) times[k] = std::min(std::round((k + 0.5) * step * 1000.0) / 1000.0, latest);
   return times;
+}
+
+double last_frame_time(std::uint64_t frames, std::uint32_t fps) {
+  if (frames == 0 || fps == 0) return 0.0;
+  const unsigned __int128 ms = static_cast<unsigned __int128>(frames - 1) * 1000 / fps;
+  return static_cast<double>(ms) / 1000.0;
 }
 
 std::string contact_sheet_label(double seconds) {
@@ -217,8 +230,8 @@ std::optional<std::string> make_thumbnail(const std::string& ffmpeg, const fs::p
 }
 
 std::optional<std::string> make_contact_sheet(const std::string& ffmpeg, const fs::path& video, double duration,
-                                              const fs::path& work, const fs::path& output) {
-  const std::array<double, 24> times = contact_sheet_times(duration);
+                                              double last_frame, const fs::path& work, const fs::path& output) {
+  const std::array<double, 24> times = contact_sheet_times(duration, last_frame);
   std::vector<std::uint8_t> sheet(static_cast<std::size_t>(kSheetWidth) * kSheetHeight * 4);
   for (std::size_t i = 0; i < sheet.size(); i += 4) {
     sheet[i] = 11;

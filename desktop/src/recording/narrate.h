@@ -66,7 +66,8 @@ std::variant<std::filesystem::path, std::string> make_narration_cache_folder(con
 std::variant<std::filesystem::path, std::string> private_cache_folder(const std::filesystem::path& temp, uid_t uid);
 
 // The speech of text from the cache, or spoken now by the settings' command (which must be
-// present) and kept in the cache.
+// present) and kept in the cache when it reads back as a narration clip (wav.h). A cached file
+// that does not is removed, with one warning line on standard error, and the text spoken again.
 std::variant<SpokenText, std::string> speak_into_cache(const NarrationSettings& settings, std::string_view text,
                                                        std::chrono::milliseconds time_limit = kSpeechTimeLimit);
 

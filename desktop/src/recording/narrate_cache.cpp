@@ -1,6 +1,8 @@
 // The cache of spoken texts and the run of the text-to-speech program that fills it: a text is
-// spoken once per command and wording, written under a ".part.wav" name and kept only when the
-// program ended well.
+// spoken once per command and wording, written under a temporary name of this process and kept
+// only when the program ended well and what it wrote is speech that can be read back. A cached
+// file that cannot (a program that exited 0 over garbage, in an earlier version) is removed and
+// the text spoken again, so that one bad run never poisons every later one.
 #include "narrate.h"
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 
 #include "child_process.h"
 #include "file_read.h"
+#include "temporary_names.h"
 #include "wav.h"
 
 namespace velkor {
@@ -165,18 +168,36 @@ std::variant<SpokenText, std::string> speak_into_cache(const NarrationSettings& 
   if (auto* error = std::get_if<std::string>(&made)) return *error;
   const fs::path& folder = std::get<fs::path>(made);
   const fs::path wav = folder / (name + ".wav");
-  if (!has_entry(wav)) {
-    const fs::path part = folder / (name + ".part.wav");
-    if (auto error = run_speech_program(command, spoken, part, time_limit)) {
-      std::error_code ignored;
-      fs::remove(part, ignored);  // half a file must never pass for speech
-      return *error;
-    }
-    std::error_code ec;
-    fs::rename(part, wav, ec);
-    if (ec) return "could not keep " + path_text(wav) + ": " + ec.message();
+  if (has_entry(wav)) {
+    auto cached = decode_speech(wav);
+    if (std::holds_alternative<SpokenText>(cached)) return cached;
+    std::error_code removed;
+    if (!fs::remove(wav, removed) || removed) return cached;
+    const std::string warning = "narration: " + std::get<std::string>(cached) +
+                                "; it is removed from the cache and the text is spoken again\n";
+    std::fputs(warning.c_str(), stderr);
+    std::fflush(stderr);
   }
-  return decode_speech(wav);
+
+  remove_stale_temporaries(wav);
+  const fs::path part = temporary_path(wav);
+  std::error_code ignored;
+  if (auto error = run_speech_program(command, spoken, part, time_limit)) {
+    fs::remove(part, ignored);  // half a file must never pass for speech
+    return *error;
+  }
+  auto speech = decode_speech(part);
+  if (auto* reason = std::get_if<std::string>(&speech)) {
+    fs::remove(part, ignored);
+    return "the text-to-speech program wrote no usable speech: " + *reason;
+  }
+  std::error_code ec;
+  fs::rename(part, wav, ec);
+  if (ec) {
+    fs::remove(part, ignored);
+    return "could not keep " + path_text(wav) + ": " + ec.message();
+  }
+  return speech;
 }
 
 }  // namespace velkor

@@ -14,6 +14,7 @@
 #include "file_write.h"
 #include "number_text.h"
 #include "text.h"
+#include "wav.h"
 
 namespace velkor {
 
@@ -93,11 +94,16 @@ fs::path muxing_file_path(const fs::path& video) {
   return file;
 }
 
+// A clip without a rate cannot be placed in time, and one above any rate a clip may have would
+// make the track (the whole video at that rate) larger than memory; such a clip adds nothing.
+namespace {
+bool placeable(const NarrationClip& clip) { return clip.sample_rate > 0 && clip.sample_rate <= kHighestClipRate; }
+}  // namespace
+
 std::optional<NarrationTrack> mix_narration(const Recorder& recorder) {
-  // A clip without a rate cannot be placed in time; it adds nothing.
   const NarrationClip* first = nullptr;
   for (const NarrationClip& clip : recorder.narration_clips)
-    if (clip.sample_rate > 0) {
+    if (placeable(clip)) {
       first = &clip;
       break;
     }
@@ -111,7 +117,7 @@ std::optional<NarrationTrack> mix_narration(const Recorder& recorder) {
 
   for (const NarrationClip& clip : recorder.narration_clips) {
     const std::size_t n = clip.samples.size();
-    if (clip.sample_rate == 0 || n == 0) continue;
+    if (!placeable(clip) || n == 0) continue;
     const double step = static_cast<double>(clip.sample_rate) / track_rate;
     const double output_length = std::floor(static_cast<double>(n) / step);
     const std::int64_t first_index = round_to_int64(static_cast<double>(clip.start_frame) / fps * track_rate);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "compose.h"
+#include "temporary_names.h"
 #include "text.h"
 
 namespace velkor {
@@ -43,16 +44,18 @@ std::variant<FrameSink, std::string> open_sink(std::string_view file_text, std::
     std::error_code ignored;  // ffmpeg reports a folder it cannot write to
     const fs::path parent = fs::path(file).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ignored);
+    remove_stale_temporaries(file, {".mux.mp4"});
+    const fs::path temporary = temporary_path(file);
     ChildSpec spec;
     spec.program = *ffmpeg;
-    spec.args = ffmpeg_encode_arguments(width, height, fps, file);
+    spec.args = ffmpeg_encode_arguments(width, height, fps, path_text(temporary));
     spec.input = ChildInput::Stream;
     spec.output = ChildOutput::Null;
     spec.error = ChildOutput::Inherit;
     spec.time_limit = kFfmpegTimeLimit;
     auto started = start_child(spec);
     if (auto* failure = std::get_if<ChildFailure>(&started)) return "could not start ffmpeg: " + failure->detail;
-    return FrameSink{FfmpegSink{std::get<RunningChild>(std::move(started)), file}};
+    return FrameSink{FfmpegSink{std::get<RunningChild>(std::move(started)), file, temporary}};
   }
   FramesFolderSink sink;
   sink.folder = frames_folder_for(file);
@@ -203,8 +206,10 @@ std::optional<std::string> close_ffmpeg_sink(FfmpegSink& sink) {
   auto finished = finish_child(sink.child);
   if (auto* failure = std::get_if<ChildFailure>(&finished)) return "ffmpeg: " + failure->detail;
   const ChildEnd end = std::get<ChildOutcome>(finished).end;
-  if (!end.success()) return "ffmpeg could not write " + sink.file + " (" + describe_child_end(end) + ")";
-  return std::nullopt;
+  if (end.success()) return std::nullopt;
+  std::error_code ignored;  // what a failed encoder leaves is no video
+  fs::remove(sink.temporary, ignored);
+  return "ffmpeg could not write " + sink.file + " (" + describe_child_end(end) + ")";
 }
 
 std::string finished_frames_list(const FramesFolderSink& sink, std::uint32_t fps) {

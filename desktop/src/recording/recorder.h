@@ -79,10 +79,13 @@ struct PreviousFrame {
   std::string key;
 };
 
-// ffmpeg encoding the frames fed to its standard input.
+// ffmpeg encoding the frames fed to its standard input. It writes under a temporary name in the
+// output's folder; the finished recording is renamed to the output file name, so that a run that
+// is stopped half-way leaves nothing under that name that looks like a finished video.
 struct FfmpegSink {
   RunningChild child;
-  std::string file;  // the output file name as given
+  std::string file;                // the output file name as given
+  std::filesystem::path temporary;  // what ffmpeg writes: temporary_path(file)
 };
 
 // The last PNG written, and how many frames in a row it stands for.
@@ -181,8 +184,8 @@ void push_text_cue(Recorder& recorder, std::string_view text);
 // equals the one before has the same pixels, which are then not hashed again.
 std::optional<std::string> emit_frame(Recorder& recorder, std::vector<std::uint8_t> bytes, std::string key);
 
-// Closes ffmpeg's input and waits for it to finish the file: "ffmpeg: {}" when waiting fails,
-// "ffmpeg could not write {file} ({status})" when it ended badly.
+// Closes ffmpeg's input and waits for it to finish the temporary file: "ffmpeg: {}" when waiting
+// fails, "ffmpeg could not write {file} ({status})" when it ended badly (its file is removed).
 std::optional<std::string> close_ffmpeg_sink(FfmpegSink& sink);
 
 // The frames list as frames.txt holds it at the end: the last PNG's duration, and that PNG once

@@ -1,5 +1,6 @@
 // A RIFF walk that trusts no size in the file: every chunk is checked against the bytes there
-// are, and a data chunk longer than the file (a program stopped while writing) is cut to it.
+// are, and a data chunk longer than the file (a program stopped while writing) is cut to it. The
+// rate and the length are checked before any sample is decoded.
 #include "wav.h"
 
 #include <algorithm>
@@ -56,8 +57,16 @@ std::variant<WavAudio, std::string> read_wav(std::string_view bytes) {
     return "only 16-bit PCM is read (format " + std::to_string(format->tag) + ", " + std::to_string(format->bits) +
            " bits)";
 
+  if (format->sample_rate < kLowestClipRate || format->sample_rate > kHighestClipRate)
+    return "the sample rate " + std::to_string(format->sample_rate) + " Hz is outside " +
+           std::to_string(kLowestClipRate) + " to " + std::to_string(kHighestClipRate) + " Hz";
+
   const std::size_t frame_bytes = static_cast<std::size_t>(format->channels) * 2;
   const std::size_t frames = data->size() / frame_bytes;
+  if (frames == 0) return std::string("no samples");
+  // Measured before a sample is decoded, so that a huge file costs no more than its bytes.
+  if (frames > kLongestClipSeconds * format->sample_rate)
+    return std::to_string(frames / format->sample_rate) + " s long; a clip is at most an hour";
   WavAudio audio;
   audio.sample_rate = format->sample_rate;
   audio.samples.reserve(frames);

@@ -34,6 +34,10 @@ fi
 if has exit; then
   exit 3
 fi
+if has complain; then
+  printf 'one\ntwo\n\n  three\r\nfour\n' >&2
+  exit 2
+fi
 if has no-report; then
   echo '{"step":1,"action":"home","ok":true,"recording":"none"}'
   echo '{"step":2,"action":"home","ok":true,"recording":{"file":"x.mp4"}}'
