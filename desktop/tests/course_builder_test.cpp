@@ -224,5 +224,38 @@ TEST_F(ProgramCourse, TwoRecordedLessons) {
   EXPECT_EQ(tq::json::write(*only_metadata.find("of")), "2");
 }
 
+// The course that docs/RECORDING.md shows, spoken by the stand-in as the guide says: the files the
+// guide shows are the example files, and the course builds.
+TEST_F(ProgramCourse, TheRecordingGuidesCourseBuilds) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  const fs::path source(VELKOR_SOURCE_DIR);
+  const std::string guide = testing::read_file(source / "docs/RECORDING.md");
+  const auto shown = [&](const std::string& file) {
+    const std::size_t named = guide.find(file + "`:\n\n```json\n");
+    if (named == std::string::npos) return std::string("<not shown>");
+    const std::size_t start = guide.find('\n', guide.find("```json", named)) + 1;
+    return guide.substr(start, guide.find("```\n", start) - start);
+  };
+  for (const char* file : {"docs/examples/first-course.json", "docs/examples/first-course-home.json"})
+    EXPECT_EQ(shown(file), testing::read_file(source / file)) << file;
+
+  const fs::path out = dir.path() / "first-course";
+  const auto result = testing::run_child(
+      testing::program_path(), {"--course", (source / "docs/examples/first-course.json").string(), "--out", out.string()},
+      {{"LOCALAPPDATA", (dir.path() / "data").string()},
+       {"VELKOR_PIPER", (source / "tools/speech-standin").string()},
+       {"VELKOR_PIPER_VOICE", (source / "tools/speech-standin.onnx").string()}});
+  ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+  const auto lines = lines_of(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_TRUE(lines[2].starts_with(R"({"done":true,"lessons":2,)")) << lines[2];
+  for (const char* slug : {"pipe-flow", "the-home-page"}) {
+    const Object metadata = object_of(testing::read_file(out / slug / (std::string(slug) + ".metadata.json")));
+    EXPECT_EQ(tq::json::write(*metadata.find("narration")->get("spoken")), "1") << slug;
+    for (const char* file : {"video", "subtitles_vtt", "thumbnail", "contact_sheet", "log"})
+      EXPECT_FALSE(metadata.find("files")->get(file)->is_null()) << slug << " " << file;
+  }
+}
+
 }  // namespace
 }  // namespace velkor

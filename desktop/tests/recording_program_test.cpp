@@ -4,6 +4,8 @@
 #include <csignal>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "child_process.h"
@@ -167,10 +169,15 @@ TEST_F(RecordedProgram, AKilledRecordingLeavesNoFinishedLookingVideo) {
     ASSERT_TRUE(std::get<std::optional<std::string>>(line)) << child.error_text;
     if (std::get<std::optional<std::string>>(line)->find("\"wait 1000\"") != std::string::npos) break;
   }
-  std::vector<pid_t> killed{child.pid};
-  std::istringstream children(testing::read_file("/proc/" + std::to_string(child.pid) + "/task/" +
-                                                 std::to_string(child.pid) + "/children"));
-  for (pid_t pid; children >> pid;) killed.push_back(pid);
+  // Its children: ffmpeg, and the speech program once the narration step has started it.
+  std::vector<pid_t> killed;
+  for (int tries = 0; tries < 400 && killed.size() < 3; ++tries) {
+    if (tries > 0) ::usleep(50'000);
+    killed = {child.pid};
+    std::istringstream children(testing::read_file("/proc/" + std::to_string(child.pid) + "/task/" +
+                                                   std::to_string(child.pid) + "/children"));
+    for (pid_t pid; children >> pid;) killed.push_back(pid);
+  }
   ASSERT_GE(killed.size(), 3u) << "the program, ffmpeg and the speech program";
   for (const pid_t pid : killed) ::kill(pid, SIGKILL);
   (void)finish_child(child);
