@@ -1,10 +1,11 @@
 // The JSON reader and writer: numbers kept as text, member order, errors with positions, and the
-// float convention of the writer.
+// float convention of the writer, and the plain decimals written from shortest digits.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "float_text.h"
 #include "json.h"
 
 using namespace tq::json;
@@ -137,4 +138,19 @@ TEST(JsonWriter, FloatsFollowTheSystemConvention) {
   EXPECT_EQ(write(Value::from_f64(HUGE_VAL)), "null");
   EXPECT_EQ(write(Value::from_f64(-HUGE_VAL)), "null");
   EXPECT_EQ(write(Value::from_i64(-42)), "-42");
+}
+
+// Plain decimals carry a float's own shortest digits (not those of its double widening), never
+// an exponent, and no ".0" on a whole number.
+TEST(FloatText, PlainDecimal) {
+  const std::pair<double, const char*> doubles[] = {
+      {1.0, "1"}, {0.667, "0.667"}, {1e20, "100000000000000000000"}, {1e-7, "0.0000001"},
+      {-300.0, "-300"}, {-0.0, "-0"}, {123.456, "123.456"}};
+  for (const auto& [value, text] : doubles) EXPECT_EQ(tq::plain_decimal(value), text) << value;
+  const std::pair<float, const char*> floats[] = {
+      {0.1f, "0.1"}, {16777216.0f, "16777216"}, {-23.5f, "-23.5"}, {1e20f, "100000000000000000000"}};
+  for (const auto& [value, text] : floats) EXPECT_EQ(tq::plain_decimal(value), text) << value;
+  EXPECT_EQ(tq::plain_decimal(std::numeric_limits<double>::infinity()), "inf");
+  EXPECT_EQ(tq::plain_decimal(-std::numeric_limits<float>::infinity()), "-inf");
+  EXPECT_EQ(tq::plain_decimal(std::nan("")), "nan");
 }

@@ -1,10 +1,10 @@
 // Canonical text of every action kind: one template per kind, numbers in plain decimal.
 #include "action.h"
 
-#include <charconv>
 #include <string_view>
 #include <type_traits>
 
+#include "float_text.h"
 #include "text.h"
 
 namespace velkor {
@@ -84,37 +84,7 @@ std::string scroll_text(const act::Scroll& scroll) {
 
 }  // namespace
 
-std::string format_action_float(float value) {
-  // The shortest digits that read back come from the scientific form; they are then written out
-  // in plain decimal, since fixed notation of a large value would print every exact digit.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  if (result.ec != std::errc()) return "0";
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  const std::size_t e = text.find('e');
-  if (e == std::string_view::npos) return std::string(text);  // inf or nan
-  int exponent = 0;
-  const std::string_view exponent_text = text.substr(e + 1);
-  const std::size_t skip = !exponent_text.empty() && exponent_text[0] == '+' ? 1 : 0;
-  std::from_chars(exponent_text.data() + skip, exponent_text.data() + exponent_text.size(), exponent);
-  std::string sign;
-  std::string digits;
-  for (char c : text.substr(0, e)) {
-    if (c == '-') sign = "-";
-    else if (c != '.') digits += c;
-  }
-  // The value is 0.d1d2... times 10^(exponent + 1).
-  const int point = exponent + 1;
-  std::string plain;
-  if (point <= 0) {
-    plain = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-  } else if (static_cast<std::size_t>(point) >= digits.size()) {
-    plain = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
-  } else {
-    plain = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
-  }
-  return sign + plain;
-}
+std::string format_action_float(float value) { return tq::plain_decimal(value); }
 
 std::string action_to_text(const Action& action) {
   return std::visit(

@@ -10,9 +10,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include "figures_pipeline.h"
 #include "fonts_svg.h"
 #include "json.h"
@@ -153,62 +150,11 @@ std::string clipped_polyline(const ParsedPath& path) {
 
 // [2] Drawing
 
-struct GObjectFree {
-  void operator()(gpointer p) const { g_object_unref(p); }
-};
-struct SurfaceFree {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct CairoFree {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-
-bool natural_size(RsvgHandle* handle, double& width, double& height) {
-  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) return true;
-  gboolean has_width = FALSE, has_height = FALSE, has_viewbox = FALSE;
-  RsvgLength w{}, h{};
-  RsvgRectangle viewbox{};
-  rsvg_handle_get_intrinsic_dimensions(handle, &has_width, &w, &has_height, &h, &has_viewbox, &viewbox);
-  if (!has_viewbox) return false;
-  width = viewbox.width;
-  height = viewbox.height;
-  return true;
-}
-
 std::uint32_t pixel_side(double scaled) {
   const double side = std::ceil(scaled);
   std::uint32_t pixels = 0;
   if (side > 0) pixels = side >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(side);
   return std::clamp<std::uint32_t>(pixels, 1, kLargestImageSide);
-}
-
-std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
-  const double value = channel / (alpha / 255.0) + 0.5;
-  return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
-}
-
-// Cairo keeps premultiplied native-endian ARGB.
-std::vector<std::uint8_t> straight_rgba(cairo_surface_t* surface, std::uint32_t width, std::uint32_t height) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4, 0);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const std::uint32_t pixel = row[x];
-      const std::uint32_t alpha = pixel >> 24;
-      if (alpha == 0) continue;
-      std::uint8_t* o = &out[(static_cast<std::size_t>(y) * width + x) * 4];
-      const std::uint32_t r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
-      if (alpha == 255) {
-        o[0] = static_cast<std::uint8_t>(r), o[1] = static_cast<std::uint8_t>(g), o[2] = static_cast<std::uint8_t>(b);
-      } else {
-        o[0] = unpremultiply(r, alpha), o[1] = unpremultiply(g, alpha), o[2] = unpremultiply(b, alpha);
-      }
-      o[3] = static_cast<std::uint8_t>(alpha);
-    }
-  }
-  return out;
 }
 
 std::string text_member(const tq::json::Value& object, std::string_view key) {
@@ -320,33 +266,23 @@ std::optional<RasterImage> render_figure_svg(std::string_view svg, bool dark, fl
   std::string cleaned = clean_svg_numbers(svg);
   if (dark) cleaned = lighten_figure_greys(std::move(cleaned));
 
-  const SvgFontSet& fonts = dejavu_fonts();
-  use_svg_fonts_on_this_thread(fonts);
-  GError* error = nullptr;
-  std::unique_ptr<RsvgHandle, GObjectFree> handle(
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(cleaned.data()), cleaned.size(), &error));
-  if (error) g_error_free(error);
-  if (!handle) return std::nullopt;
-  double natural_width = 0, natural_height = 0;
-  if (!natural_size(handle.get(), natural_width, natural_height)) return std::nullopt;
-
+  // The pixel size comes from the natural size as the image keeps it, so that drawing the same
+  // image again at its own scale gives the same pixels.
+  const SvgCanvasRule capped = [scale](const SvgNaturalSize& natural) -> std::variant<SvgCanvas, std::string> {
+    if (!natural.known) return std::string("the SVG has no size");
+    const float width = static_cast<float>(natural.width), height = static_cast<float>(natural.height);
+    return SvgCanvas{pixel_side(static_cast<double>(scale) * width), pixel_side(static_cast<double>(scale) * height),
+                     scale, natural.width, natural.height};
+  };
+  std::variant<SvgImage, std::string> drawn = draw_svg(cleaned, dejavu_fonts(), capped, SvgAlpha::straight);
+  auto* svg_image = std::get_if<SvgImage>(&drawn);
+  if (!svg_image) return std::nullopt;
   RasterImage image;
-  image.natural_width = static_cast<float>(natural_width);
-  image.natural_height = static_cast<float>(natural_height);
-  image.width = pixel_side(static_cast<double>(scale) * image.natural_width);
-  image.height = pixel_side(static_cast<double>(scale) * image.natural_height);
-
-  std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height)));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-  std::unique_ptr<cairo_t, CairoFree> cr(cairo_create(surface.get()));
-  cairo_scale(cr.get(), scale, scale);
-  const RsvgRectangle viewport{0, 0, natural_width, natural_height};
-  const bool drawn = rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error);
-  if (error) g_error_free(error);
-  if (!drawn) return std::nullopt;
-  cairo_surface_flush(surface.get());
-  image.pixels = straight_rgba(surface.get(), image.width, image.height);
+  image.natural_width = static_cast<float>(svg_image->natural_width);
+  image.natural_height = static_cast<float>(svg_image->natural_height);
+  image.width = svg_image->width;
+  image.height = svg_image->height;
+  image.pixels = std::move(svg_image->rgba);
   return image;
 }
 

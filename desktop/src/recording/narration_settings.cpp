@@ -44,18 +44,8 @@ std::optional<double> finite_number_in(const json::Value* value, double low, dou
 }
 
 // Plain decimal without exponent, the shortest that reads back: 1.0 gives "1", 0.667 "0.667".
-std::string plain_decimal(double value) {
-  const tq::ShortestDecimal s = tq::shortest_decimal(value);
-  std::string text = s.negative ? "-" : "";
-  const int digits = static_cast<int>(s.digits.size());
-  if (s.exponent < 0) {
-    text += "0." + std::string(static_cast<std::size_t>(-s.exponent - 1), '0') + s.digits;
-  } else if (s.exponent + 1 >= digits) {
-    text += s.digits + std::string(static_cast<std::size_t>(s.exponent + 1 - digits), '0');
-  } else {
-    text += s.digits.substr(0, static_cast<std::size_t>(s.exponent + 1)) + "." +
-            s.digits.substr(static_cast<std::size_t>(s.exponent + 1));
-  }
+std::string option_decimal(double value) {
+  const std::string text = tq::plain_decimal(value);
   return text == "-0" ? "0" : text;
 }
 
@@ -117,7 +107,7 @@ void read_piper(const json::Object& object, const fs::path& base, const Narratio
     const auto number = value ? value->to_f64() : std::nullopt;
     if (!number || !std::isfinite(*number)) continue;
     command.push_back(std::string("--") + option);
-    command.push_back(plain_decimal(*number));
+    command.push_back(option_decimal(*number));
   }
   settings.command = std::move(command);
   const std::string* name = text_at(object, "voice_name");

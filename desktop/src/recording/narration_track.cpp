@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "file_write.h"
+#include "float_text.h"
 #include "number_text.h"
 #include "text.h"
 #include "wav.h"
@@ -183,30 +184,7 @@ std::variant<NoNarration, fs::path, std::string> build_narration_track(const Rec
   return path;
 }
 
-std::string loudness_option_text(float value) {
-  // The shortest digits first, then written out in plain decimal: fixed notation alone would
-  // print every digit of the float's exact value.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  const std::string text(buffer, result.ptr);
-  const std::size_t e = text.find('e');
-  if (e == std::string::npos) return text;  // inf or nan
-  const bool negative = text.front() == '-';
-  std::string digits;
-  for (std::size_t i = negative ? 1 : 0; i < e; ++i)
-    if (text[i] != '.') digits += text[i];
-  // The point sits after the first digit, moved by the exponent.
-  const long point = 1 + std::strtol(text.c_str() + e + 1, nullptr, 10);
-  std::string plain;
-  if (point <= 0) {
-    plain = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-  } else if (static_cast<std::size_t>(point) >= digits.size()) {
-    plain = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
-  } else {
-    plain = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
-  }
-  return negative ? "-" + plain : plain;
-}
+std::string loudness_option_text(float value) { return tq::plain_decimal(value); }
 
 std::string loudnorm_measure_filter(float target) {
   return "loudnorm=I=" + loudness_option_text(target) + ":TP=" + kTruePeak + ":LRA=" + kLoudnessRange +

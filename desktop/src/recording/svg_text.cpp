@@ -3,7 +3,6 @@
 // own fonts.
 #include "svg_text.h"
 
-#include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <cmath>
@@ -16,19 +15,6 @@
 namespace velkor {
 
 namespace {
-
-struct GObjectFree {
-  void operator()(gpointer p) const { g_object_unref(p); }
-};
-using Handle = std::unique_ptr<RsvgHandle, GObjectFree>;
-
-Handle read_svg(std::string_view svg) {
-  use_svg_fonts_on_this_thread(sans_fonts());
-  GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
-  if (error) g_error_free(error);
-  return Handle(handle);
-}
 
 // XML 1.0 allows tab, line feed, carriage return and everything from U+0020 on except the
 // surrogates and U+FFFE, U+FFFF.
@@ -45,51 +31,20 @@ std::optional<FramePicture> render_svg(std::string_view svg, std::uint32_t width
   const std::uint32_t w = std::max<std::uint32_t>(width, 1);
   const std::uint32_t h = std::max<std::uint32_t>(height, 1);
   if (w > 536870911u) return std::nullopt;
-  Handle handle = read_svg(svg);
-  if (!handle) return std::nullopt;
-
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::min<std::uint32_t>(w, 1u << 30)),
-                                                        static_cast<int>(std::min<std::uint32_t>(h, 1u << 30)));
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return std::nullopt;
-  }
   // The document is laid out at its own size, so that its user units stay pixels whatever
   // picture size the caller asked for.
-  double doc_w = w, doc_h = h;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &doc_w, &doc_h) || !(doc_w > 0 && doc_h > 0)) {
-    doc_w = w;
-    doc_h = h;
-  }
-  cairo_t* cr = cairo_create(surface);
-  const RsvgRectangle viewport{0, 0, doc_w, doc_h};
-  GError* error = nullptr;
-  const bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &error);
-  if (error) g_error_free(error);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-
-  std::optional<FramePicture> picture;
-  if (drawn) {
-    picture.emplace();
-    picture->width = w;
-    picture->height = h;
-    picture->rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (std::uint32_t y = 0; y < h; ++y) {
-      const unsigned char* row = data + static_cast<std::size_t>(y) * stride;
-      std::uint8_t* out = picture->rgba.data() + static_cast<std::size_t>(y) * w * 4;
-      // Cairo's native-endian ARGB is B, G, R, A in memory; both are premultiplied.
-      for (std::uint32_t x = 0; x < w; ++x) {
-        out[4 * x] = row[4 * x + 2];
-        out[4 * x + 1] = row[4 * x + 1];
-        out[4 * x + 2] = row[4 * x];
-        out[4 * x + 3] = row[4 * x + 3];
-      }
-    }
-  }
-  cairo_surface_destroy(surface);
+  const SvgCanvasRule unscaled = [w, h](const SvgNaturalSize& natural) -> std::variant<SvgCanvas, std::string> {
+    const bool own_size = natural.intrinsic && natural.width > 0 && natural.height > 0;
+    return SvgCanvas{std::min<std::uint32_t>(w, 1u << 30), std::min<std::uint32_t>(h, 1u << 30), 1,
+                     own_size ? natural.width : w, own_size ? natural.height : h};
+  };
+  std::variant<SvgImage, std::string> drawn = draw_svg(svg, sans_fonts(), unscaled, SvgAlpha::premultiplied);
+  auto* image = std::get_if<SvgImage>(&drawn);
+  if (!image) return std::nullopt;
+  FramePicture picture;
+  picture.width = w;
+  picture.height = h;
+  picture.rgba = std::move(image->rgba);
   return picture;
 }
 
@@ -101,7 +56,7 @@ float text_width(std::string_view text, float font_size, bool bold) {
                           ", DejaVu Sans\" font-size=\"" + shortest_float_text(font_size) + "\" font-weight=\"" +
                           (bold ? "700" : "400") + "\">" + escape_svg_text(text) + "</text></svg>";
   const float fallback = 0.55f * font_size * static_cast<float>(tq::text::count_code_points(text));
-  Handle handle = read_svg(svg);
+  SvgHandle handle = read_svg(svg, sans_fonts());
   if (!handle) return std::max(fallback, 0.0f);
   const RsvgRectangle viewport{0, 0, 20000, 3.0 * font_size};
   RsvgRectangle ink{}, logical{};

@@ -158,9 +158,6 @@ namespace {
 // Beyond this many pixels a canvas is refused rather than allocated (1 GiB at 16384 squared).
 constexpr double max_pixels = 64.0 * 1024 * 1024;
 
-struct GObjectFree {
-  void operator()(gpointer p) const { g_object_unref(p); }
-};
 struct SurfaceFree {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -175,42 +172,51 @@ std::string take_error(GError* error, const char* fallback) {
   return text;
 }
 
-// The document's size in pixels: its width and height, else its viewBox.
-bool natural_size(RsvgHandle* handle, double& width, double& height) {
-  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) return true;
+SvgNaturalSize natural_size(RsvgHandle* handle) {
+  SvgNaturalSize size;
+  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &size.width, &size.height)) {
+    size.known = size.intrinsic = true;
+    return size;
+  }
   gboolean has_width = FALSE, has_height = FALSE, has_viewbox = FALSE;
   RsvgLength w{}, h{};
   RsvgRectangle viewbox{};
   rsvg_handle_get_intrinsic_dimensions(handle, &has_width, &w, &has_height, &h, &has_viewbox,
                                        &viewbox);
-  if (!has_viewbox) return false;
-  width = viewbox.width;
-  height = viewbox.height;
-  return true;
+  if (!has_viewbox) return SvgNaturalSize{};
+  size.width = viewbox.width;
+  size.height = viewbox.height;
+  size.known = true;
+  return size;
 }
 
-// Cairo keeps premultiplied native-endian ARGB; callers want straight RGBA.
-std::vector<std::uint8_t> straight_rgba(cairo_surface_t* surface, std::uint32_t width,
-                                        std::uint32_t height) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
+  if (alpha == 255) return static_cast<std::uint8_t>(channel);
+  const double value = channel / (alpha / 255.0) + 0.5;
+  return static_cast<std::uint8_t>(value > 255 ? 255 : value);
+}
+
+// Cairo keeps premultiplied native-endian ARGB (B, G, R, A in memory on this platform).
+std::vector<std::uint8_t> rgba_pixels(cairo_surface_t* surface, std::uint32_t width,
+                                      std::uint32_t height, SvgAlpha alpha) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4, 0);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   for (std::uint32_t y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    for (std::uint32_t x = 0; x < width; ++x) {
-      std::uint32_t p = row[x];
-      std::uint8_t a = p >> 24;
-      std::uint8_t* o = &out[(static_cast<std::size_t>(y) * width + x) * 4];
+    std::uint8_t* o = &out[static_cast<std::size_t>(y) * width * 4];
+    for (std::uint32_t x = 0; x < width; ++x, o += 4) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t a = p >> 24;
+      const std::uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      if (alpha == SvgAlpha::premultiplied) {
+        o[0] = static_cast<std::uint8_t>(r), o[1] = static_cast<std::uint8_t>(g);
+        o[2] = static_cast<std::uint8_t>(b), o[3] = static_cast<std::uint8_t>(a);
+        continue;
+      }
       if (a == 0) continue;
-      auto unpremultiply = [a](std::uint32_t c) -> std::uint8_t {
-        if (a == 255) return static_cast<std::uint8_t>(c);
-        double v = c / (a / 255.0) + 0.5;
-        return static_cast<std::uint8_t>(v > 255 ? 255 : v);
-      };
-      o[0] = unpremultiply((p >> 16) & 0xff);
-      o[1] = unpremultiply((p >> 8) & 0xff);
-      o[2] = unpremultiply(p & 0xff);
-      o[3] = a;
+      o[0] = unpremultiply(r, a), o[1] = unpremultiply(g, a), o[2] = unpremultiply(b, a);
+      o[3] = static_cast<std::uint8_t>(a);
     }
   }
   return out;
@@ -218,38 +224,60 @@ std::vector<std::uint8_t> straight_rgba(cairo_surface_t* surface, std::uint32_t 
 
 }  // namespace
 
-std::variant<SvgImage, std::string> rasterize_svg(std::string_view svg, const SvgFontSet& fonts,
-                                                  double scale) {
-  if (!(std::isfinite(scale) && scale > 0)) return std::string("the scale must be above zero");
-  use_svg_fonts_on_this_thread(fonts);
+void SvgHandleFree::operator()(RsvgHandle* handle) const { g_object_unref(handle); }
 
-  GError* error = nullptr;
-  std::unique_ptr<RsvgHandle, GObjectFree> handle(rsvg_handle_new_from_data(
-      reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
-  if (!handle) return "the SVG could not be read: " + take_error(error, "unknown error");
+SvgHandle read_svg(std::string_view svg, const SvgFontSet& fonts, std::string* error) {
+  use_svg_fonts_on_this_thread(fonts);
+  GError* failure = nullptr;
+  SvgHandle handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &failure));
+  std::string message = take_error(failure, "unknown error");
+  if (error) *error = std::move(message);
+  return handle;
+}
+
+std::variant<SvgImage, std::string> draw_svg(std::string_view svg, const SvgFontSet& fonts,
+                                             const SvgCanvasRule& rule, SvgAlpha alpha) {
+  std::string read_error;
+  SvgHandle handle = read_svg(svg, fonts, &read_error);
+  if (!handle) return "the SVG could not be read: " + read_error;
+  const SvgNaturalSize natural = natural_size(handle.get());
+  std::variant<SvgCanvas, std::string> chosen = rule(natural);
+  if (auto* refusal = std::get_if<std::string>(&chosen)) return std::move(*refusal);
+  const SvgCanvas& canvas = std::get<SvgCanvas>(chosen);
 
   SvgImage image;
-  if (!natural_size(handle.get(), image.natural_width, image.natural_height) ||
-      !(image.natural_width > 0 && image.natural_height > 0))
-    return std::string("the SVG has no size");
-  const double w = std::ceil(image.natural_width * scale);
-  const double h = std::ceil(image.natural_height * scale);
-  if (!(w <= 32767 && h <= 32767 && w * h <= max_pixels))
-    return std::string("the drawing is too large to rasterise");
-  image.width = static_cast<std::uint32_t>(w);
-  image.height = static_cast<std::uint32_t>(h);
-
+  image.natural_width = natural.width;
+  image.natural_height = natural.height;
+  image.width = canvas.width;
+  image.height = canvas.height;
   std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_image_surface_create(
       CAIRO_FORMAT_ARGB32, static_cast<int>(image.width), static_cast<int>(image.height)));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     return std::string("no memory for the drawing");
   std::unique_ptr<cairo_t, CairoFree> cr(cairo_create(surface.get()));
-  RsvgRectangle viewport{0, 0, image.natural_width * scale, image.natural_height * scale};
+  if (canvas.scale != 1) cairo_scale(cr.get(), canvas.scale, canvas.scale);
+  const RsvgRectangle viewport{0, 0, canvas.viewport_width, canvas.viewport_height};
+  GError* error = nullptr;
   if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error))
     return "the SVG could not be drawn: " + take_error(error, "unknown error");
   cairo_surface_flush(surface.get());
-  image.rgba = straight_rgba(surface.get(), image.width, image.height);
+  image.rgba = rgba_pixels(surface.get(), image.width, image.height, alpha);
   return image;
+}
+
+std::variant<SvgImage, std::string> rasterize_svg(std::string_view svg, const SvgFontSet& fonts,
+                                                  double scale) {
+  if (!(std::isfinite(scale) && scale > 0)) return std::string("the scale must be above zero");
+  const SvgCanvasRule scaled = [scale](const SvgNaturalSize& natural) -> std::variant<SvgCanvas, std::string> {
+    if (!natural.known || !(natural.width > 0 && natural.height > 0)) return std::string("the SVG has no size");
+    const double w = std::ceil(natural.width * scale);
+    const double h = std::ceil(natural.height * scale);
+    if (!(w <= 32767 && h <= 32767 && w * h <= max_pixels))
+      return std::string("the drawing is too large to rasterise");
+    return SvgCanvas{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), scale, natural.width,
+                     natural.height};
+  };
+  return draw_svg(svg, fonts, scaled, SvgAlpha::straight);
 }
 
 }  // namespace velkor

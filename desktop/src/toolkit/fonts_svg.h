@@ -1,15 +1,18 @@
 // The font sets of the SVG rasteriser, made from the embedded faces through a private font
-// configuration, and the one call that turns an SVG text into pixels with a chosen set.
-// The sets are built once per process and then only read, from any thread.
+// configuration, and the program's one SVG rasteriser: figures, recordings and the self-test all
+// draw through `draw_svg`. The sets are built once per process and then only read, from any thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 typedef struct _FcConfig FcConfig;
+typedef struct _RsvgHandle RsvgHandle;
 
 namespace velkor {
 
@@ -35,9 +38,45 @@ struct SvgImage {
   std::vector<std::uint8_t> rgba;  // straight alpha, rows top to bottom
 };
 
+// A parsed SVG document; reading one makes the font set current on the calling thread, so that
+// the document's text is measured and drawn in the set's faces.
+struct SvgHandleFree {
+  void operator()(RsvgHandle* handle) const;
+};
+using SvgHandle = std::unique_ptr<RsvgHandle, SvgHandleFree>;
+
+// Empty, with the reader's message in `error` when asked, when the text is not an SVG document.
+SvgHandle read_svg(std::string_view svg, const SvgFontSet& fonts, std::string* error = nullptr);
+
+// The document's own size: its width and height in pixels (`intrinsic`), else its viewBox.
+struct SvgNaturalSize {
+  double width = 0, height = 0;
+  bool known = false;
+  bool intrinsic = false;
+};
+
+// Where a document is drawn: a transparent canvas of width × height pixels, the document fitted
+// into a viewport of viewport_width × viewport_height user units, scaled by `scale`.
+struct SvgCanvas {
+  std::uint32_t width = 1, height = 1;
+  double scale = 1;
+  double viewport_width = 0, viewport_height = 0;
+};
+
+// Each caller's sizing rule: the canvas for a document of this natural size, or why there is none.
+using SvgCanvasRule = std::function<std::variant<SvgCanvas, std::string>(const SvgNaturalSize&)>;
+
+// Straight RGBA for textures and PNG files; premultiplied RGBA for composing video frames.
+enum class SvgAlpha { straight, premultiplied };
+
+// Draws a document onto the canvas its rule chooses, rows top to bottom. Fails with a message when
+// the text is not an SVG document, the rule refuses it, or the canvas cannot be made or drawn.
+std::variant<SvgImage, std::string> draw_svg(std::string_view svg, const SvgFontSet& fonts,
+                                             const SvgCanvasRule& rule, SvgAlpha alpha);
+
 // Draws an SVG document scaled by `scale` onto a transparent canvas of its natural size times the
-// scale (rounded up). Fails with a message when the text is not an SVG document, has no size, or
-// the scale or the pixel size is out of range.
+// scale (rounded up), in straight alpha. Fails with a message when the text is not an SVG document,
+// has no size, or the scale or the pixel size is out of range.
 std::variant<SvgImage, std::string> rasterize_svg(std::string_view svg, const SvgFontSet& fonts,
                                                   double scale = 1.0);
 

@@ -19,18 +19,18 @@ void keep(FigureList& out, std::optional<Figure> figure) {
 // [1] The two charts whose ranges the hook sets itself ----------------------------------------
 
 std::optional<Figure> vertical_plate_field(FigureContext& context) {
-  const std::optional<double> ra = answer_value(context, "Ra");
-  const std::optional<double> pr = answer_value(context, "Pr");
-  if (!ra || !pr || !(*ra > 0) || !(*pr > 0)) return std::nullopt;
-  return field_chart(context, "Nu", SweepInput{"Ra", 0.5 * *ra, 1.5 * *ra, false},
-                     SweepInput{"Pr", 0.1 * *pr, 10 * *pr, true});
+  double ra = 0, pr = 0;
+  if (!read_answer_values(context, {{"Ra", ra}, {"Pr", pr}})) return std::nullopt;
+  if (!(ra > 0) || !(pr > 0)) return std::nullopt;
+  return field_chart(context, "Nu", SweepInput{"Ra", 0.5 * ra, 1.5 * ra, false},
+                     SweepInput{"Pr", 0.1 * pr, 10 * pr, true});
 }
 
 std::optional<Figure> parallel_flow_field(FigureContext& context) {
-  const std::optional<double> n = answer_value(context, "N");
-  const std::optional<double> cr = answer_value(context, "Cr");
-  if (!n || !cr || !(*n > 0) || !(*cr >= 0 && *cr <= 1)) return std::nullopt;
-  return field_chart(context, "eps", SweepInput{"N", std::min(*n / 10, 0.1), std::max(10 * *n, 10.0), true},
+  double n = 0, cr = 0;
+  if (!read_answer_values(context, {{"N", n}, {"Cr", cr}})) return std::nullopt;
+  if (!(n > 0) || !(cr >= 0 && cr <= 1)) return std::nullopt;
+  return field_chart(context, "eps", SweepInput{"N", std::min(n / 10, 0.1), std::max(10 * n, 10.0), true},
                      SweepInput{"Cr", 0.02, 0.98, false});
 }
 

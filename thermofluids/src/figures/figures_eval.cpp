@@ -43,6 +43,15 @@ std::optional<double> answer_value(const FigureContext& context, std::string_vie
   return tq::figure_value(*context.answer, symbol);
 }
 
+bool read_answer_values(const FigureContext& context, std::initializer_list<AnswerSlot> slots) {
+  for (const AnswerSlot& slot : slots) {
+    const std::optional<double> value = answer_value(context, slot.symbol);
+    if (!value) return false;
+    slot.value = *value;
+  }
+  return true;
+}
+
 std::optional<double> eval_capability_at(FigureContext& context, std::string_view key, const NumberInputs& inputs) {
   if (!all_finite(inputs)) return std::nullopt;
   const std::optional<Answer> answer = tq::sample_capability_with(context, key, float_inputs(inputs));

@@ -368,12 +368,10 @@ std::optional<ChartBody> moody_chart_svg(const std::vector<MoodyCurve>& curves, 
 }
 
 std::pair<std::optional<Figure>, std::optional<Figure>> draw_colebrook_charts(FigureContext& context) {
-  const std::optional<double> re = answer_value(context, "Re");
-  const std::optional<double> ed = answer_value(context, "eD");
-  const std::optional<double> f = answer_value(context, "f");
-  if (!re || !ed || !f) return {};
-  const double tolerance = 1e-6 * *ed + 1e-12;
-  const std::vector<double> roughnesses = with_operating({0, 0.0001, 0.001, 0.01, 0.05}, *ed, tolerance);
+  double re = 0, ed = 0, f = 0;
+  if (!read_answer_values(context, {{"Re", re}, {"eD", ed}, {"f", f}})) return {};
+  const double tolerance = 1e-6 * ed + 1e-12;
+  const std::vector<double> roughnesses = with_operating({0, 0.0001, 0.001, 0.01, 0.05}, ed, tolerance);
 
   const std::vector<double> grid = reynolds_values(kColebrookGrid);
   std::vector<RoughnessCurve> curves;
@@ -385,45 +383,43 @@ std::pair<std::optional<Figure>, std::optional<Figure>> draw_colebrook_charts(Fi
   const std::vector<FigPoint> laminar = laminar_line_points(context, reynolds_values(kMoodyLaminarGrid));
 
   std::pair<std::optional<Figure>, std::optional<Figure>> figures;
-  const std::vector<tq::NamedPoints> series = labelled_curves(curves, *ed, 4);
+  const std::vector<tq::NamedPoints> series = labelled_curves(curves, ed, 4);
   const std::string turbulent_body =
-      tq::line_chart_figure(series, "Reynolds number Re", "Darcy friction factor f", "f = " + sig4(*f),
-                            FigPoint{*re, *f}, "Re = " + sig4(*re), true, false);
+      tq::line_chart_figure(series, "Reynolds number Re", "Darcy friction factor f", "f = " + sig4(f),
+                            FigPoint{re, f}, "Re = " + sig4(re), true, false);
   figures.first = tq::make_figure(
       context, "chart", "Friction factor chart (Colebrook, turbulent flow)",
       "Darcy friction factor of turbulent pipe flow against Reynolds number (logarithmic axis) for " +
           std::to_string(series.size()) +
           " relative roughnesses from smooth to \u03B5/D = 0.05, each from the Colebrook equation solved by the "
           "model at up to 30 Reynolds numbers between 4000 and 1e+08. Marked: Re = " +
-          sig4(*re) + ", \u03B5/D = " + sig4(*ed) + ", f = " + sig4(*f) + ".",
+          sig4(re) + ", \u03B5/D = " + sig4(ed) + ", f = " + sig4(f) + ".",
       turbulent_body, 340);
 
   std::vector<MoodyCurve> moody;
   std::vector<double> kept;
   for (const RoughnessCurve& c : curves) {
-    moody.push_back({roughness_label(c.roughness), c.points, near_roughness(c.roughness, *ed, tolerance)});
+    moody.push_back({roughness_label(c.roughness), c.points, near_roughness(c.roughness, ed, tolerance)});
     kept.push_back(c.roughness);
   }
   if (laminar.size() >= 2) moody.push_back({"", laminar, false});
-  if (const std::optional<ChartBody> chart = moody_chart_svg(moody, *re, *f, "f = " + sig4(*f), "Moody chart (Colebrook)", 360))
+  if (const std::optional<ChartBody> chart = moody_chart_svg(moody, re, f, "f = " + sig4(f), "Moody chart (Colebrook)", 360))
     figures.second = tq::make_figure(
         context, "chart-2", "Moody chart with the operating point (Colebrook)",
         "Friction-factor (Moody) chart: the model's Colebrook friction factor at 30 Reynolds numbers from 4000 to "
         "1e+08 for relative roughnesses " +
             join_texts(format_each_value(kept), ", ") +
             " (labelled at the right), with its laminar 64/Re line below Re = 2300; log-log axes. Marked: Re = " +
-            sig4(*re) + ", \u03B5/D = " + sig4(*ed) + ", f = " + sig4(*f) + ".",
+            sig4(re) + ", \u03B5/D = " + sig4(ed) + ", f = " + sig4(f) + ".",
         chart->body, chart->height);
   return figures;
 }
 
 std::optional<Figure> draw_explicit_moody_chart(FigureContext& context, std::string_view formula_name) {
-  const std::optional<double> eps = answer_value(context, "eps");
-  const std::optional<double> d = answer_value(context, "D");
-  const std::optional<double> re = answer_value(context, "Re");
-  const std::optional<double> f = answer_value(context, "f");
-  if (!eps || !d || !re || !f || *eps < 0 || !(*d > 0)) return std::nullopt;
-  const double e = *eps / *d;
+  double eps = 0, d = 0, re = 0, f = 0;
+  if (!read_answer_values(context, {{"eps", eps}, {"D", d}, {"Re", re}, {"f", f}})) return std::nullopt;
+  if (eps < 0 || !(d > 0)) return std::nullopt;
+  const double e = eps / d;
   const double tolerance = 1e-6 * std::max(e, 1e-12);
   const std::vector<double> roughnesses = with_operating({0.0001, 0.001, 0.01, 0.05}, e, tolerance);
 
@@ -431,7 +427,7 @@ std::optional<Figure> draw_explicit_moody_chart(FigureContext& context, std::str
   std::vector<MoodyCurve> curves;
   for (const double r : roughnesses) {
     std::vector<FigPoint> points = curve_over(
-        grid, [&](double x) { return eval_with_overrides(context, {{"eps", r * *d}, {"D", *d}, {"Re", x}}); });
+        grid, [&](double x) { return eval_with_overrides(context, {{"eps", r * d}, {"D", d}, {"Re", x}}); });
     if (points.size() >= 2) curves.push_back({"\u03B5/D = " + sig4(r), std::move(points), near_roughness(r, e, tolerance)});
   }
   if (curves.empty()) return std::nullopt;
@@ -440,22 +436,21 @@ std::optional<Figure> draw_explicit_moody_chart(FigureContext& context, std::str
 
   const std::string name(formula_name);
   const std::optional<ChartBody> chart =
-      moody_chart_svg(curves, *re, *f, "f = " + sig4(*f), name + ": f = " + sig4(*f), 360);
+      moody_chart_svg(curves, re, f, "f = " + sig4(f), name + ": f = " + sig4(f), 360);
   if (!chart) return std::nullopt;
   return tq::make_figure(
       context, "chart", "Moody chart with the operating point (" + name + ")",
       "Friction-factor chart from the model's " + name +
-          " formula at 28 Reynolds numbers from 5000 to 1e+08, pipe diameter D = " + format_quantity(*d, "m") +
+          " formula at 28 Reynolds numbers from 5000 to 1e+08, pipe diameter D = " + format_quantity(d, "m") +
           ", relative roughness \u03B5/D = " + join_texts(format_each_value(roughnesses), ", ") +
           " (labelled at the right), with its laminar 64/Re line below Re = 2300; log-log axes. Marked: \u03B5/D = " +
-          sig4(e) + ", Re = " + sig4(*re) + ", f = " + sig4(*f) + ".",
+          sig4(e) + ", Re = " + sig4(re) + ", f = " + sig4(f) + ".",
       chart->body, chart->height);
 }
 
 std::optional<Figure> draw_smooth_pipe_chart(FigureContext& context) {
-  const std::optional<double> re = answer_value(context, "Re");
-  const std::optional<double> f = answer_value(context, "f");
-  if (!re || !f) return std::nullopt;
+  double re = 0, f = 0;
+  if (!read_answer_values(context, {{"Re", re}, {"f", f}})) return std::nullopt;
   std::vector<FigPoint> laminar =
       capability_curve(context, "laminar_friction_factor", reynolds_values(kSmoothLaminarGrid), std::nullopt);
   std::vector<FigPoint> blasius =
@@ -470,15 +465,15 @@ std::optional<Figure> draw_smooth_pipe_chart(FigureContext& context) {
                                        {"Blasius", std::move(blasius), !laminar_key},
                                        {"Colebrook, smooth", std::move(colebrook), false}};
   const std::optional<ChartBody> chart =
-      moody_chart_svg(curves, *re, *f, "f = " + sig4(*f), "f = " + sig4(*f) + " at Re = " + sig4(*re), 330);
+      moody_chart_svg(curves, re, f, "f = " + sig4(f), "f = " + sig4(f) + " at Re = " + sig4(re), 330);
   if (!chart) return std::nullopt;
   return tq::make_figure(
       context, "chart", std::string("Friction factor chart: the ") + (laminar_key ? "laminar 64/Re" : "Blasius") + " point",
       "Friction factor against Reynolds number (log-log): the model's laminar line 64/Re to Re = 2300, its "
       "Blasius smooth-pipe formula from 4000 to 1e+05 and, for comparison, its Colebrook factor of a smooth pipe "
       "to 1e+06. Marked: the given point on the " +
-          std::string(laminar_key ? "laminar 64/Re line" : "Blasius line") + ", Re = " + sig4(*re) +
-          ", f = " + sig4(*f) + ".",
+          std::string(laminar_key ? "laminar 64/Re line" : "Blasius line") + ", Re = " + sig4(re) +
+          ", f = " + sig4(f) + ".",
       chart->body, chart->height);
 }
 

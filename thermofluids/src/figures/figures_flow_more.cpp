@@ -45,21 +45,22 @@ constexpr double kAssumedUpstreamPressure = 100000;
 }  // namespace
 
 std::optional<Figure> draw_normal_shock_figure(FigureContext& context) {
-  const std::optional<double> m1 = answer_value(context, "M1");
-  if (!m1 || !(*m1 > 1)) return std::nullopt;
+  double m1 = 0;
+  if (!read_answer_values(context, {{"M1", m1}})) return std::nullopt;
+  if (!(m1 > 1)) return std::nullopt;
   const std::optional<double> p1_given = answer_value(context, "P1");
   const bool p1_assumed = !p1_given;
   const double p1 = p1_given.value_or(kAssumedUpstreamPressure);
 
   std::optional<double> m2 = answer_value(context, "M2");
-  if (!m2) m2 = eval_capability_at(context, "normal_shock_mach_air", {{"M1", *m1}});
+  if (!m2) m2 = eval_capability_at(context, "normal_shock_mach_air", {{"M1", m1}});
   if (!m2) return std::nullopt;
   std::optional<double> p2 = answer_value(context, "P2");
-  if (!p2) p2 = eval_capability_at(context, "normal_shock_pressure_air", {{"P1", p1}, {"M1", *m1}});
+  if (!p2) p2 = eval_capability_at(context, "normal_shock_pressure_air", {{"P1", p1}, {"M1", m1}});
   if (!p2) return std::nullopt;
 
   const std::optional<double> p01 =
-      eval_capability_at(context, "stagnation_pressure_air", {{"P", p1}, {"M", *m1}});
+      eval_capability_at(context, "stagnation_pressure_air", {{"P", p1}, {"M", m1}});
   const std::optional<double> p02 =
       eval_capability_at(context, "stagnation_pressure_air", {{"P", *p2}, {"M", *m2}});
   if (!p01 || !p02) return std::nullopt;
@@ -70,11 +71,11 @@ std::optional<Figure> draw_normal_shock_figure(FigureContext& context) {
   polyline(body, {{20, 150}, {500, 150}});
   body += "<path class=\"tqp-c\" d=\"M260,60 l-6,15 l12,15 l-12,15 l12,15 l-12,15 l6,15\"/>";
   // The arrows share one scale so the faster side is visibly the longer one.
-  const double m = std::max(*m1, *m2);
-  svg_arrow(body, 140 - 50 * *m1 / m, 105, 140 + 50 * *m1 / m, 105);
+  const double m = std::max(m1, *m2);
+  svg_arrow(body, 140 - 50 * m1 / m, 105, 140 + 50 * m1 / m, 105);
   svg_arrow(body, 380 - 50 * *m2 / m, 105, 380 + 50 * *m2 / m, 105);
   svg_text(canvas, 260, 50, "middle", "tqp-lt", "normal shock");
-  svg_text(canvas, 140, 50, "middle", "tqp-bt", "M1 = " + sig4(*m1));
+  svg_text(canvas, 140, 50, "middle", "tqp-bt", "M1 = " + sig4(m1));
   svg_text(canvas, 380, 50, "middle", "tqp-bt", "M2 = " + sig4(*m2));
   const std::string assumed_note = p1_assumed ? " (assumed)" : "";
   svg_text(canvas, 30, 174, "start", "tqp-vt", "P1 = " + format_quantity(p1, "Pa") + assumed_note);
@@ -85,7 +86,7 @@ std::optional<Figure> draw_normal_shock_figure(FigureContext& context) {
   svg_text(canvas, 30, 216, "start", "tqp-lt", "air, \u03b3 = 1.4");
 
   const std::string caption =
-      "A normal shock in air (\u03b3 = 1.4) at M1 = " + sig4(*m1) + " with an upstream static pressure of " +
+      "A normal shock in air (\u03b3 = 1.4) at M1 = " + sig4(m1) + " with an upstream static pressure of " +
       format_quantity(p1, "Pa") + assumed_note + ": the model gives M2 = " + sig4(*m2) + " and P2 = " +
       format_quantity(*p2, "Pa") + "; the stagnation pressures from its stagnation-pressure relation, " +
       format_quantity(*p01, "Pa") + " before and " + format_quantity(*p02, "Pa") + " after (the loss across the shock).";
@@ -164,25 +165,23 @@ double bernoulli_diameter(double x, double outlet) {
 }  // namespace
 
 std::optional<Figure> draw_bernoulli_figure(FigureContext& context) {
-  const std::optional<double> p1 = answer_value(context, "P1");
-  const std::optional<double> rho = answer_value(context, "rho");
-  const std::optional<double> v1 = answer_value(context, "v1");
-  const std::optional<double> v2 = answer_value(context, "v2");
-  const std::optional<double> p2 = answer_value(context, "P2");
-  if (!p1 || !rho || !v1 || !v2 || !p2 || !(*v1 > 0) || !(*v2 > 0)) return std::nullopt;
+  double p1 = 0, rho = 0, v1 = 0, v2 = 0, p2 = 0;
+  if (!read_answer_values(context, {{"P1", p1}, {"rho", rho}, {"v1", v1}, {"v2", v2},
+                                    {"P2", p2}})) return std::nullopt;
+  if (!(v1 > 0) || !(v2 > 0)) return std::nullopt;
 
   const std::optional<double> d2 =
-      eval_capability_at(context, "continuity_speed", {{"v1", *v1}, {"D1", kStatedInletDiameter}, {"v2", *v2}});
+      eval_capability_at(context, "continuity_speed", {{"v1", v1}, {"D1", kStatedInletDiameter}, {"v2", v2}});
   if (!d2) return std::nullopt;
 
   std::vector<FigPoint> points;
   for (const double x : sample_grid(0, 0.7, 41, false)) {
     const std::optional<double> v = eval_capability_at(
         context, "continuity_speed",
-        {{"v1", *v1}, {"D1", kStatedInletDiameter}, {"D2", bernoulli_diameter(x, *d2)}});
+        {{"v1", v1}, {"D1", kStatedInletDiameter}, {"D2", bernoulli_diameter(x, *d2)}});
     if (!v) return std::nullopt;
     const std::optional<double> p =
-        eval_with_overrides(context, {{"P1", *p1}, {"rho", *rho}, {"v1", *v1}, {"v2", *v}});
+        eval_with_overrides(context, {{"P1", p1}, {"rho", rho}, {"v1", v1}, {"v2", *v}});
     if (!p) return std::nullopt;
     points.push_back({x, *p / 1000});
   }
@@ -199,35 +198,35 @@ std::optional<Figure> draw_bernoulli_figure(FigureContext& context) {
   const double outlet = std::max(90 * *d2 / larger, 6.0);
   draw_pipe_section(canvas, 112, inlet, outlet, plot->map_x(0), plot->map_x(0.3), plot->map_x(0.4),
                     plot->map_x(0.7));
-  const double vmax = std::max(*v1, *v2);
-  const double a1 = 40 * *v1 / vmax;
-  const double a2 = 40 * *v2 / vmax;
+  const double vmax = std::max(v1, v2);
+  const double a1 = 40 * v1 / vmax;
+  const double a2 = 40 * v2 / vmax;
   svg_arrow(canvas.body, plot->map_x(0.15) - a1, 112, plot->map_x(0.15) + a1, 112);
   svg_arrow(canvas.body, plot->map_x(0.55) - a2, 112, plot->map_x(0.55) + a2, 112);
   const double label_y = std::max(inlet, outlet) * -0.5 + 112 - 24;
   svg_label_value(canvas, plot->map_x(0) + 4, label_y, "start",
                   "D1 = " + format_quantity(kStatedInletDiameter, "m") + " (stated)",
-                  "v1 = " + format_symbol_value(context, "v1", *v1));
+                  "v1 = " + format_symbol_value(context, "v1", v1));
   svg_label_value(canvas, plot->map_x(0.42), label_y, "start", "D2 = " + format_quantity(*d2, "m"),
-                  "v2 = " + format_symbol_value(context, "v2", *v2));
+                  "v2 = " + format_symbol_value(context, "v2", v2));
 
   draw_plot_axes(*plot, canvas, "Position along the pipe x (m)", "Pressure P (kPa)");
   draw_plot_curve(*plot, canvas, points, "tqp-c");
-  draw_plot_marker(*plot, canvas, {0.7, *p2 / 1000});
-  draw_plot_label(*plot, canvas, {0, *p1 / 1000}, 6, 18, "tqp-vt", "P1 = " + format_quantity(*p1, "Pa"));
-  draw_plot_label(*plot, canvas, {0.7, *p2 / 1000}, -10, *p1 > *p2 ? -10 : 18, "tqp-vt",
-                  "P2 = " + format_quantity(*p2, "Pa"));
-  const std::string rho_text = format_symbol_value(context, "rho", *rho);
+  draw_plot_marker(*plot, canvas, {0.7, p2 / 1000});
+  draw_plot_label(*plot, canvas, {0, p1 / 1000}, 6, 18, "tqp-vt", "P1 = " + format_quantity(p1, "Pa"));
+  draw_plot_label(*plot, canvas, {0.7, p2 / 1000}, -10, p1 > p2 ? -10 : 18, "tqp-vt",
+                  "P2 = " + format_quantity(p2, "Pa"));
+  const std::string rho_text = format_symbol_value(context, "rho", rho);
   svg_text(canvas, 504, 22, "end", "tqp-bt", "\u03c1 = " + rho_text);
 
   const std::string caption =
       "Bernoulli's equation along a horizontal change of section (\u03c1 = " + rho_text + ", P1 = " +
-      format_quantity(*p1, "Pa") + ", v1 = " + format_symbol_value(context, "v1", *v1) + ", v2 = " +
-      format_symbol_value(context, "v2", *v2) + "). The pipe is drawn for a stated inlet diameter of " +
+      format_quantity(p1, "Pa") + ", v1 = " + format_symbol_value(context, "v1", v1) + ", v2 = " +
+      format_symbol_value(context, "v2", v2) + "). The pipe is drawn for a stated inlet diameter of " +
       format_quantity(kStatedInletDiameter, "m") + ", the outlet " + format_quantity(*d2, "m") +
       " from the model's continuity relation; the pressure at 41 positions is the model's Bernoulli pressure "
       "for the local speed. Marked: P2 = " +
-      format_quantity(*p2, "Pa") + ".";
+      format_quantity(p2, "Pa") + ".";
   return make_figure(context, "schematic", "Bernoulli: pressure falls as the flow speeds up", caption,
                      canvas.body, 434);
 }
@@ -242,9 +241,9 @@ std::vector<std::string> pressure_at_depth_texts(const std::vector<FigPoint>& po
 }
 
 std::optional<Figure> draw_hydrostatic_figure(FigureContext& context, bool absolute) {
-  const std::optional<double> h = answer_value(context, "h");
-  const std::optional<double> p = answer_value(context, "P");
-  if (!h || !p || !(*h > 0)) return std::nullopt;
+  double h = 0, p = 0;
+  if (!read_answer_values(context, {{"h", h}, {"P", p}})) return std::nullopt;
+  if (!(h > 0)) return std::nullopt;
 
   std::vector<FigPoint> points;  // (depth, pressure)
   if (absolute) {
@@ -256,11 +255,11 @@ std::optional<Figure> draw_hydrostatic_figure(FigureContext& context, bool absol
     points.push_back({0, *surface});
   }
   for (const double f : {0.25, 0.5, 0.75}) {
-    const std::optional<double> at = eval_with_overrides(context, {{"h", f * *h}});
+    const std::optional<double> at = eval_with_overrides(context, {{"h", f * h}});
     if (!at) return std::nullopt;
-    points.push_back({f * *h, *at});
+    points.push_back({f * h, *at});
   }
-  points.push_back({*h, *p});
+  points.push_back({h, p});
 
   double pmax = 0;
   for (const FigPoint& point : points) {
@@ -280,7 +279,7 @@ std::optional<Figure> draw_hydrostatic_figure(FigureContext& context, bool absol
   const double scale = 170 / pmax;
   std::vector<FigPoint> envelope;
   for (const FigPoint& point : points) {
-    const double y = point.x * 230 / *h + 60;
+    const double y = point.x * 230 / h + 60;
     const double a = scale * point.y;
     if (a > 6) svg_arrow(body, 234 + a, y, 233, y);
     envelope.push_back({234 + a, y});
@@ -289,7 +288,7 @@ std::optional<Figure> draw_hydrostatic_figure(FigureContext& context, bool absol
     svg_dashed_line(body, 66, y, 76, y);
   }
   path_data(body, envelope);
-  svg_text(canvas, 16, 24, "start", "tqp-bt", "P = " + format_quantity(*p, "Pa") + " at h = " + format_quantity(*h, "m"));
+  svg_text(canvas, 16, 24, "start", "tqp-bt", "P = " + format_quantity(p, "Pa") + " at h = " + format_quantity(h, "m"));
 
   const std::optional<double> rho = answer_value(context, "rho");
   if (!rho) return std::nullopt;
@@ -299,7 +298,7 @@ std::optional<Figure> draw_hydrostatic_figure(FigureContext& context, bool absol
 
   const std::string kind_word = absolute ? "absolute" : "gauge";
   const std::string title = "Hydrostatic " + kind_word + " pressure on a tank wall";
-  const std::string caption = "A tank of liquid (\u03c1 = " + rho_text + ") to depth h = " + format_quantity(*h, "m") +
+  const std::string caption = "A tank of liquid (\u03c1 = " + rho_text + ") to depth h = " + format_quantity(h, "m") +
                               " with the " + kind_word +
                               " pressure on its wall, each value the model's pressure at that depth, drawn as "
                               "arrows to one scale: " +
@@ -349,12 +348,10 @@ std::optional<Figure> draw_contraction_figure(FigureContext& context) {
 // [7] Laminar pipe flow -----------------------------------------------------------------------------
 
 std::optional<Figure> draw_pipe_flow_figure(FigureContext& context) {
-  const std::optional<double> d = answer_value(context, "D");
-  const std::optional<double> dp = answer_value(context, "dP");
-  const std::optional<double> mu = answer_value(context, "mu");
-  const std::optional<double> length = answer_value(context, "L");
-  const std::optional<double> q = answer_value(context, "Q");
-  if (!d || !dp || !mu || !length || !q || !(*d > 0) || !(*q > 0)) return std::nullopt;
+  double d = 0, dp = 0, mu = 0, length = 0, q = 0;
+  if (!read_answer_values(context, {{"D", d}, {"dP", dp}, {"mu", mu}, {"L", length},
+                                    {"Q", q}})) return std::nullopt;
+  if (!(d > 0) || !(q > 0)) return std::nullopt;
 
   FigureCanvas canvas = canvas_of_height(250);
   std::string& body = canvas.body;
@@ -364,7 +361,7 @@ std::optional<Figure> draw_pipe_flow_figure(FigureContext& context) {
   svg_dashed_line(body, 30, 130, 330, 130);
 
   // The profile restates the answer's flow rate: the mean speed and its parabola follow from Q.
-  const double umean = *q / (std::numbers::pi * *d * *d / 4);
+  const double umean = q / (std::numbers::pi * d * d / 4);
   const double umax = 2 * umean;
   std::vector<FigPoint> profile;
   for (int i = 0; i <= 12; ++i) {
@@ -377,18 +374,18 @@ std::optional<Figure> draw_pipe_flow_figure(FigureContext& context) {
   polyline(body, {{90, 70}, {90, 190}});
   path_data(body, profile);
 
-  const std::string mu_text = format_symbol_value(context, "mu", *mu);
+  const std::string mu_text = format_symbol_value(context, "mu", mu);
   svg_text(canvas, 30, 58, "start", "tqp-lt",
-           "P1, \u0394p = " + format_quantity(*dp, "Pa") + " over L = " + format_quantity(*length, "m"));
-  svg_text(canvas, 30, 212, "start", "tqp-lt", "D = " + format_quantity(*d, "m") + ", \u03bc = " + mu_text);
-  svg_text(canvas, 345, 90, "start", "tqp-bt", "Q = " + sig4(*q) + " m\u00b3/s");
+           "P1, \u0394p = " + format_quantity(dp, "Pa") + " over L = " + format_quantity(length, "m"));
+  svg_text(canvas, 30, 212, "start", "tqp-lt", "D = " + format_quantity(d, "m") + ", \u03bc = " + mu_text);
+  svg_text(canvas, 345, 90, "start", "tqp-bt", "Q = " + sig4(q) + " m\u00b3/s");
   svg_text(canvas, 345, 116, "start", "tqp-vt", "mean u = " + sig4(umean) + " m/s");
   svg_text(canvas, 345, 138, "start", "tqp-vt", "centre u = " + sig4(umax) + " m/s");
   svg_text(canvas, 345, 166, "start", "tqp-lt", "parabolic profile");
 
   const std::string caption =
-      "Laminar flow in a pipe (D = " + format_quantity(*d, "m") + ", pressure drop " + format_quantity(*dp, "Pa") + " over " +
-      format_quantity(*length, "m") + ", \u03bc = " + mu_text + "). Marked: the model's volume flow Q = " + sig4(*q) +
+      "Laminar flow in a pipe (D = " + format_quantity(d, "m") + ", pressure drop " + format_quantity(dp, "Pa") + " over " +
+      format_quantity(length, "m") + ", \u03bc = " + mu_text + "). Marked: the model's volume flow Q = " + sig4(q) +
       " m\u00b3/s; the mean speed Q/A = " + sig4(umean) +
       " m/s and the parabolic profile u = 2 (Q/A)(1 - r\u00b2/R\u00b2) with its centre-line maximum " +
       sig4(umax) + " m/s are derived from it.";

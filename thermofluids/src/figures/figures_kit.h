@@ -65,6 +65,16 @@ std::uint64_t evaluations_left(const FigureContext& context);
 // A value of the base answer (its SI value, else its named value), finite or nothing.
 std::optional<double> answer_value(const FigureContext& context, std::string_view symbol);
 
+// One value of the base answer and the drawing's local that receives it.
+struct AnswerSlot {
+  std::string_view symbol;
+  double& value;
+};
+
+// Every drawing opens by reading the answer's values it draws from: true when each slot was
+// filled, false (nothing to draw) when any value is missing or not finite.
+bool read_answer_values(const FigureContext& context, std::initializer_list<AnswerSlot> slots);
+
 // [2] Plot frames -----------------------------------------------------------------------------
 
 struct PlotAxis {
