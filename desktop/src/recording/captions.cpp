@@ -120,6 +120,8 @@ std::string two_digits(std::uint64_t v) {
 }
 
 // WebVTT cue text is markup: "<" opens a tag, "&" an entity, and "-->" may not appear at all.
+// Unlike XML escaping, a double quote stays: players that know only the three entities of cue
+// text (ffmpeg among them) would show "&quot;" as it stands.
 std::string vtt_escaped(std::string_view text) {
   std::string out;
   for (const char c : text) {
