@@ -28,7 +28,7 @@ constexpr float kTabHeight = 28;  // a tab button's height
 constexpr float kTabTextSize = 13;
 // The least panel heights: one with a message, and one showing a figure below a line of tabs.
 constexpr float kMessagePanel = 60;
-constexpr float kFigurePanel = 160;
+constexpr float kFigurePanel = 200;
 
 struct FigureDraw {
   const Palette& palette;
