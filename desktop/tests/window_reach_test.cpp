@@ -13,7 +13,7 @@
 #include "test_support.h"
 #include "ui.h"
 #include "window_context.h"
-#include "windowless.h"
+#include "windowless_app.h"
 
 namespace velkor {
 namespace {
@@ -22,29 +22,8 @@ constexpr std::string_view kFiveFigures = "hx_effectiveness_ntu";
 constexpr std::string_view kQuestion =
     "Log-mean temperature difference: Th_in = 150 °C, Th_out = 90 °C, Tc_in = 30 °C, Tc_out = 70 °C, counterflow";
 
-class Reach : public ::testing::Test {
+class Reach : public testing::WindowlessApp {
  protected:
-  void SetUp() override { folder = testing::clean_data_folder(); }
-  void TearDown() override { testing::wait_for_workers(); }
-
-  void start(float width, float height) {
-    WindowSettings settings;
-    settings.inner_size = {width, height};
-    window = std::make_unique<WindowlessWindow>(settings, [](WindowContext& context) {
-      return create_main_window_app(context, LaunchOptions{}, RendererKind::None);
-    });
-    set_animations_enabled(window->context(), false);
-    settle();
-  }
-  MainApp& app() { return static_cast<MainAppWindow*>(window->app())->app; }
-  WindowContext& context() { return window->context(); }
-  void settle(int frames = 4) {
-    for (int i = 0; i < frames; ++i) window->run_frame();
-  }
-  void resize(float width, float height) {
-    window->platform().set_inner_size(width, height);
-    settle();
-  }
   // Runs frames until `done` holds (the workers answer on their own threads).
   template <typename Done>
   bool settle_until(Done done) {
@@ -62,11 +41,9 @@ class Reach : public ::testing::Test {
     app().queued_actions.push_back(std::move(action));
     settle();
   }
-  // The capability page without computing it, with `titles.size()` figures that have no picture.
+  // The capability page without computing it, with a figure without a picture for each title.
   CapabilityPage& open_page(std::string_view id, const std::vector<std::string>& titles = {}) {
-    open_capability(app(), context(), "thermofluids", id, false);
-    settle();
-    CapabilityPage& page = *capability_page(app());
+    CapabilityPage& page = WindowlessApp::open_page(id);
     for (const std::string& title : titles) {
       FigureSlot slot;
       slot.image.title = title;
@@ -75,20 +52,11 @@ class Reach : public ::testing::Test {
     settle();
     return page;
   }
-  bool has_region(std::string_view id) { return app().view.regions.count(std::string(id)) > 0; }
-  Rect region(std::string_view id) {
-    const auto found = app().view.regions.find(std::string(id));
-    EXPECT_NE(found, app().view.regions.end()) << id;
-    return found == app().view.regions.end() ? Rect{} : found->second;
-  }
   std::size_t regions_starting(std::string_view prefix) {
     std::size_t count = 0;
     for (const auto& [id, rect] : app().view.regions) count += id.starts_with(prefix);
     return count;
   }
-
-  std::filesystem::path folder;
-  std::unique_ptr<WindowlessWindow> window;
 };
 
 const std::vector<std::string> kLongTitles = {
