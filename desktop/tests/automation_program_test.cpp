@@ -131,5 +131,60 @@ TEST_F(Program, ASecondQuestionFillsTheInputTheFirstLeftFocusedAndEmpty) {
   EXPECT_EQ(testing::key_text(*answer, "state"), R"("answer")") << testing::read_file(state);
 }
 
+// The state a script writes with its last step "state <file>", read back.
+class WindowState : public Program {
+ protected:
+  tq::json::Value state_after(std::vector<std::string> steps, const std::vector<std::string>& options = {},
+                              const std::string& settings = "") {
+    const std::string state = (dir.path() / "state.json").string();
+    steps.push_back("state " + state);
+    std::string list;
+    for (const std::string& step : steps) list += (list.empty() ? "" : ", ") + tq::json::write(tq::json::Value(step));
+    std::vector<std::string> args{"--script", script("steps.json", "{" + settings + "\"steps\": [" + list + "]}")};
+    args.insert(args.end(), options.begin(), options.end());
+    const auto result = run(args);
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    auto parsed = tq::json::parse(testing::read_file(state));
+    EXPECT_TRUE(parsed.ok()) << result.out << result.err;
+    return parsed.ok() ? *parsed.value : tq::json::Value();
+  }
+  static bool has_rect(const tq::json::Value& state, const std::string& id) {
+    const tq::json::Value* rects = state.get("rects");
+    return rects && rects->get(id);
+  }
+};
+
+TEST_F(WindowState, EveryFigureOfAFiveFigurePageHasItsTab) {
+  const auto state = state_after({"open thermofluids/hx_effectiveness_ntu", "wait idle"}, {"--size", "1320x860"});
+  for (int k = 1; k <= 5; ++k) EXPECT_TRUE(has_rect(state, "figure_tab:" + std::to_string(k))) << tq::json::write(state);
+}
+
+TEST_F(WindowState, AfterAQuestionAt640By480TheInputsTabShowsItsRows) {
+  const auto state = state_after({"ask Log-mean temperature difference: Th_in = 150 °C, Th_out = 90 °C, Tc_in = 30 °C, "
+                                  "Tc_out = 70 °C, counterflow",
+                                  "wait idle", "tab inputs"},
+                                 {"--size", "640x480"});
+  EXPECT_TRUE(has_rect(state, "inputs")) << tq::json::write(state);
+  bool row = false;
+  if (const tq::json::Value* rects = state.get("rects"); rects && rects->is_object())
+    for (const auto& member : std::get<tq::json::Object>(rects->v).members) row = row || member.key.starts_with("input:");
+  EXPECT_TRUE(row) << tq::json::write(state);
+}
+
+TEST_F(WindowState, ASearchAfterOpeningACapabilityShowsItsFirstResult) {
+  // A capability of the last topic: opening it scrolls the navigation far down.
+  const auto state = state_after({"open thermofluids/lumped_time_constant", "wait idle", "search reynolds"});
+  EXPECT_TRUE(has_rect(state, "result:1")) << tq::json::write(state);
+}
+
+TEST_F(WindowState, ScriptSizesAreInPointsAtAnyScale) {
+  const auto state = state_after({}, {}, R"("size": "1000x700", "scale": 1.5, )");
+  const tq::json::Value* window = state.get("window");
+  ASSERT_NE(window, nullptr) << tq::json::write(state);
+  EXPECT_EQ(testing::key_text(*window, "width"), "1000.0");
+  EXPECT_EQ(testing::key_text(*window, "height"), "700.0");
+  EXPECT_EQ(testing::key_text(*window, "pixels_per_point"), "1.5");
+}
+
 }  // namespace
 }  // namespace velkor

@@ -162,6 +162,8 @@ TEST(CommandsReader, SettingInputs) {
       {plane_wall_page, "set T1 to 300 K", "set T1 300 K"},
       {plane_wall_page, "set T1 to 300 kelvin", "set T1 300 K"},
       {plane_wall_page, "set T1 to 30 °C", "set T1 30 °C"},
+      {plane_wall_page, "set T1 to 150 degC", "set T1 150 degC"},
+      {plane_wall_page, "set L to 0.2 metres", "set L 0.2 m"},
       {plane_wall_page, "set the inner temperature to 30", "set T1 30 °C"},
       {plane_wall_page, "set k to 0.5 W/(m*K)", "set k 0.5 W/(m*K)"},
       {colebrook_page, "set the roughness to 0.0005", "set eD 0.0005"},

@@ -192,12 +192,29 @@ TEST_F(Launcher, WindowSettingsOfAnAttempt) {
   EXPECT_EQ(sized.icon->height, 256);
   EXPECT_EQ(sized.icon->rgba.size(), 256u * 256u * 4u);
   EXPECT_EQ(window_settings({}, K::Dx12).inner_size, (std::pair{1320.f, 860.f}));
-  // A size below the minimum is raised to it, side by side.
+  // A size outside 640x480 to 7680x4320 is brought into it, side by side.
   for (const auto& [asked, opened] : {std::pair{std::pair{100.f, 100.f}, std::pair{640.f, 480.f}},
-                                      std::pair{std::pair{1000.f, 300.f}, std::pair{1000.f, 480.f}}}) {
+                                      std::pair{std::pair{1000.f, 300.f}, std::pair{1000.f, 480.f}},
+                                      std::pair{std::pair{9000.f, 5000.f}, std::pair{7680.f, 4320.f}}}) {
     options.size = asked;
     EXPECT_EQ(window_settings(options, K::Glow).inner_size, opened);
   }
+}
+
+// Sizes are points of the interface at any scale: the window opens, and keeps its minimum, in
+// screen units that the scale multiplies.
+TEST_F(Launcher, WindowSizesAreInPointsAtAnyScale) {
+  LaunchOptions options;
+  options.size = std::pair{1000.f, 700.f};
+  options.scale = 1.5f;
+  const WindowSettings scaled = window_settings(options, K::Glow);
+  EXPECT_EQ(scaled.inner_size, (std::pair{1500.f, 1050.f}));
+  EXPECT_EQ(scaled.min_inner_size, (std::pair{960.f, 720.f}));
+  options.size = std::pair{600.f, 400.f};
+  options.scale = 2.f;
+  EXPECT_EQ(window_settings(options, K::Glow).inner_size, (std::pair{1280.f, 960.f}));
+  options.size.reset();
+  EXPECT_EQ(window_settings(options, K::Glow).inner_size, (std::pair{2640.f, 1720.f}));
 }
 
 TEST_F(Launcher, PanicInsideTheWindowIsNotCaught) {

@@ -12,55 +12,16 @@
 #include "ui.h"
 #include "window_context.h"
 #include "windowless.h"
+#include "windowless_app.h"
 
 namespace velkor {
 namespace {
 
 constexpr std::string_view kCapability = "lmtd";
 
-class Frames : public ::testing::Test {
+class Frames : public testing::WindowlessApp {
  protected:
-  void SetUp() override { folder = testing::clean_data_folder(); }
-
-  void start(float width, float height) {
-    WindowSettings settings;
-    settings.inner_size = {width, height};
-    window = std::make_unique<WindowlessWindow>(settings, [](WindowContext& context) {
-      return create_main_window_app(context, LaunchOptions{}, RendererKind::None);
-    });
-    set_animations_enabled(window->context(), false);
-    settle();
-  }
-  MainApp& app() { return static_cast<MainAppWindow*>(window->app())->app; }
-  WindowContext& context() { return window->context(); }
-  void settle() {
-    for (int i = 0; i < 4; ++i) window->run_frame();
-  }
-  void resize(float width, float height) {
-    window->platform().set_inner_size(width, height);
-    settle();
-  }
-  // The capability page without computing it, so no worker changes it under the test.
-  CapabilityPage& open_page() {
-    open_capability(app(), context(), "thermofluids", kCapability, false);
-    settle();
-    return *capability_page(app());
-  }
-  bool has_region(std::string_view id) { return app().view.regions.count(std::string(id)) > 0; }
-  Rect region(std::string_view id) {
-    const auto found = app().view.regions.find(std::string(id));
-    EXPECT_NE(found, app().view.regions.end()) << id;
-    return found == app().view.regions.end() ? Rect{} : found->second;
-  }
-  // [[gnu::noinline]]: inlined, building the event trips a false "may be used uninitialized" warning.
-  [[gnu::noinline]] void push(InputEvent event) { window->push_event(std::move(event)); }
-  void key(Key k, Modifiers m = {}) {
-    push(KeyEvent{k, true, false, m});
-    push(KeyEvent{k, false, false, m});
-  }
-
-  std::filesystem::path folder;
-  std::unique_ptr<WindowlessWindow> window;
+  CapabilityPage& open_page() { return WindowlessApp::open_page(kCapability); }
 };
 
 TEST_F(Frames, NavigationShowsFrom900PointsInAutomaticMode) {

@@ -18,6 +18,7 @@
 #include "ui.h"
 #include "window_context.h"
 #include "windowless.h"
+#include "windowless_app.h"
 
 namespace velkor {
 namespace {
@@ -113,40 +114,7 @@ TEST(AboutForms, SummaryAndRendererLine) {
 
 // [2] Drawn in a window without a display
 
-class Panels : public ::testing::Test {
- protected:
-  void SetUp() override { folder = testing::clean_data_folder(); }
-  void TearDown() override { testing::wait_for_workers(); }
-
-  void start(float width, float height) {
-    WindowSettings settings;
-    settings.inner_size = {width, height};
-    window = std::make_unique<WindowlessWindow>(settings, [](WindowContext& context) {
-      return create_main_window_app(context, LaunchOptions{}, RendererKind::None);
-    });
-    set_animations_enabled(window->context(), false);
-    settle();
-  }
-  MainApp& app() { return static_cast<MainAppWindow*>(window->app())->app; }
-  WindowContext& context() { return window->context(); }
-  void settle() {
-    for (int i = 0; i < 4; ++i) window->run_frame();
-  }
-  CapabilityPage& open_page(std::string_view id) {
-    open_capability(app(), context(), "thermofluids", id, false);
-    settle();
-    return *capability_page(app());
-  }
-  bool has_region(std::string_view id) { return app().view.regions.count(std::string(id)) > 0; }
-  [[gnu::noinline]] void push(InputEvent event) { window->push_event(std::move(event)); }
-  void key(Key k, Modifiers m = {}) {
-    push(KeyEvent{k, true, false, m});
-    push(KeyEvent{k, false, false, m});
-  }
-
-  std::filesystem::path folder;
-  std::unique_ptr<WindowlessWindow> window;
-};
+using Panels = testing::WindowlessApp;
 
 ComputedAnswer solved_answer(std::vector<ResultRow> rows) {
   ComputedAnswer answer;

@@ -129,5 +129,33 @@ TEST(WindowShots, CapabilityPageAfterAQuestionWideAndNarrow) {
   EXPECT_EQ(colour_at(narrow, tab.min.x + 16, tab.min.y + 4), 0xfbe4edu);
 }
 
+// A page of five figures at the default size shows a tab for each (they wrap onto further lines),
+// and at the smallest size its inputs are there to use; both themes.
+TEST(WindowShots, FiveFiguresAtTheDefaultAndTheSmallestSize) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  const auto folder = testing::clean_data_folder();
+  for (bool dark : {false, true}) {
+    LaunchOptions options;
+    options.theme = dark ? "dark" : "light";
+    options.open = "thermofluids/hx_effectiveness_ntu";
+    const std::string theme = dark ? "_dark" : "_light";
+    const Shot large = photograph(options, 1320, 860, true);
+    ASSERT_TRUE(large.picture);
+    keep(large, "five_figures_1320x860" + theme + ".png");
+    for (int k = 1; k <= 5; ++k) EXPECT_TRUE(large.regions.count("figure_tab:" + std::to_string(k))) << k;
+    // The first tab is the selected one, filled with the soft accent; the last sits on a line below it.
+    const Rect first = region(large, "figure_tab:1");
+    EXPECT_EQ(colour_at(large, first.min.x + 16, first.min.y + 4), dark ? 0x3a1628u : 0xfbe4edu);
+    EXPECT_GT(region(large, "figure_tab:5").min.y, first.max.y);
+
+    const Shot small = photograph(options, 640, 480, true);
+    ASSERT_TRUE(small.picture);
+    keep(small, "five_figures_640x480" + theme + ".png");
+    EXPECT_TRUE(small.regions.count("inputs"));
+    EXPECT_TRUE(small.regions.count("tab:figures"));
+    EXPECT_TRUE(small.regions.count("ask_box"));
+  }
+}
+
 }  // namespace
 }  // namespace velkor

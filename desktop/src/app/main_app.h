@@ -77,6 +77,7 @@ struct CapabilityPage {
   std::uint32_t values_copied = 0;
   std::uint8_t narrow_tab = 0;
   std::uint8_t wide_tab = 0;
+  bool reveal_tab = false;  // a tab was chosen: a page too small for its panels scrolls to it
 };
 
 struct NoPage {};
@@ -140,6 +141,7 @@ struct MainApp {
   std::uint64_t reading_generation = 0;
   bool focus_search = false;
   std::string search_text;
+  std::string search_listed;  // the search text the navigation list was last drawn for
   std::uint64_t search_selection = 0;
   bool focus_ask = false;
 

@@ -166,6 +166,7 @@ ActionOutcome on_page(MainApp& app, const std::function<void(CapabilityPage&)>& 
 ActionOutcome tab(MainApp& app, PageTab tab) {
   return on_page(app, [&](CapabilityPage& page) {
     page.narrow_tab = static_cast<std::uint8_t>(tab);
+    page.reveal_tab = true;
     if (tab == PageTab::figures) page.wide_tab = 0;
     if (tab == PageTab::explanation) page.wide_tab = 1;
   });

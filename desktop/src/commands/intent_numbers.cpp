@@ -80,6 +80,7 @@ std::optional<std::string> fixed_unit_word(std::string_view lower, std::string_v
   if (lower == "k" || lower == "kilo") return "k";
   if (lower == "m" && typed == "M") return "M";
   if (lower == "m" && typed == "m") return "m";
+  if (is_one_of(lower, {"metre", "metres", "meter", "meters"})) return "m";
   if (is_unit_as_is(lower)) return std::string(typed);
   return std::nullopt;
 }
@@ -124,6 +125,14 @@ std::optional<tq::Unit> engine_unit(std::string_view unit) {
   tq::UnitResult read = tq::parse_unit_expr(unit);
   if (!read.ok()) return std::nullopt;
   return read.unit;
+}
+
+// Any other one word the engine's unit reader takes ("degC", "cP", "psi", "litres"), as typed. A
+// single letter is left to the list above, which reads its case ("K" kelvin, "k" the prefix).
+std::optional<UnitWords> engine_unit_word(std::string_view typed) {
+  if (tq::text::count_code_points(typed) < 2 || !starts_like_unit(typed)) return std::nullopt;
+  if (!engine_unit(typed)) return std::nullopt;
+  return UnitWords{std::string(typed), 1};
 }
 
 }  // namespace
@@ -192,7 +201,8 @@ std::optional<UnitWords> read_unit_words(const CommandWords& words, std::size_t 
     return std::nullopt;
   }
   if (std::optional<std::string> unit = fixed_unit_word(word.lower, word.typed)) return UnitWords{*unit, 1};
-  return compound_unit_words(words, at);
+  if (std::optional<UnitWords> unit = compound_unit_words(words, at)) return unit;
+  return engine_unit_word(word.typed);
 }
 
 std::optional<UnitBase> unit_base_and_factor(std::string_view unit) {

@@ -14,6 +14,10 @@ namespace velkor {
 
 namespace {
 
+// The range of window sizes, in points, that a resize keeps to as well.
+constexpr std::pair<float, float> kSmallestWindow{640.f, 480.f};
+constexpr std::pair<float, float> kLargestWindow{7680.f, 4320.f};
+
 constexpr RendererKind kDefaultOrder[] = {RendererKind::Dx12, RendererKind::Vulkan, RendererKind::Glow};
 
 bool contains(const std::vector<RendererKind>& kinds, RendererKind kind) {
@@ -70,10 +74,15 @@ WindowSettings window_settings(const LaunchOptions& options, RendererKind kind) 
   WindowSettings settings;
   settings.title = app_display_name();
   settings.app_id = app_file_name();
-  settings.min_inner_size = {640.f, 480.f};
-  // A smaller size asked for is raised to the minimum, which the window keeps anyway.
+  // Sizes are points of the interface, as a resize gives them: the window system opens the window
+  // at the screen's own scale, so the interface's scale multiplies them. A size outside the range
+  // every window keeps to is brought into it.
+  const float zoom = options.scale.value_or(1.0f);
   const auto [width, height] = options.size.value_or(std::pair{1320.f, 860.f});
-  settings.inner_size = {std::max(width, settings.min_inner_size.first), std::max(height, settings.min_inner_size.second)};
+  const float w = std::clamp(width, kSmallestWindow.first, kLargestWindow.first);
+  const float h = std::clamp(height, kSmallestWindow.second, kLargestWindow.second);
+  settings.min_inner_size = {kSmallestWindow.first * zoom, kSmallestWindow.second * zoom};
+  settings.inner_size = {w * zoom, h * zoom};
   settings.icon = decode_window_icon();
   settings.renderer = kind;
   return settings;

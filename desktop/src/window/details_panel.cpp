@@ -49,7 +49,7 @@ void paint_conditions(Ui& ui, Color32 colour, Color32 accent, const std::optiona
     place_line(ui, fonts, *line, colour);
     return;
   }
-  label(ui, math::condition_label(condition), TextSpec{FontFamily::proportional, 0, colour}, TextOverflow::wrap);
+  prose_label(ui, math::condition_label(condition), body_text_size(), colour);
 }
 
 void show_details_content(Ui& ui, const CapabilityPage& page, const Palette& palette) {
@@ -57,7 +57,7 @@ void show_details_content(Ui& ui, const CapabilityPage& page, const Palette& pal
   if (page.answer && page.answer->solved && page.answer->explanation) {
     label(ui, "What this means", heading_spec(palette));
     add_space(ui, 2);
-    label(ui, *page.answer->explanation, TextSpec{FontFamily::proportional, 14.5f, palette.text});
+    prose_label(ui, *page.answer->explanation, 14.5f, palette.text);
     add_space(ui, 12);
   }
   if (!page.cap_data) return;
@@ -77,7 +77,7 @@ void show_details_content(Ui& ui, const CapabilityPage& page, const Palette& pal
     add_space(ui, 8);
   }
   if (!cap.purpose.empty()) {
-    label(ui, cap.purpose, TextSpec{FontFamily::proportional, 0, palette.text_muted});
+    prose_label(ui, cap.purpose, body_text_size(), palette.text_muted);
     add_space(ui, 8);
   }
   if (cap.conditions.empty()) return;

@@ -11,6 +11,8 @@
 #include "page_widgets.h"
 #include "panel_card.h"
 #include "text.h"
+#include "text_layout.h"
+#include "theme.h"
 #include "widgets.h"
 #include "window_context.h"
 #include "workers.h"
@@ -22,6 +24,11 @@ namespace {
 constexpr float kGap = 12;
 constexpr float kTitleRoom = 24;
 constexpr float kSmallestGridFigure = 250;
+constexpr float kTabHeight = 28;  // a tab button's height
+constexpr float kTabTextSize = 13;
+// The least panel heights: one with a message, and one showing a figure below a line of tabs.
+constexpr float kMessagePanel = 60;
+constexpr float kFigurePanel = 200;
 
 struct FigureDraw {
   const Palette& palette;
@@ -98,7 +105,10 @@ void show_figure_cell(Ui& ui, FigureDraw& d, std::size_t index, Rect cell, bool 
 
 void show_figure_tabs(Ui& ui, FigureDraw& d, Rect area) {
   const std::size_t n = d.page.figures.size();
-  const Rect tabs = child_ui(ui, area, Layout::left_to_right(false), [&](Ui& row) {
+  // Tabs that do not fit one line wrap onto further lines, so every figure keeps its tab; the
+  // surface is one tab high, the height each further line adds.
+  const Rect first_line{area.min, {area.max.x, area.min.y + kTabHeight}};
+  const Rect tabs = child_ui(ui, first_line, Layout::wrapping(false), [&](Ui& row) {
     for (std::size_t k = 0; k < n; ++k) {
       const Response tab =
           tab_button(row, d.palette, figure_tab_title(d.page.figures[k].image.title), k == d.page.figure_index);
@@ -152,6 +162,30 @@ std::uint32_t figure_pixel_width(float points, float pixels_per_point) {
 std::string figure_tab_title(std::string_view title) {
   if (tq::text::count_code_points(title) < 35) return std::string(title);
   return truncate_chars(title, 32) + "…";
+}
+
+std::size_t figure_tab_lines(const FontSet& fonts, const CapabilityPage& page, float width) {
+  const SpacingSettings& spacing = spacing_settings();
+  std::size_t lines = 1;
+  float x = 0;
+  // As the wrapping row places the tab buttons: a tab that does not fit starts a line.
+  for (const FigureSlot& slot : page.figures) {
+    const float tab = text_width(fonts, figure_tab_title(slot.image.title), FontFamily::proportional, kTabTextSize) +
+                      2 * spacing.button_padding_x;
+    if (x > 0 && x + tab > width) {
+      ++lines;
+      x = 0;
+    }
+    x += tab + spacing.item_spacing_x;
+  }
+  return lines;
+}
+
+float figures_panel_minimum(const FontSet& fonts, const CapabilityPage& page, float width) {
+  if (page.figures.empty()) return kMessagePanel;
+  if (page.figures.size() == 1) return kFigurePanel;
+  const float more_lines = static_cast<float>(figure_tab_lines(fonts, page, width - kCardMargin.left - kCardMargin.right) - 1);
+  return kFigurePanel + more_lines * (kTabHeight + spacing_settings().item_spacing_y);
 }
 
 std::string_view no_figure_message(const CapabilityPage& page) {

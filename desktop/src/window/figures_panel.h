@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fonts.h"
 #include "main_app.h"
 #include "page_events.h"
 #include "palette.h"
@@ -28,6 +29,10 @@ bool figures_as_tabs(std::size_t count, const FigureGrid& grid);
 std::uint32_t figure_pixel_width(float points, float pixels_per_point);
 // A tab's label: titles of 35 characters or more cut to 32 and "…".
 std::string figure_tab_title(std::string_view title);
+// The lines the figure tabs take when they wrap within `width` points (one line without figures).
+std::size_t figure_tab_lines(const FontSet& fonts, const CapabilityPage& page, float width);
+// The least height of a figures panel `width` points wide that still shows its tabs and a figure.
+float figures_panel_minimum(const FontSet& fonts, const CapabilityPage& page, float width);
 // "Drawing the figures" and the other texts shown while there is no figure.
 std::string_view no_figure_message(const CapabilityPage& page);
 

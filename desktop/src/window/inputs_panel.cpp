@@ -10,6 +10,7 @@
 #include "panel_card.h"
 #include "scroll_area.h"
 #include "text_edit.h"
+#include "text_layout.h"
 #include "widgets.h"
 #include "window_context.h"
 
@@ -20,6 +21,7 @@ namespace {
 constexpr float kHeaderHintRoom = 420;
 constexpr float kUnitSpace = 74;
 constexpr float kUnitGap = 6;
+constexpr float kUnitMargin = 8;  // between the unit field's frame and its text
 
 bool has_unit(const InputRow& row) { return !row.si_unit.empty() && row.si_unit != "1"; }
 
@@ -102,17 +104,40 @@ void show_value_field(Ui& ui, InputRow& row, const std::string& identity, float 
   if (field.lost_focus && ui.context->key_pressed(Key::Enter)) events.actions.push_back(act::Compute{});
 }
 
-void show_unit_field(Ui& ui, const Palette& palette, InputRow& row, const std::string& identity, PageEvents& events) {
+float unit_text_width(const FontSet& fonts, std::string_view text) {
+  return text_width(fonts, text, FontFamily::monospace, body_text_size());
+}
+
+void show_unit_field(Ui& ui, const Palette& palette, InputRow& row, const std::string& identity, float width,
+                     PageEvents& events) {
   const std::string id = "unit:" + identity;
   TextEditOptions options;
   options.id_source = id;
-  options.desired_width = kUnitSpace - 16;
+  options.desired_width = width;
   options.family = FontFamily::monospace;
-  options.margin = {8, 8, 6, 6};
+  options.margin = {kUnitMargin, kUnitMargin, 6, 6};
   options.text_color = palette.text_muted;
   options.hint = row.si_unit;
+  // A unit wider than the field is not cut without a sign: while the field is not being edited
+  // its own clipped text is hidden and the text is drawn cut with "…".
+  const FontSet& fonts = ui.context->fonts();
+  const std::string_view text = row.unit.empty() ? std::string_view(row.si_unit) : std::string_view(row.unit);
+  const bool editing = ui.context->focused_at_frame_start() == text_edit_id(id);
+  const std::string shown = shown_unit_text(fonts, text, width);
+  const bool elided = !editing && shown != text;
+  if (elided) {
+    options.text_color = Color32{};
+    options.hint_color = Color32{};
+  }
   const Response field = text_edit_singleline(ui, row.unit, options);
-  hover_text(field, "Unit (any unit of the same kind, e.g. " + row.si_unit + ")");
+  const std::string kind_hint = "Unit (any unit of the same kind, e.g. " + row.si_unit + ")";
+  hover_text(field, elided ? std::string(text) + "\n" + kind_hint : kind_hint);
+  if (elided) {
+    const TextLayout line = layout_text_line(fonts, shown, FontFamily::monospace, body_text_size());
+    const Color32 colour = row.unit.empty() ? palette.text_faint : palette.text_muted;
+    paint_text_layout(ImGui::GetWindowDrawList(), line, ImVec2(field.rect.min.x + kUnitMargin, field.rect.min.y + 6),
+                      to_u32(colour));
+  }
   if (field.changed) events.inputs_edited = true;
 }
 
@@ -121,6 +146,7 @@ struct RowContext {
   const std::optional<std::string>& input_hint;
   PageEvents& events;
   std::string page_identity;  // the page's key and how often a question filled it
+  const CapabilityForm& form;
 };
 
 Rect show_input_row(Ui& column, InputRow& row, std::size_t position, RowContext& rc) {
@@ -140,7 +166,8 @@ Rect show_input_row(Ui& column, InputRow& row, std::size_t position, RowContext&
     hover_text(hover, row.symbol + ": " + meaning);
 
     const bool unit = has_unit(row);
-    const float editor = std::max(available_width(line) - (unit ? kUnitSpace + kUnitGap : 0.0f) - 16, 50.0f);
+    const float unit_width = unit_field_width(line.context->fonts(), rc.form, available_width(line));
+    const float editor = std::max(available_width(line) - (unit ? unit_width + 16 + kUnitGap : 0.0f) - 16, 50.0f);
     const std::string identity = rc.page_identity + ":" + std::to_string(position) + ":" + row.symbol;
     if (row.type == "boolean")
       show_choice_editor(line, row, position, {"true", "false"}, editor + 16, rc.events);
@@ -148,7 +175,7 @@ Rect show_input_row(Ui& column, InputRow& row, std::size_t position, RowContext&
       show_choice_editor(line, row, position, row.choices, editor + 16, rc.events);
     else
       show_value_field(line, row, identity, editor, rc.input_hint, rc.events);
-    if (unit) show_unit_field(line, rc.palette, row, identity, rc.events);
+    if (unit) show_unit_field(line, rc.palette, row, identity, unit_width, rc.events);
   });
 }
 
@@ -194,6 +221,21 @@ std::vector<const InputRow*> shown_input_rows(const CapabilityForm& form) {
 
 std::string find_entry_text(const InputRow& row) { return row.symbol + "   " + row.meaning; }
 
+float unit_field_width(const FontSet& fonts, const CapabilityForm& form, float row_width) {
+  float widest = 0;
+  for (const InputRow* row : shown_input_rows(form))
+    if (has_unit(*row))
+      widest = std::max({widest, unit_text_width(fonts, row->unit), unit_text_width(fonts, row->si_unit)});
+  const float whole = widest + 2 * kUnitMargin + 2;
+  return std::max(kUnitSpace - 16, std::min(whole, 0.5f * row_width - kUnitGap - 16));
+}
+
+std::string shown_unit_text(const FontSet& fonts, std::string_view text, float field_width) {
+  const float room = field_width - 2 * kUnitMargin;
+  if (unit_text_width(fonts, text) <= room) return std::string(text);
+  return elide_to_width(fonts, text, FontFamily::monospace, body_text_size(), room);
+}
+
 void show_inputs_panel(Ui& ui, const Palette& palette, Rect rect, CapabilityPage& page,
                        const std::optional<std::string>& input_hint, MainApp& app, PageEvents& events) {
   record_region(app.view.regions, ui, "inputs", rect);
@@ -205,7 +247,7 @@ void show_inputs_panel(Ui& ui, const Palette& palette, Rect rect, CapabilityPage
     ScrollAreaOptions options;
     options.id_source = "inputs";
     options = apply_scroll_request(options, app, "inputs");
-    RowContext rc{palette, input_hint, events, page.key + ":" + std::to_string(page.values_copied)};
+    RowContext rc{palette, input_hint, events, page.key + ":" + std::to_string(page.values_copied), page.form};
     const ScrollAreaOutput area =
         vertical_scroll_area(card, options, [&](Ui& body) { show_input_rows(body, page, reveal, rc, collected); });
     record_scroll_offset(app, "inputs", area.offset);

@@ -183,6 +183,9 @@ void show_navigation(Ui& ui, MainApp& app, WindowContext& context, const Palette
   add_space(ui, 8);
   ScrollAreaOptions options;
   options.id_source = "navigation";
+  // Another search text lists other rows: they start at the top, the selected first one in view.
+  if (app.search_text != app.search_listed) options.offset = 0.0f;
+  app.search_listed = app.search_text;
   options = apply_scroll_request(options, app, "navigation");
   const ScrollAreaOutput area = vertical_scroll_area(ui, options, [&](Ui& list) {
     set_width(list, available_width(list) - 4);

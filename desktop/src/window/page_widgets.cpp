@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "frames.h"
+#include "math_draw.h"
+#include "math_prose.h"
 #include "text.h"
 #include "text_layout.h"
 #include "widgets.h"
@@ -51,6 +53,16 @@ Response primary_button(Ui& ui, const Palette& palette, std::string_view label, 
 
 Response kicker_label(Ui& ui, Color32 color, std::string_view text) {
   return label(ui, to_upper(text), TextSpec{FontFamily::bold, 11.5f, color});
+}
+
+Rect prose_label(Ui& ui, std::string_view text, float size, Color32 color, bool one_line) {
+  const math::ImGuiMathFonts fonts = math::window_math_fonts();
+  const float width = std::max(available_width(ui), 1.0f);
+  const math::ProseText prose = math::layout_prose(fonts, text, size, color, width, one_line);
+  const Rect rect = allocate(ui, ImVec2(prose.width, prose.height));
+  if (!intersect(rect, ui.clip).empty())
+    math::draw_painter(*ImGui::GetWindowDrawList(), prose.painter, fonts, rect.min.x, rect.min.y);
+  return rect;
 }
 
 void paint_elided_text(Ui& ui, ImVec2 position, std::string_view text, float size, Color32 color, float max_width,

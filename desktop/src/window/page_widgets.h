@@ -24,6 +24,11 @@ Response primary_button(Ui& ui, const Palette& palette, std::string_view label, 
 // A small upper-case heading above a title.
 Response kicker_label(Ui& ui, Color32 color, std::string_view text);
 
+// Running text whose symbols written with an underscore show their subscripts lowered, wrapped
+// within the available width, or with `one_line` kept to one line cut with "…". Returns its
+// rectangle.
+Rect prose_label(Ui& ui, std::string_view text, float size, Color32 color, bool one_line = false);
+
 // Paints one row of text at `position`, cut with "…" at `max_width`; takes no layout space.
 void paint_elided_text(Ui& ui, ImVec2 position, std::string_view text, float size, Color32 color, float max_width,
                        bool bold);
