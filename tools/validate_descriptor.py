@@ -19,7 +19,6 @@ import sympy as sp  # noqa: E402
 
 from packgen import mathtree, pages, source, units  # noqa: E402
 
-NO_EXPLANATION = {"effectiveness_parallel_flow"}
 PLACEHOLDER = re.compile(r"\{([A-Za-z]+):([^{}]*)\}")
 VALID_NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
@@ -401,8 +400,7 @@ def check_template(report, where, template, kind, names_in, names_out, names_val
 def check_explanations(report, descriptor, pack):
     explain = descriptor["explain"]
     caps = descriptor["caps"]
-    report.check(set(explain) == set(caps) - NO_EXPLANATION, "explain",
-                 "explanations for every capability but %s" % sorted(NO_EXPLANATION))
+    report.check(set(explain) == set(caps), "explain", "an explanation for every capability")
     procedures = [k for k in explain if caps.get(k, {}).get("kind") == "procedure"]
     report.check(list(explain)[:len(procedures)] == procedures, "explain", "procedures come first")
     relations = {r["key"]: r for r in pack["relations"]}

@@ -154,10 +154,35 @@ TEST(ComputeWorkedExample, ExplanationFallsBackToTheShortTemplate) {
       entry.insert("unit", tq::json::Value(""));
       inputs.insert("arrangement", tq::json::Value(std::move(entry)));
     }
-  const std::string text = tq::solve_json(thermofluids_registration().subject_model(), request);
+  // Nor from the inputs the engine used, which would fill them in.
+  auto parsed = tq::json::parse(tq::solve_json(thermofluids_registration().subject_model(), request));
+  ASSERT_TRUE(parsed.ok());
+  auto& members = parsed.value->as_object()->members;
+  std::erase_if(members, [](const tq::json::Member& m) { return m.key == "si"; });
+  const std::string text = tq::json::write(*parsed.value);
   const ComputedAnswer short_only = read_computed_answer(text, *form, "thermofluids", tq::json::Value(std::move(inputs)));
   ASSERT_TRUE(short_only.explanation);
   EXPECT_TRUE(short_only.explanation->starts_with("The counterflow exchanger has")) << *short_only.explanation;
+}
+
+// An input the form leaves to its default is named in the explanation with the value the engine
+// used, in SI units; what the user typed is shown as typed.
+TEST(ComputeWorkedExample, DefaultedInputsAreExplainedWithTheValuesUsed) {
+  const std::pair<const char*, std::vector<const char*>> cases[] = {
+      {"absolute_pressure_depth", {"P_0 = 101325 Pa", "g = 9.80665 m/s^2", "h = 10 m"}},
+      {"speed_of_sound_ideal_gas", {"γ = 1.4,", "R = 287 J/(kg*K)", "T = 300 K"}},
+      {"humidity_ratio_vapour_pressure", {"P = 101325 Pa", "p_v = 2 kPa"}},
+      {"moist_air_specific_volume", {"R_da = 287.042 J/(kg*K)"}},
+      {"effectiveness_parallel_flow", {"NTU = 1.5", "C_r = 0.5", "ε = 0.596401"}},
+  };
+  for (const auto& [key, phrases] : cases) {
+    const auto form = find_capability_data(key);
+    ASSERT_TRUE(form) << key;
+    const ComputedAnswer answer = compute_capability(thermofluids_registration(), *form).first;
+    ASSERT_TRUE(answer.solved) << key << ": " << answer.message;
+    ASSERT_TRUE(answer.explanation) << key;
+    for (const char* phrase : phrases) EXPECT_NE(answer.explanation->find(phrase), std::string::npos) << *answer.explanation;
+  }
 }
 
 }  // namespace

@@ -182,7 +182,6 @@ TEST_F(OpeningReadings, StatedValuesReplaceTheExampleAndOthersAreEmptied) {
   EXPECT_TRUE(input("Th_out").value.empty());
   EXPECT_EQ(app.input_hint, "Th_out") << "the reading's own capability hints its first need";
   EXPECT_EQ(app.reading_origin, (std::pair<std::string, std::string>{"thermofluids", "lmtd"}));
-  EXPECT_TRUE(page->computing);
 }
 
 TEST_F(OpeningReadings, ReadingWithoutStatedValuesKeepsTheWorkedExample) {
@@ -191,7 +190,63 @@ TEST_F(OpeningReadings, ReadingWithoutStatedValuesKeepsTheWorkedExample) {
   const CapabilityPage* page = capability_page(app);
   EXPECT_FALSE(page->edited);
   for (const InputRow& row : page->form.inputs) EXPECT_EQ(row.value, row.example_value) << row.symbol;
-  EXPECT_EQ(app.compute_generation, 1u);
+}
+
+// Only the reading the engine answered is computed at once; every other opening of a reading (an
+// incomplete one, one of several, an alternative the user picked) shows the reading's outcome and
+// message in place of an answer, with the question's values in the form.
+TEST_F(OpeningReadings, OnlyTheAnsweredReadingIsComputedAtOnce) {
+  struct Case {
+    const char* outcome;
+    bool answered;
+    const char* open;  // the reading's own capability or its alternative
+    std::vector<ReadingInput> stated;
+    bool computes;
+    const char* shown_outcome;  // held in place of an answer when not computed
+    const char* shown_message;
+  };
+  const std::vector<ReadingInput> values{{"Th_in", "150", "degC"}};
+  const char* other = "The question's values were not computed for this capability. Check the inputs and press Compute.";
+  const Case cases[] = {
+      {"SOLVED", true, "lmtd", values, true, "", ""},
+      {"NEEDS_INPUT", false, "lmtd", values, false, "NEEDS_INPUT", "m"},
+      {"NEEDS_INPUT", false, "lmtd", {}, false, "NEEDS_INPUT", "m"},
+      {"AMBIGUOUS", false, "lmtd", values, false, "AMBIGUOUS", "m"},
+      {"AMBIGUOUS", false, "hx_effectiveness_ntu", values, false, "AMBIGUOUS", "m"},
+      {"INVALID_INPUT", true, "lmtd", values, false, "INVALID_INPUT", "m"},
+      {"SOLVED", true, "hx_effectiveness_ntu", values, false, "NEEDS_INPUT", other},
+      {"SOLVED", true, "hx_effectiveness_ntu", {}, false, "NEEDS_INPUT", other},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.outcome) + " opened on " + c.open + (c.stated.empty() ? " without values" : "");
+    app = make_main_app();
+    // A computation of the previous page still in flight must not land on the new one.
+    open_capability(app, context, "thermofluids", "newton_cooling", true);
+    const std::uint64_t earlier = app.compute_generation;
+    Reading reading = reading_of("lmtd", c.stated);
+    reading.alternatives = {find_model_entry("thermofluids", "hx_effectiveness_ntu", "", "", 0)};
+    reading.outcome = c.outcome;
+    reading.message = "m";
+    reading.answered = c.answered;
+    app.reading = reading;
+    open_reading_choice(app, context, "thermofluids", c.open);
+    const CapabilityPage* page = capability_page(app);
+    ASSERT_TRUE(page) << label;
+    EXPECT_EQ(page->computing, c.computes) << label;
+    EXPECT_FALSE(app.compute_due) << label;
+    if (c.computes) {
+      EXPECT_FALSE(page->answer) << label;
+      continue;
+    }
+    ASSERT_TRUE(page->answer) << label;
+    EXPECT_FALSE(page->answer->solved) << label;
+    EXPECT_EQ(page->answer->outcome, c.shown_outcome) << label;
+    EXPECT_EQ(page->answer->message, c.shown_message) << label;
+    EXPECT_TRUE(page->answer->rows.empty()) << label;
+    if (!c.stated.empty()) EXPECT_EQ(input("Th_in").value, "150") << label;
+    accept_worker_result(app, context, worker::Computed{ComputedAnswer{"SOLVED", "", {}, {}, {}, {}, 1, true}, {}, earlier});
+    EXPECT_EQ(page->answer->outcome, c.shown_outcome) << label << ": the earlier page's result is dropped";
+  }
 }
 
 TEST_F(OpeningReadings, AFormulaTakesTheReadTargetAndKeepsItsRow) {

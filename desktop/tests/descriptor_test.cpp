@@ -37,9 +37,7 @@ TEST(DescriptorBuiltIn, ModelAndCounts) {
   EXPECT_EQ(formulas, 86u);
   EXPECT_EQ(procedures, 13u);
   EXPECT_EQ(d.caps.size(), 99u);
-  EXPECT_EQ(d.explain.size(), d.caps.size() - 1);
-  ASSERT_TRUE(d.caps.contains("effectiveness_parallel_flow"));
-  EXPECT_FALSE(d.explain.contains("effectiveness_parallel_flow"));
+  EXPECT_EQ(d.explain.size(), d.caps.size());
   // One output per formula, except the ideal gas law whose left side is no single symbol.
   EXPECT_TRUE(d.caps.at("ideal_gas_law").outputs.empty());
   EXPECT_EQ(formula_outputs, formulas - 1);

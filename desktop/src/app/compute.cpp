@@ -142,6 +142,26 @@ Value typed_input_value(std::string_view type, std::string_view value) {
   return Value(value);
 }
 
+Value explanation_inputs(const Value& sent, const Value& answer, const CapabilityForm& form) {
+  Object inputs = sent.as_object() ? *sent.as_object() : Object{};
+  const Value* used = member(answer, "si");
+  const auto* pairs = used ? used->as_array() : nullptr;
+  if (!pairs) return Value(std::move(inputs));
+  for (const Value& pair : *pairs) {
+    const auto* cells = pair.as_array();
+    const std::string* symbol = cells && cells->size() == 2 ? (*cells)[0].as_string() : nullptr;
+    if (!symbol || inputs.contains(*symbol)) continue;
+    std::string unit;
+    for (const InputRow& row : form.inputs)
+      if (row.symbol == *symbol && row.si_unit != "1") unit = row.si_unit;
+    Object entry;
+    entry.insert("value", (*cells)[1]);
+    entry.insert("unit", Value(std::move(unit)));
+    inputs.insert(*symbol, Value(std::move(entry)));
+  }
+  return Value(std::move(inputs));
+}
+
 SolveRequest build_solve_request(const CapabilityForm& form) {
   Object inputs;
   Object explain_inputs;
@@ -205,7 +225,7 @@ ComputedAnswer read_computed_answer(std::string_view answer_text, const Capabili
   if (descriptor) {
     if (auto entry = descriptor->explain.find(form.id); entry != descriptor->explain.end()) {
       Object context;
-      context.insert("inputs", explain_inputs.is_object() ? explain_inputs : Value(Object{}));
+      context.insert("inputs", explanation_inputs(explain_inputs, answer, form));
       context.insert("outputs", Value(std::move(outputs)));
       result.explanation = filled_explanation(entry->second, Value(std::move(context)));
     }

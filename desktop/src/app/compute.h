@@ -57,6 +57,11 @@ SolveRequest build_solve_request(const CapabilityForm& form);
 // A typed value for explanations: a boolean, an integer, a number or the text itself.
 tq::json::Value typed_input_value(std::string_view type, std::string_view trimmed_value);
 
+// The inputs an explanation names: those sent, and those the engine took by default, from the
+// answer's "si" (every input it used, in SI units).
+tq::json::Value explanation_inputs(const tq::json::Value& sent, const tq::json::Value& answer,
+                                   const CapabilityForm& form);
+
 // Reads the engine's answer text; rows, heading, assumptions and explanation only when solved.
 ComputedAnswer read_computed_answer(std::string_view answer_text, const CapabilityForm& form,
                                     std::string_view model_id, const tq::json::Value& explain_inputs);

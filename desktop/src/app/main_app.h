@@ -179,7 +179,9 @@ void open_capability(MainApp& app, WindowContext& context, std::string_view mode
                      bool compute_now);
 void open_capability_fresh(MainApp& app, WindowContext& context, std::string_view model_id,
                            std::string_view capability_id);
-// Opens a capability a reading chose, carrying the question's values into its inputs.
+// Opens a capability a reading chose, carrying the question's values into its inputs. Only the
+// reading the engine answered is computed at once; any other shows the reading's outcome and
+// message as its answer until the user changes a value or computes.
 void open_reading_choice(MainApp& app, WindowContext& context, std::string_view model_id,
                          std::string_view capability_id);
 // The ask box's placeholder question.

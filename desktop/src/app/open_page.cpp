@@ -11,6 +11,10 @@ namespace velkor {
 namespace {
 
 constexpr std::string_view kFallbackQuestion = "A 3 kg object moves at 4 m/s. What is its kinetic energy?";
+// What a capability picked instead of the question's answered reading shows until it is computed.
+constexpr std::string_view kNotComputedOutcome = "NEEDS_INPUT";
+constexpr std::string_view kNotComputedMessage =
+    "The question's values were not computed for this capability. Check the inputs and press Compute.";
 
 std::string topic_of(std::string_view model_id, std::string_view key) {
   for (const IndexModel& model : topic_index()) {
@@ -65,6 +69,33 @@ std::optional<std::string> copy_stated_values(CapabilityPage& page, const Readin
   }
   if (own && !reading.needs.empty()) hint = reading.needs.front();
   return hint;
+}
+
+// Only what the engine answered is computed at once: any other reading of the question (one it
+// could not complete, one of several, or a capability the user picked instead of its answer)
+// may have put a value where it does not belong. The page shows the reading's outcome and
+// message instead, until the user changes a value or asks to compute.
+bool computes_at_once(const Reading& reading, bool own) {
+  return own && reading.answered && reading.outcome == "SOLVED";
+}
+
+ComputedAnswer not_computed(const Reading& reading, bool own) {
+  ComputedAnswer held;
+  const bool answered_elsewhere = !own && reading.answered;
+  held.outcome = answered_elsewhere ? std::string(kNotComputedOutcome) : reading.outcome;
+  held.message = answered_elsewhere ? std::string(kNotComputedMessage) : reading.message;
+  return held;
+}
+
+void compute_or_hold(MainApp& app, WindowContext& context, CapabilityPage& page, const Reading& reading, bool own) {
+  if (computes_at_once(reading, own)) {
+    start_compute_worker(app, context);
+    return;
+  }
+  // A computation of the page this one replaced may still be in flight: its result is not this
+  // page's answer.
+  ++app.compute_generation;
+  page.answer = not_computed(reading, own);
 }
 
 }  // namespace
@@ -134,12 +165,12 @@ void open_reading_choice(MainApp& app, WindowContext& context, std::string_view 
     return !is_target_row(form, row) && stated_value(reading, row.symbol) != nullptr;
   });
   if (stated == 0 && !(own && reading.answered)) {
-    start_compute_worker(app, context);
+    compute_or_hold(app, context, *page, reading, own);
     return;
   }
   app.input_hint = copy_stated_values(*page, reading, own);
   page->values_copied = ++app.question_fills;
-  start_compute_worker(app, context);
+  compute_or_hold(app, context, *page, reading, own);
 }
 
 std::string example_question(const MainApp& app) {

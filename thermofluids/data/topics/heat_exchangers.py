@@ -64,6 +64,17 @@ RELATIONS = [
             "A parallel-flow heat exchanger has a capacity ratio of 0.8 and an effectiveness of "
             "0.45. What is its NTU?",
         ],
+        "explain": {
+            "short": ("A parallel-flow exchanger with NTU = {val:N} and C_r = {val:Cr} reaches an "
+                      "effectiveness ε = {val:eps}."),
+            "standard": ("In a parallel-flow heat exchanger both streams enter at the same end, so "
+                         "their temperatures draw together along it and the cold outlet can never "
+                         "rise above the hot outlet. Its effectiveness is ε = [1 − exp(−NTU (1 + "
+                         "C_r))]/(1 + C_r). With a number of transfer units NTU = {val:N} and a "
+                         "capacity ratio C_r = {val:Cr}, the effectiveness is ε = {val:eps}: the "
+                         "exchanger transfers that fraction of the largest heat rate the inlet "
+                         "temperatures allow. However large its area, ε stays below 1/(1 + C_r)."),
+        },
         "worked": {"inputs": {"N": "1.5", "Cr": "0.5"}, "target": "eps",
                    "answer": 0.5964005169587571},
     },
