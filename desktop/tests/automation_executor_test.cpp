@@ -276,13 +276,13 @@ TEST_F(Executor, CopyAnswerTakesEveryDigit) {
 TEST_F(Executor, NavigationAndTheme) {
   context.begin_frame(RawInput{}, Rect{{0, 0}, {1000, 700}});
   EXPECT_TRUE(succeeded(apply(act::Nav{Switch::toggle})));
-  EXPECT_EQ(app.layout_mode, 0) << "automatic on a wide window shows the panel, so toggle hides it";
-  app.layout_mode = 2;
+  EXPECT_EQ(app.layout_mode, LayoutMode::narrow) << "automatic on a wide window shows the panel, so toggle hides it";
+  app.layout_mode = LayoutMode::automatic;
   context.begin_frame(RawInput{}, Rect{{0, 0}, {800, 700}});
   EXPECT_TRUE(succeeded(apply(act::Nav{Switch::toggle})));
-  EXPECT_EQ(app.layout_mode, 1);
+  EXPECT_EQ(app.layout_mode, LayoutMode::wide);
   EXPECT_TRUE(succeeded(apply(act::Nav{Switch::hide})));
-  EXPECT_EQ(app.layout_mode, 0);
+  EXPECT_EQ(app.layout_mode, LayoutMode::narrow);
 
   app.dark_theme = false;
   EXPECT_TRUE(succeeded(apply(act::Theme{ThemeChoice::toggle})));

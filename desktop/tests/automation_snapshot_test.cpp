@@ -62,7 +62,7 @@ TEST_F(Snapshot, WideFromNinehundredPoints) {
   EXPECT_EQ(compact(take().get("navigation")->get("shown")), "true");
   screen(899.5f, 700);
   EXPECT_EQ(compact(take().get("window")->get("navigation")), "false");
-  app.layout_mode = 1;
+  app.layout_mode = LayoutMode::wide;
   EXPECT_EQ(compact(take().get("window")->get("navigation")), "true");
 }
 

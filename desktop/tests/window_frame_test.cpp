@@ -66,7 +66,7 @@ TEST_F(Frames, OpeningACapabilityRevealsItsRowInTheNavigation) {
 TEST_F(Frames, PageAreaOf880IsWideAnd879Narrow) {
   // Without the navigation the page area is the window less the page's 18-point side margins.
   start(916, 900);
-  app().layout_mode = 0;
+  app().layout_mode = LayoutMode::narrow;
   open_page();
   EXPECT_EQ(app().view.layout_name, "wide");
   EXPECT_EQ(region("content").width(), 916.f);
@@ -77,7 +77,7 @@ TEST_F(Frames, PageAreaOf880IsWideAnd879Narrow) {
 
 TEST_F(Frames, RightColumnIsTabbedBelow600PointsWithSmallFigures) {
   start(1320, 830);
-  app().layout_mode = 0;
+  app().layout_mode = LayoutMode::narrow;
   CapabilityPage& page = open_page();
   page.figures.resize(3);  // three 520 x 340 slots: at most 223 points each beside the inputs
   settle();

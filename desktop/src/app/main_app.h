@@ -118,11 +118,23 @@ struct ScrollRequest {
 
 // [5] The record
 
+// The page's arrangement: the navigation panel shown beside the page (wide) or hidden (narrow),
+// or chosen from the window's width (automatic, wide from kWideLayoutWidth points).
+enum class LayoutMode : std::uint8_t { narrow = 0, wide = 1, automatic = 2 };
+inline constexpr float kWideLayoutWidth = 900.0f;
+
+// The arrangement in effect for a window this many points wide.
+inline bool wide_layout_in_effect(LayoutMode mode, float window_width) {
+  if (mode == LayoutMode::wide) return true;
+  if (mode == LayoutMode::narrow) return false;
+  return window_width >= kWideLayoutWidth;
+}
+
 struct MainApp {
   // Page and navigation
   PageState page;
   std::optional<std::pair<std::string, std::string>> open_ids;
-  std::uint8_t layout_mode = 2;  // 0 narrow, 1 wide, 2 automatic
+  LayoutMode layout_mode = LayoutMode::automatic;
   bool about_open = false;
   std::optional<std::uint64_t> enlarged_figure;
   std::optional<std::uint64_t> enlarge_request;

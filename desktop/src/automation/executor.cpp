@@ -19,7 +19,6 @@ namespace velkor {
 
 namespace {
 
-constexpr float kWideLayoutWidth = 900.0f;
 
 template <class... F>
 struct Overloaded : F... {
@@ -253,11 +252,9 @@ ActionOutcome theme(MainApp& app, WindowContext& context, ThemeChoice mode) {
 }
 
 ActionOutcome nav(MainApp& app, const WindowContext& context, Switch mode) {
-  constexpr std::uint8_t hidden = 0, shown = 1, automatic = 2;
-  const bool showing = app.layout_mode == shown ||
-                       (app.layout_mode == automatic && context.screen_rect().width() >= kWideLayoutWidth);
-  if (mode == Switch::toggle) app.layout_mode = showing ? hidden : shown;
-  else app.layout_mode = mode == Switch::show ? shown : hidden;
+  const bool showing = wide_layout_in_effect(app.layout_mode, context.screen_rect().width());
+  const bool show = mode == Switch::toggle ? !showing : mode == Switch::show;
+  app.layout_mode = show ? LayoutMode::wide : LayoutMode::narrow;
   return done();
 }
 

@@ -410,12 +410,6 @@ tq::json::Object search_row_object(const CapabilitySummary& row, std::size_t pos
   return o;
 }
 
-bool wide_layout(const MainApp& app, float screen_width) {
-  if (app.layout_mode == 0) return false;
-  if (app.layout_mode == 1) return true;
-  return screen_width >= 900.f;
-}
-
 bool window_busy(const MainApp& app) {
   if (app.reading_busy || app.compute_due || !app.queued_actions.empty() || app.scroll_request) return true;
   const CapabilityPage* page = capability_page(app);
@@ -437,7 +431,7 @@ tq::json::Value region_pixels(const Rect& rect, float ppp) {
 tq::json::Value app_state_snapshot(const MainApp& app, const WindowContext& context) {
   const float ppp = context.pixels_per_point();
   const Rect screen = context.screen_rect();
-  const bool wide = wide_layout(app, screen.width());
+  const bool wide = wide_layout_in_effect(app.layout_mode, screen.width());
   const std::string model_id = page_model_id(app);
   const IndexModel* index_model = find_index_model(model_id);
   const CapabilityPage* page = capability_page(app);

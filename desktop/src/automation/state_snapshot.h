@@ -18,9 +18,6 @@ tq::json::Value app_state_snapshot(const MainApp& app, const WindowContext& cont
 // "index" (position from 1), "name", "model", "topic", "open".
 tq::json::Object search_row_object(const CapabilitySummary& row, std::size_t position);
 
-// The navigation panel, and with it the wide layout, for this width in points.
-bool wide_layout(const MainApp& app, float screen_width);
-
 // Something is still pending: a reading, a debounced computation, queued actions, a scroll, or
 // on a capability page its computation or a figure being drawn. The step executor's idle wait and
 // the snapshot's "idle" share this rule.

@@ -111,12 +111,6 @@ void show_about(MainApp& app, WindowContext& context, const Palette& palette) {
 
 }  // namespace
 
-bool wide_layout_in_effect(std::uint8_t layout_mode, float window_width) {
-  if (layout_mode == 1) return true;
-  if (layout_mode == 0) return false;
-  return window_width >= 900.0f;
-}
-
 void update_main_window(MainApp& app, WindowContext& context, WindowFrame&) {
   drain_worker_results(app, context);
   app.previous_view = std::move(app.view);

@@ -16,9 +16,6 @@ class WindowContext;
 
 void update_main_window(MainApp& app, WindowContext& context, WindowFrame& frame);
 
-// The layout in effect: `layout_mode` 1 wide, 0 narrow, 2 wide from 900 points of window width.
-bool wide_layout_in_effect(std::uint8_t layout_mode, float window_width);
-
 // The launcher's application factory: the record of create_main_app drawn by update_main_window.
 std::unique_ptr<WindowApp> create_main_window_app(WindowContext& context, LaunchOptions options, RendererKind renderer);
 
