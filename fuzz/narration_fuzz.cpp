@@ -9,8 +9,6 @@
 #include <string_view>
 #include <variant>
 
-#include <unistd.h>
-
 #include "json.h"
 #include "narration_settings.h"
 
@@ -18,17 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An empty folder of its own, so that relative names read nothing.
+// A folder that is not there, so that relative names read nothing.
 const fs::path& base_folder() {
-  static const fs::path folder = [] {
-    fs::path path = fs::temp_directory_path() / ("velkor-narration-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(path);
-    return path;
-  }();
+  static const fs::path folder = "/nonexistent/velkor-narration-fuzz";
   return folder;
 }
 
-// A pronunciation file outside the empty folder could be any file of the machine (a device that
+// A pronunciation file outside that folder could be any file of the machine (a device that
 // never ends among them): those are left to the tests.
 bool names_outside_file(const tq::json::Value& value) {
   const tq::json::Value* file = value.get("pronunciations");
@@ -37,9 +31,20 @@ bool names_outside_file(const tq::json::Value& value) {
   return name.empty() || name.front() == '/' || name.find("..") != std::string::npos;
 }
 
+std::size_t code_points(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+// No empty written form; the longest written forms first, equally long ones in byte order.
 void check_sorted(const std::vector<velkor::Pronunciation>& list) {
-  for (const velkor::Pronunciation& pair : list)
-    if (pair.written.empty()) std::abort();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].written.empty()) std::abort();
+    if (i == 0) continue;
+    const std::size_t before = code_points(list[i - 1].written), here = code_points(list[i].written);
+    if (before < here || (before == here && list[i - 1].written > list[i].written)) std::abort();
+  }
 }
 
 }  // namespace
