@@ -9,7 +9,8 @@ std::string probe_native(std::string_view key, std::string_view inputs) {
   std::vector<std::string_view> args = {"native", key, inputs};
   std::string out, err;
   // An error line exits 1, every other line 0.
-  EXPECT_EQ(tq::probe::run_probe(args, out, err), out.starts_with(R"({"error")") ? 1 : 0) << out << err;
+  const int code = tq::probe::run_probe(args, out, err);
+  EXPECT_EQ(code, out.starts_with(R"({"error")") ? 1 : 0) << out << err;
   return out;
 }
 

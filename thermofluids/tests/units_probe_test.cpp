@@ -35,10 +35,10 @@ TEST(UnitProbe, PrintsTheParsedUnitOrItsError) {
             "\n");
 }
 
-// A unit too large or too small for a double converts no value: km^200 would be infinity, ym^20
+// A unit too large or too small for a double converts no value: km^200 would be infinity, pm^30
 // zero. The ends that still fit are units.
 TEST(UnitProbe, RefusesAUnitWhoseFactorIsNotFiniteAndNonZero) {
-  for (const char* text : {"km^200", "Ym^13", "ym^20", "(km^200)/(km^200)", "Tm^30*Tm^30*Tm^30"})
+  for (const char* text : {"km^200", "Gm^40", "pm^30", "(km^200)/(km^200)", "Gm^20*Gm^20"})
     EXPECT_EQ(probe_unit(text), "{\"error\":\"not a unit: " + std::string(text) + "\"}\n");
   EXPECT_EQ(probe_unit("km^100"),
             R"({"factor":1e+300,"offset":0.0,"dim":["0","100","0","0","0","0","0","0"]})"
