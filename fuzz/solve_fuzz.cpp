@@ -8,13 +8,7 @@
 
 #include "engine.h"
 #include "json.h"
-#include "subject_model.h"
-
-// Builds the model before the first timed input.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  (void)tq::subject_model();
-  return 0;
-}
+#include "subject_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const tq::SubjectModel& model = tq::subject_model();

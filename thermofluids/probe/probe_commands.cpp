@@ -166,6 +166,12 @@ std::string probe_figures(std::span<const std::string_view> args) {
   return figures_for_request(*model, args[0]);
 }
 
+// {"error": ...}: the subcommand ran but could not do what it was asked.
+bool is_error_reply(std::string_view line) {
+  const json::ParseResult parsed = json::parse(line);
+  return parsed.ok() && parsed.value->as_object() != nullptr && parsed.value->get("error") != nullptr;
+}
+
 std::string usage() {
   std::string text = "usage: tq-probe <command> [arguments]\ncommands:\n";
   for (const ProbeCommand& c : probe_commands()) {
@@ -212,9 +218,10 @@ int run_probe(std::span<const std::string_view> args, std::string& out, std::str
       err += '\n';
       return 2;
     }
-    out += c.run(rest);
+    const std::string line = c.run(rest);
+    out += line;
     out += '\n';
-    return 0;
+    return is_error_reply(line) ? 1 : 0;
   }
   err += "tq-probe: unknown command '";
   err += args[0];

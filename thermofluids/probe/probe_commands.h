@@ -20,7 +20,8 @@ struct ProbeCommand {
 std::span<const ProbeCommand> probe_commands();
 
 // Runs tq-probe with its arguments (without the program name); writes to the given streams and
-// returns the exit code: 0 when the subcommand could run, 2 for a usage error.
+// returns the exit code: 0 when the subcommand could run, 1 when its reply is an error
+// ({"error": ...}), 2 for a usage error.
 int run_probe(std::span<const std::string_view> args, std::string& out, std::string& err);
 
 }  // namespace tq::probe

@@ -8,7 +8,9 @@ namespace {
 std::string probe_native(std::string_view key, std::string_view inputs) {
   std::vector<std::string_view> args = {"native", key, inputs};
   std::string out, err;
-  EXPECT_EQ(tq::probe::run_probe(args, out, err), 0) << err;
+  // An error line exits 1, every other line 0.
+  const int code = tq::probe::run_probe(args, out, err);
+  EXPECT_EQ(code, out.starts_with(R"({"error")") ? 1 : 0) << out << err;
   return out;
 }
 

@@ -9,7 +9,9 @@ namespace {
 std::string probe_search(std::string_view text, std::string_view limit) {
   std::vector<std::string_view> args = {"search", text, limit};
   std::string out, err;
-  EXPECT_EQ(tq::probe::run_probe(args, out, err), 0) << err;
+  // An error line exits 1, every other line 0.
+  const int code = tq::probe::run_probe(args, out, err);
+  EXPECT_EQ(code, out.starts_with(R"({"error")") ? 1 : 0) << out << err;
   return out;
 }
 

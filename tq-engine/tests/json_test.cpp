@@ -124,6 +124,17 @@ TEST(JsonStrings, EscapesReadAndWrite) {
   EXPECT_EQ(write(parse_ok("  \n{ \"k\" : [ true , false , null ] }\r\n ")), R"({"k":[true,false,null]})");
 }
 
+// A text made outside the reader (a program argument, a file name) may hold bytes that are not
+// UTF-8: each is written as U+FFFD, a truncated sequence byte by byte, and the result reads back.
+TEST(JsonStrings, InvalidBytesAreWrittenAsReplacementCharacters) {
+  const std::string written = write(Value(std::string("a\xff\xC3\xA9\xE2\x82\xED\xA0\x80z")));
+  EXPECT_EQ(written, "\"a\uFFFD\xC3\xA9\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDz\"");
+  EXPECT_TRUE(parse(written).ok());
+  Object o;
+  o.insert("\x80", Value(std::string("\xF4\x90\x80\x80")));
+  EXPECT_EQ(write(Value(std::move(o))), "{\"\uFFFD\":\"\uFFFD\uFFFD\uFFFD\uFFFD\"}");
+}
+
 TEST(JsonWriter, FloatsFollowTheSystemConvention) {
   struct Case { double value; const char* text; };
   const Case cases[] = {

@@ -186,6 +186,18 @@ TEST(UnitParse, ExponentOverflowIsRefusedNotWrapped) {
   EXPECT_EQ(r.unit->dims[1], (Ratio{INT64_MIN, 1}));
 }
 
+// A factor past what a double holds (infinite, or zero by underflow) converts no value.
+TEST(UnitParse, AFactorThatIsNotFiniteAndNonZeroIsRefused) {
+  for (const char* text : {"km^200", "mm^-200", "fm^30", "(km^200)/(km^200)"}) {
+    UnitResult r = parse_unit_expr(text);
+    EXPECT_FALSE(r.ok()) << text;
+    EXPECT_EQ(r.error, std::string("not a unit: ") + text);
+  }
+  // Near the ends the factor is still a number.
+  ASSERT_TRUE(parse_unit_expr("km^100").ok());
+  EXPECT_GT(parse_unit_expr("fm^20").unit->factor, 0.0);
+}
+
 TEST(UnitParse, TheNameTableIsExactAndCaseSensitive) {
   auto nm = lookup_unit_name("Nm");
   ASSERT_TRUE(nm.has_value());

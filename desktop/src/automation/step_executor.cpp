@@ -219,17 +219,6 @@ void start_step(ScriptRun& run, MainApp& app, WindowContext& context, const Scri
   print_step_result(run, app, context, run_video_step(run, app, context, action));
 }
 
-ReadResult<ScriptStep> read_control_line(const std::string& line) {
-  if (line.front() == '{' || line.front() == '"') {
-    auto parsed = tq::json::parse(line);
-    if (!parsed.ok()) return ReadError{"not valid JSON: " + parsed.error.message};
-    return read_json_action(*parsed.value);
-  }
-  auto action = read_text_action(line);
-  if (const auto* error = read_error(action)) return *error;
-  return step_of(std::get<Action>(std::move(action)));
-}
-
 void take_control_line(ScriptRun& run, MainApp& app, WindowContext& context, ControlReceiver& lines, Instant now) {
   std::optional<ControlMessage> message = lines.try_receive();
   if (!message) return;
@@ -502,6 +491,17 @@ void ask_next_frame(const ScriptRun& run, WindowContext& context) {
 }
 
 }  // namespace
+
+ReadResult<ScriptStep> read_control_line(const std::string& line) {
+  if (line.front() == '{' || line.front() == '"') {
+    auto parsed = tq::json::parse(line);
+    if (!parsed.ok()) return ReadError{"not valid JSON: " + parsed.error.message};
+    return read_json_action(*parsed.value);
+  }
+  auto action = read_text_action(line);
+  if (const auto* error = read_error(action)) return *error;
+  return step_of(std::get<Action>(std::move(action)));
+}
 
 void settle_step(ScriptRun& run, bool wait, std::optional<tq::json::Object> keys, float hold, Instant now) {
   // A recorded step always ends with a held picture of the settled window.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "action.h"
+#include "action_reader.h"
 #include "json.h"
 #include "main_app.h"
 #include "repaint.h"
@@ -34,6 +35,10 @@ void settle_idle(ScriptRun& run, AfterSettle follow, Instant now);
 // An absolute file as it is, a relative one under the run's folder; parent folders are made (a
 // failure shows when the file is written).
 std::filesystem::path resolve_output_path(const std::filesystem::path& out_folder, std::string_view file);
+
+// One line of control input, trimmed and not empty: a JSON step when it opens with "{" or a
+// double quote, else a text action.
+ReadResult<ScriptStep> read_control_line(const std::string& line);
 
 // The canonical text of each action, in order.
 std::vector<std::string> plan_texts(const std::vector<Action>& actions);

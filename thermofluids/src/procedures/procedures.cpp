@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "float_text.h"
+#include "json.h"
 #include "procedure_bodies.h"
 #include "procedure_values.h"
 #include "py_convert.h"
@@ -193,9 +196,50 @@ std::vector<std::pair<std::string, json::Value>> output_list(const PyValue& outp
   return list;
 }
 
+// [3] Inputs beyond the arithmetic -------------------------------------------------------------------
+
+// The formulas are written for inputs of everyday physical sizes. Far outside these magnitudes
+// (SI units) their double arithmetic overflows, divides by a zero that underflowed, or cancels
+// every digit that the check needs; a computation that fails there is the input's doing.
+constexpr double kSmallestMagnitude = 1e-15;
+constexpr double kLargestMagnitude = 1e15;
+
+bool beyond_arithmetic(double x) {
+  const double size = std::fabs(x);
+  return !(size <= kLargestMagnitude) || (size != 0 && size < kSmallestMagnitude);
+}
+
+std::string number_text(double x) { return std::isfinite(x) ? json::format_f64(x) : residual_text(x); }
+
+// "C_hot = 1e+20 is outside ...", naming every number input beyond the range; none when there is no
+// such input, and the failure is the procedure's own.
+std::optional<NativeOutcome> refuse_inputs_beyond_arithmetic(const CoercedInputs& inputs) {
+  std::vector<std::string> named;
+  for (const auto& [symbol, input] : inputs) {
+    const auto* number = std::get_if<CoercedInput::Number>(&input.value);
+    if (number && beyond_arithmetic(number->value)) named.push_back(symbol + " = " + number_text(number->value));
+  }
+  if (named.empty()) return std::nullopt;
+  std::string list;
+  for (std::size_t i = 0; i < named.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+  return NativeOutcome{NativeOutcome::Refused{
+      list + (named.size() == 1 ? " is" : " are") +
+      " outside the range this computation can work in (sizes from 1e-15 to 1e15 in SI units, or 0)"}};
+}
+
+bool all_outputs_finite(const std::vector<std::pair<std::string, json::Value>>& outputs) {
+  for (const auto& [symbol, value] : outputs) {
+    if (!value.is_number()) continue;
+    const std::optional<double> d = value.to_f64();
+    if (!d || !std::isfinite(*d)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-// [3] Dispatch and the result check ----------------------------------------------------------------------
+// [4] Dispatch and the result check ----------------------------------------------------------------------
 
 std::string error_diagnostic(const PyError& error) {
   std::string text(py_error_kind_name(error.kind));
@@ -223,7 +267,11 @@ std::string residual_text(double residual) {
 NativeOutcome check_procedure_result(PyResult<PyValue> result, const CoercedInputs& inputs, ResidualFn residual) {
   if (!result.ok()) {
     const PyError& error = result.error();
-    if (error.kind == PyErrorKind::Value) return {NativeOutcome::Refused{error.message}};
+    // The maths module's own refusal says nothing of the inputs: past the range it is theirs.
+    const bool maths_refused = error.kind == PyErrorKind::Value && error.message == "math domain error";
+    if (error.kind == PyErrorKind::Value && !maths_refused) return {NativeOutcome::Refused{error.message}};
+    if (std::optional<NativeOutcome> refusal = refuse_inputs_beyond_arithmetic(inputs)) return std::move(*refusal);
+    if (maths_refused) return {NativeOutcome::Refused{error.message}};
     if (debugging()) debug_line("internal error: " + error_diagnostic(error));
     return {NativeOutcome::NotHandled{}};
   }
@@ -239,6 +287,8 @@ NativeOutcome check_procedure_result(PyResult<PyValue> result, const CoercedInpu
   } else if (debugging()) {
     debug_line("check error: " + error_diagnostic(number.error()));
   }
+  if (!(measured <= kResidualLimit) || !all_outputs_finite(list))
+    if (std::optional<NativeOutcome> refusal = refuse_inputs_beyond_arithmetic(inputs)) return std::move(*refusal);
   if (!(measured <= kResidualLimit) && debugging()) debug_line("check failed: residual " + residual_text(measured));
   return {NativeOutcome::Outputs{std::move(list), measured}};
 }

@@ -474,7 +474,20 @@ ParseResult parse(std::string_view text, ParseOptions options) {
 void write_string(std::string& out, std::string_view s) {
   static const char hex[] = "0123456789abcdef";
   out += '"';
-  for (char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    // Texts that came from outside unchecked (program arguments, file names) may hold bytes that
+    // are not UTF-8: each such byte is written as U+FFFD, so the document is always UTF-8.
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const std::size_t n = utf8_sequence_length(s.substr(i));
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";
+        continue;
+      }
+      out.append(s.substr(i, n));
+      i += n - 1;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

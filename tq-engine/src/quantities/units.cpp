@@ -503,6 +503,9 @@ UnitResult read_unit_expr(std::string_view text) {
   UnitResult result = read_unit_product(*tokens, position, text);
   if (!result.ok()) return result;
   if (position < tokens->size()) return not_a_unit(text);
+  // A power or a long product can take the factor past what a double holds (km^200 is not 1e600
+  // but infinity, ym^20 not 1e-480 but 0): such a unit converts no value, so it is no unit.
+  if (!std::isfinite(result.unit->factor) || result.unit->factor == 0) return not_a_unit(text);
   return result;
 }
 
