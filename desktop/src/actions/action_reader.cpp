@@ -171,9 +171,9 @@ std::optional<ReadResult<Action>> read_by_word(const std::string& word, const Re
   }
   if (word == "scroll") return read_scroll(rest);
   if (word == "resize") {
-    auto size = read_window_size(rest.typed);
-    if (auto* error = read_error(size)) return ReadResult<Action>(*error);
-    return Action(act::Resize{read_value(size)->first, read_value(size)->second});
+    const std::variant<WindowSize, std::string> size = read_window_size(rest.typed, SizeNumbers::decimal);
+    if (auto* refusal = std::get_if<std::string>(&size)) return ReadResult<Action>(refuse(*refusal));
+    return Action(act::Resize{std::get<WindowSize>(size).width, std::get<WindowSize>(size).height});
   }
   if (word == "wait") {
     if (rest.word.empty() || rest.word == "idle") return Action(act::WaitIdle{});
@@ -369,23 +369,6 @@ ReadResult<ScrollAmount> read_scroll_amount(std::string_view text) {
   if (lower == "end" || lower == "bottom") return ScrollAmount(ScrollBottom{});
   if (const auto points = read_decimal_f32(lower); points && std::isfinite(*points)) return ScrollAmount(ScrollBy{*points});
   return refuse(quoted(lower) + ": give points (positive scrolls down), top or bottom");
-}
-
-ReadResult<WindowSize> read_window_size(std::string_view text) {
-  const std::string whole = trimmed(text);
-  const std::size_t x = whole.find_first_of("xX");
-  const ReadError unreadable = refuse(quoted(text) + ": write the size as WIDTHxHEIGHT, e.g. 1600x1000");
-  if (x == std::string::npos) return unreadable;
-  const auto width = read_decimal_f32(trimmed(std::string_view(whole).substr(0, x)));
-  const auto height = read_decimal_f32(trimmed(std::string_view(whole).substr(x + 1)));
-  if (!width || !height) return unreadable;
-  // Written so that a NaN fails both tests.
-  const bool width_fits = *width >= 640.0f && *width <= 7680.0f;
-  const bool height_fits = *height >= 480.0f && *height <= 4320.0f;
-  if (!width_fits || !height_fits)
-    return refuse(format_action_float(*width) + "x" + format_action_float(*height) +
-                  ": the window is between 640x480 and 7680x4320");
-  return WindowSize{*width, *height};
 }
 
 ReadResult<std::uint64_t> read_wait_time(std::string_view text) {

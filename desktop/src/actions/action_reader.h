@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "action.h"
+#include "window_size.h"
 
 namespace velkor {
 
@@ -46,9 +47,6 @@ struct TextAndSeconds {
   bool operator==(const TextAndSeconds&) const = default;
 };
 
-// Width and height in points.
-using WindowSize = std::pair<float, float>;
-
 ReadResult<Action> read_text_action(std::string_view line);
 
 // The first word, or a group between double quotes, and the rest with its start trimmed.
@@ -65,7 +63,6 @@ ReadResult<ThemeChoice> read_theme_choice(std::string_view text);
 // One of the six scroll areas, in lower case.
 ReadResult<std::string> read_scroll_region(std::string_view text);
 ReadResult<ScrollAmount> read_scroll_amount(std::string_view text);
-ReadResult<WindowSize> read_window_size(std::string_view text);
 // Milliseconds, at most ten minutes.
 ReadResult<std::uint64_t> read_wait_time(std::string_view text);
 ReadResult<std::uint32_t> read_fps(std::string_view text);

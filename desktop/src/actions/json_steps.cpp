@@ -102,9 +102,9 @@ ReadResult<Action> read_resize(const Object& object) {
   if (width && height) size = tq::json::format_f64(*width) + "x" + tq::json::format_f64(*height);
   else size = first_text_of(object, {"size"});
   if (!size) return refuse("resize needs \"width\" and \"height\" or \"size\"");
-  auto read = read_window_size(*size);
-  if (auto* error = read_error(read)) return *error;
-  return act::Resize{read_value(read)->first, read_value(read)->second};
+  const std::variant<WindowSize, std::string> read = read_window_size(*size, SizeNumbers::decimal);
+  if (auto* refusal = std::get_if<std::string>(&read)) return refuse(*refusal);
+  return act::Resize{std::get<WindowSize>(read).width, std::get<WindowSize>(read).height};
 }
 
 ReadResult<Action> read_wait(const Object& object) {

@@ -64,9 +64,9 @@ ReadResult<RecordingSettings> read_record(const Value& value) {
 // The window settings of the object form, each refusal ending the reading.
 std::optional<ReadError> read_settings(const Object& object, Script& script) {
   if (const Value* size = object.find("size"); size != nullptr && size->is_string()) {
-    auto read = read_window_size(*size->as_string());
-    if (auto* error = read_error(read)) return *error;
-    script.size = *read_value(read);
+    const std::variant<WindowSize, std::string> read = read_window_size(*size->as_string(), SizeNumbers::decimal);
+    if (auto* refusal = std::get_if<std::string>(&read)) return refuse(*refusal);
+    script.size = std::get<WindowSize>(read);
   }
   if (const Value* theme = object.find("theme"); theme != nullptr && theme->is_string()) {
     auto read = read_theme_choice(*theme->as_string());

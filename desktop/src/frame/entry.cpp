@@ -153,7 +153,7 @@ std::variant<LaunchOptions, RunEnd> prepare_window_run(const Args& args) {
     auto prepared = prepare_script_run(*script, args, record, out);
     if (auto* end = std::get_if<RunEnd>(&prepared)) return std::move(*end);
     auto& [plan, settings] = std::get<std::pair<ScriptPlan, Script>>(prepared);
-    if (!options.size) options.size = settings.size;
+    if (!options.size && settings.size) options.size = std::pair{settings.size->width, settings.size->height};
     if (!options.scale) options.scale = scale_in_range(settings.scale);
     if (!options.theme) options.theme = settings.theme;
     if (!options.renderer) options.renderer = settings.renderer;
