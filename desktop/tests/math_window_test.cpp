@@ -1,31 +1,29 @@
 // Formulas on a real window: the hydrostatic and Colebrook formulas with their conditions,
-// painted through Dear ImGui with the program's baked fonts, read back and kept as a PNG
-// (build/math_formulas.png) for a person to look at. Needs a display (xvfb-run); skips without.
+// painted by the details card's own painters with the program's baked fonts, read back and kept
+// as a PNG (build/math_formulas.png) for a person to look at. Needs a display (xvfb-run); skips
+// without.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-#include <GL/gl.h>
-
-#include <imgui.h>
-#include <imgui_impl_glfw.h>
-#include <imgui_impl_opengl3.h>
-#include <stb_image_write.h>
-
-#include "fonts.h"
-#include "math_draw.h"
+#include "details_panel.h"
+#include "glow_window.h"
+#include "math_paint.h"
 #include "model_data.h"
+#include "panels.h"
+#include "picture_png.h"
+#include "test_support.h"
 #include "theme.h"
+#include "widgets.h"
+#include "window_context.h"
 
 // Mesa's driver leaks a few blocks that a sanitizer build cannot name.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
-namespace velkor::math {
+namespace velkor {
 namespace {
 
 const CapData& capability(const char* id) {
@@ -35,103 +33,62 @@ const CapData& capability(const char* id) {
   return found->second;
 }
 
-// A capability's formula and conditions the way the details panel shows them.
-void show_capability(const ImGuiMathFonts& fonts, const CapData& cap, float width, float height) {
+// A capability's formula and conditions the way the details panel shows them, in a box.
+void show_capability(Ui& ui, const CapData& cap, float width, float height) {
   const ThemeColors colours = theme_colors(false);
-  ImGui::TextUnformatted(cap.name.c_str());
-  ImGui::BeginChild(cap.name.c_str(), ImVec2(width, height), true, ImGuiWindowFlags_NoScrollbar);
-  paint_formula(fonts, cap, colours.text);
+  label(ui, cap.name, TextSpec{FontFamily::proportional, 0, colours.text});
+  const Rect box = allocate(ui, ImVec2(width, height));
+  Ui inside = make_ui(*ui.context, box, Layout::top_down(), ui.id_seed + static_cast<ImGuiID>(box.min.y));
+  paint_formula(inside, cap, colours.text);
   for (std::size_t i = 0; i < cap.conditions.size(); ++i)
-    paint_conditions(fonts, colours.text, colours.accent, condition_tree(cap, i), cap.conditions[i]);
-  ImGui::EndChild();
+    scope(inside, Layout::wrapping(), [&](Ui& row) {
+      paint_conditions(row, colours.text, colours.accent, math::condition_tree(cap, i), cap.conditions[i]);
+    });
 }
 
-struct Window {
-  GLFWwindow* window = nullptr;
-  ImGuiContext* gui = nullptr;
-  bool open() {
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    window = glfwCreateWindow(900, 640, "formulas", nullptr, nullptr);
-    if (!window) return false;
-    glfwMakeContextCurrent(window);
-    gui = ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    install_fonts(gui);
-    theme_visuals(gui, false);
-    return ImGui_ImplGlfw_InitForOpenGL(window, false) && ImGui_ImplOpenGL3_Init("#version 330 core");
-  }
-  ~Window() {
-    if (gui) {
-      ImGui_ImplOpenGL3_Shutdown();
-      ImGui_ImplGlfw_Shutdown();
-      ImGui::DestroyContext(gui);
+class FormulasApp : public WindowApp {
+ public:
+  explicit FormulasApp(std::shared_ptr<const Picture>& picture) : picture_(picture) {}
+  void update(WindowContext& context, WindowFrame& frame) override {
+    central_panel(context, FrameStyle{}, [&](Ui& ui) {
+      show_capability(ui, capability("hydrostatic_gauge_pressure"), 520, 110);
+      show_capability(ui, capability("colebrook_friction_factor"), 520, 170);
+      // The same formula in a narrow panel: shrunk to fit, not below 70 %.
+      label(ui, "Colebrook in a 230-point panel", TextSpec{FontFamily::proportional, 0, theme_colors(false).text});
+      const Rect narrow = allocate(ui, ImVec2(230, 70));
+      Ui inside = make_ui(context, narrow, Layout::top_down(), ui.id_seed + 7);
+      paint_formula(inside, capability("colebrook_friction_factor"), theme_colors(false).text);
+    });
+    if (frame.number < 3) context.request_repaint();
+    if (frame.number == 3) context.send_viewport_command(TakeScreenshot{});
+    if (auto shot = context.screenshot()) {
+      picture_ = shot;
+      frame.close_requested = true;
     }
-    if (window) glfwDestroyWindow(window);
-    glfwTerminate();
   }
+
+ private:
+  std::shared_ptr<const Picture>& picture_;
 };
 
 TEST(MathWindow, HydrostaticAndColebrookOnScreen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  Window w;
-  ASSERT_TRUE(w.open()) << "no OpenGL 3.3 window";
-  const ImGuiMathFonts fonts = window_math_fonts();
-  const CapData& hydrostatic = capability("hydrostatic_gauge_pressure");
-  const CapData& colebrook = capability("colebrook_friction_factor");
-
-  std::vector<unsigned char> pixels;
-  int width = 0, height = 0;
-  for (int frame = 0; frame < 3; ++frame) {
-    glfwPollEvents();
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplGlfw_NewFrame();
-    ImGui::NewFrame();
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->Pos);
-    ImGui::SetNextWindowSize(viewport->Size);
-    ImGui::Begin("details", nullptr, ImGuiWindowFlags_NoDecoration);
-    show_capability(fonts, hydrostatic, 520, 110);
-    ImGui::Separator();
-    show_capability(fonts, colebrook, 520, 170);
-    ImGui::Separator();
-    // The same formula in a narrow panel: shrunk to fit, not below 70 %.
-    ImGui::TextUnformatted("Colebrook in a 230-point panel");
-    ImGui::BeginChild("narrow", ImVec2(230, 70), true);
-    paint_formula(fonts, colebrook, theme_colors(false).text);
-    ImGui::EndChild();
-    ImGui::End();
-    ImGui::Render();
-    glfwGetFramebufferSize(w.window, &width, &height);
-    glViewport(0, 0, width, height);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    if (frame == 2) {
-      pixels.resize(static_cast<std::size_t>(width) * height * 4);
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
-    glfwSwapBuffers(w.window);
-  }
-  ASSERT_GT(width, 0);
-
-  // OpenGL reads bottom-up; the image is top-down.
-  std::vector<unsigned char> image(pixels.size());
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height; ++y)
-    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row), row,
-                image.begin() + static_cast<std::ptrdiff_t>(y * row));
-  const std::string path = std::string(VELKOR_BINARY_DIR) + "/math_formulas.png";
-  ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, 4, image.data(), static_cast<int>(row)));
+  std::shared_ptr<const Picture> picture;
+  WindowSettings settings;
+  settings.title = "formulas";
+  settings.inner_size = {900, 640};
+  settings.min_inner_size = {200, 150};
+  settings.renderer = RendererKind::Glow;
+  const auto error = run_glow_window("formulas", settings,
+                                     [&](WindowContext&) { return std::make_unique<FormulasApp>(picture); });
+  ASSERT_FALSE(error) << *error;
+  ASSERT_TRUE(picture);
+  testing::save_png(*picture, std::string(VELKOR_BINARY_DIR) + "/math_formulas.png");
 
   // Something dark was drawn in the formula's area, and something in the accent's red.
   int dark = 0, accent = 0;
-  for (std::size_t i = 0; i < image.size(); i += 4) {
-    const int r = image[i], g = image[i + 1], b = image[i + 2];
+  for (const std::uint32_t p : picture->rgba) {
+    const int r = p & 0xff, g = (p >> 8) & 0xff, b = (p >> 16) & 0xff;
     if (r < 80 && g < 80 && b < 80) ++dark;
     if (r > 150 && g < 80 && b < 140 && b > 40) ++accent;
   }
@@ -140,4 +97,4 @@ TEST(MathWindow, HydrostaticAndColebrookOnScreen) {
 }
 
 }  // namespace
-}  // namespace velkor::math
+}  // namespace velkor

@@ -134,42 +134,4 @@ void draw_painter(ImDrawList& draw_list, const Painter& painter, const ImGuiMath
   if (painter.clip) draw_list.PopClipRect();
 }
 
-// [4] The painters of the details panel
-
-namespace {
-
-// Reserves the line's rectangle at the cursor and paints it when it is on screen.
-void paint_reserved(const ImGuiMathFonts& fonts, const FormulaLine& line, Color32 colour) {
-  const ImVec2 corner = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(std::max(line.reserved_width, 0.0f), line.reserved_height));
-  if (!ImGui::IsItemVisible()) return;
-  draw_painter(*ImGui::GetWindowDrawList(), paint_line(line, corner.x, corner.y, colour), fonts);
-}
-
-}  // namespace
-
-void paint_formula(const ImGuiMathFonts& fonts, const CapData& cap, Color32 colour) {
-  const float available = ImGui::GetContentRegionAvail().x;
-  if (auto lines = formula_lines(fonts, cap.math, available, colour)) {
-    for (const FormulaLine& line : *lines) paint_reserved(fonts, line, colour);
-    return;
-  }
-  EquationText label = layout_equation_text(fonts, cap.eq, available, colour);
-  const ImVec2 corner = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(label.width, label.height));
-  if (ImGui::IsItemVisible())
-    draw_painter(*ImGui::GetWindowDrawList(), label.painter, fonts, corner.x, corner.y);
-}
-
-void paint_conditions(const ImGuiMathFonts& fonts, Color32 colour, Color32 accent,
-                      const std::optional<Value>& tree, const Value& condition) {
-  ImGui::TextColored(to_imgui(accent), "\u2022");
-  ImGui::SameLine();
-  if (auto line = condition_line(fonts, tree, ImGui::GetContentRegionAvail().x, colour)) {
-    paint_reserved(fonts, *line, colour);
-    return;
-  }
-  ImGui::TextWrapped("%s", condition_label(condition).c_str());
-}
-
 }  // namespace velkor::math

@@ -1,6 +1,6 @@
 // The typesetter on the toolkit: text measured with baked fonts, from the toolkit's atlas in the
-// window or from an atlas of its own where there is no window, the draw commands carried into a
-// draw list, and the painters the details panel calls inside a frame.
+// window or from an atlas of its own where there is no window, and the draw commands carried into
+// a draw list (the details card places formulas and conditions in its flow and paints them here).
 #pragma once
 
 #include <functional>
@@ -65,13 +65,5 @@ class MathFontAtlas {
 // Adds the painter's commands to the draw list, moved by (dx, dy), inside its clip rectangle.
 void draw_painter(ImDrawList& draw_list, const Painter& painter, const ImGuiMathFonts& fonts,
                   float dx = 0, float dy = 0);
-
-// Within a frame, at the current window's cursor. A capability's formula in `colour`, or its
-// plain-text formula when the tree is absent or unsound.
-void paint_formula(const ImGuiMathFonts& fonts, const CapData& cap, Color32 colour);
-// One condition: an accent bullet, then the tree (already checked by the caller, or none) or the
-// condition's plain label.
-void paint_conditions(const ImGuiMathFonts& fonts, Color32 colour, Color32 accent,
-                      const std::optional<Value>& tree, const Value& condition);
 
 }  // namespace velkor::math
