@@ -1,15 +1,11 @@
-// Whole-file writes that keep the system's reason for a failure: the file is created or
-// replaced, and its bytes go out in one pass of write calls.
+// The program's one whole-file writer, under the name the recording and course code call it by;
+// it lives in the engine's base library, which every part of the program links.
 #pragma once
 
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <string_view>
+#include "whole_file.h"
 
 namespace velkor {
 
-// Nothing when every byte was written and the file closed well; the system's error text otherwise.
-std::optional<std::string> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+using tq::write_whole_file;
 
 }  // namespace velkor

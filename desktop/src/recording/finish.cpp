@@ -24,12 +24,6 @@ namespace {
 
 Value u64_value(std::uint64_t v) { return Value(tq::json::Number{std::to_string(v)}); }
 
-std::string hex16(std::uint64_t v) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(v));
-  return buffer;
-}
-
 // The file name alone, as the command that runs inside the frames folder writes it. A name that
 // starts with "-" would be read by ffmpeg as an option, so it is given as a path.
 std::string output_name(std::string_view file) {
