@@ -155,7 +155,7 @@ TEST_F(Start, ScriptRunTakesTheRecordingDefaultsAndStartsFailed) {
   recording.fps = 24;
   recording.hold = 0.5f;
   recording.frames = true;
-  options.plan = ScriptPlan{{step_of(act::Home{})}, "o", recording, {}};
+  options.plan = ScriptPlan{std::make_shared<StepList>(StepList{step_of(act::Home{})}), "o", recording, {}};
   const MainApp& app = start(options);
   EXPECT_TRUE(app.input_locked);
   ASSERT_TRUE(app.script_run);

@@ -78,6 +78,13 @@ TEST(AutomationScript, RefusalsInTheirOrder) {
       {R"({"scale": "2"})", "\"scale\" is a number from 0.5 to 4 (1.5 draws the interface half as large again)"},
       {R"(["# comment", "home", "frobnicate"])", "step 3: unknown action \"frobnicate\" (docs/DESKTOP_AUTOMATION.md lists them)"},
       {R"({"steps": ["  #x", 7]})", "step 2: an action is a string or an object {\"action\": ...}"},
+      // The steps are read while the JSON is, yet a bad step never hides a fault of the text or
+      // of a setting written after it.
+      {R"({"steps": ["frobnicate"], "scale": 9})",
+       "\"scale\" is a number from 0.5 to 4 (1.5 draws the interface half as large again)"},
+      {R"(["frobnicate", oops])", "the script is not valid JSON: "},
+      {R"({"steps": ["home"], "steps": 5})", "the script has no \"steps\" list"},
+      {R"({"steps": ["frobnicate"], "steps": ["home", 7]})", "step 2: an action is a string or an object {\"action\": ...}"},
   };
   for (const auto& [text, message] : cases) {
     const std::string got = script_message(text);
@@ -86,6 +93,13 @@ TEST(AutomationScript, RefusalsInTheirOrder) {
   }
   // The JSON reader's position travels with its message.
   EXPECT_TRUE(script_message("[\n  \"home\",\n  oops\n]").ends_with("at line 3 column 3")) << script_message("[\n  \"home\",\n  oops\n]");
+}
+
+// A key given twice: the later list is the script's, as the later member wins in JSON; a list
+// nested deeper than the top is no list of steps.
+TEST(AutomationScript, TheLastStepsListCounts) {
+  const Script twice = script_ok(R"({"steps": ["frobnicate"], "record": {"steps": [1]}, "steps": ["home", "compute"]})");
+  EXPECT_EQ(twice.steps, (StepList{step_of(act::Home{}), step_of(act::Compute{})}));
 }
 
 TEST(AutomationScript, IoErrorText) {

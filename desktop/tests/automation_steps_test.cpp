@@ -4,6 +4,9 @@
 #include "app_test_support.h"
 #include "step_executor.h"
 
+#include <regex>
+#include <thread>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include "json_lines.h"
 #include "test_support.h"
 #include "window_context.h"
+#include "whole_file.h"
 #include "window_pictures.h"
 
 namespace velkor {
@@ -20,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using tq::json::Value;
 
-ScriptRun list_run(std::vector<ScriptStep> steps, const std::filesystem::path& out = ".") {
+ScriptRun list_run(StepList steps, const std::filesystem::path& out = ".") {
   ScriptRun run;
   run.out_folder = out;
   run.source = script_steps(std::move(steps), std::nullopt);
@@ -199,6 +203,44 @@ TEST_F(Steps, ScreenshotsOfTheWindowAndOfRegions) {
   EXPECT_EQ(testing::read_file(dir.path() / "shots/fig.png").substr(1, 3), "PNG");
 }
 
+// A screenshot that cannot be saved (the disk is full) fails and leaves the picture that was there.
+TEST_F(Steps, AFailedScreenshotLeavesTheGoodOne) {
+  testing::FullFolder full;
+  ScriptRun first = list_run({step_of(act::Screenshot{"shot.png", std::nullopt})}, full.path());
+  ASSERT_EQ(testing::key_text(run_to_end(first)[0], "ok"), "true");
+  const std::string good = testing::read_file(full.path() / "shot.png");
+
+  full.fill(1000);
+  auto noisy = std::make_shared<Picture>(*picture(200, 100));  // too much for the room that is left
+  for (std::size_t i = 0; i < noisy->rgba.size(); ++i) noisy->rgba[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  reply = noisy;
+  ScriptRun second = list_run({step_of(act::Screenshot{"shot.png", std::nullopt})}, full.path());
+  const auto lines = run_to_end(second);
+  EXPECT_EQ(testing::key_text(lines[0], "ok"), "false");
+  EXPECT_TRUE(std::regex_match(testing::key_text(lines[0], "error"),
+                               std::regex("\"could not save .*shot\\.png: (No space left on device|File too large)\"")))
+      << testing::key_text(lines[0], "error");
+  EXPECT_EQ(testing::read_file(full.path() / "shot.png"), good);
+  EXPECT_EQ(testing::files_starting_with(full.path(), ".shot").size(), 0u);
+}
+
+// A NUL (\u0000 in JSON) would cut the name short where the system reads it: the step is refused
+// and nothing is made under the shortened name.
+TEST_F(Steps, FileNamesHoldingANulAreRefused) {
+  testing::TempDir dir;
+  const std::string nul("\0", 1);
+  const std::vector<Action> actions{act::Screenshot{"sub/a" + nul + "b.png", std::nullopt},
+                                    act::State{"sub/a" + nul + ".json"}, act::RecordStart{"sub/a" + nul + ".mp4", 30}};
+  for (const Action& action : actions) {
+    ScriptRun run = list_run({step_of(action)}, dir.path());
+    const auto lines = run_to_end(run);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(testing::key_text(lines[0], "ok"), "false") << action_to_text(action);
+    EXPECT_EQ(testing::key_text(lines[0], "error"), "\"" + std::string(tq::kNulInFileName) + "\"");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST_F(Steps, StateWrittenToAFile) {
   testing::TempDir dir;
   // A file where a folder should be: neither the folder nor the state file can be made.
@@ -234,10 +276,18 @@ TEST(Regions, NamedOrExplicitClampedToTheWindow) {
 std::vector<std::string> control_lines(const std::string& input) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
-  EXPECT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  ::close(fds[1]);
+  // Written while it is read: more than a pipe holds arrives in pieces of any size.
+  std::thread writer([&] {
+    for (std::size_t done = 0; done < input.size();) {
+      const ssize_t n = ::write(fds[1], input.data() + done, std::min<std::size_t>(input.size() - done, 40000));
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fds[1]);
+  });
   auto [tx, rx] = make_channel<ControlMessage>();
   read_control_input(RepaintHandle(), tx, fds[0]);
+  writer.join();
   ::close(fds[0]);
   std::vector<std::string> lines;
   while (auto message = rx.try_receive()) {
@@ -251,6 +301,19 @@ TEST(ControlInput, LinesThenTheEnd) {
   EXPECT_EQ(control_lines("a\r\nb\rc\n\nlast"), (std::vector<std::string>{"a", "b\rc", "", "last", "<end>"}));
   EXPECT_EQ(control_lines("ok\n\xff\nnext\n"), (std::vector<std::string>{"ok", "<end>"}));
   EXPECT_EQ(control_lines(""), std::vector<std::string>{"<end>"});
+}
+
+// Input is read in blocks: lines of every length, one far longer than a block, and line ends that
+// fall on the edges of blocks all come out as written.
+TEST(ControlInput, LongAndManyLines) {
+  std::vector<std::string> expected{std::string(300000, 'x')};
+  std::string input = expected[0] + "\n";
+  for (std::size_t i = 0; i < 5000; ++i) {
+    expected.push_back(std::string(i % 131, static_cast<char>('a' + i % 26)));
+    input += expected.back() + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  expected.push_back("<end>");
+  EXPECT_EQ(control_lines(input), expected);
 }
 
 }  // namespace

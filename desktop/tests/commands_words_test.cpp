@@ -10,6 +10,7 @@
 
 #include "intent.h"
 #include "intent_numbers.h"
+#include "intent_polite.h"
 #include "intent_text.h"
 #include "json.h"
 
@@ -55,6 +56,21 @@ TEST(CommandsWords, Clauses) {
   EXPECT_EQ(typed_words(clauses[1]), "open|it");
   EXPECT_EQ(typed_words(clauses[2]), "thanks");
   EXPECT_TRUE(command_clauses(command_words("and , then ; ?")).empty());
+}
+
+// Lead-ins and polite tails come off however many there are, and only from the ends.
+TEST(CommandsWords, PoliteWordsAtTheEnds) {
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "ok , please , ";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {many + "close it thanks", "close|it"},
+      {"could you please next figure for me", "next|figure"},
+      {"next , open it", "open|it"},
+      {"now close please and now", "close|please|and|now"},
+      {"please", ""},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(typed_words(strip_polite_words(command_words(text))), expected) << text.substr(0, 60);
 }
 
 tq::json::Value parse(std::string_view text) { return *tq::json::parse(text).value; }

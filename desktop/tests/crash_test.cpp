@@ -214,6 +214,41 @@ TEST_F(CrashReports, StackOverflowOnAPreparedThread) {
   EXPECT_EQ(testing::read_file(folder() / "renderer.txt"), "avoid=vulkan\n");
 }
 
+// A report that cannot be written leaves no report file, empty or not, and the log says so
+// instead of naming it. The fault handler's temporary is made unusable (a folder under its name).
+TEST_F(CrashReports, AFaultReportThatCannotBeWrittenIsNotNamed) {
+  EXPECT_EXIT(
+      {
+        install_crash_handlers();
+        fs::create_directory(folder() / (".crash-report.tmp-" + std::to_string(::getpid())));
+        *reinterpret_cast<volatile int*>(g_bad_address) = 1;
+      },
+      ::testing::KilledBySignal(SIGSEGV), "");
+  EXPECT_TRUE(testing::files_starting_with(folder(), "crash-").empty());
+  EXPECT_TRUE(std::regex_match(log(), std::regex(kTime + " native crash 0xC0000005 in [^\n]*; the report could not be "
+                                                         "written to " +
+                                                 escaped(folder().string()) + R"(/crash-\d{14}\.log\n)")))
+      << log();
+}
+
+// The same for a panic on a full disk: the log has room for its line, the disk none for the report.
+TEST_F(CrashReports, APanicReportOnAFullDisk) {
+  testing::FullFolder full(folder());
+  testing::write_file(folder() / "velkor.log", "2024-01-01 00:00:00 UTC start\n");
+  full.fill(1000);  // without a tmpfs: room for the log line, not for the report and its backtrace
+  EXPECT_EXIT(
+      {
+        install_crash_handlers();
+        finish_main([]() -> int { tq::panic("out of room"); });
+      },
+      ::testing::ExitedWithCode(101), "out of room");
+  EXPECT_TRUE(testing::files_starting_with(folder(), "crash-").empty());
+  EXPECT_TRUE(std::regex_match(log(), std::regex("2024-01-01 00:00:00 UTC start\n" + kTime + " panic in thread main: out of room \\(.*\\); the report could "
+                                                         "not be written to " +
+                                                 escaped(folder().string()) + R"(/crash-\d{14}\.log\n)")))
+      << log();
+}
+
 TEST_F(CrashReports, IntegerDivisionByZeroIsAnException) {
   EXPECT_EXIT(
       {

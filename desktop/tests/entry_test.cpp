@@ -86,13 +86,13 @@ TEST(WindowRunPreparation, PlanOrder) {
   const auto done = std::get<LaunchOptions>(
       prepare_window_run({"--screenshot", "p.png", "--do", "x", "--record", "v.mp4", "--out", "o"}));
   const auto& do_run = std::get<ScriptPlan>(done.plan);
-  EXPECT_EQ(do_run.steps, (std::vector{step_of(act::Intent{"x", true}), step_of(act::Screenshot{"p.png", {}})}));
+  EXPECT_EQ(*do_run.steps, (StepList{step_of(act::Intent{"x", true}), step_of(act::Screenshot{"p.png", {}})}));
   EXPECT_EQ(do_run.out, "o");
   ASSERT_TRUE(do_run.record);
   EXPECT_EQ(do_run.record->file, "v.mp4");
   const auto plan_only = std::get<LaunchOptions>(
       prepare_window_run({"--do", "x", "--plan", "--screenshot", "p.png", "--record", "v.mp4"}));
-  EXPECT_EQ(std::get<ScriptPlan>(plan_only.plan).steps, std::vector{step_of(act::Intent{"x", false})});
+  EXPECT_EQ(*std::get<ScriptPlan>(plan_only.plan).steps, StepList{step_of(act::Intent{"x", false})});
   EXPECT_FALSE(std::get<ScriptPlan>(plan_only.plan).record);
 
   // A lone screenshot writes under the working folder whatever --out says.
@@ -103,7 +103,7 @@ TEST(WindowRunPreparation, PlanOrder) {
   testing::write_file(dir.path() / "s.json", "[]");
   const auto readable = std::get<LaunchOptions>(prepare_window_run({"--script", (dir.path() / "s.json").string()}));
   const auto& script_run = std::get<ScriptPlan>(readable.plan);
-  EXPECT_TRUE(script_run.steps.empty());
+  EXPECT_TRUE(script_run.steps->empty());
   EXPECT_EQ(script_run.narration.cache, std::filesystem::path(".") / "tts-cache");
 }
 

@@ -55,5 +55,49 @@ TEST(LogFile, DeletedOnlyWhenPastTheLimit) {
   EXPECT_TRUE(std::regex_match(testing::read_file(path), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC fresh\n)")));
 }
 
+// A write that fails part-way (a full disk) leaves the log as it was, not a torn line that the
+// next line would be glued onto.
+TEST(LogFile, AShortWriteIsCutBack) {
+  testing::FullFolder full;
+  const std::filesystem::path path = full.path() / "velkor.log";
+  std::string earlier;
+  while (earlier.size() < 4000) earlier += "2024-05-01 09:03:07 UTC an earlier line\n";
+  testing::write_file(path, earlier);
+  full.fill(earlier.size() + 40);  // room for a part of the next line only
+  append_log_line(path.string(), std::string(300, 'm'));
+  EXPECT_EQ(testing::read_file(path), earlier);
+}
+
+// A line left torn by a process that died while writing is ended before the next one.
+TEST(LogFile, ATornLineIsEndedFirst) {
+  testing::TempDir dir;
+  const std::filesystem::path path = dir.path() / "velkor.log";
+  testing::write_file(path, "2024-05-01 09:03:07 UTC cut sh");
+  append_log_line(path.string(), "next");
+  EXPECT_TRUE(std::regex_match(testing::read_file(path),
+                               std::regex("2024-05-01 09:03:07 UTC cut sh\n\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC next\n")))
+      << testing::read_file(path);
+}
+
+// A log planted as a link is not appended to, nor deleted when what it points to is large;
+// standard error says so once.
+TEST(LogFile, ALinkIsNotWrittenThrough) {
+  testing::TempDir dir;
+  const std::filesystem::path target = dir.path() / "precious.txt";
+  const std::filesystem::path path = dir.path() / "velkor.log";
+  const std::string precious(kLogLimitBytes + 10, 'p');
+  testing::write_file(target, precious);
+  std::filesystem::create_symlink(target, path);
+  ::testing::internal::CaptureStderr();
+  append_log_line(path.string(), "first");
+  append_log_line(path.string(), "second");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(testing::read_file(target), precious);
+  EXPECT_EQ(said, "velkor: the log " + path.string() +
+                      " is a symbolic link; the program does not write its own files through a link, so nothing is "
+                      "logged\n");
+}
+
 }  // namespace
 }  // namespace velkor

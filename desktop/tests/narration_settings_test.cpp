@@ -84,6 +84,10 @@ TEST(NarrationSettings, RangesAndTheirMessages) {
       {R"({"command": []})", bad_command},
       {R"({"command": [1, 2]})", bad_command},
       {R"([])", "\"narration\" is an object: {\"piper\": ..., \"voice\": ..., \"pronunciations\": ...}"},
+      // A NUL would have the system run or write another file than the one named.
+      {R"({"piper": "/usr/bin/piper\u0000x"})", "\"piper\": a file name cannot hold a NUL character"},
+      {R"({"cache": "c\u0000"})", "\"cache\": a file name cannot hold a NUL character"},
+      {R"({"command": ["say\u0000", "{wav}"]})", "\"command\": a program path or argument cannot hold a NUL character"},
   };
   for (const auto& c : cases) {
     const auto result = read(c.narration, bare_environment());

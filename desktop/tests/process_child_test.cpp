@@ -121,6 +121,14 @@ TEST(ProcessChild, ProgramThatCannotStart) {
   EXPECT_EQ(std::get<ChildFailure>(result).fault, ChildFault::Start);
   EXPECT_EQ(describe_child_failure(spec.program, std::get<ChildFailure>(result)),
             "could not start /nonexistent/velkor-no-such-program: No such file or directory");
+
+  // A NUL would cut the program's path, or a file name among the arguments, where the system reads it.
+  spec.program = "/bin/true";
+  spec.args = {std::string("out\0put.mp4", 11)};
+  const auto cut = run_child(spec);
+  ASSERT_TRUE(std::holds_alternative<ChildFailure>(cut));
+  EXPECT_EQ(describe_child_failure(spec.program, std::get<ChildFailure>(cut)),
+            "could not start /bin/true: a program path or argument cannot hold a NUL character");
 }
 
 TEST(ProcessChild, OutputLineByLine) {

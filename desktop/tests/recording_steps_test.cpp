@@ -40,7 +40,7 @@ ScriptStep json_step(const std::string& text) {
 }
 
 // A run recorded into nowhere at `fps`, with the record start and stop around the steps.
-ScriptRun recorded_run(std::vector<ScriptStep> steps, std::uint32_t fps = 10) {
+ScriptRun recorded_run(StepList steps, std::uint32_t fps = 10) {
   ScriptRun run;
   run.out_folder = ".";
   RecordingSettings record;
@@ -91,7 +91,7 @@ class Recorded : public ::testing::Test {
     warnings = ::testing::internal::GetCapturedStderr();
     return testing::json_lines(::testing::internal::GetCapturedStdout());
   }
-  std::int64_t frames_of(std::vector<ScriptStep> steps, std::uint32_t fps = 10) {
+  std::int64_t frames_of(StepList steps, std::uint32_t fps = 10) {
     ScriptRun run = recorded_run(std::move(steps), fps);
     const auto lines = run_to_end(run);
     EXPECT_EQ(tq::json::write(lines.back()).find(R"("ok":true)") != std::string::npos, true)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include "whole_file.h"
 
 namespace velkor {
 namespace {
@@ -63,23 +64,46 @@ TEST(RendererMemory, WritingNormalises) {
 TEST(RendererMemory, MarkingAfterAFault) {
   testing::TempDir dir;
   const auto path = dir.path() / "renderer.txt";
+  const std::string temporary = tq::whole_file_temporary(path).string();
   testing::write_file(path, "avoid=dx12\n");
-  mark_renderer_avoided(path.c_str(), K::Vulkan);
+  mark_renderer_avoided(path.c_str(), temporary.c_str(), K::Vulkan);
   EXPECT_EQ(testing::read_file(path), "avoid=dx12,vulkan\n");
-  mark_renderer_avoided(path.c_str(), K::Vulkan);
+  mark_renderer_avoided(path.c_str(), temporary.c_str(), K::Vulkan);
   EXPECT_EQ(testing::read_file(path), "avoid=dx12,vulkan\n");
 
   testing::write_file(path, "avoid=OpenGL,x");
-  mark_renderer_avoided(path.c_str(), K::Glow);
+  mark_renderer_avoided(path.c_str(), temporary.c_str(), K::Glow);
   EXPECT_EQ(testing::read_file(path), "avoid=glow\n");
 
   std::filesystem::remove(path);
-  mark_renderer_avoided(path.c_str(), K::Gl);
+  mark_renderer_avoided(path.c_str(), temporary.c_str(), K::Gl);
   EXPECT_EQ(testing::read_file(path), "avoid=gl\n");
 
   testing::write_file(path, "avoid=dx12\n");
-  mark_renderer_avoided(path.c_str(), K::None);  // no renderer yet: untouched
+  mark_renderer_avoided(path.c_str(), temporary.c_str(), K::None);  // no renderer yet: untouched
   EXPECT_EQ(testing::read_file(path), "avoid=dx12\n");
+  EXPECT_EQ(testing::files_starting_with(dir.path(), ".").size(), 0u);  // no temporary left
+}
+
+// A renderer.txt planted as a link is neither read nor written through, nor replaced; the log
+// says so once.
+TEST(RendererMemory, ALinkIsLeftAlone) {
+  const std::filesystem::path folder = testing::clean_data_folder();
+  const auto target = folder / "elsewhere.txt";
+  const auto path = folder / "renderer.txt";
+  testing::write_file(target, "avoid=dx12\n");
+  std::filesystem::create_symlink(target, path);
+  const std::string temporary = tq::whole_file_temporary(path).string();
+
+  EXPECT_TRUE(read_renderer_memory_at(path).empty());
+  write_renderer_memory_at(path, {K::Gl});
+  mark_renderer_avoided(path.c_str(), temporary.c_str(), K::Vulkan);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(testing::read_file(target), "avoid=dx12\n");
+  EXPECT_EQ(testing::log_messages(folder),
+            std::vector<std::string>{path.string() + " is a symbolic link; the program does not open its own files "
+                                                     "through a link, so it was left alone"});
 }
 
 }  // namespace

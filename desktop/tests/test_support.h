@@ -14,6 +14,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,5 +168,56 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
 }
 
 inline std::string program_path() { return std::string(VELKOR_BINARY_DIR) + "/bin/velkor-thermofluids"; }
+
+// A folder on a disk that fills up. Where this process may mount (the tests run as root in CI),
+// the folder is a small tmpfs, and fill() takes all the room that is left, so the next write that
+// needs a new page of storage fails with "No space left on device". Elsewhere the failure is
+// injected: fill() caps the size any file of this process may grow to (RLIMIT_FSIZE) at
+// `fallback_limit` bytes until the object goes, and such a write fails part-way.
+class FullFolder {
+ public:
+  FullFolder() : FullFolder(std::filesystem::path()) {}
+  // Mounts over `at` (an existing, empty folder) instead of a folder of its own.
+  explicit FullFolder(const std::filesystem::path& at) : path_(at.empty() ? own_.path() : at) {
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+  }
+  ~FullFolder() {
+    if (limited_) {
+      ::setrlimit(RLIMIT_FSIZE, &saved_);
+      ::signal(SIGXFSZ, saved_handler_);
+    }
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  FullFolder(const FullFolder&) = delete;
+  FullFolder& operator=(const FullFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  bool mounted() const { return mounted_; }
+
+  void fill(rlim_t fallback_limit) {
+    if (mounted_) {
+      const int fd = ::open((path_ / ".filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      const std::string block(4096, 'f');
+      while (::write(fd, block.data(), block.size()) > 0) {
+      }
+      ::close(fd);
+      return;
+    }
+    // The write past the cap fails with EFBIG instead of ending the process.
+    saved_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit capped = saved_;
+    capped.rlim_cur = fallback_limit;
+    limited_ = ::setrlimit(RLIMIT_FSIZE, &capped) == 0;
+  }
+
+ private:
+  TempDir own_;
+  std::filesystem::path path_;
+  bool mounted_ = false;
+  bool limited_ = false;
+  rlimit saved_{};
+  sighandler_t saved_handler_ = SIG_DFL;
+};
 
 }  // namespace velkor::testing

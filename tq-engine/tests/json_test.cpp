@@ -165,3 +165,30 @@ TEST(FloatText, PlainDecimal) {
   EXPECT_EQ(tq::plain_decimal(-std::numeric_limits<float>::infinity()), "-inf");
   EXPECT_EQ(tq::plain_decimal(std::nan("")), "nan");
 }
+
+// A list handed on item by item: the top-level list, or the list under the key in a top-level
+// object (a key given twice starts again, as the later member wins); nested lists of that name
+// and errors are as in a plain read.
+TEST(JsonListItems, HandedOnAsTheyAreRead) {
+  struct Case {
+    std::string text;
+    std::string left;  // the document as the result holds it
+    std::string taken;  // the items handed on, each list begun with "|"
+  };
+  const std::vector<Case> cases{
+      {R"([1, "a", {"steps": [2]}])", "[]", "|1\"a\"{\"steps\":[2]}"},
+      {R"({"x": {"steps": [1]}, "steps": [true, null]})", R"({"x":{"steps":[1]},"steps":[]})", "|truenull"},
+      {R"({"steps": [1], "steps": [], "steps": [3]})", R"({"steps":[]})", "|1||3"},
+      {R"({"steps": "none"})", R"({"steps":"none"})", ""},
+  };
+  for (const Case& c : cases) {
+    std::string taken;
+    const ListItems items{"steps", [&] { taken += "|"; }, [&](Value&& item) { taken += write(item); }};
+    const ParseResult r = parse(c.text, items);
+    ASSERT_TRUE(r.ok()) << c.text << ": " << r.error.message;
+    EXPECT_EQ(write(*r.value), c.left) << c.text;
+    EXPECT_EQ(taken, c.taken) << c.text;
+  }
+  const ListItems ignore{"steps", {}, [](Value&&) {}};
+  EXPECT_EQ(parse("[1, 2,]", ignore).error.message, parse("[1, 2,]").error.message);
+}

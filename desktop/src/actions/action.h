@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -208,6 +209,10 @@ struct ScriptStep {
   bool wait = true;           // wait for the window to settle before the step ends
   bool operator==(const ScriptStep&) const = default;
 };
+
+// The steps of a run in order; a double-ended queue, so a step can be put in front and a long
+// list grows without being moved.
+using StepList = std::deque<ScriptStep>;
 
 // A bare action as a step: no hold of its own, and it waits.
 inline ScriptStep step_of(Action action) { return ScriptStep{std::move(action), std::nullopt, true}; }

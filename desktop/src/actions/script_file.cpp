@@ -14,7 +14,6 @@ namespace velkor {
 
 namespace {
 
-using tq::json::Array;
 using tq::json::Object;
 using tq::json::Value;
 
@@ -25,18 +24,32 @@ bool is_comment(const Value& step) {
   return !rest.empty() && rest[0] == '#';
 }
 
-ReadResult<std::vector<ScriptStep>> read_steps(const Array& list) {
-  std::vector<ScriptStep> steps;
+// The steps, read one by one as the JSON reader hands them on, straight into the run's list: a
+// script of a million steps is never held as JSON values and as steps at once. The position
+// counts every element, comments included; the first refused step is kept, and reported once the
+// whole text has proved to be JSON and the settings have been read.
+struct StepReading {
+  StepList steps;
   std::size_t position = 0;
-  for (const Value& element : list) {
+  std::optional<ReadError> refused;
+
+  void start() {
+    steps.clear();
+    position = 0;
+    refused.reset();
+  }
+  void take(Value&& element) {
     ++position;
-    if (is_comment(element)) continue;
+    if (refused || is_comment(element)) return;
     auto step = read_json_action(element);
-    if (auto* error = read_error(step)) return refuse("step " + std::to_string(position) + ": " + error->message);
+    if (auto* error = read_error(step)) {
+      refused = ReadError{"step " + std::to_string(position) + ": " + error->message};
+      steps.clear();
+      return;
+    }
     steps.push_back(std::move(std::get<ScriptStep>(step)));
   }
-  return steps;
-}
+};
 
 ReadResult<RecordingSettings> read_record(const Value& value) {
   if (const auto* file = value.as_string()) return RecordingSettings{*file};
@@ -93,27 +106,30 @@ std::optional<ReadError> read_settings(const Object& object, Script& script) {
 }  // namespace
 
 ReadResult<Script> read_script(std::string_view text) {
-  const tq::json::ParseResult parsed = tq::json::parse(text);
+  StepReading reading;
+  const tq::json::ListItems items{"steps", [&] { reading.start(); }, [&](Value&& item) { reading.take(std::move(item)); }};
+  const tq::json::ParseResult parsed = tq::json::parse(text, items);
   if (!parsed.ok()) return refuse("the script is not valid JSON: " + parsed.error.message);
   const Value& top = *parsed.value;
   Script script;
-  const Array* list = top.as_array();
   if (const Object* object = top.as_object()) {
     if (auto error = read_settings(*object, script)) return *error;
     const Value* steps = object->find("steps");
-    list = steps != nullptr ? steps->as_array() : nullptr;
-    if (list == nullptr) return refuse("the script has no \"steps\" list");
-  } else if (list == nullptr) {
+    if (steps == nullptr || !steps->is_array()) return refuse("the script has no \"steps\" list");
+  } else if (!top.is_array()) {
     return refuse("a script is a list of actions or an object with \"steps\"");
   }
-  auto steps = read_steps(*list);
-  if (auto* error = read_error(steps)) return *error;
-  script.steps = std::move(std::get<std::vector<ScriptStep>>(steps));
+  if (reading.refused) return *reading.refused;
+  script.steps = std::move(reading.steps);
   return script;
 }
 
 std::string format_io_error(const std::filesystem::path& path, const std::error_code& error) {
-  return "could not write " + path.string() + ": " + error.message();
+  return format_io_error(path, error.message());
+}
+
+std::string format_io_error(const std::filesystem::path& path, std::string_view error) {
+  return "could not write " + path.string() + ": " + std::string(error);
 }
 
 }  // namespace velkor

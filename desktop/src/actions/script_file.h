@@ -19,7 +19,7 @@
 namespace velkor {
 
 struct Script {
-  std::vector<ScriptStep> steps;  // in file order, comments left out
+  StepList steps;  // in file order, comments left out
   std::optional<WindowSize> size;
   std::optional<std::string> theme;  // ASCII lower case
   std::optional<std::string> renderer;
@@ -34,5 +34,6 @@ ReadResult<Script> read_script(std::string_view text);
 
 // "could not write {path}: {system error}".
 std::string format_io_error(const std::filesystem::path& path, const std::error_code& error);
+std::string format_io_error(const std::filesystem::path& path, std::string_view error);
 
 }  // namespace velkor

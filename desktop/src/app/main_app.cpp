@@ -64,11 +64,12 @@ ScriptRun control_run(WindowContext& context, const ControlRun& plan) {
   return run;
 }
 
-ScriptRun list_run(const ScriptPlan& plan) {
+// Takes the plan's steps: they move into the run, never copied.
+ScriptRun list_run(ScriptPlan& plan) {
   ScriptRun run;
   run.out_folder = plan.out;
   run.narration = plan.narration;
-  run.source = script_steps(plan.steps, plan.record);
+  run.source = script_steps(std::move(*plan.steps), plan.record);
   if (plan.record) {
     run.default_fps = plan.record->fps;
     run.default_hold = plan.record->hold;
@@ -78,19 +79,63 @@ ScriptRun list_run(const ScriptPlan& plan) {
   return run;
 }
 
-// Reads up to and including the next line feed; false at the end of input or on a read error.
-bool read_line(int fd, std::string& line) {
-  line.clear();
-  for (;;) {
-    char byte = 0;
-    const ssize_t n = ::read(fd, &byte, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return !line.empty();
-    line.push_back(byte);
-    if (byte == '\n') return true;
+// Standard input read in blocks, with lines cut out of them. The control thread owns the
+// descriptor for its whole life, so bytes read ahead of a line are never wanted by anyone else;
+// the search for a line feed goes on where it stopped, so a long line costs its length once.
+class ControlLineReader {
+ public:
+  explicit ControlLineReader(int fd) : fd_(fd) {}
+
+  // The next line with its line feed, or the last bytes without one; false at the end of input
+  // or on a read error.
+  bool next(std::string& line) {
+    for (;;) {
+      const std::size_t end = buffer_.find('\n', scanned_);
+      if (end != std::string::npos) {
+        line.assign(buffer_, start_, end + 1 - start_);
+        start_ = scanned_ = end + 1;
+        return true;
+      }
+      scanned_ = buffer_.size();
+      if (ended_ || !read_block()) {
+        if (failed_ || start_ == buffer_.size()) return false;
+        line.assign(buffer_, start_);
+        start_ = scanned_ = buffer_.size();
+        return true;
+      }
+    }
   }
-}
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  // False at the end of input or on a read error.
+  bool read_block() {
+    if (start_ > 0) {  // the lines already taken make room
+      buffer_.erase(0, start_);
+      scanned_ -= start_;
+      start_ = 0;
+    }
+    const std::size_t had = buffer_.size();
+    buffer_.resize(had + kBlock);
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer_.data() + had, kBlock);
+      if (n < 0 && errno == EINTR) continue;
+      buffer_.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
+      if (n > 0) return true;
+      ended_ = true;
+      failed_ = n < 0;
+      return false;
+    }
+  }
+
+  int fd_;
+  std::string buffer_;
+  std::size_t start_ = 0;    // where the next line begins
+  std::size_t scanned_ = 0;  // searched for a line feed up to here
+  bool ended_ = false;
+  bool failed_ = false;
+};
 
 void open_from_option(MainApp& app, WindowContext& context, const std::string& open) {
   const std::size_t slash = open.find('/');
@@ -115,8 +160,7 @@ MainApp make_main_app() {
   return app;
 }
 
-StepList script_steps(std::vector<ScriptStep> steps, const std::optional<RecordingSettings>& recording) {
-  StepList run(std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end()));
+StepList script_steps(StepList run, const std::optional<RecordingSettings>& recording) {
   if (!recording) return run;
   run.push_front(ScriptStep{act::RecordStart{recording->file, recording->fps}, std::nullopt, true});
   run.push_back(ScriptStep{act::RecordStop{}, std::nullopt, true});
@@ -124,15 +168,15 @@ StepList script_steps(std::vector<ScriptStep> steps, const std::optional<Recordi
 }
 
 void read_control_input(RepaintHandle repaint, Sender<ControlMessage> lines, int fd) {
-  // Byte by byte, so that nothing past a line is taken from the descriptor before it is needed.
+  ControlLineReader reader(fd);
   std::string line;
-  while (read_line(fd, line)) {
+  while (reader.next(line)) {
     if (!tq::text::is_valid_utf8(line)) break;
     if (!line.empty() && line.back() == '\n') {
       line.pop_back();
       if (!line.empty() && line.back() == '\r') line.pop_back();
     }
-    if (!lines.send(ControlLine{line})) return;
+    if (!lines.send(ControlLine{std::move(line)})) return;
     repaint.request_repaint();
   }
   lines.send(EndOfInput{});
@@ -155,7 +199,7 @@ std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOpt
   MainApp& app = window->app;
   app = make_main_app();
   if (const auto* control = std::get_if<ControlRun>(&options.plan)) app.script_run = control_run(context, *control);
-  if (const auto* script = std::get_if<ScriptPlan>(&options.plan)) {
+  if (auto* script = std::get_if<ScriptPlan>(&options.plan)) {
     app.script_run = list_run(*script);
     // A window that closes before the run has ended leaves this code.
     process_exit_code.store(1);

@@ -242,7 +242,7 @@ std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOpt
 
 // The steps of a script run with the recording around them: "record start" (its file and rate)
 // first and "record stop" last, both without hold and waiting, when there is a recording.
-StepList script_steps(std::vector<ScriptStep> steps, const std::optional<RecordingSettings>& recording);
+StepList script_steps(StepList steps, const std::optional<RecordingSettings>& recording);
 
 // Body of the control-input thread: standard input line by line into the channel, then the end of
 // input. `fd` is the descriptor read (standard input in the program).

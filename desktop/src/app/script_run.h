@@ -111,7 +111,6 @@ struct BoxedRunState {
 
 // [4] The run
 
-using StepList = std::deque<ScriptStep>;
 using ControlReceiver = Receiver<ControlMessage>;
 using StepSource = std::variant<StepList, ControlReceiver>;
 

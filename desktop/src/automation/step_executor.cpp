@@ -2,11 +2,8 @@
 // control channel, starting them, and carrying each waiting state on until its step is reported.
 #include "step_executor.h"
 
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
 
 #include "executor.h"
 #include "finish.h"
@@ -22,6 +19,7 @@
 #include "step_results.h"
 #include "video_steps.h"
 #include "window_context.h"
+#include "whole_file.h"
 #include "window_pictures.h"
 
 namespace velkor {
@@ -146,12 +144,25 @@ ActionOutcome stop_recording(ScriptRun& run) {
   return success(recording_result(std::move(std::get<Object>(finished))));
 }
 
+// The output file a step names, if it names one.
+const std::string* output_file_of(const Action& action) {
+  if (const auto* shot = std::get_if<act::Screenshot>(&action)) return &shot->file;
+  if (const auto* state = std::get_if<act::State>(&action)) return state->file ? &*state->file : nullptr;
+  if (const auto* start = std::get_if<act::RecordStart>(&action)) return &start->file;
+  return nullptr;
+}
+
 void start_step(ScriptRun& run, MainApp& app, WindowContext& context, const ScriptStep& step, Instant now) {
   ++run.step_number;
   run.step_text = action_to_text(step.action);
   const float hold = step.hold.value_or(run.default_hold);
   const Action& action = step.action;
   const std::size_t kind = action.index();
+
+  if (const std::string* file = output_file_of(action); file && tq::has_nul(*file)) {
+    print_step_result(run, app, context, failure(std::string(tq::kNulInFileName)));
+    return;
+  }
 
   if (kind <= 20 || std::holds_alternative<act::CopyAnswer>(action)) {
     if (run.recorder) {
@@ -261,24 +272,6 @@ void take_next_step(ScriptRun& run, MainApp& app, WindowContext& context, Instan
 
 // [2] Follow-ups
 
-std::optional<std::error_code> write_text_file(const std::filesystem::path& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return std::error_code(errno, std::system_category());
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return std::error_code(error, std::system_category());
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return std::error_code(errno, std::system_category());
-  return std::nullopt;
-}
-
 ActionOutcome report_state(const MainApp& app, const WindowContext& context, const after::ReportState& follow) {
   Value snapshot = app_state_snapshot(app, context);
   Object keys;
@@ -286,7 +279,7 @@ ActionOutcome report_state(const MainApp& app, const WindowContext& context, con
     keys.insert("state", std::move(snapshot));
     return success(std::move(keys));
   }
-  if (auto error = write_text_file(*follow.file, write_pretty(snapshot) + "\n"))
+  if (auto error = tq::write_whole_file(*follow.file, write_pretty(snapshot) + "\n"))
     return failure(format_io_error(*follow.file, *error));
   keys.insert("file", follow.file->string());
   return success(std::move(keys));
@@ -519,7 +512,8 @@ void settle_idle(ScriptRun& run, AfterSettle follow, Instant now) {
 std::filesystem::path resolve_output_path(const std::filesystem::path& out_folder, std::string_view file) {
   std::filesystem::path path(file);
   if (!path.is_absolute()) path = out_folder / path;
-  if (path.has_parent_path()) {
+  // Folders under a name cut at a NUL are not made; the write that follows refuses the name.
+  if (path.has_parent_path() && !tq::has_nul(path.native())) {
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
   }

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <span>
+#include <unordered_set>
 
+#include "action_reader.h"
 #include "intent_compute.h"
 #include "intent_edit.h"
 #include "intent_figures.h"
@@ -167,8 +170,27 @@ bool is_worded_question(const CommandWords& words) {
 struct ClauseInput {
   const CommandWords& words;
   CommandReaderState& context;
-  const std::vector<std::string>& later_symbols;
+  std::span<const std::string> later_symbols;
   const ReaderServices& services;
+};
+
+// The symbols named after each clause, read once: the distinct ones (ASCII case aside; the open
+// command only asks whether a capability has them all) in the order met from the end, and for
+// each clause how many of them its later clauses name. Each clause then sees a prefix of the one
+// list, instead of reading all the clauses after it again.
+struct LaterSymbols {
+  std::vector<std::string> distinct;
+  std::vector<std::size_t> count;  // per clause
+
+  explicit LaterSymbols(const std::vector<CommandWords>& clauses) : count(clauses.size()) {
+    std::unordered_set<std::string> seen;
+    for (std::size_t c = clauses.size(); c-- > 0;) {
+      count[c] = distinct.size();
+      for (std::string& symbol : symbol_words(clauses[c]))
+        if (seen.insert(ascii_lower(symbol)).second) distinct.push_back(std::move(symbol));
+    }
+  }
+  std::span<const std::string> after(std::size_t clause) const { return {distinct.data(), count[clause]}; }
 };
 
 using ClauseMatcher = CommandMatch (*)(const ClauseInput&);
@@ -278,10 +300,10 @@ TypedCommandResult read_typed_command(std::string_view text, const tq::json::Val
   if (is_worded_question(words)) return CommandPlan{{act::Ask{trimmed}}, std::nullopt};
 
   const std::vector<CommandWords> clauses = command_clauses(words);
+  const LaterSymbols later(clauses);
   CommandPlan plan;
   for (std::size_t c = 0; c < clauses.size(); ++c) {
-    const std::vector<std::string> later_symbols = later_symbol_words(clauses, c);
-    CommandMatch match = match_clause(ClauseInput{clauses[c], context, later_symbols, services});
+    CommandMatch match = match_clause(ClauseInput{clauses[c], context, later.after(c), services});
     if (auto* reply = std::get_if<CommandReply>(&match)) return std::move(*reply);
     auto* planned = std::get_if<CommandPlan>(&match);
     if (!planned) return fallback(words, trimmed);
@@ -289,7 +311,10 @@ TypedCommandResult read_typed_command(std::string_view text, const tq::json::Val
       apply_planned_action(context, action, services);
       plan.actions.push_back(std::move(action));
     }
-    if (planned->say) plan.say = plan.say ? *plan.say + " " + *planned->say : *planned->say;
+    if (planned->say) {
+      if (plan.say) *plan.say += " " + *planned->say;
+      else plan.say = std::move(planned->say);
+    }
   }
   if (!plan.actions.empty() || plan.say) return plan;
   return fallback(words, trimmed);

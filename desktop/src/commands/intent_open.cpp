@@ -94,7 +94,7 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 }
 
 // Whether the row's capability has an input for every symbol the rest of the command names.
-bool has_symbols(const CommandSearchRow& row, const std::vector<std::string>& symbols) {
+bool has_symbols(const CommandSearchRow& row, std::span<const std::string> symbols) {
   if (row.model_id != "thermofluids") return false;
   const std::optional<CapabilitySetup> setup = find_capability_data(row.key);
   if (!setup) return false;
@@ -163,7 +163,7 @@ CommandMatch read_choose(const CommandWords& words, const CommandReaderState& co
   return CommandReply{"there are " + std::to_string(results) + " search results, not " + std::to_string(*n)};
 }
 
-CommandMatch read_open(const CommandWords& words, const std::vector<std::string>& later_symbols,
+CommandMatch read_open(const CommandWords& words, std::span<const std::string> later_symbols,
                        const ReaderServices& services) {
   const std::optional<std::size_t> lead = lead_phrase_length(words, kOpenLeads);
   if (!lead) return NoMatch{};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ CommandMatch read_search(const CommandWords& words);
 CommandMatch read_choose(const CommandWords& words, const CommandReaderState& context);
 // Finds the capability through the window's search; `later_symbols` are the symbol-like words of
 // the rest of the command, which prefer a capability that has those inputs.
-CommandMatch read_open(const CommandWords& words, const std::vector<std::string>& later_symbols,
+CommandMatch read_open(const CommandWords& words, std::span<const std::string> later_symbols,
                        const ReaderServices& services);
 
 // The position a clause names, counting from 1; "last" and "bottom" stand for `count`. The

@@ -16,57 +16,62 @@ constexpr std::array<std::string_view, 28> kLeadIns = {
     "also", "just", "kindly", "go ahead and", "try to", "i need to", "you should", "next"};
 
 // "next" stays where the command is about the next figure or result.
-bool keeps_next(const CommandWords& words) {
-  if (words.size() == 1) return true;
-  return is_one_of(words[1].lower, {"one", "plot", "graph", "chart", "figure", "result"});
+bool keeps_next(const CommandWords& words, std::size_t first) {
+  if (words.size() - first == 1) return true;
+  return is_one_of(words[first + 1].lower, {"one", "plot", "graph", "chart", "figure", "result"});
 }
 
-// Removes the first lead-in that stands at the very start; whether one was removed.
-bool strip_lead_in(CommandWords& words) {
+// Steps `first` over the first lead-in that stands there; whether one did.
+bool strip_lead_in(const CommandWords& words, std::size_t& first) {
   for (std::string_view phrase : kLeadIns) {
-    if (find_phrase(words, phrase) != std::optional<std::size_t>(0)) continue;
+    if (!phrase_at(words, first, phrase)) continue;
     if (phrase == "next") {
-      if (keeps_next(words)) return false;
-      const std::size_t count = words[1].lower == "," ? 2 : 1;
-      words.erase(words.begin(), words.begin() + count);
+      if (keeps_next(words, first)) return false;
+      first += words[first + 1].lower == "," ? 2 : 1;
       return true;
     }
-    const std::size_t count = static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1;
-    words.erase(words.begin(), words.begin() + count);
+    first += static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1;
     return true;
   }
   return false;
 }
 
-void strip_polite_tail(CommandWords& words) {
-  while (!words.empty() && is_one_of(words.back().lower, {",", "!", "me", "you", "for", "thank", "please", "thanks"})) {
-    if (words.size() == 1) return;
+void strip_polite_tail(CommandWords& words, std::size_t first) {
+  while (words.size() > first &&
+         is_one_of(words.back().lower, {",", "!", "me", "you", "for", "thank", "please", "thanks"})) {
+    if (words.size() - first == 1) return;
     if (is_one_of(words[words.size() - 2].lower, {"a", "for", "the", "show", "give", "tell"})) return;
-    if (words.back().lower == "me" && words.size() < 3) return;
+    if (words.back().lower == "me" && words.size() - first < 3) return;
     words.pop_back();
   }
 }
 
-// One pass; whether the pass should be followed at once by another (after a final "for me").
-bool polite_pass(CommandWords& words) {
-  strip_lead_in(words);
-  while (!words.empty() && words.front().lower == ",") words.erase(words.begin());
-  if (words.size() > 2 && words[words.size() - 2].lower == "for" && words.back().lower == "me") {
+// One pass over the words from `first`; whether the pass should be followed at once by another
+// (after a final "for me").
+bool polite_pass(CommandWords& words, std::size_t& first) {
+  strip_lead_in(words, first);
+  while (first < words.size() && words[first].lower == ",") ++first;
+  if (words.size() - first > 2 && words[words.size() - 2].lower == "for" && words.back().lower == "me") {
     words.resize(words.size() - 2);
     return true;
   }
-  strip_polite_tail(words);
+  strip_polite_tail(words, first);
   return false;
 }
 
 }  // namespace
 
+// The words stripped from the front are only counted, and dropped once at the end, so a long run
+// of lead-ins costs its length and not its square.
 CommandWords strip_polite_words(CommandWords words) {
+  std::size_t first = 0;
   for (;;) {
-    const std::size_t before = words.size();
-    const bool again = polite_pass(words);
-    if (!again && words.size() == before) return words;
+    const std::size_t before = words.size() - first;
+    const bool again = polite_pass(words, first);
+    if (!again && words.size() - first == before) break;
   }
+  words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(first));
+  return words;
 }
 
 CommandMatch refuse_outside_action(const CommandWords& words) {

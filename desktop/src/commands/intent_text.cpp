@@ -72,20 +72,18 @@ bool is_number_word(std::string_view text) {
   return i == text.size();
 }
 
-std::optional<std::size_t> find_phrase(const CommandWords& words, std::string_view phrase) {
-  std::vector<std::string_view> pieces;
-  for (std::size_t start = 0;;) {
+bool phrase_at(const CommandWords& words, std::size_t at, std::string_view phrase) {
+  for (std::size_t start = 0;; ++at) {
     const std::size_t blank = phrase.find(' ', start);
-    pieces.push_back(phrase.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
-    if (blank == std::string_view::npos) break;
+    if (at >= words.size() || words[at].lower != phrase.substr(start, blank - start)) return false;
+    if (blank == std::string_view::npos) return true;
     start = blank + 1;
   }
-  if (pieces.size() > words.size()) return std::nullopt;
-  for (std::size_t at = 0; at + pieces.size() <= words.size(); ++at) {
-    bool all = true;
-    for (std::size_t k = 0; k < pieces.size() && all; ++k) all = words[at + k].lower == pieces[k];
-    if (all) return at;
-  }
+}
+
+std::optional<std::size_t> find_phrase(const CommandWords& words, std::string_view phrase) {
+  for (std::size_t at = 0; at < words.size(); ++at)
+    if (phrase_at(words, at, phrase)) return at;
   return std::nullopt;
 }
 
@@ -98,15 +96,6 @@ std::vector<std::string> symbol_words(const CommandWords& words) {
   std::vector<std::string> found;
   for (std::size_t i = 0; i < words.size(); ++i)
     if (is_symbol_like(words, i)) found.push_back(words[i].typed);
-  return found;
-}
-
-std::vector<std::string> later_symbol_words(const std::vector<CommandWords>& clauses, std::size_t current) {
-  std::vector<std::string> found;
-  for (std::size_t c = current + 1; c < clauses.size(); ++c) {
-    std::vector<std::string> more = symbol_words(clauses[c]);
-    found.insert(found.end(), more.begin(), more.end());
-  }
   return found;
 }
 

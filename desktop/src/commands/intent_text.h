@@ -28,15 +28,14 @@ bool is_number_word(std::string_view text);
 
 // The position of the phrase's first word among the words' lower-case forms, or none.
 std::optional<std::size_t> find_phrase(const CommandWords& words, std::string_view phrase);
+// Whether the phrase's words stand at position `at`.
+bool phrase_at(const CommandWords& words, std::size_t at, std::string_view phrase);
 
 // Whether some item has the same stem as the word.
 bool any_same_stem(const std::vector<std::string>& items, std::string_view word);
 
 // The words, as typed, that look like input symbols ("R1", "T_1", "VCC"), in order.
 std::vector<std::string> symbol_words(const CommandWords& words);
-
-// The symbol-like words of every clause after clause `current`, in clause order.
-std::vector<std::string> later_symbol_words(const std::vector<CommandWords>& clauses, std::size_t current);
 
 // A snapshot value as text: null (or missing) gives "", a string its content, anything else its
 // compact JSON text.

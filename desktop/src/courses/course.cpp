@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "file_read.h"
-#include "file_write.h"
+#include "whole_file.h"
 #include "json_out.h"
 #include "lesson.h"
 #include "text.h"
@@ -131,7 +131,7 @@ int build_course(const std::string& course_file, const std::string& out, bool he
   summary.insert("total_seconds", total);
   summary.insert("ok", ok);
   // The summary is a convenience; the lessons themselves are already complete on disk.
-  (void)write_whole_file(out_folder / "course.json", write_pretty(Value(std::move(summary))) + "\n");
+  (void)tq::write_whole_file(out_folder / "course.json", write_pretty(Value(std::move(summary))) + "\n");
 
   Object done;
   done.insert("done", true);

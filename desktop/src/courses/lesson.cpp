@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "file_read.h"
-#include "file_write.h"
+#include "whole_file.h"
 #include "json_out.h"
 #include "launch.h"
 #include "lesson_images.h"
@@ -252,7 +252,7 @@ std::variant<Object, std::string> build_lesson(const Object& course, const Objec
 
   const Object metadata = lesson_metadata(course, lesson, place, slug, run);
   const fs::path metadata_path = run.folder / file_name(slug, ".metadata.json");
-  if (auto error = write_whole_file(metadata_path, write_pretty(Value(metadata)) + "\n"))
+  if (auto error = tq::write_whole_file(metadata_path, write_pretty(Value(metadata)) + "\n"))
     return "could not write " + metadata_path.string() + ": " + *error;
   return lesson_result(metadata, slug, run.report);
 }

@@ -13,7 +13,7 @@
 
 #include "child_process.h"
 #include "file_read.h"
-#include "file_write.h"
+#include "whole_file.h"
 #include "json_out.h"
 #include "script_file.h"
 #include "text.h"
@@ -237,7 +237,7 @@ std::variant<LessonRun, std::string> run_lesson_script(const Object& course, con
   fs::create_directories(folder, ec);
   if (ec) return "could not make " + folder.string() + ": " + ec.message();
   const fs::path script_path = folder / (name + ".script.json");
-  if (auto error = write_whole_file(script_path, write_pretty(std::get<Object>(generated)) + "\n"))
+  if (auto error = tq::write_whole_file(script_path, write_pretty(std::get<Object>(generated)) + "\n"))
     return "could not write " + script_path.string() + ": " + *error;
 
   std::string program;

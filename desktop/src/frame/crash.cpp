@@ -25,6 +25,7 @@
 #include "log.h"
 #include "renderer_memory.h"
 #include "thread_name.h"
+#include "whole_file.h"
 
 namespace velkor {
 
@@ -68,20 +69,6 @@ class FixedText {
   std::size_t capacity_;
   std::size_t size_ = 0;
 };
-
-bool write_whole_file(const char* path, const char* bytes, std::size_t size) {
-  if (path[0] == '\0') return false;
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0 && size == 0;
-}
 
 // [2] Modules, from the process's own memory map
 
@@ -185,6 +172,9 @@ struct Prepared {
   char folder[kPathCapacity];
   char log_path[kPathCapacity];
   char renderer_memory[kPathCapacity];
+  // Reports and the renderer memory are written whole, through these temporary names.
+  char report_temporary[kPathCapacity];
+  char renderer_memory_temporary[kPathCapacity];
 };
 Prepared g_prepared;
 
@@ -222,6 +212,10 @@ void put_report_path(FixedText& out, const char* folder, std::string_view time) 
 // [4] The fault handler
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+// Said in place of "; report <path>" when the report could not be written (a full disk), so the
+// log never names a report that is not there.
+constexpr std::string_view kReportNotWritten = "; the report could not be written to ";
 
 // Set up per thread by prepare_thread_for_faults; read by the handler on the same thread.
 thread_local std::uintptr_t t_stack_low = 0;
@@ -266,15 +260,17 @@ void report_fault(int signal, siginfo_t* info, void* context) {
   put_header(report, time);
   report.put("kind: native crash\nexception: 0x").put_hex(kind.code, true, 8).put(" ").put(kind.name);
   report.put("\naddress: 0x").put_hex(address, false, 1).put("\nmodule: ").put(module.view()).put("\n");
-  if (path.size() > 0) write_whole_file(path.c_str(), report.c_str(), report.size());
+  const bool written = path.size() > 0 && tq::write_whole_file_prepared(g_prepared.report_temporary, path.c_str(),
+                                                                         report.c_str(), report.size());
 
   FixedText line(log_buffer, sizeof log_buffer);
   line.put(time).put(" native crash 0x").put_hex(kind.code, true, 8).put(" in ").put(module.view());
-  line.put("; report ").put(path.view()).put("\n");
+  line.put(written ? "; report " : kReportNotWritten).put(path.view()).put("\n");
   append_to_log_file(g_prepared.log_path, line.c_str(), line.size());
 
   const RendererKind renderer = current_renderer();
-  if (renderer != RendererKind::None) mark_renderer_avoided(g_prepared.renderer_memory, renderer);
+  if (renderer != RendererKind::None)
+    mark_renderer_avoided(g_prepared.renderer_memory, g_prepared.renderer_memory_temporary, renderer);
 }
 
 void on_fault(int signal, siginfo_t* info, void* context) {
@@ -341,6 +337,10 @@ void prepare_paths() {
   copy_path(g_prepared.folder, data_folder());
   copy_path(g_prepared.log_path, data_file("velkor.log"));
   copy_path(g_prepared.renderer_memory, renderer_memory_path());
+  if (!data_folder().empty()) {
+    copy_path(g_prepared.report_temporary, tq::whole_file_temporary(data_folder() / "crash-report"));
+    copy_path(g_prepared.renderer_memory_temporary, tq::whole_file_temporary(renderer_memory_path()));
+  }
 }
 
 }  // namespace
@@ -417,8 +417,9 @@ void panic_report(const tq::PanicInfo& info) {
   const std::filesystem::path path = crash_report_path();
   const std::string report = log_header() + "kind: panic\nthread: " + thread + "\nmessage: " + message +
                              "\nat: " + place + "\n\nbacktrace:\n" + backtrace + "\n";
-  if (path.empty() || !write_whole_file(path.c_str(), report.data(), report.size())) return;
-  write_log("panic in thread " + thread + ": " + message + " (" + place + "); report " + path.string());
+  const bool written = !path.empty() && !tq::write_whole_file(path, report);
+  write_log("panic in thread " + thread + ": " + message + " (" + place + ")" +
+            std::string(written ? "; report " : kReportNotWritten) + path.string());
 }
 
 void prepare_thread_for_faults() {

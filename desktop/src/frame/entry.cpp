@@ -83,7 +83,8 @@ std::variant<std::pair<ScriptPlan, Script>, RunEnd> prepare_script_run(const std
   if (const auto* error = std::get_if<std::string>(&narration)) return RunEnd{2, path + ": narration: " + *error};
   NarrationSettings settings = std::move(std::get<NarrationSettings>(narration));
   if (!settings.cache) settings.cache = std::filesystem::path(out) / "tts-cache";
-  ScriptPlan plan{script.steps, out, merged_recording(script.record, record, args), std::move(settings)};
+  ScriptPlan plan{std::make_shared<StepList>(std::move(script.steps)), out, merged_recording(script.record, record, args),
+                  std::move(settings)};
   return std::pair{std::move(plan), std::move(script)};
 }
 
@@ -93,9 +94,9 @@ ScriptPlan do_plan(const std::string& text, bool plan_only, const std::optional<
                    const std::optional<RecordingSettings>& record, const std::string& out) {
   ScriptPlan plan;
   plan.out = out;
-  plan.steps.push_back(step_of(act::Intent{text, !plan_only}));
+  plan.steps->push_back(step_of(act::Intent{text, !plan_only}));
   if (plan_only) return plan;
-  if (screenshot) plan.steps.push_back(step_of(act::Screenshot{*screenshot, std::nullopt}));
+  if (screenshot) plan.steps->push_back(step_of(act::Screenshot{*screenshot, std::nullopt}));
   plan.record = record;
   return plan;
 }
@@ -103,7 +104,7 @@ ScriptPlan do_plan(const std::string& text, bool plan_only, const std::optional<
 ScriptPlan screenshot_plan(const std::string& file) {
   ScriptPlan plan;
   plan.out = ".";
-  plan.steps.push_back(step_of(act::Screenshot{file, std::nullopt}));
+  plan.steps->push_back(step_of(act::Screenshot{file, std::nullopt}));
   return plan;
 }
 

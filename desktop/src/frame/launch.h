@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,11 +36,17 @@ struct ControlRun {
 
 // A run from a list of steps: a script file, a typed command (`--do`) or a lone screenshot.
 struct ScriptPlan {
-  std::vector<ScriptStep> steps;
+  // Shared by the copies of the plan that the launcher makes for each renderer attempt, so a long
+  // script is never copied; the run that starts takes the steps out (a launch starts at most one
+  // run: the first window that opens ends it).
+  std::shared_ptr<StepList> steps = std::make_shared<StepList>();
   std::string out;
   std::optional<RecordingSettings> record;
   NarrationSettings narration;
-  bool operator==(const ScriptPlan&) const = default;
+  // The steps compared by what they hold.
+  bool operator==(const ScriptPlan& other) const {
+    return *steps == *other.steps && out == other.out && record == other.record && narration == other.narration;
+  }
 };
 
 using LaunchPlan = std::variant<NoPlan, ControlRun, ScriptPlan>;

@@ -2,8 +2,11 @@
 // signal handler, so the fault handler shares it.
 #include "log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,14 +51,58 @@ std::size_t put_padded(char* out, std::size_t at, std::uint64_t value, int width
   return at;
 }
 
-void write_all(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
+// Appends one line. A write that fails part-way (a full disk) is cut back to where the line began,
+// so the log never ends in a torn line that the next line would be glued onto; when another
+// writer has appended meanwhile, its bytes are kept and the torn line ended instead.
+void append_whole_line(int fd, const char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  off_t start = -1;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
+    if (n <= 0) break;
+    if (start < 0) start = ::lseek(fd, 0, SEEK_CUR) - n;
+    done += static_cast<std::size_t>(n);
   }
+  if (done == size || done == 0) return;
+  struct stat st {};
+  if (start >= 0 && ::fstat(fd, &st) == 0 && st.st_size == start + static_cast<off_t>(done) &&
+      ::ftruncate(fd, start) == 0)
+    return;
+  const char end = '\n';
+  while (::write(fd, &end, 1) < 0 && errno == EINTR) {
+  }
+}
+
+// Whether the file's last byte is a line feed (an empty file counts as ended).
+bool ends_with_line_feed(int fd, off_t size) {
+  if (size <= 0) return true;
+  char last = '\n';
+  return ::pread(fd, &last, 1, size - 1) != 1 || last == '\n';
+}
+
+std::atomic<bool> g_link_reported{false};
+
+// The log cannot carry this line about itself, so it goes to standard error, once.
+void report_linked_log(const char* path) {
+  if (g_link_reported.exchange(true)) return;
+  const auto put = [](const char* text) {
+    std::size_t n = 0;
+    while (text[n] != '\0') ++n;
+    while (::write(2, text, n) < 0 && errno == EINTR) {
+    }
+  };
+  put("velkor: the log ");
+  put(path);
+  put(" is a symbolic link; the program does not write its own files through a link, so nothing is logged\n");
+}
+
+int open_log(const char* path) {
+  // O_NOFOLLOW: a log planted as a link would make us append to the file it points to.
+  // Read as well, to see how the last line ended.
+  const int fd = ::open(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ELOOP) report_linked_log(path);
+  return fd;
 }
 
 }  // namespace
@@ -98,11 +145,19 @@ std::string now_text() { return time_text(now_seconds_since_1970()); }
 
 void append_to_log_file(const char* path, const char* bytes, std::size_t size) {
   if (path == nullptr || path[0] == '\0') return;
-  struct stat st {};
-  if (::stat(path, &st) == 0 && st.st_size > static_cast<off_t>(kLogLimitBytes)) ::unlink(path);
-  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = open_log(path);
   if (fd < 0) return;
-  write_all(fd, bytes, size);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kLogLimitBytes)) {
+    ::close(fd);
+    ::unlink(path);
+    fd = open_log(path);
+    if (fd < 0) return;
+    st.st_size = 0;
+  }
+  // A line left torn by a process killed while writing is ended first, so this one stands alone.
+  if (!ends_with_line_feed(fd, st.st_size)) append_whole_line(fd, "\n", 1);
+  append_whole_line(fd, bytes, size);
   ::close(fd);
 }
 
@@ -116,5 +171,16 @@ void append_log_line(const std::string& path, std::string_view message) {
 }
 
 void write_log(std::string_view message) { append_log_line(data_file("velkor.log").string(), message); }
+
+void log_refused_link(const std::filesystem::path& path) {
+  static std::mutex lock;
+  static std::set<std::filesystem::path> reported;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!reported.insert(path).second) return;
+  }
+  write_log(path.string() + " is a symbolic link; the program does not open its own files through a link, so it "
+                            "was left alone");
+}
 
 }  // namespace velkor

@@ -1,16 +1,21 @@
 // Reading and writing the renderer memory. The parser and the marker allocate nothing, because
-// the fault handler rewrites the file from a signal handler.
+// the fault handler rewrites the file from a signal handler. The file is never opened through a
+// symbolic link (a planted link would have us overwrite what it points to), and it is replaced
+// whole, so a process killed while writing it leaves the old list.
 #include "renderer_memory.h"
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data_folder.h"
+#include "log.h"
 #include "text.h"
+#include "whole_file.h"
 
 namespace velkor {
 
@@ -21,7 +26,7 @@ constexpr std::string_view kAvoidKey = "avoid=";
 // Reads up to capacity bytes; a longer file is cut after its last whole line that fits.
 std::size_t read_file_bytes(const char* path, char* out, std::size_t capacity, bool& ok) {
   ok = false;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return 0;
   std::size_t size = 0;
   bool more = false;
@@ -48,18 +53,32 @@ std::size_t read_file_bytes(const char* path, char* out, std::size_t capacity, b
   return size;
 }
 
-bool write_file_bytes(const char* path, const char* bytes, std::size_t size) {
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
+bool is_link(const char* path) {
+  struct stat st {};
+  return ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The whole file, read without following a final link; nothing on any failure.
+std::optional<std::string> read_own_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) log_refused_link(path);
+    return std::nullopt;
+  }
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return size == 0;
+  return text;
 }
 
 }  // namespace
@@ -105,15 +124,11 @@ std::size_t format_renderer_memory(const RendererKind* kinds, std::size_t count,
 
 std::vector<RendererKind> read_renderer_memory_at(const std::filesystem::path& path) {
   if (path.empty()) return {};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) return {};
-  const std::string text = content.str();
+  const std::optional<std::string> text = read_own_file(path);
+  if (!text) return {};
   // Every kind needs at least one byte of its own, so this bounds the count.
-  std::vector<RendererKind> kinds(text.size() + 1);
-  kinds.resize(parse_renderer_memory(text, kinds.data(), kinds.size()));
+  std::vector<RendererKind> kinds(text->size() + 1);
+  kinds.resize(parse_renderer_memory(*text, kinds.data(), kinds.size()));
   return kinds;
 }
 
@@ -121,17 +136,21 @@ std::vector<RendererKind> read_renderer_memory() { return read_renderer_memory_a
 
 void write_renderer_memory_at(const std::filesystem::path& path, const std::vector<RendererKind>& kinds) {
   if (path.empty()) return;
+  if (is_link(path.c_str())) {
+    log_refused_link(path);
+    return;
+  }
   std::string text(kAvoidKey.size() + kinds.size() * 8 + 1, '\0');
   text.resize(format_renderer_memory(kinds.data(), kinds.size(), text.data(), text.size()));
-  write_file_bytes(path.c_str(), text.data(), text.size());
+  (void)tq::write_whole_file(path, text);
 }
 
 void write_renderer_memory(const std::vector<RendererKind>& kinds) {
   write_renderer_memory_at(renderer_memory_path(), kinds);
 }
 
-void mark_renderer_avoided(const char* path, RendererKind kind) {
-  if (path == nullptr || path[0] == '\0' || kind == RendererKind::None) return;
+void mark_renderer_avoided(const char* path, const char* temporary, RendererKind kind) {
+  if (path == nullptr || path[0] == '\0' || kind == RendererKind::None || is_link(path)) return;
   // Only used by the dying process's one reporting thread, so static buffers are safe.
   static char text[64 * 1024];
   static RendererKind kinds[8 * 1024 + 1];
@@ -143,7 +162,7 @@ void mark_renderer_avoided(const char* path, RendererKind kind) {
   for (std::size_t i = 0; i < count; ++i) listed = listed || kinds[i] == kind;
   if (!listed) kinds[count++] = kind;
   const std::size_t n = format_renderer_memory(kinds, count, written, sizeof written);
-  if (n > 0) write_file_bytes(path, written, n);
+  if (n > 0) tq::write_whole_file_prepared(temporary, path, written, n);
 }
 
 }  // namespace velkor

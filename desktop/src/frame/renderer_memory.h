@@ -20,15 +20,16 @@ std::size_t parse_renderer_memory(std::string_view text, RendererKind* out, std:
 // out is too small; allocates nothing.
 std::size_t format_renderer_memory(const RendererKind* kinds, std::size_t count, char* out, std::size_t capacity);
 
-// Missing, unreadable or non-UTF-8 files avoid nothing.
+// Missing, unreadable or non-UTF-8 files avoid nothing; so does a file that is a symbolic link,
+// which is left alone and logged once.
 std::vector<RendererKind> read_renderer_memory_at(const std::filesystem::path& path);
 std::vector<RendererKind> read_renderer_memory();
-// Replaces the file; failures are ignored.
+// Replaces the file whole; failures are ignored, and a file that is a symbolic link is left alone.
 void write_renderer_memory_at(const std::filesystem::path& path, const std::vector<RendererKind>& kinds);
 void write_renderer_memory(const std::vector<RendererKind>& kinds);
 
-// Adds kind to the file's list unless it is there and rewrites the file. Async-signal-safe: the
-// fault handler calls it while the process dies.
-void mark_renderer_avoided(const char* path, RendererKind kind);
+// Adds kind to the file's list unless it is there and replaces the file through the prepared
+// temporary name. Async-signal-safe: the fault handler calls it while the process dies.
+void mark_renderer_avoided(const char* path, const char* temporary, RendererKind kind);
 
 }  // namespace velkor

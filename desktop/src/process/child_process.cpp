@@ -2,6 +2,7 @@
 // that lets a time limit stop grandchildren too, and the texts that describe a child's end.
 #include "child_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -204,6 +205,10 @@ void restart_time_limit(RunningChild& child) {
 }
 
 std::variant<RunningChild, ChildFailure> start_child(const ChildSpec& spec) {
+  // The system would end each text at a NUL and run another program, or write another file.
+  const auto holds_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+  if (holds_nul(spec.program) || std::any_of(spec.args.begin(), spec.args.end(), holds_nul))
+    return ChildFailure{ChildFault::Start, "a program path or argument cannot hold a NUL character"};
   ignore_broken_pipes();
   SpawnPlumbing plumbing;
   int error = spec.input == ChildInput::Null ? add_null(plumbing, 0) : add_pipe(plumbing, 0);

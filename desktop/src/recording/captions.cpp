@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "file_write.h"
+#include "whole_file.h"
 #include "narrate.h"
 #include "narration_settings.h"
 #include "text.h"
@@ -187,7 +187,7 @@ std::vector<TimedText> timed_texts(const std::vector<CaptionCue>& captions, cons
 double round_to_millis(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
 std::optional<std::string> write_file(const fs::path& path, const std::string& text) {
-  if (auto error = write_whole_file(path, text)) return "could not write " + path_text(path) + ": " + *error;
+  if (auto error = tq::write_whole_file(path, text)) return "could not write " + path_text(path) + ": " + *error;
   return std::nullopt;
 }
 

@@ -8,9 +8,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "whole_file.h"
+
 namespace velkor {
 
 std::variant<std::string, ReadFailure> read_whole_file(const std::filesystem::path& path) {
+  if (tq::has_nul(path.native())) return ReadFailure{std::string(tq::kNulInFileName)};
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return ReadFailure{std::system_category().message(errno)};
   std::string bytes;

@@ -10,7 +10,7 @@
 
 #include "captions.h"
 #include "compose.h"
-#include "file_write.h"
+#include "whole_file.h"
 #include "narration_track.h"
 #include "number_text.h"
 
@@ -23,12 +23,6 @@ using tq::json::Value;
 namespace {
 
 Value u64_value(std::uint64_t v) { return Value(tq::json::Number{std::to_string(v)}); }
-
-std::string hex16(std::uint64_t v) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(v));
-  return buffer;
-}
 
 // A name that starts with "-" would be read by ffmpeg as an option, so it is given as a path.
 std::string not_an_option(std::string name) { return name.starts_with("-") ? "./" + name : name; }
@@ -123,7 +117,7 @@ std::variant<Object, std::string> finish_frames_folder(Recorder& recorder, Frame
     audio.insert("mux_command", mux_command(video_text, absolute_text(*track)));
     report.insert("audio", std::move(audio));
   }
-  if (auto error = write_whole_file(sink.folder / "frames.txt", finished_frames_list(sink, recorder.fps)))
+  if (auto error = tq::write_whole_file(sink.folder / "frames.txt", finished_frames_list(sink, recorder.fps)))
     return "could not write frames.txt: " + *error;
   report.insert("frames_folder", path_text(sink.folder));
   report.insert("frames_written", u64_value(sink.pngs_written));

@@ -14,6 +14,7 @@
 
 #include "child_process.h"
 #include "file_read.h"
+#include "number_text.h"
 #include "temporary_names.h"
 #include "wav.h"
 
@@ -24,12 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kSeparator = '\x01';
-
-std::string hex16(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
-}
 
 bool has_entry(const fs::path& path) {
   std::error_code ec;

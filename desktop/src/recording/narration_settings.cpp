@@ -10,6 +10,7 @@
 #include "file_read.h"
 #include "float_text.h"
 #include "text.h"
+#include "whole_file.h"
 
 namespace velkor {
 
@@ -52,6 +53,21 @@ std::string option_decimal(double value) {
 const std::string* text_at(const json::Object& object, std::string_view key) {
   const json::Value* value = object.find(key);
   return value ? value->as_string() : nullptr;
+}
+
+// A path or command word holding a NUL would be cut there by the system, running another program
+// or writing under a shortened name, so the settings are refused.
+std::optional<std::string> refuse_nul_in_paths(const json::Object& object) {
+  for (const char* key : {"piper", "voice", "pronunciations", "cache"}) {
+    const std::string* text = text_at(object, key);
+    if (text && tq::has_nul(*text)) return "\"" + std::string(key) + "\": " + std::string(tq::kNulInFileName);
+  }
+  const json::Value* command = object.find("command");
+  if (command == nullptr || !command->is_array()) return std::nullopt;
+  for (const json::Value& item : *command->as_array())
+    if (const std::string* text = item.as_string(); text && tq::has_nul(*text))
+      return std::string("\"command\": a program path or argument cannot hold a NUL character");
+  return std::nullopt;
 }
 
 std::variant<std::vector<Pronunciation>, std::string> read_pronunciation_file(const fs::path& path) {
@@ -199,6 +215,7 @@ std::variant<NarrationSettings, std::string> read_narration_settings(const json:
   static const json::Object kEmpty;
   if (narration && !narration->is_object()) return std::string(kNotAnObject);
   const json::Object& object = narration ? *narration->as_object() : kEmpty;
+  if (auto refusal = refuse_nul_in_paths(object)) return *refusal;
   NarrationSettings settings;
 
   if (const json::Value* pad = object.find("pad")) {

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "child_process.h"
-#include "file_write.h"
+#include "whole_file.h"
 #include "float_text.h"
 #include "number_text.h"
 #include "text.h"
@@ -180,7 +180,7 @@ std::variant<NoNarration, fs::path, std::string> build_narration_track(const Rec
   // The RIFF sizes are 32-bit: a longer track would write a header that lies about its data.
   if (track->samples.size() > (0xffffffffull - 36) / 2)
     return "could not write " + path_text(path) + ": the narration is too long for a WAV file";
-  if (auto error = write_whole_file(path, wav_bytes(*track))) return "could not write " + path_text(path) + ": " + *error;
+  if (auto error = tq::write_whole_file(path, wav_bytes(*track))) return "could not write " + path_text(path) + ": " + *error;
   return path;
 }
 

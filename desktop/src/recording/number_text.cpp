@@ -27,4 +27,10 @@ std::string fixed_text(double value, int decimals) {
 
 float round_half_away(float value) { return std::round(value); }
 
+std::string hex16(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
 }  // namespace velkor

@@ -1,7 +1,8 @@
-// The number texts of the recording's SVG documents and frame keys: exact shortest forms and
-// fixed decimals rounded half away from zero.
+// The number texts of the recording's SVG documents, frame keys and digests: exact shortest forms,
+// fixed decimals rounded half away from zero, hexadecimal digests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace velkor {
@@ -12,5 +13,7 @@ std::string shortest_float_text(float value);
 std::string fixed_text(double value, int decimals);
 // round() of the recording: 32-bit floats, halves away from zero.
 float round_half_away(float value);
+// Sixteen lower-case hexadecimal digits (digests and cache keys).
+std::string hex16(std::uint64_t value);
 
 }  // namespace velkor

@@ -5,11 +5,11 @@
 
 #include <cairo.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "whole_file.h"
 
 namespace velkor {
 
@@ -180,39 +180,26 @@ std::uint64_t pixel_digest(const std::uint8_t* bytes, std::size_t size) {
 
 namespace {
 
-struct PngFile {
-  std::FILE* file;
-  int error = 0;
-};
-
-cairo_status_t write_chunk(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<PngFile*>(closure);
-  if (std::fwrite(data, 1, length, out->file) == length) return CAIRO_STATUS_SUCCESS;
-  out->error = errno ? errno : EIO;
-  return CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t append_chunk(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
 
+// The picture is encoded in memory and written whole, so a full disk never leaves a PNG that does
+// not decode, nor destroys a good one that was there.
 std::optional<std::string> write_png(const std::string& path, const std::uint8_t* rgba, std::uint32_t width,
                                      std::uint32_t height) {
   std::vector<std::uint8_t> argb(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
   swap_red_blue(argb.data(), argb.size());
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
       argb.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height), static_cast<int>(width) * 4);
-  PngFile out{std::fopen(path.c_str(), "wb")};
-  if (!out.file) {
-    const int error = errno;
-    cairo_surface_destroy(surface);
-    return std::string(std::strerror(error));
-  }
-  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, write_chunk, &out);
+  std::string png;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, append_chunk, &png);
   cairo_surface_destroy(surface);
-  const bool closed = std::fclose(out.file) == 0;
-  if (out.error) return std::string(std::strerror(out.error));
   if (status != CAIRO_STATUS_SUCCESS) return std::string(cairo_status_to_string(status));
-  if (!closed) return std::string(std::strerror(errno));
-  return std::nullopt;
+  return tq::write_whole_file(path, png);
 }
 
 }  // namespace velkor

@@ -126,6 +126,7 @@ constexpr int kMaxDepth = 128;
 struct Reader {
   std::string_view text;
   ParseOptions options;
+  const ListItems* items = nullptr;  // a list handed on item by item, if any
   std::size_t pos = 0;
   std::string error;
   std::size_t error_pos = 0;
@@ -148,12 +149,12 @@ struct Reader {
     }
   }
 
-  bool value(Value& out, int depth);
+  bool value(Value& out, int depth, bool handed_on = false);
   bool literal(const char* word, Value v, Value& out);
   bool number(Value& out);
   bool string(std::string& out);
   bool hex4(unsigned& out);
-  bool array(Value& out, int depth);
+  bool array(Value& out, int depth, bool handed_on);
   bool object(Value& out, int depth);
 };
 
@@ -334,9 +335,10 @@ bool Reader::string(std::string& out) {
 
 // Items and members are read in place, into the value that holds them, so nothing is moved
 // after it is read.
-bool Reader::array(Value& out, int depth) {
+bool Reader::array(Value& out, int depth, bool handed_on) {
   ++pos;
-  Array& items = out.v.emplace<Array>();
+  Array& list = out.v.emplace<Array>();
+  if (handed_on && items->start) items->start();
   skip_ws();
   if (at_end()) return fail("EOF while parsing a list", text.size());
   if (peek() == ']') {
@@ -344,7 +346,13 @@ bool Reader::array(Value& out, int depth) {
     return true;
   }
   while (true) {
-    if (!value(items.emplace_back(), depth + 1)) return false;
+    if (handed_on) {
+      Value item;
+      if (!value(item, depth + 1)) return false;
+      items->take(std::move(item));
+    } else if (!value(list.emplace_back(), depth + 1)) {
+      return false;
+    }
     skip_ws();
     if (at_end()) return fail("EOF while parsing a list", text.size());
     if (peek() == ']') {
@@ -398,7 +406,8 @@ bool Reader::object(Value& out, int depth) {
     if (at_end()) return fail("EOF while parsing an object", text.size());
     if (peek() != ':') return fail("expected `:`", pos);
     ++pos;
-    if (!value(member.value, depth + 1)) return false;
+    const bool handed_on = items != nullptr && depth == 1 && member.key == items->key;
+    if (!value(member.value, depth + 1, handed_on)) return false;
     skip_ws();
     if (at_end()) return fail("EOF while parsing an object", text.size());
     if (peek() == '}') {
@@ -411,7 +420,7 @@ bool Reader::object(Value& out, int depth) {
   }
 }
 
-bool Reader::value(Value& out, int depth) {
+bool Reader::value(Value& out, int depth, bool handed_on) {
   if (depth > kMaxDepth) return fail("recursion limit exceeded", pos);
   skip_ws();
   if (at_end()) return fail("EOF while parsing a value", text.size());
@@ -420,7 +429,7 @@ bool Reader::value(Value& out, int depth) {
     case 't': return literal("true", Value(true), out);
     case 'f': return literal("false", Value(false), out);
     case '"': return string(out.v.emplace<std::string>());
-    case '[': return array(out, depth);
+    case '[': return array(out, depth, handed_on);
     case '{': return object(out, depth);
     default:
       if (peek() == '-' || is_digit(peek())) return number(out);
@@ -442,17 +451,14 @@ void locate(std::string_view text, std::size_t offset, std::size_t& line, std::s
   column = offset < text.size() ? offset - line_start + 1 : end - line_start;
 }
 
-}  // namespace
-
-ParseResult parse(std::string_view text) { return parse(text, ParseOptions{}); }
-
-ParseResult parse(std::string_view text, ParseOptions options) {
+ParseResult read_document(std::string_view text, ParseOptions options, const ListItems* items) {
   Reader r;
   r.text = text;
   r.options = options;
+  r.items = items;
   Value v;
   ParseResult result;
-  bool ok = r.value(v, 1);
+  bool ok = r.value(v, 1, items != nullptr);
   if (ok) {
     r.skip_ws();
     if (!r.at_end()) ok = r.fail("trailing characters", r.pos);
@@ -467,6 +473,14 @@ ParseResult parse(std::string_view text, ParseOptions options) {
                          std::to_string(result.error.column);
   return result;
 }
+
+}  // namespace
+
+ParseResult parse(std::string_view text) { return parse(text, ParseOptions{}); }
+
+ParseResult parse(std::string_view text, ParseOptions options) { return read_document(text, options, nullptr); }
+
+ParseResult parse(std::string_view text, const ListItems& items) { return read_document(text, {}, &items); }
 
 // ---------------------------------------------------------------------------------------------
 // [4] Writer

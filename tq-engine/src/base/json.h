@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,6 +131,18 @@ struct ParseOptions {
 // Reads one JSON document; only white space may follow the top-level value.
 ParseResult parse(std::string_view text);
 ParseResult parse(std::string_view text, ParseOptions options);
+
+// A long list handed on item by item while the document is read, so that it never exists twice
+// (as values and as what the caller makes of them): the items of the top-level list, or of the
+// list under `key` in a top-level object. `start` is called where such a list begins (a key given
+// twice starts its list again, as the later member wins); `take` gets each item as soon as it is
+// read. The list is left empty in the result.
+struct ListItems {
+  std::string_view key;
+  std::function<void()> start;
+  std::function<void(Value&&)> take;
+};
+ParseResult parse(std::string_view text, const ListItems& items);
 
 // Compact JSON text: no white space, members in order, strings with JSON escapes and raw UTF-8.
 std::string write(const Value& value);
