@@ -1,6 +1,7 @@
 // The course file on arbitrary contents, read as far as it goes without starting a lesson: each
 // lesson's slug, its script written in place, the script the lesson's child would run (read back
 // as a script), its metadata and result, and the course's total. Never a crash or a hang.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,8 +50,9 @@ tq::json::Object read_lesson(const tq::json::Object& course, const tq::json::Obj
   run.folder = folder / slug;
   run.report = lesson;
   const tq::json::Object metadata = velkor::lesson_metadata(course, lesson, {number, of}, slug, run);
-  const double at = velkor::thumbnail_time(lesson, 5.0);
-  if (!(at >= 0 && at <= 4.9)) std::abort();
+  const double last_frame = velkor::report_last_frame(lesson, 5.0);
+  const double at = velkor::thumbnail_time(lesson, 5.0, last_frame);
+  if (!(at >= 0 && at <= 4.9 && at <= std::max(last_frame, 0.0))) std::abort();
   (void)tq::json::write(tq::json::Value(metadata));
   return velkor::lesson_result(metadata, slug, lesson);
 }
