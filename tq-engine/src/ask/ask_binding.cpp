@@ -2,6 +2,7 @@
 // assignments, and the final assembly of inputs, needs and the doubts about optional inputs that
 // the question mentions but this reader does not read.
 #include "ask_binding.h"
+#include "ask_value_naming.h"
 
 #include <cmath>
 
@@ -100,6 +101,11 @@ std::optional<InputValue> assigned_value(BindingWork& work, const ProcedureInput
       }
       if (unit && !is_dimensionless(unit->unit)) {
         doubts.push_back(in.symbol + " is a pure number, but a unit is written after it");
+        return std::nullopt;
+      }
+      if (const std::string based = based_on_length(tokens, i + 2, unit ? unit->token_count : 0);
+          length_basis_differs(based, in.meaning)) {
+        doubts.push_back(in.symbol + " is stated based on the " + based + ", but this capability's is the " + in.meaning);
         return std::nullopt;
       }
       if (i + 3 < tokens.size() && tokens[i + 3].raw == "%") {

@@ -215,6 +215,69 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
   return best;
 }
 
+namespace {
+
+bool parses_as_unit(std::string_view text) {
+  if (text.empty()) return false;
+  if (const std::optional<std::string> book = textbook_unit_text(text); book && parse_unit_expr(*book).ok()) return true;
+  return parse_unit_expr(text).ok();
+}
+
+bool unit_operator(const Token& t) {
+  return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "^" || t.raw == "*" || t.raw == "(");
+}
+
+// Punctuation that may follow a value's unit without belonging to it.
+bool closes_unit(const Token& t) {
+  return t.kind == TokenKind::Symbol && std::string_view(".,;:?!)]").find(t.raw) != std::string_view::npos;
+}
+
+// The glued run of words and unit operators that starts at `k` ends in a name that a value
+// follows ("e/D = 0.001", "L/D 50"): a ratio's symbol, not a unit.
+bool run_names_next_value(std::span<const Token> tokens, std::size_t count, std::size_t k) {
+  std::size_t end = k + 1;
+  while (end < count && !tokens[end].spaced && (tokens[end].kind == TokenKind::Word || unit_operator(tokens[end]))) ++end;
+  if (end >= count) return false;
+  return tokens[end].raw == "=" || tokens[end].raw == ":" || (tokens[end].kind == TokenKind::Number && tokens[end].spaced);
+}
+
+}  // namespace
+
+bool unit_not_read_whole(std::span<const Token> tokens, std::size_t count, std::size_t p,
+                         const std::optional<UnitReading>& unit) {
+  count = std::min(count, tokens.size());
+  const std::size_t j = p + 1 + (unit ? unit->token_count : 0);
+  if (j >= count) return false;
+  const Token& t = tokens[j];
+  if (unit) {
+    // "5 kg/m3x", "3 m/", "20 °Cx": what is glued on after the unit read is more of the unit.
+    if (t.spaced || closes_unit(t)) return false;
+    if (t.kind == TokenKind::Word) return true;
+    if (t.kind != TokenKind::Symbol || t.raw == "%" || t.raw == "-" || t.raw == "'" || t.raw == "\"") return false;
+    return j + 1 >= count || !tokens[j + 1].spaced || unit_operator(t);
+  }
+  const bool next_glued = j + 1 < count && !tokens[j + 1].spaced;
+  // "5 (cm", "2 (m/s)": a bracket opened before a unit.
+  if (t.kind == TokenKind::Symbol && t.raw == "(")
+    return next_glued && tokens[j + 1].kind == TokenKind::Word && parses_as_unit(tokens[j + 1].raw) &&
+           !names_next_value(tokens, count, j + 1);
+  if (t.kind != TokenKind::Word || parses_as_unit(t.raw) || run_names_next_value(tokens, count, j)) return false;
+  if (next_glued) {
+    const Token& after = tokens[j + 1];
+    // "5 c/m", "5 kgg/m^3": a word that a unit's operator follows was meant as a unit.
+    if (unit_operator(after)) return true;
+    // "5 c#m": a stray character between two unit letters.
+    if (after.kind == TokenKind::Symbol && !closes_unit(after) && after.raw != "-" && after.raw != "'" &&
+        j + 2 < count && !tokens[j + 2].spaced && tokens[j + 2].kind == TokenKind::Word)
+      return true;
+  }
+  // "5 c m", "5 k m": a unit typed with a blank inside it.
+  if (j + 1 < count && tokens[j + 1].kind == TokenKind::Word && text::count_code_points(t.raw) <= 2 &&
+      !names_next_value(tokens, count, j + 1))
+    return parses_as_unit(t.raw + tokens[j + 1].raw) && !parses_as_unit(t.raw);
+  return false;
+}
+
 bool same_dimensions(const Dimensions& a, const Dimensions& b) { return a == b; }
 
 bool is_dimensionless(const Dimensions& d) {

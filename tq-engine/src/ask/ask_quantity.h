@@ -32,6 +32,12 @@ std::optional<std::string> textbook_unit_text(std::string_view text);
 std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
                                           std::size_t position);
 
+// Whether the text after the number at `position` was meant as its unit but cannot be read
+// whole ("5 c/m", "5 (cm", "5 c m", "5 kg/m3x"): such a value is not used, since the part that
+// reads would be used without the rest. `unit` is what read_unit_text read there.
+bool unit_not_read_whole(std::span<const Token> tokens, std::size_t count, std::size_t position,
+                         const std::optional<UnitReading>& unit);
+
 // A list of numbers (nested at most three levels) as a JSON array; nothing otherwise.
 std::optional<json::Value> parse_list_value(std::string_view text);
 // The forgiving list syntax ("[+1, .5, 2,]"); advances `position` past what it read.

@@ -2,6 +2,7 @@
 // phrases and from the kinds of stated quantities, the stated quantities with their units and
 // context words, and the asked label, the longest label phrase among the asked words.
 #include "ask_terms.h"
+#include "ask_roles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,6 +325,12 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     if (t.kind != TokenKind::Number || (k > 0 && tokens[k - 1].raw == "^")) continue;
     StatedQuantity q;
     std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k);
+    // A unit read only in part would put the value in the wrong unit (5 m for "5 c/m"): the value
+    // is left out, and every reading waits for it to be written again.
+    if (unit_not_read_whole(tokens, tokens.size(), k, unit)) {
+      terms.doubts.push_back(unread_unit_doubt(t.raw));
+      continue;
+    }
     q.text = t.raw;
     std::size_t skip = 0;
     if (unit) {
@@ -369,6 +376,8 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     }
     q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
     q.held_constant = unit && held_constant(pack, index, tokens, k, q.dims);
+    q.position = k;
+    if (is_dimensionless(q.dims)) q.based_on = based_on_length(tokens, k, skip);
     q.end = k + skip + 1;
     q.from_to_side = side;
     q.place = place;
@@ -740,8 +749,13 @@ bool phrase_matches(std::string_view phrase, std::span<const std::string> words)
   return contains_run(words, text_words(phrase));
 }
 
+std::string unread_unit_doubt(std::string_view number) {
+  return "the unit written after " + std::string(number) + " cannot be read whole";
+}
+
 QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens) {
   QuestionTerms terms;
+  terms.tokens = tokens;
   terms.question_words = plain_words(tokens);
   const std::vector<std::string>& words = terms.question_words;
   unread_wordings(pack, words, words_outside_conditions(tokens), terms.doubts);
@@ -771,6 +785,7 @@ TermsReading apply_terms(const Pack& pack, const ReaderIndex& index, std::span<c
       reading.candidates.push_back(std::move(*c));
   }
   reading.foreign_asked = foreign_asked_words(pack, index, terms);
+  reading.contradiction = contradicted_roles(pack, tokens, terms.quantities);
   reading.doubts = std::move(terms.doubts);
   if (!terms.label) reading.doubts.emplace_back("the asked quantity is not named");
   return reading;
