@@ -279,6 +279,7 @@ bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInp
   if (n.direction != 0 && input_direction(in) == -n.direction) return false;
   if (n.stream != 0 && input_stream(in) == -n.stream) return false;
   if (length_basis_differs(n.based_on, in.meaning)) return false;
+  if (n.unit && ratio_basis_differs(n.unit->text, in.meaning)) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) {
     if (bare_after_own_symbol(work, n, in, *kind)) return in.type != "integer";
@@ -513,6 +514,8 @@ void place_free_numbers(BindingWork& work) {
     n.percent = k + 1 < tokens.size() && tokens[k + 1].raw == "%";
     const std::size_t skip = n.percent ? 1 : n.unit ? n.unit->token_count : 0;
     n.context = context_words(tokens, k, skip);
+    if (n.unit && !n.percent)
+      for (const std::string& w : amount_ratio_words(tokens, k, *n.unit)) n.context.push_back({normalize_word(w), 1.0f});
     const Dimensions dims = n.unit && !n.percent ? n.unit->unit.dims : Dimensions{};
     n.naming = read_value_naming(work.pack, work.index, tokens, k, skip, dims);
     if (is_dimensionless(dims)) n.based_on = based_on_length(tokens, k, skip);

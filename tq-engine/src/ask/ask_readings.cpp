@@ -1032,6 +1032,11 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
                                         bare_before_own_kind_in_other_unit(relation, terms, i, *inputs[j], *kinds[j])))
           continue;
         has_place[i] = true;
+        if (const std::size_t blank = q.text.find(' ');
+            blank != std::string::npos && ratio_basis_differs(std::string_view(q.text).substr(blank + 1), inputs[j]->desc)) {
+          blocked[i] = true;
+          continue;
+        }
         // "Re based on the radius" is no Reynolds number of a correlation defined on the diameter.
         if (is_dimensionless(kinds[j]->dim) && length_basis_differs(q.based_on, inputs[j]->desc)) {
           blocked[i] = true;

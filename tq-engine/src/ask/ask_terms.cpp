@@ -343,6 +343,8 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
       q.dims = unit->unit.dims;
     }
     q.context = context_words(tokens, k, skip);
+    if (unit)
+      for (const std::string& w : amount_ratio_words(tokens, k, *unit)) q.context.push_back({normalize_word(w), 1.0f});
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
     q.unit_read = unit.has_value();
     const QuantityKind* density = unit ? nullptr : find_kind(pack, "density");
