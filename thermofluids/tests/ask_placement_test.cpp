@@ -193,8 +193,22 @@ TEST(AskPlacement, AnAmountPerAmountReadsAsTheRatio) {
             "o2_moles", 5.0},
            {"Moist air at 30 °C carries 0.015 kg of water vapour per kg of dry air. What is its specific enthalpy?",
             "moist_air_enthalpy", "h", 68532.0},
+           {"A fuel with LHV = 50 MJ/kg is burned with 17.2 kg of air for each kg of fuel, reactants at 298 K, products "
+            "cp = 1.4 kJ/kg K. Adiabatic flame temperature?",
+            "adiabatic_flame_temperature_simple", "T_ad", 2260.3233908948196},
        })
     ask_replies::expect_solved(c);
+  // A ratio by moles is no air-fuel ratio by mass, though both are pure numbers.
+  expect_refused({"Methane burns with 12 moles of air per mole of fuel. What is the equivalence ratio?", ""});
+  const tq::json::Value reply = tq::ask_question(tq::subject_model(), "Methane burns with 20 kg of air per kg of fuel. How much excess air is that?");
+  ASSERT_EQ(member(reply, "outcome"), "SOLVED") << member(reply, "message");
+  EXPECT_NEAR(ask_replies::value_of(reply, "excess_air").value_or(0.0), 0.16820252203004382, 1e-9);
+}
+
+TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {
+  expect_refused({"Find the pressure at a depth of 7 m in sea water of density 1025 kg/m³.", "NEEDS_INPUT"});
+  ask_replies::expect_solved({"Find the gauge pressure at a depth of 7 m in sea water of density 1025 kg/m³.",
+                              "hydrostatic_gauge_pressure", "P", 1025.0 * 9.80665 * 7.0});
 }
 
 }  // namespace

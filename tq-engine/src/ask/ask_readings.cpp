@@ -1220,6 +1220,13 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   c.doubts = std::move(situations);
   c.doubts.insert(c.doubts.end(), gauge_doubts.begin(), gauge_doubts.end());
   c.doubts.insert(c.doubts.end(), terms.doubts.begin(), terms.doubts.end());
+  // "What is the pressure 10 m under water?": a gauge value answers a question that says neither
+  // gauge nor absolute only by guessing which one it asks for.
+  if (terms.label && terms.label->role == "plain" && target->role == "gauge") {
+    const WordSet& gauge = labels.gauge_words(target->kind);
+    if (std::none_of(words.begin(), words.end(), [&](const std::string& w) { return gauge.contains(w); }))
+      c.doubts.push_back("the asked " + blank_underscores(target->kind) + " may be a gauge or an absolute one");
+  }
   // "the drag per unit length" asks for a quantity per length, which a plain drag force is not.
   if (per_length(terms.asked_per) && text::to_lower(target->desc).find("per ") == std::string::npos)
     c.doubts.push_back("the asked quantity is per unit length, which " + target->desc + " is not");
