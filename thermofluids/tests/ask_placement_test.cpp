@@ -165,8 +165,18 @@ TEST(AskPlacement, SymbolsWithCommasAndRatiosReadAsTheCapabilitysSymbol) {
             "300 °C is cooled in air at T_∞ = 25 °C with h = 20 W/m²K. Temperature after 600 s (lumped)?",
             "lumped_capacitance_temperature", "T", 523.2078556302063},
            {"Nu_D = 100, k_f = 0.026 W/m K and D = 0.5 m; find h.", "nusselt_heat_transfer_coefficient", "h", 5.2},
+           {"Counterflow HX with T_h,i = 150 °C, T_h,o = 90 °C, T_c,i = 30 °C and T_c,o = 70 °C. LMTD = ?", "lmtd",
+            "lmtd", 69.52118993564416},
        })
     ask_replies::expect_solved(c);
+  // A ratio's value is no value of either of its symbols: the reply asks for them.
+  const tq::json::Value reply =
+      tq::ask_question(tq::subject_model(), "Darcy-Weisbach head loss with f = 0.02, L/D = 1000 and v = 2 m/s?");
+  EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT") << member(reply, "message");
+  const tq::json::Value* inputs = reply.get("inputs");
+  ASSERT_NE(inputs, nullptr);
+  EXPECT_EQ(inputs->get("D"), nullptr);
+  EXPECT_EQ(inputs->get("L"), nullptr);
 }
 
 TEST(AskPlacement, AUnitThatCannotBeReadWholeIsAskedFor) {

@@ -1032,6 +1032,16 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
                                         bare_before_own_kind_in_other_unit(relation, terms, i, *inputs[j], *kinds[j])))
           continue;
         has_place[i] = true;
+        // "L/D = 1000" names a ratio: it is no value of a symbol that is not a ratio ("C_min/C_max"
+        // is the capacity ratio).
+        if (const std::size_t slash = q.lead.find('/');
+            slash != std::string::npos &&
+            symbol_form(inputs[j]->name) != symbol_form(q.lead.substr(0, slash) + q.lead.substr(slash + 1)) &&
+            !(is_dimensionless(kinds[j]->dim) && (text::to_lower(inputs[j]->desc).find("ratio") != std::string::npos ||
+                                                  text::to_lower(inputs[j]->desc).find("relative") != std::string::npos))) {
+          blocked[i] = true;
+          continue;
+        }
         if (const std::size_t blank = q.text.find(' ');
             blank != std::string::npos && ratio_basis_differs(std::string_view(q.text).substr(blank + 1), inputs[j]->desc)) {
           blocked[i] = true;

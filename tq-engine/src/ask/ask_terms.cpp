@@ -86,6 +86,10 @@ void context_tags(const ReaderIndex& index, std::span<const std::string> questio
 std::string lead_word(std::span<const Token> tokens, std::size_t k) {
   while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":")) --k;
   if (k == 0 || tokens[k - 1].kind != TokenKind::Word) return {};
+  // "L/D = 1000", "e/D = 0.001": the name is the ratio, never its last symbol alone.
+  if (k >= 3 && tokens[k - 2].raw == "/" && !tokens[k - 2].spaced && !tokens[k - 1].spaced &&
+      tokens[k - 3].kind == TokenKind::Word)
+    return normalize_word(tokens[k - 3].text) + "/" + normalize_word(tokens[k - 1].text);
   // "cp,a = 1.005", "c_p,v": a subscript after a comma belongs to the symbol ("cpa").
   if (k >= 3 && tokens[k - 2].raw == "," && !tokens[k - 2].spaced && !tokens[k - 1].spaced &&
       tokens[k - 3].kind == TokenKind::Word && text::count_code_points(tokens[k - 1].text) <= 2)
