@@ -67,6 +67,8 @@ PASSED_OVER = FLUIDS + [
     "mean", "average", "avg", "acts", "acting", "travels", "travelling", "traveling", "outflow",
     "formula", "formulas", "equation", "relation", "correlation", "expression", "method",
     "darcy",
+    # "HX", the short name of a heat exchanger, which the capability names in full
+    "hx",
     "inflow", "wave", "burning", "radial", "radially", "fully", "developed", "heated", "cooled",
     # the thing a material is shaped into, which names no quantity of it
     "block", "blocks", "piece", "chunk",

@@ -2,6 +2,7 @@
 // assignments, and the final assembly of inputs, needs and the doubts about optional inputs that
 // the question mentions but this reader does not read.
 #include "ask_binding.h"
+#include "ask_value_naming.h"
 
 #include <cmath>
 
@@ -102,6 +103,11 @@ std::optional<InputValue> assigned_value(BindingWork& work, const ProcedureInput
         doubts.push_back(in.symbol + " is a pure number, but a unit is written after it");
         return std::nullopt;
       }
+      if (const std::string based = based_on_length(tokens, i + 2, unit ? unit->token_count : 0);
+          length_basis_differs(based, in.meaning)) {
+        doubts.push_back(in.symbol + " is stated based on the " + based + ", but this capability's is the " + in.meaning);
+        return std::nullopt;
+      }
       if (i + 3 < tokens.size() && tokens[i + 3].raw == "%") {
         work.used[i + 3] = true;
         return InputValue{value.number / 100.0};
@@ -135,6 +141,29 @@ std::optional<std::string> written_ratio(std::span<const Token> tokens, std::siz
   return above + tokens[i].text;
 }
 
+// A symbol's name as its letters and subscripts run together, with a subscript "in" or "out"
+// written as the "i" or "o" books also use: "Th_in" and "T_h,i" both read "thi".
+std::string subscript_letters(std::string_view name) {
+  std::string out;
+  for (std::string_view part : split_on(text::to_lower(name), '_'))
+    for (std::string_view piece : split_on(part, ','))
+      out += piece == "in" ? "i" : piece == "out" ? "o" : std::string(piece);
+  return out;
+}
+
+// "T_h,i = 150 °C", "T_c,o": a symbol written with a second subscript after a comma, whose
+// first part ends at the word before the comma; the procedure's input whose name runs the same.
+const ProcedureInput* input_with_second_subscript(const Procedure& procedure, std::span<const Token> tokens,
+                                                  std::size_t i) {
+  if (i < 2 || tokens[i - 1].raw != "," || tokens[i - 1].spaced || tokens[i].spaced ||
+      tokens[i - 2].kind != TokenKind::Word || tokens[i - 2].text.find('_') == std::string::npos)
+    return nullptr;
+  const std::string written = subscript_letters(tokens[i - 2].text + "," + tokens[i].text);
+  for (const ProcedureInput& in : procedure.inputs)
+    if (subscript_letters(in.symbol) == written) return &in;
+  return nullptr;
+}
+
 }  // namespace
 
 void bind_assignments(BindingWork& work) {
@@ -144,7 +173,8 @@ void bind_assignments(BindingWork& work) {
     if (tokens[i].kind != TokenKind::Word) continue;
     if (tokens[i + 1].raw != "=" && tokens[i + 1].raw != ":") continue;
     if (work.used[i + 2]) continue;
-    const ProcedureInput* in = input_named(work.procedure, tokens[i].text);
+    const ProcedureInput* in = input_with_second_subscript(work.procedure, tokens, i);
+    if (in == nullptr) in = input_named(work.procedure, tokens[i].text);
     if (const std::optional<std::string> ratio = written_ratio(tokens, i); in == nullptr && ratio)
       in = input_named(work.procedure, *ratio);
     if (in == nullptr) {
@@ -161,6 +191,7 @@ void bind_assignments(BindingWork& work) {
     if (work.bound.contains(in->symbol)) work.candidate.doubts.push_back(in->symbol + " is given twice");
     work.bound.insert_or_assign(in->symbol, std::move(*value));
     work.used[i] = work.used[i + 1] = work.used[i + 2] = true;
+    if (i >= 2 && tokens[i - 1].raw == "," && !tokens[i - 1].spaced) work.used[i - 1] = work.used[i - 2] = true;
   }
 }
 

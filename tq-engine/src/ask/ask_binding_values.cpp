@@ -162,6 +162,7 @@ struct FreeNumber {
   ValueNaming naming;
   int direction = 0;  // +1 written as where a stream enters, -1 where it leaves, 0 unsaid
   int stream = 0;     // +1 the hot stream by its own values, -1 the cold one, 0 unsaid
+  std::string based_on;  // the length a group says it is based on ("radius"), or empty
 };
 
 // +1 for an input of the hot stream ("Th_in", "hot stream inlet temperature"), -1 for the cold one.
@@ -277,6 +278,8 @@ bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInp
   if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
   if (n.direction != 0 && input_direction(in) == -n.direction) return false;
   if (n.stream != 0 && input_stream(in) == -n.stream) return false;
+  if (length_basis_differs(n.based_on, in.meaning)) return false;
+  if (n.unit && ratio_basis_differs(n.unit->text, in.meaning)) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) {
     if (bare_after_own_symbol(work, n, in, *kind)) return in.type != "integer";
@@ -504,11 +507,18 @@ void place_free_numbers(BindingWork& work) {
     FreeNumber n;
     n.position = k;
     n.unit = read_unit_text(tokens, tokens.size(), k);
+    if (unit_not_read_whole(tokens, tokens.size(), k, n.unit)) {
+      ++work.candidate.unread;
+      continue;
+    }
     n.percent = k + 1 < tokens.size() && tokens[k + 1].raw == "%";
     const std::size_t skip = n.percent ? 1 : n.unit ? n.unit->token_count : 0;
     n.context = context_words(tokens, k, skip);
+    if (n.unit && !n.percent)
+      for (const std::string& w : amount_ratio_words(tokens, k, *n.unit)) n.context.push_back({normalize_word(w), 1.0f});
     const Dimensions dims = n.unit && !n.percent ? n.unit->unit.dims : Dimensions{};
     n.naming = read_value_naming(work.pack, work.index, tokens, k, skip, dims);
+    if (is_dimensionless(dims)) n.based_on = based_on_length(tokens, k, skip);
     numbers.push_back(std::move(n));
   }
   if (numbers.empty()) return;

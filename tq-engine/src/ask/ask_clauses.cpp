@@ -208,6 +208,8 @@ QuantityPhrase asked_phrase(std::span<const Token> tokens) {
   // Without a question verb, a clause that ends in "?" ("..., reynolds number?") is what is asked.
   for (std::size_t q = tokens.size(); q-- > 1;) {
     if (tokens[q].raw != "?") continue;
+    // "LMTD = ?", "T2 = ?": the name written before an empty "=" is what is asked.
+    if (q >= 2 && tokens[q - 1].raw == "=" && is_word(tokens[q - 2])) return filler_words(tokens, q - 2, q - 1);
     std::size_t from = asked_clause_start(tokens, q);
     // "kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?" ends in a stated value.
     if (from < q && is_word(tokens[from]) && !names_stated_value(tokens, from, q)) return filler_words(tokens, from, q);

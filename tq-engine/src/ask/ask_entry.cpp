@@ -14,6 +14,7 @@
 #include "ask_documented.h"
 #include "ask_forms.h"
 #include "ask_reply.h"
+#include "ask_roles.h"
 #include "ask_terms.h"
 #include "pack.h"
 #include "subject.h"
@@ -340,7 +341,16 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   const std::shared_ptr<const ReaderIndex> shared = shared_reader_index(pack);
   const ReaderIndex& index = *shared;
   const std::pair<std::size_t, std::size_t> trimmed = trim_question(tokens);
-  if (std::optional<json::Value> reply = documented_answer(model, index, tokens, trimmed)) return std::move(*reply);
+  if (std::optional<json::Value> reply = documented_answer(model, index, tokens, trimmed)) {
+    // A documented wording with the roles of its temperatures contradicted is refused all the same.
+    if (std::optional<std::string> contradiction =
+            contradicted_roles(pack, tokens, read_question_terms(pack, index, tokens).quantities)) {
+      set_member(*reply, "outcome", json::Value("INVALID_INPUT"));
+      drop_answer(*reply);
+      set_member(*reply, "message", json::Value(*contradiction));
+    }
+    return std::move(*reply);
+  }
 
   const std::span<const Token> kept = std::span<const Token>(tokens).subspan(trimmed.first, trimmed.second - trimmed.first);
   const std::vector<IndexHit> hits = score_index_entries(index, search_words(kept));
@@ -353,11 +363,13 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   std::vector<ReadingCandidate> candidates;
   std::vector<std::string> question_doubts;
   std::vector<std::string> foreign_asked;
+  std::optional<std::string> contradiction;
   if (!pack.relations.empty()) {
     TermsReading terms = apply_terms(pack, index, tokens, hits);
     candidates = std::move(terms.candidates);
     question_doubts = std::move(terms.doubts);
     foreign_asked = std::move(terms.foreign_asked);
+    contradiction = std::move(terms.contradiction);
   }
   const float floor = hits[0].score * kShortlistFloor;
   for (std::size_t h = 0; h < hits.size() && h < kShortlist; ++h) {
@@ -368,7 +380,7 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
     if (reads_nothing(c)) continue;
     c.score = hits[h].score + c.bonus;
     for (const std::string& d : question_doubts)
-      if (d.starts_with("the wording")) c.doubts.push_back(d);
+      if (d.starts_with("the wording") || d.starts_with("the unit written after")) c.doubts.push_back(d);
     candidates.push_back(std::move(c));
   }
   // A formula reading left open only because a value's own words kept it off an input asks for
@@ -407,6 +419,15 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   if (!answered && !foreign_asked.empty()) {
     candidates.clear();
     for (const std::string& w : foreign_asked) question_doubts.push_back("the asked '" + w + "' is not a word of this model");
+  }
+
+  if (contradiction) {
+    if (candidates.empty()) return refusal_answer("INVALID_INPUT", *contradiction);
+    json::Value reply = run_capability(model, candidates[0], kReaderReading, {});
+    set_member(reply, "outcome", json::Value("INVALID_INPUT"));
+    drop_answer(reply);
+    set_member(reply, "message", json::Value(*contradiction));
+    return reply;
   }
 
   if (candidates.empty()) {

@@ -193,7 +193,7 @@ void check_foreign_words(Context& c, const WordSet& naming_words) {
   for (const Token& t : c.tokens) {
     if (!is_acronym_like(t)) continue;
     const std::string w = normalize_word(t.text);
-    if (weights.contains(w) && foreign(w)) {
+    if (weights.contains(w) && foreign(w) && !c.passed.contains(w)) {
       doubt(w);
       return;
     }
@@ -398,6 +398,7 @@ std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) 
   const std::pair<std::size_t, std::size_t> whole = find_question_verb(tokens);
   for (std::size_t q = tokens.size(); q-- > 1;) {
     if (tokens[q].raw != "?") continue;
+    if (q >= 2 && tokens[q - 1].raw == "=" && tokens[q - 2].kind == TokenKind::Word) return {q - 2, q - 1};
     std::size_t from = q;
     while (from > 0 && !(tokens[from - 1].kind == TokenKind::Symbol &&
                          std::string_view(".?!;,").find(tokens[from - 1].raw) != std::string_view::npos))

@@ -43,9 +43,22 @@ bool spaced_factor(const std::string& candidate, const Token& t) {
 // The unit of a time written out after "per" ("per minute", "per second").
 std::string time_word(const std::string& w) {
   if (w == "minute" || w == "minutes") return "min";
-  if (w == "second" || w == "seconds" || w == "sec") return "s";
+  if (w == "second" || w == "seconds" || w == "sec" || w == "secs") return "s";
   if (w == "hour" || w == "hours") return "h";
   return w;
+}
+
+// A unit written out as a word after the number ("10 minutes", "2 metres", "18 kilograms").
+std::string unit_word(const std::string& w) {
+  static const std::pair<std::string_view, std::string_view> kWords[] = {
+      {"metre", "m"},    {"metres", "m"},   {"meter", "m"},   {"meters", "m"},     {"kilogram", "kg"},
+      {"kilograms", "kg"}, {"gram", "g"},   {"grams", "g"},   {"kilometre", "km"}, {"kilometres", "km"},
+      {"kilometer", "km"}, {"kilometers", "km"}, {"millimetre", "mm"}, {"millimetres", "mm"},
+      {"millimeter", "mm"}, {"millimeters", "mm"}, {"centimetre", "cm"}, {"centimetres", "cm"},
+      {"centimeter", "cm"}, {"centimeters", "cm"}, {"mole", "mol"}, {"moles", "mol"}};
+  for (const auto& [word, unit] : kWords)
+    if (w == word) return std::string(unit);
+  return time_word(w);
 }
 
 std::string with_ascii_powers(std::string_view text) {
@@ -104,29 +117,42 @@ std::optional<UnitReading> amount_ratio_unit(std::span<const Token> tokens, std:
   constexpr std::size_t kSubstanceWords = 2;
   const auto unit_at = [&](std::size_t k) -> std::optional<Unit> {
     if (k >= count || tokens[k].kind != TokenKind::Word) return std::nullopt;
-    UnitResult parsed = parse_unit_expr(tokens[k].raw);
+    UnitResult parsed = parse_unit_expr(unit_word(tokens[k].text) != tokens[k].text ? unit_word(tokens[k].text) : tokens[k].raw);
     if (!parsed.ok()) return std::nullopt;
     return *parsed.unit;
   };
-  // The words after "of" up to "per" (or up to kSubstanceWords of them at the end).
+  // "per", "for each", "for every": the tokens that divide, or 0.
+  const auto per_at = [&](std::size_t k) -> std::size_t {
+    if (k >= count || tokens[k].kind != TokenKind::Word) return 0;
+    if (tokens[k].text == "per") return 1;
+    const bool each = k + 1 < count && (tokens[k + 1].text == "each" || tokens[k + 1].text == "every");
+    return tokens[k].text == "for" && each ? 2 : 0;
+  };
+  // The words of what it is an amount of ("of air", "air") up to the dividing words, or up to
+  // kSubstanceWords of them at the end; the end of the substance.
   const auto substance = [&](std::size_t k, bool until_per) -> std::optional<std::size_t> {
-    if (k >= count || tokens[k].kind != TokenKind::Word || tokens[k].text != "of") return std::nullopt;
+    if (k < count && tokens[k].kind == TokenKind::Word && tokens[k].text == "of") ++k;
     std::size_t n = 0;
-    while (k + 1 + n < count && n < kSubstanceWords && tokens[k + 1 + n].kind == TokenKind::Word &&
-           tokens[k + 1 + n].text != "per" && !unit_at(k + 1 + n))
+    while (k + n < count && n < kSubstanceWords && tokens[k + n].kind == TokenKind::Word && per_at(k + n) == 0 &&
+           !unit_at(k + n))
       ++n;
     if (n == 0) return std::nullopt;
-    if (until_per && (k + 1 + n >= count || tokens[k + 1 + n].text != "per")) return std::nullopt;
-    return k + 1 + n;
+    if (until_per && per_at(k + n) == 0) return std::nullopt;
+    return k + n;
   };
   const std::optional<Unit> above = unit_at(p + 1);
   if (!above) return std::nullopt;
   const std::optional<std::size_t> per = substance(p + 2, true);
   if (!per) return std::nullopt;
-  const std::optional<Unit> below = unit_at(*per + 1);
+  const std::size_t below_at = *per + per_at(*per);
+  const std::optional<Unit> below = unit_at(below_at);
   if (!below || below->dims != above->dims) return std::nullopt;
-  const std::size_t end = substance(*per + 2, false).value_or(*per + 2);
-  const std::string text = tokens[p + 1].raw + "/" + tokens[*per + 1].raw;
+  const std::size_t end = substance(below_at + 1, false).value_or(below_at + 1);
+  const auto written = [&](std::size_t k) {
+    const std::string word = unit_word(tokens[k].text);
+    return word != tokens[k].text ? word : tokens[k].raw;
+  };
+  const std::string text = written(p + 1) + "/" + written(below_at);
   UnitResult parsed = parse_unit_expr(text);
   if (!parsed.ok()) return std::nullopt;
   return UnitReading{text, end - p - 1, *parsed.unit};
@@ -195,6 +221,12 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
         best = UnitReading{text, celsius || fahrenheit ? std::size_t{2} : std::size_t{1}, *parsed.unit};
       break;
     }
+    // "10 minutes", "2 metres": a unit written out in a word, alone after the number.
+    if (i == 1 && t.kind == TokenKind::Word && unit_word(t.text) != t.text) {
+      const std::string word = unit_word(t.text);
+      if (UnitResult parsed = parse_unit_expr(word); parsed.ok()) best = UnitReading{word, 1, *parsed.unit};
+      break;
+    }
     if (t.spaced && i >= 2) candidate += '*';
     // "W/m.K": a full stop between two unit names multiplies them.
     candidate += t.raw == "." ? std::string("*") : t.raw;
@@ -213,6 +245,103 @@ std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::si
   // degree Rankine of the number before it.
   if (best && best->text == "R" && p + 2 < count && tokens[p + 2].kind == TokenKind::Number) return std::nullopt;
   return best;
+}
+
+namespace {
+
+bool parses_as_unit(std::string_view text) {
+  if (text.empty()) return false;
+  if (const std::optional<std::string> book = textbook_unit_text(text); book && parse_unit_expr(*book).ok()) return true;
+  return parse_unit_expr(text).ok();
+}
+
+bool unit_operator(const Token& t) {
+  return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "^" || t.raw == "*" || t.raw == "(");
+}
+
+// Punctuation that may follow a value's unit without belonging to it.
+bool closes_unit(const Token& t) {
+  return t.kind == TokenKind::Symbol && std::string_view(".,;:?!)]").find(t.raw) != std::string_view::npos;
+}
+
+// The glued run of words and unit operators that starts at `k` ends in a name that a value
+// follows ("e/D = 0.001", "L/D 50"): a ratio's symbol, not a unit.
+bool run_names_next_value(std::span<const Token> tokens, std::size_t count, std::size_t k) {
+  std::size_t end = k + 1;
+  while (end < count && !tokens[end].spaced && (tokens[end].kind == TokenKind::Word || unit_operator(tokens[end]))) ++end;
+  if (end >= count) return false;
+  return tokens[end].raw == "=" || tokens[end].raw == ":" || (tokens[end].kind == TokenKind::Number && tokens[end].spaced);
+}
+
+}  // namespace
+
+bool unit_not_read_whole(std::span<const Token> tokens, std::size_t count, std::size_t p,
+                         const std::optional<UnitReading>& unit) {
+  count = std::min(count, tokens.size());
+  const std::size_t j = p + 1 + (unit ? unit->token_count : 0);
+  if (j >= count) return false;
+  const Token& t = tokens[j];
+  if (unit) {
+    // "5 kg/m3x", "3 m/", "20 °Cx": what is glued on after the unit read is more of the unit.
+    if (t.spaced || closes_unit(t)) return false;
+    if (t.kind == TokenKind::Word) return true;
+    if (t.kind != TokenKind::Symbol || t.raw == "%" || t.raw == "-" || t.raw == "'" || t.raw == "\"") return false;
+    return j + 1 >= count || !tokens[j + 1].spaced || unit_operator(t);
+  }
+  const bool next_glued = j + 1 < count && !tokens[j + 1].spaced;
+  // "5 (cm", "2 (m/s)": a bracket opened before a unit.
+  if (t.kind == TokenKind::Symbol && t.raw == "(")
+    return next_glued && tokens[j + 1].kind == TokenKind::Word && parses_as_unit(tokens[j + 1].raw) &&
+           !names_next_value(tokens, count, j + 1);
+  if (t.kind != TokenKind::Word || parses_as_unit(t.raw) || run_names_next_value(tokens, count, j)) return false;
+  if (next_glued) {
+    const Token& after = tokens[j + 1];
+    // "5 c/m", "5 kgg/m^3": a word that a unit's operator follows was meant as a unit.
+    if (unit_operator(after)) return true;
+    // "5 c#m": a stray character between two unit letters.
+    if (after.kind == TokenKind::Symbol && !closes_unit(after) && after.raw != "-" && after.raw != "'" &&
+        j + 2 < count && !tokens[j + 2].spaced && tokens[j + 2].kind == TokenKind::Word)
+      return true;
+  }
+  // "5 c m", "5 k m": a unit typed with a blank inside it.
+  if (j + 1 < count && tokens[j + 1].kind == TokenKind::Word && text::count_code_points(t.raw) <= 2 &&
+      !names_next_value(tokens, count, j + 1))
+    return parses_as_unit(t.raw + tokens[j + 1].raw) && !parses_as_unit(t.raw);
+  return false;
+}
+
+std::vector<std::string> amount_ratio_words(std::span<const Token> tokens, std::size_t p, const UnitReading& unit) {
+  std::vector<std::string> words;
+  if (unit.text.find('/') == std::string::npos) return words;
+  bool names_amounts = false;
+  for (std::size_t k = p + 1; k <= p + unit.token_count && k < tokens.size(); ++k) {
+    const Token& t = tokens[k];
+    if (t.kind != TokenKind::Word) continue;
+    if (t.text == "of" || t.text == "for" || t.text == "each" || t.text == "every") {
+      names_amounts = true;
+      continue;
+    }
+    if (t.text == "per" || unit_word(t.text) != t.text || parse_unit_expr(t.raw).ok()) continue;
+    names_amounts = true;
+    words.push_back(t.text);
+  }
+  if (!names_amounts) words.clear();
+  return words;
+}
+
+bool ratio_basis_differs(std::string_view unit_text, std::string_view desc) {
+  const std::size_t slash = unit_text.find('/');
+  if (slash == std::string_view::npos) return false;
+  const UnitResult above = parse_unit_expr(unit_text.substr(0, slash));
+  if (!above.ok()) return false;
+  constexpr std::size_t kMass = 0, kAmount = 5;
+  const bool molar = !(above.unit->dims[kAmount] == Ratio{});
+  const bool mass = !(above.unit->dims[kMass] == Ratio{});
+  const std::string d = text::to_lower(desc);
+  const bool by_mass = d.find("by mass") != std::string::npos || d.find("kg of") != std::string::npos;
+  const bool by_mole = d.find("by mole") != std::string::npos || d.find("molar") != std::string::npos ||
+                       d.find("mol of") != std::string::npos || d.find("moles") != std::string::npos;
+  return (molar && by_mass) || (mass && by_mole);
 }
 
 bool same_dimensions(const Dimensions& a, const Dimensions& b) { return a == b; }

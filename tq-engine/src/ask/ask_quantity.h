@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ask_tokens.h"
 #include "json.h"
@@ -31,6 +32,20 @@ std::optional<std::string> textbook_unit_text(std::string_view text);
 
 std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
                                           std::size_t position);
+
+// Whether the text after the number at `position` was meant as its unit but cannot be read
+// whole ("5 c/m", "5 (cm", "5 c m", "5 kg/m3x"): such a value is not used, since the part that
+// reads would be used without the rest. `unit` is what read_unit_text read there.
+bool unit_not_read_whole(std::span<const Token> tokens, std::size_t count, std::size_t position,
+                         const std::optional<UnitReading>& unit);
+
+// "20 kg of air per kg of fuel": the words of what the two amounts of a ratio unit are amounts of
+// ("air", "fuel"), which say what the value is as its context words do; empty for other units.
+std::vector<std::string> amount_ratio_words(std::span<const Token> tokens, std::size_t position, const UnitReading& unit);
+
+// "12 mol of air per mol of fuel" is a ratio by moles and no air-fuel ratio by mass, though both
+// are pure numbers: whether a ratio unit's amounts and a symbol's description disagree on that.
+bool ratio_basis_differs(std::string_view unit_text, std::string_view desc);
 
 // A list of numbers (nested at most three levels) as a JSON array; nothing otherwise.
 std::optional<json::Value> parse_list_value(std::string_view text);

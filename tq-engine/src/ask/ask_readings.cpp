@@ -643,6 +643,42 @@ bool lead_names_symbol(const StatedQuantity& q, const RelationSymbol& s) {
   return std::find(spelled.begin(), spelled.end(), name) != spelled.end();
 }
 
+// A symbol that is a difference of two values of its kind: a temperature difference, a pressure
+// drop or rise, an entropy change. Words in brackets only comment on it ("negative when the
+// sphere rises").
+bool is_difference_input(const RelationSymbol& s, const QuantityKind& kind) {
+  if (kind.difference) return true;
+  if (is_dimensionless(kind.dim)) return false;
+  std::string desc = s.desc;
+  for (std::size_t open = desc.find('('); open != std::string::npos; open = desc.find('(')) {
+    const std::size_t close = desc.find(')', open);
+    desc.erase(open, close == std::string::npos ? std::string::npos : close - open + 1);
+  }
+  for (const std::string& w : phrase_words(desc))
+    if (w == "difference" || w == "drop" || w == "rise" || w == "change") return true;
+  return false;
+}
+
+// Whether a value is stated as a change ("a 15 K difference", "ΔT = 15 K", "the pressure falls by
+// 20 kPa", "a pressure drop of 50 kPa") rather than as the state of something ("air at 20 °C",
+// "an inlet pressure of 2 bar"): only such a value can be a difference.
+bool stated_as_change(const Pack& pack, std::span<const Token> tokens, const StatedQuantity& q, const RelationSymbol& s) {
+  static const std::unordered_set<std::string_view> kChangeWords = {
+      "difference", "differential", "drop", "rise", "change", "fall", "increase", "decrease", "delta", "lmtd", "gradient"};
+  if (q.naming.relative || q.temperature_step != 0.0 || q.pressure_step != 0.0) return true;
+  if (q.naming.named) {
+    if (q.naming.named->kind == s.kind) return true;
+    if (const QuantityKind* named = find_kind(pack, q.naming.named->kind); named != nullptr && named->difference) return true;
+    for (const std::string& w : q.naming.words)
+      if (kChangeWords.contains(w)) return true;
+  }
+  if (lead_names_symbol(q, s) || q.lead.starts_with("\u03b4") || q.lead.starts_with("delta")) return true;
+  // "25 K between the inside and outside air": the value lies between two things, not at one.
+  if (!q.after_at && q.end < tokens.size() && tokens[q.end].kind == TokenKind::Word && tokens[q.end].text == "between")
+    return true;
+  return std::any_of(q.context.begin(), q.context.end(), [](const ContextWord& w) { return kChangeWords.contains(w.word); });
+}
+
 // "T_i 80 C T_o 30 C", "r_o 8 cm": a letter subscripted with the start of a role names the symbol
 // of that letter and role (T1, the inner temperature). Without the underscore only a two-letter
 // name that is no English word ("ti", not "to").
@@ -967,6 +1003,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   std::vector<bool> gauge_barred(rows, false);
   std::vector<bool> has_place(rows, false);
   std::vector<bool> restated(rows, false);
+  std::vector<std::vector<std::size_t>> kept_from_difference(rows);
   std::vector<std::vector<bool>> fit(rows, std::vector<bool>(inputs.size(), false));
   std::vector<const QuantityKind*> kinds;
   if (rows > 0) {
@@ -995,6 +1032,32 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
                                         bare_before_own_kind_in_other_unit(relation, terms, i, *inputs[j], *kinds[j])))
           continue;
         has_place[i] = true;
+        // "L/D = 1000" names a ratio: it is no value of a symbol that is not a ratio ("C_min/C_max"
+        // is the capacity ratio).
+        if (const std::size_t slash = q.lead.find('/');
+            slash != std::string::npos &&
+            symbol_form(inputs[j]->name) != symbol_form(q.lead.substr(0, slash) + q.lead.substr(slash + 1)) &&
+            !(is_dimensionless(kinds[j]->dim) && (text::to_lower(inputs[j]->desc).find("ratio") != std::string::npos ||
+                                                  text::to_lower(inputs[j]->desc).find("relative") != std::string::npos))) {
+          blocked[i] = true;
+          continue;
+        }
+        if (const std::size_t blank = q.text.find(' ');
+            blank != std::string::npos && ratio_basis_differs(std::string_view(q.text).substr(blank + 1), inputs[j]->desc)) {
+          blocked[i] = true;
+          continue;
+        }
+        // "Re based on the radius" is no Reynolds number of a correlation defined on the diameter.
+        if (is_dimensionless(kinds[j]->dim) && length_basis_differs(q.based_on, inputs[j]->desc)) {
+          blocked[i] = true;
+          continue;
+        }
+        // An absolute value ("air at 20 °C", "an inlet pressure of 2 bar") is no difference.
+        if (is_difference_input(*inputs[j], *kinds[j]) && !stated_as_change(pack, terms.tokens, q, *inputs[j])) {
+          kept_from_difference[i].push_back(j);
+          blocked[i] = true;
+          continue;
+        }
         if (gauge_value_for_absolute(q, *inputs[j], labels)) {
           gauge_barred[i] = true;
           continue;
@@ -1059,11 +1122,32 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   // "a pipe of diameter 10 cm which connects to a section of radius 2.5 cm": once a value is
   // kept off, the reply asks anyway, and a value that could go to either of two inputs of its
   // kind waits with it rather than dropping the reading.
-  const bool asks_anyway = std::any_of(a.open_rows.begin(), a.open_rows.end(), [&](std::size_t i) { return blocked[i]; });
+  // "hot fluid at 80 °C ... a 15 °C difference between the fluids": an absolute value that only a
+  // difference could take, where a value stated as the change fills that difference, states a
+  // condition the formula does not need.
+  std::vector<bool> states_only(rows, false);
+  // Two absolute values kept off one difference are the two ends of it, which a formula that takes
+  // both would read: this one does not read the question.
+  const auto kept_rows = std::count_if(kept_from_difference.begin(), kept_from_difference.end(),
+                                       [](const std::vector<std::size_t>& kept) { return !kept.empty(); });
+  if (kept_rows >= 2)
+    for (std::size_t i = 0; i < rows; ++i)
+      if (!kept_from_difference[i].empty() && std::none_of(fit[i].begin(), fit[i].end(), [](bool f) { return f; }))
+        blocked[i] = false;
+  for (std::size_t i : a.open_rows) {
+    const std::vector<std::size_t>& kept = kept_from_difference[i];
+    states_only[i] = !kept.empty() && std::none_of(fit[i].begin(), fit[i].end(), [](bool f) { return f; }) &&
+                     std::all_of(kept.begin(), kept.end(), [&](std::size_t j) {
+                       return std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& p) { return p.second == j; });
+                     });
+  }
+  const bool asks_anyway =
+      std::any_of(a.open_rows.begin(), a.open_rows.end(), [&](std::size_t i) { return blocked[i] && !states_only[i]; });
   std::size_t unplaced = 0;
   const bool groups_given = flow_groups_given(pack, relation, inputs, a);
   std::optional<WordSet> fluid_names;
   for (std::size_t i : a.open_rows) {
+    if (states_only[i]) continue;
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
     if (!has_place[i] && groups_given && !is_dimensionless(terms.quantities[i].dims)) continue;
     // "Oil (ρ = 900 kg/m³) ... the head loss": a density or viscosity written in the fluid's
@@ -1146,6 +1230,13 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   c.doubts = std::move(situations);
   c.doubts.insert(c.doubts.end(), gauge_doubts.begin(), gauge_doubts.end());
   c.doubts.insert(c.doubts.end(), terms.doubts.begin(), terms.doubts.end());
+  // "What is the pressure 10 m under water?": a gauge value answers a question that says neither
+  // gauge nor absolute only by guessing which one it asks for.
+  if (terms.label && terms.label->role == "plain" && target->role == "gauge") {
+    const WordSet& gauge = labels.gauge_words(target->kind);
+    if (std::none_of(words.begin(), words.end(), [&](const std::string& w) { return gauge.contains(w); }))
+      c.doubts.push_back("the asked " + blank_underscores(target->kind) + " may be a gauge or an absolute one");
+  }
   // "the drag per unit length" asks for a quantity per length, which a plain drag force is not.
   if (per_length(terms.asked_per) && text::to_lower(target->desc).find("per ") == std::string::npos)
     c.doubts.push_back("the asked quantity is per unit length, which " + target->desc + " is not");

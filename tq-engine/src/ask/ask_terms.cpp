@@ -2,6 +2,7 @@
 // phrases and from the kinds of stated quantities, the stated quantities with their units and
 // context words, and the asked label, the longest label phrase among the asked words.
 #include "ask_terms.h"
+#include "ask_roles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,10 @@ void context_tags(const ReaderIndex& index, std::span<const std::string> questio
 std::string lead_word(std::span<const Token> tokens, std::size_t k) {
   while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":")) --k;
   if (k == 0 || tokens[k - 1].kind != TokenKind::Word) return {};
+  // "L/D = 1000", "e/D = 0.001": the name is the ratio, never its last symbol alone.
+  if (k >= 3 && tokens[k - 2].raw == "/" && !tokens[k - 2].spaced && !tokens[k - 1].spaced &&
+      tokens[k - 3].kind == TokenKind::Word)
+    return normalize_word(tokens[k - 3].text) + "/" + normalize_word(tokens[k - 1].text);
   // "cp,a = 1.005", "c_p,v": a subscript after a comma belongs to the symbol ("cpa").
   if (k >= 3 && tokens[k - 2].raw == "," && !tokens[k - 2].spaced && !tokens[k - 1].spaced &&
       tokens[k - 3].kind == TokenKind::Word && text::count_code_points(tokens[k - 1].text) <= 2)
@@ -324,6 +329,12 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     if (t.kind != TokenKind::Number || (k > 0 && tokens[k - 1].raw == "^")) continue;
     StatedQuantity q;
     std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k);
+    // A unit read only in part would put the value in the wrong unit (5 m for "5 c/m"): the value
+    // is left out, and every reading waits for it to be written again.
+    if (unit_not_read_whole(tokens, tokens.size(), k, unit)) {
+      terms.doubts.push_back(unread_unit_doubt(t.raw));
+      continue;
+    }
     q.text = t.raw;
     std::size_t skip = 0;
     if (unit) {
@@ -336,6 +347,8 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
       q.dims = unit->unit.dims;
     }
     q.context = context_words(tokens, k, skip);
+    if (unit)
+      for (const std::string& w : amount_ratio_words(tokens, k, *unit)) q.context.push_back({normalize_word(w), 1.0f});
     q.naming = read_value_naming(pack, index, tokens, k, skip, q.dims);
     q.unit_read = unit.has_value();
     const QuantityKind* density = unit ? nullptr : find_kind(pack, "density");
@@ -369,6 +382,8 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     }
     q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
     q.held_constant = unit && held_constant(pack, index, tokens, k, q.dims);
+    q.position = k;
+    if (is_dimensionless(q.dims)) q.based_on = based_on_length(tokens, k, skip);
     q.end = k + skip + 1;
     q.from_to_side = side;
     q.place = place;
@@ -740,8 +755,13 @@ bool phrase_matches(std::string_view phrase, std::span<const std::string> words)
   return contains_run(words, text_words(phrase));
 }
 
+std::string unread_unit_doubt(std::string_view number) {
+  return "the unit written after " + std::string(number) + " cannot be read whole";
+}
+
 QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens) {
   QuestionTerms terms;
+  terms.tokens = tokens;
   terms.question_words = plain_words(tokens);
   const std::vector<std::string>& words = terms.question_words;
   unread_wordings(pack, words, words_outside_conditions(tokens), terms.doubts);
@@ -771,6 +791,7 @@ TermsReading apply_terms(const Pack& pack, const ReaderIndex& index, std::span<c
       reading.candidates.push_back(std::move(*c));
   }
   reading.foreign_asked = foreign_asked_words(pack, index, terms);
+  reading.contradiction = contradicted_roles(pack, tokens, terms.quantities);
   reading.doubts = std::move(terms.doubts);
   if (!terms.label) reading.doubts.emplace_back("the asked quantity is not named");
   return reading;

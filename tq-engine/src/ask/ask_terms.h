@@ -48,6 +48,8 @@ struct StatedQuantity {
   // The index of the value of the same dimension before it when a word of the flow going on
   // ("to", "into", "reduces", "narrows") stands between them: "from a 40 mm line ... to a 100 mm line".
   std::optional<std::size_t> downstream_of;
+  std::size_t position = 0;  // the value's number token
+  std::string based_on;  // "Re based on the radius": the length a group is based on, or empty
   std::size_t end = 0;  // the token after the value and its unit
   // "at a constant pressure of 1 atm": the value holds at the start and at the end of the process.
   bool held_constant = false;
@@ -85,6 +87,7 @@ struct QuestionTerms {
   bool asks_destination = false;  // "To what pressure must air be compressed ...": the state it ends in
   // "How many watts ...": the dimension of the unit the question counts its answer in.
   std::optional<Dimensions> asked_unit;
+  std::span<const Token> tokens;  // the question's tokens, which outlive the terms
 };
 
 struct TermsReading {
@@ -93,6 +96,9 @@ struct TermsReading {
   // Words of the asked quantity that no capability, label or situation of the model holds
   // ("the Fourier transform", "the gear ratio"): the question is about another subject.
   std::vector<std::string> foreign_asked;
+  // "a hot sink at 5 °C" beside "a cold source at 25 °C": the sentence that says how the
+  // question's temperatures contradict the roles it gives them; no reading is answered then.
+  std::optional<std::string> contradiction;
 };
 
 // The reading words of the label phrases of each (kind, role), gathered once per question as the
@@ -112,6 +118,10 @@ class LabelVocabularies {
   std::map<std::pair<std::string, std::string>, WordSet, std::less<>> by_kind_role_;
   std::map<std::string, WordSet, std::less<>> gauge_by_kind_;
 };
+
+// The doubt of a value whose unit cannot be read whole; every reading, formula or procedure,
+// carries it, so the reply asks for the value rather than answering without it.
+std::string unread_unit_doubt(std::string_view number);
 
 // Both stages: the question-level reading, then one reading per shortlisted formula (first 40 hits).
 TermsReading apply_terms(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,

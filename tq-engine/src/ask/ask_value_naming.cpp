@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_set>
 
 #include "ask_clauses.h"
+#include "ask_quantity.h"
 #include "ask_terms.h"
 #include "pack.h"
 
@@ -271,6 +273,77 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
     }
   }
   return naming;
+}
+
+namespace {
+
+// The lengths a dimensionless group is formed on; "x" is the distance from a leading edge.
+std::string length_basis_word(const std::string& w) {
+  static const std::unordered_set<std::string_view> lengths = {
+      "radius",  "diameter",  "width", "length", "distance", "height", "thickness", "chord",
+      "span",    "perimeter", "depth", "side",   "x",        "hydraulic", "circumference", "radii"};
+  if (!lengths.contains(w)) return {};
+  if (w == "x") return "distance";
+  if (w == "radii") return "radius";
+  return w == "hydraulic" ? "hydraulic diameter" : w;
+}
+
+bool ends_sentence(const Token& t) {
+  return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
+}
+
+// The length named in the words after "based on" that start at `k`.
+std::string length_after_based_on(std::span<const Token> tokens, std::size_t k) {
+  std::string found;
+  for (std::size_t n = 0; k < tokens.size() && n < 6; ++k) {
+    const Token& t = tokens[k];
+    if (t.kind == TokenKind::Number || ends_sentence(t) || t.raw == ")" || t.raw == ",") break;
+    if (t.kind != TokenKind::Word) continue;
+    ++n;
+    for (std::string_view piece : split_on(t.text, '-')) {
+      const std::string basis = length_basis_word(normalize_word(std::string(piece)));
+      if (basis == "hydraulic diameter") return basis;
+      if (found.empty()) found = basis;
+    }
+  }
+  return found;
+}
+
+bool based_on_at(std::span<const Token> tokens, std::size_t k) {
+  return k + 1 < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].text == "based" &&
+         tokens[k + 1].kind == TokenKind::Word && (tokens[k + 1].text == "on" || tokens[k + 1].text == "upon");
+}
+
+}  // namespace
+
+std::string based_on_length(std::span<const Token> tokens, std::size_t position, std::size_t skip) {
+  // Right after the value: "Re = 600 (based on radius)", "Re of 5e4, based on the width".
+  for (std::size_t k = position + skip + 1, n = 0; k < tokens.size() && n < 2; ++k, ++n) {
+    if (based_on_at(tokens, k)) return length_after_based_on(tokens, k + 2);
+    if (tokens[k].raw != "(" && tokens[k].raw != ",") break;
+  }
+  // Before it in its sentence, with no other pure number between: "Re based on the tube radius is 25,000".
+  for (std::size_t k = position; k > 0; --k) {
+    const Token& t = tokens[k - 1];
+    if (ends_sentence(t)) break;
+    if (t.kind == TokenKind::Number) {
+      const std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k - 1);
+      if (!unit || is_dimensionless(unit->unit)) break;
+    }
+    if (based_on_at(tokens, k - 1)) return length_after_based_on(tokens, k + 1);
+  }
+  return {};
+}
+
+bool length_basis_differs(std::string_view based, std::string_view desc) {
+  if (based.empty()) return false;
+  std::vector<std::string> own;
+  for (const std::string& w : phrase_words(desc))
+    if (std::string basis = length_basis_word(w); !basis.empty()) own.push_back(std::move(basis));
+  if (own.empty()) return false;
+  const bool hydraulic = std::find(own.begin(), own.end(), "hydraulic diameter") != own.end();
+  if (hydraulic || based == "hydraulic diameter") return !(hydraulic && based == "hydraulic diameter");
+  return std::find(own.begin(), own.end(), based) == own.end();
 }
 
 bool naming_allows(const Pack& pack, const ValueNaming& naming, const std::string& kind, const WordSet& vocabulary) {

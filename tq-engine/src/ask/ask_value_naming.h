@@ -35,4 +35,14 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
 // only to a kind of differences.
 bool naming_allows(const Pack& pack, const ValueNaming& naming, const std::string& kind, const WordSet& vocabulary);
 
+// "the Reynolds number based on the tube radius is 25,000", "Re = 600 (based on radius)": the
+// length a dimensionless group written at `position` says it is based on ("radius", "width",
+// "hydraulic diameter"), or empty when its words say none.
+std::string based_on_length(std::span<const Token> tokens, std::size_t position, std::size_t skip);
+
+// Whether a group based on `based` is another group than the one a symbol described by `desc`
+// is defined on ("based on the pipe diameter", "at distance x from the leading edge"); a symbol
+// whose description names no length takes any.
+bool length_basis_differs(std::string_view based, std::string_view desc);
+
 }  // namespace tq

@@ -1,0 +1,224 @@
+// Values the reader used to place where they do not belong, each kind of mistake with questions
+// written apart from the reader's word lists: the reply is the right answer or one that asks (or
+// refuses, saying why), never an answer computed from a misplaced value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ask_replies.h"
+
+namespace {
+
+using ask_replies::member;
+using ask_replies::Solved;
+
+// The outcome a question must end in when it must not be answered.
+struct Refused {
+  const char* question;
+  const char* outcome;  // NEEDS_INPUT, INVALID_INPUT, or "" for any reply but SOLVED
+};
+
+void expect_refused(const Refused& c) {
+  const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+  SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + " " + member(reply, "capability") + ": " +
+               member(reply, "message"));
+  EXPECT_NE(member(reply, "outcome"), "SOLVED");
+  EXPECT_EQ(reply.get("answer"), nullptr);
+  if (*c.outcome != '\0') EXPECT_EQ(member(reply, "outcome"), c.outcome);
+}
+
+TEST(AskPlacement, AnAbsoluteValueIsNeverADifference) {
+  for (const Refused& c : std::vector<Refused>{
+           {"A wall of area 20 m² has an overall heat transfer coefficient of 0.5 W/(m²·K). The room air is at 20 °C. "
+            "What is the heat rate through the wall?",
+            "NEEDS_INPUT"},
+           {"Heat passes between two fluids through a tube bank with U = 25 W/m²K and A = 4 m². The gas is at 300 K. "
+            "Find the rate of heat transfer.",
+            "NEEDS_INPUT"},
+           {"Oil with a viscosity of 0.1 Pa·s flows steadily in laminar flow through a 2 cm diameter tube 10 m long. "
+            "The pressure at the inlet is 2 bar. Determine the volume flow rate.",
+            "NEEDS_INPUT"},
+       })
+    expect_refused(c);
+  for (const Solved& c : std::vector<Solved>{
+           {"U = 0.5 W/m2K, A = 20 m2 and the temperature difference between the two fluids is 30 K. Heat rate?",
+            "overall_heat_rate", "q", 300.0},
+           // The absolute value beside a stated difference only says where the fluid stands.
+           {"overall heat transfer coeff 150 W/m^2.K, area 3 m^2, hot fluid at 80 C, and there is a 15 C difference "
+            "between the fluids. find q",
+            "overall_heat_rate", "q", 6750.0},
+           {"Glycerin (μ = 1.4 Pa·s) at 300 kPa enters a 5 mm tube 1.5 m long, and the pressure falls by 20 kPa along "
+            "the tube. Find the laminar flow rate.",
+            "hagen_poiseuille", "Q", 1.4609340837006108e-07},
+       })
+    ask_replies::expect_solved(c);
+}
+
+TEST(AskPlacement, ANamedMethodIsTheOneRead) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Using the Haaland equation, find the Darcy friction factor for Re = 100,000 in a pipe of diameter 10 cm "
+            "with a roughness of 0.05 mm.",
+            "haaland_friction_factor", "f", 0.02006662108299719},
+           {"Swamee-Jain friction factor: Re = 2e5, D = 0.2 m, ε = 0.045 mm.", "swamee_jain_friction_factor", "f",
+            0.0173028441383644},
+           {"Solve the Colebrook equation for the friction factor when Re = 1e5 and the relative roughness is 0.0002.",
+            "colebrook_friction_factor", "f", 0.01900543522195957},
+           {"Water being heated in a tube: Re = 50,000 and Pr = 5. Find the Nusselt number from the Dittus–Boelter "
+            "equation.",
+            "dittus_boelter_heating", "Nu", 251.4732770069541},
+       })
+    ask_replies::expect_solved(c);
+}
+
+TEST(AskPlacement, AGroupBasedOnAnotherLengthIsAskedAbout) {
+  for (const Refused& c : std::vector<Refused>{
+           {"Air is heated in a tube. The Reynolds number based on the tube radius is 25,000 and Pr = 0.7. Use "
+            "Dittus-Boelter to find the Nusselt number.",
+            ""},
+           {"laminar pipe flow with Reynolds number (based on radius) of 600, what is the friction factor", ""},
+           {"The Reynolds number based on the distance of 0.2 m from the leading edge is 100000. Find the average "
+            "skin-friction coefficient over the whole 0.5 m long plate (laminar).",
+            ""},
+           {"Gnielinski for a square duct: Re based on the duct side is 3e4, Pr = 0.7, f = 0.024. Nu?", ""},
+       })
+    expect_refused(c);
+  ask_replies::expect_solved({"Reynolds number based on the cylinder diameter is 10000 and Pr = 0.7; use "
+                              "Churchill-Bernstein to find the average Nusselt number.",
+                              "churchill_bernstein_cylinder", "Nu", 53.32778867020997});
+}
+
+TEST(AskPlacement, TemperaturesWhoseRolesContradictTheirOrderAreRefusedNamingBoth) {
+  struct Contradiction {
+    const char* question;
+    const char* first;
+    const char* second;
+  };
+  for (const Contradiction& c : std::vector<Contradiction>{
+           {"A Carnot engine works between a hot reservoir at 300 K and a cold reservoir at 800 K. What is its thermal "
+            "efficiency?",
+            "300 K", "800 K"},
+           {"A Carnot heat pump takes heat from a cold source at 25 °C and delivers it to a hot sink at 5 °C. What is "
+            "its COP?",
+            "5 °C", "25 °C"},
+           {"In a counterflow heat exchanger the hot stream enters at 40 °C and leaves at 30 °C, while the cold stream "
+            "enters at 60 °C and leaves at 70 °C. Find the LMTD.",
+            "40 °C", "60 °C"},
+           {"Water flowing at 0.5 kg/s (cp = 4180 J/kg·K) is heated from 60 °C to 20 °C. How much heat is added?",
+            "60 °C", "20 °C"},
+           {"Counterflow exchanger: C_hot = 2000 W/K, C_cold = 4000 W/K, UA = 3000 W/K, hot inlet 300 K, cold inlet "
+            "420 K. Heat rate by e-NTU?",
+            "300 K", "420 K"},
+       }) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+    const std::string message = member(reply, "message");
+    SCOPED_TRACE(std::string(c.question) + " -> " + message);
+    EXPECT_EQ(member(reply, "outcome"), "INVALID_INPUT");
+    EXPECT_NE(message.find(c.first), std::string::npos);
+    EXPECT_NE(message.find(c.second), std::string::npos);
+  }
+  // The same roles in their order are answered; the two outlets of a counterflow exchanger may cross.
+  ask_replies::expect_solved({"A Carnot heat engine operates between a hot reservoir at 800 K and a cold reservoir at "
+                              "300 K. Efficiency?",
+                              "carnot_efficiency", "eta", 0.625});
+  const tq::json::Value crossing = tq::ask_question(
+      tq::subject_model(),
+      "In a counterflow exchanger the hot stream enters at 150 °C and leaves at 60 °C, while the cold stream enters at "
+      "30 °C and leaves at 90 °C. Find the LMTD.");
+  EXPECT_NE(member(crossing, "outcome"), "INVALID_INPUT") << member(crossing, "message");
+}
+
+TEST(AskPlacement, AOneLetterUnitSymbolIsTheQuestionsOwnSymbol) {
+  for (const Solved& c : std::vector<Solved>{
+           {"What is the head loss through a valve with K = 5 when water flows through it at 3 m/s?", "minor_loss_head",
+            "hL", 2.294361479200339},
+           {"Moist air at 30 °C has W = 0.015. What is its specific enthalpy per kg of dry air?", "moist_air_enthalpy",
+            "h", 68532.0},
+           {"A parallel-flow heat exchanger has N = 1.5 and C_r = 0.5. Find its effectiveness.",
+            "effectiveness_parallel_flow", "eps", 0.5964005169587571},
+           {"Find the buoyant force on a body with V = 0.02 m^3 fully immersed in water (rho = 1000 kg/m^3).",
+            "buoyant_force", "F", 196.133},
+       })
+    ask_replies::expect_solved(c);
+}
+
+TEST(AskPlacement, WordFormsReadAsTheirStems) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Water (ρ = 1000 kg/m³, μ = 0.001 Pa·s) passes through a pipe of 5 cm diameter at 2 m/s. What Reynolds "
+            "number does the flow reach?",
+            "reynolds_number", "Re", 100000.0},
+           {"A stream of 0.5 kg/s of water (cp = 4180 J/kg K) rises from 20 °C to 60 °C as it passes through a heater. "
+            "How much heat does it receive?",
+            "sensible_heat_rate", "Q", 83600.0},
+           {"A jet of water issues from a small hole 3 m below the free surface of a large open tank. What speed does "
+            "the jet reach?",
+            "torricelli_efflux", "v", 7.6707170460133645},
+       })
+    ask_replies::expect_solved(c);
+}
+
+TEST(AskPlacement, SymbolsWithCommasAndRatiosReadAsTheCapabilitysSymbol) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Colebrook: Re = 1e5, e/D = 0.0002. f = ?", "colebrook_friction_factor", "f", 0.01900543522195957},
+           {"eps = 0.7, C_min = 2000 W/K, T_h,in = 150°C, T_c,in = 30°C. Q?", "heat_rate_effectiveness", "Q", 168000.0},
+           {"A steel ball (ρ = 7800 kg/m³, c = 460 J/kg K, V = 5.24e-4 m³, A_s = 0.0314 m²) initially at T_s,i = "
+            "300 °C is cooled in air at T_∞ = 25 °C with h = 20 W/m²K. Temperature after 600 s (lumped)?",
+            "lumped_capacitance_temperature", "T", 523.2078556302063},
+           {"Nu_D = 100, k_f = 0.026 W/m K and D = 0.5 m; find h.", "nusselt_heat_transfer_coefficient", "h", 5.2},
+           {"Counterflow HX with T_h,i = 150 °C, T_h,o = 90 °C, T_c,i = 30 °C and T_c,o = 70 °C. LMTD = ?", "lmtd",
+            "lmtd", 69.52118993564416},
+       })
+    ask_replies::expect_solved(c);
+  // A ratio's value is no value of either of its symbols: the reply asks for them.
+  const tq::json::Value reply =
+      tq::ask_question(tq::subject_model(), "Darcy-Weisbach head loss with f = 0.02, L/D = 1000 and v = 2 m/s?");
+  EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT") << member(reply, "message");
+  const tq::json::Value* inputs = reply.get("inputs");
+  ASSERT_NE(inputs, nullptr);
+  EXPECT_EQ(inputs->get("D"), nullptr);
+  EXPECT_EQ(inputs->get("L"), nullptr);
+}
+
+TEST(AskPlacement, AUnitThatCannotBeReadWholeIsAskedFor) {
+  for (const Refused& c : std::vector<Refused>{
+           {"Water (rho = 1000 kg/m3, mu = 0.001 Pa s) flows at 2 m/s in a pipe of diameter 5 c/m. Reynolds number?",
+            "NEEDS_INPUT"},
+           {"A plane wall 20 (cm thick with k = 0.7 W/m K and area 10 m² has faces at 25 °C and 5 °C. Heat rate?",
+            "NEEDS_INPUT"},
+           {"A small hole is 3 c m below the water surface in a big tank. Efflux speed?", ""},
+           {"gauge pressure at a depth of 1.2 k m in sea water, rho 1025 kg/m3", ""},
+           {"Drag on a car: C_D = 0.3, frontal area 2.2 m^2, speed 30 m/s, air density 1.2 kg/m#3.", ""},
+       })
+    expect_refused(c);
+  ask_replies::expect_solved({"Water (rho = 1000 kg/m3, mu = 0.001 Pa s) flows at 2 m/s in a pipe of diameter 5 cm. "
+                              "Reynolds number?",
+                              "reynolds_number", "Re", 100000.0});
+}
+
+TEST(AskPlacement, AnAmountPerAmountReadsAsTheRatio) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Propane is burned with 18 kilograms of air per kilogram of fuel. What is the equivalence ratio?",
+            "equivalence_ratio", "phi", 0.8650792570923191},
+           {"How many mol of O2 per mol of fuel are needed to burn propane completely?", "stoichiometric_air_fuel_ratio",
+            "o2_moles", 5.0},
+           {"Moist air at 30 °C carries 0.015 kg of water vapour per kg of dry air. What is its specific enthalpy?",
+            "moist_air_enthalpy", "h", 68532.0},
+           {"A fuel with LHV = 50 MJ/kg is burned with 17.2 kg of air for each kg of fuel, reactants at 298 K, products "
+            "cp = 1.4 kJ/kg K. Adiabatic flame temperature?",
+            "adiabatic_flame_temperature_simple", "T_ad", 2260.3233908948196},
+       })
+    ask_replies::expect_solved(c);
+  // A ratio by moles is no air-fuel ratio by mass, though both are pure numbers.
+  expect_refused({"Methane burns with 12 moles of air per mole of fuel. What is the equivalence ratio?", ""});
+  const tq::json::Value reply = tq::ask_question(tq::subject_model(), "Methane burns with 20 kg of air per kg of fuel. How much excess air is that?");
+  ASSERT_EQ(member(reply, "outcome"), "SOLVED") << member(reply, "message");
+  EXPECT_NEAR(ask_replies::value_of(reply, "excess_air").value_or(0.0), 0.16820252203004382, 1e-9);
+}
+
+TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {
+  expect_refused({"Find the pressure at a depth of 7 m in sea water of density 1025 kg/m³.", "NEEDS_INPUT"});
+  ask_replies::expect_solved({"Find the gauge pressure at a depth of 7 m in sea water of density 1025 kg/m³.",
+                              "hydrostatic_gauge_pressure", "P", 1025.0 * 9.80665 * 7.0});
+}
+
+}  // namespace
