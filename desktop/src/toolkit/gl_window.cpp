@@ -164,26 +164,48 @@ class GlPainter : public WindowPainter {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
   }
 
+  ImTextureID create_coverage(int width, int height, const unsigned char* coverage) {
+    if (width <= 0 || height <= 0 || width > max_texture_size_ || height > max_texture_size_ || !coverage)
+      return nullptr;
+    GLuint texture = 0;
+    gl_.GenTextures(1, &texture);
+    if (texture == 0) return nullptr;
+    gl_.BindTexture(GL_TEXTURE_2D, texture);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    for (GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B})
+      gl_.TexParameteri(GL_TEXTURE_2D, channel, GL_ONE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    const bool failed = gl_.GetError() != GL_NO_ERROR;
+    gl_.BindTexture(GL_TEXTURE_2D, 0);
+    if (failed) {
+      gl_.DeleteTextures(1, &texture);
+      return nullptr;
+    }
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+  }
+
   void destroy(ImTextureID id) override {
     const auto texture = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(id));
     if (texture != 0) gl_.DeleteTextures(1, &texture);
   }
 
+  // The atlas goes up in its one channel, read back as white with that coverage as alpha (the
+  // same colours as 32-bit white pixels, at a quarter of the memory). Its pixels are not needed
+  // once the texture holds them.
   void fonts_changed() override {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     if (font_) destroy(font_);
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
-    RgbaImage image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), {}};
-    image.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-    font_ = create(image);
+    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    font_ = create_coverage(width, height, pixels);
     atlas->SetTexID(font_);
-    // The texture holds the pixels now; the 32-bit copy is four times the baked atlas.
-    if (atlas->TexPixelsRGBA32 && atlas->TexPixelsAlpha8) {
-      IM_FREE(atlas->TexPixelsRGBA32);
-      atlas->TexPixelsRGBA32 = nullptr;
-    }
+    atlas->ClearTexData();
   }
 
   void render(ImDrawData* draw_data, ImVec4 clear, ImVec2 framebuffer) override {

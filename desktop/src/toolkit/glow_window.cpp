@@ -23,6 +23,8 @@ class GlowPainter : public WindowPainter {
   explicit GlowPainter(GLFWwindow* window) : window_(window) {}
 
   ~GlowPainter() override {
+    if (font_) destroy(font_);
+    ImGui::GetIO().Fonts->SetTexID(nullptr);
     if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
   }
 
@@ -57,23 +59,47 @@ class GlowPainter : public WindowPainter {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
   }
 
+  ImTextureID create_coverage(int width, int height, const unsigned char* coverage) {
+    if (width <= 0 || height <= 0 || !coverage) return nullptr;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (texture == 0) return nullptr;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint white_with_alpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white_with_alpha);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    const bool failed = glGetError() != GL_NO_ERROR;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    if (failed) {
+      glDeleteTextures(1, &texture);
+      return nullptr;
+    }
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+  }
+
   void destroy(ImTextureID id) override {
     const auto texture = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(id));
     if (texture != 0) glDeleteTextures(1, &texture);
   }
 
+  // The atlas goes up in its one channel, read back as white with that coverage as alpha: what
+  // the renderer's own 32-bit upload would give, at a quarter of the memory and without the
+  // conversion. Its pixels are not needed once the texture holds them.
   void fonts_changed() override {
-    // Makes the renderer's objects first when they do not exist yet, so that its own first frame
-    // does not make the font texture a second time.
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-    // The renderer took its own copy; the 32-bit one made for it is four times the baked atlas.
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    if (atlas->TexPixelsRGBA32 && atlas->TexPixelsAlpha8) {
-      IM_FREE(atlas->TexPixelsRGBA32);
-      atlas->TexPixelsRGBA32 = nullptr;
-    }
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (font_) destroy(font_);
+    font_ = create_coverage(width, height, pixels);
+    atlas->SetTexID(font_);
+    atlas->ClearTexData();
   }
 
   void new_frame() override { ImGui_ImplOpenGL3_NewFrame(); }
@@ -101,7 +127,24 @@ class GlowPainter : public WindowPainter {
 
  private:
   GLFWwindow* window_;
+  ImTextureID font_ = nullptr;
 };
+
+// The renderer makes its objects on its first frame, the font texture among them, converting the
+// atlas to 32-bit pixels for it. Made here over a one-pixel stand-in atlas instead, they leave the
+// font to the painter.
+void make_renderer_objects() {
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas* atlas = io.Fonts;
+  ImFontAtlas stand_in;
+  stand_in.TexWidth = stand_in.TexHeight = 1;
+  stand_in.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(sizeof(unsigned int)));
+  *stand_in.TexPixelsRGBA32 = 0xFFFFFFFFu;
+  io.Fonts = &stand_in;
+  ImGui_ImplOpenGL3_CreateDeviceObjects();
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  io.Fonts = atlas;
+}
 
 void opengl_core_hints() {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -116,6 +159,7 @@ PainterOrError make_glow_painter(GLFWwindow* window) {
   glfwSwapInterval(1);
   auto painter = std::make_unique<GlowPainter>(window);
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return std::string("OpenGL 3.3 is not available for the window");
+  make_renderer_objects();
   return painter;
 }
 
