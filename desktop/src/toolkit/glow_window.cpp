@@ -120,7 +120,7 @@ class GlowPainter : public WindowPainter {
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
                  rows.data());
     if (glGetError() != GL_NO_ERROR) return nullptr;
-    return picture_from_bottom_up_rows(rows, width, height);
+    return picture_from_bottom_up_rows(std::move(rows), width, height);
   }
 
   void present() override { glfwSwapBuffers(window_); }
