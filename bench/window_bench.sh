@@ -94,11 +94,11 @@ awk -v k="$idle" 'BEGIN { printf "idle window on %s: %.1f MB\n", "'"$five_figure
 
 if [ -x "$index_bench" ]; then
   "$index_bench" --benchmark_filter='BM_(LoadPackBeside|BuildReaderIndex)$' --benchmark_repetitions="$runs" \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$work/index.csv"
-  awk -F, '/_median"?,/ { gsub(/"/, "", $1); t[$1] = $3 }
+    --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null >"$work/index.txt"
+  awk '$1 ~ /_median$/ && $3 == "ms" { t[$1] = $2 }
     END { load = t["BM_LoadPackBeside_median"]; build = t["BM_BuildReaderIndex_median"];
-          if (load > 0) printf "reader index build %.2f ms, pack load %.2f ms: build/load %.2f\n", build, load, build / load;
-          else print "reader index: no figures (benchmark did not run)" }' "$work/index.csv"
+          if (load > 0) printf "reader index build %.2f ms, pack load %.2f ms (one process): build/load %.2f\n", build, load, build / load;
+          else print "reader index: no figures (the benchmark did not run)" }' "$work/index.txt"
 else
   echo "reader index: $index_bench is not built (configure with benchmarks on)"
 fi
