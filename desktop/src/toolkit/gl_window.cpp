@@ -141,31 +141,19 @@ class GlPainter : public WindowPainter {
   RendererKind kind() const override { return RendererKind::Gl; }
 
   ImTextureID create(const RgbaImage& image) override {
-    if (image.width == 0 || image.height == 0 || image.width > static_cast<std::uint32_t>(max_texture_size_) ||
-        image.height > static_cast<std::uint32_t>(max_texture_size_))
-      return nullptr;
-    GLuint texture = 0;
-    gl_.GenTextures(1, &texture);
-    if (texture == 0) return nullptr;
-    gl_.BindTexture(GL_TEXTURE_2D, texture);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height),
-                   0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    const bool failed = gl_.GetError() != GL_NO_ERROR;
-    gl_.BindTexture(GL_TEXTURE_2D, 0);
-    if (failed) {
-      gl_.DeleteTextures(1, &texture);
-      return nullptr;
-    }
-    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+    return make_texture(image.width, image.height, GL_RGBA8, GL_RGBA, image.rgba.data(), false);
   }
 
+  // One channel of coverage, read as white with that coverage as alpha.
   ImTextureID create_coverage(int width, int height, const unsigned char* coverage) {
-    if (width <= 0 || height <= 0 || width > max_texture_size_ || height > max_texture_size_ || !coverage)
+    return make_texture(static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0)),
+                        GL_R8, GL_RED, coverage, true);
+  }
+
+  ImTextureID make_texture(std::uint32_t width, std::uint32_t height, GLint internal_format, GLenum format,
+                           const void* pixels, bool white_with_alpha) {
+    if (width == 0 || height == 0 || !pixels || width > static_cast<std::uint32_t>(max_texture_size_) ||
+        height > static_cast<std::uint32_t>(max_texture_size_))
       return nullptr;
     GLuint texture = 0;
     gl_.GenTextures(1, &texture);
@@ -175,11 +163,14 @@ class GlPainter : public WindowPainter {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    for (GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B})
-      gl_.TexParameteri(GL_TEXTURE_2D, channel, GL_ONE);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    if (white_with_alpha) {
+      for (GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B})
+        gl_.TexParameteri(GL_TEXTURE_2D, channel, GL_ONE);
+      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, internal_format, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                   format, GL_UNSIGNED_BYTE, pixels);
     const bool failed = gl_.GetError() != GL_NO_ERROR;
     gl_.BindTexture(GL_TEXTURE_2D, 0);
     if (failed) {

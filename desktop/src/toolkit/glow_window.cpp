@@ -31,10 +31,24 @@ class GlowPainter : public WindowPainter {
   RendererKind kind() const override { return RendererKind::Glow; }
 
   ImTextureID create(const RgbaImage& image) override {
+    return make_texture(image.width, image.height, GL_RGBA, GL_RGBA, image.rgba.data(), nullptr);
+  }
+
+  // One channel of coverage, read as white with that coverage as alpha.
+  ImTextureID create_coverage(int width, int height, const unsigned char* coverage) {
+    static const GLint white_with_alpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    return make_texture(static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0)),
+                        GL_R8, GL_RED, coverage, white_with_alpha);
+  }
+
+  // A texture of bytes in `format`, stored as `internal_format` and read through `swizzle` when
+  // one is given.
+  ImTextureID make_texture(std::uint32_t width, std::uint32_t height, GLint internal_format, GLenum format,
+                           const void* pixels, const GLint* swizzle) {
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-    if (image.width == 0 || image.height == 0 || image.width > static_cast<std::uint32_t>(max_size) ||
-        image.height > static_cast<std::uint32_t>(max_size))
+    if (width == 0 || height == 0 || !pixels || width > static_cast<std::uint32_t>(max_size) ||
+        height > static_cast<std::uint32_t>(max_size))
       return nullptr;
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -46,34 +60,11 @@ class GlowPainter : public WindowPainter {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, 0x812F);  // GL_CLAMP_TO_EDGE
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, 0x812F);
+    if (swizzle) glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    const bool failed = glGetError() != GL_NO_ERROR;
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    if (failed) {
-      glDeleteTextures(1, &texture);
-      return nullptr;
-    }
-    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
-  }
-
-  ImTextureID create_coverage(int width, int height, const unsigned char* coverage) {
-    if (width <= 0 || height <= 0 || !coverage) return nullptr;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    if (texture == 0) return nullptr;
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const GLint white_with_alpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white_with_alpha);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                 format, GL_UNSIGNED_BYTE, pixels);
     const bool failed = glGetError() != GL_NO_ERROR;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (failed) {
