@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -118,68 +117,27 @@ WordWeights word_weights(const std::vector<IndexEntry>& entries) {
   return weights;
 }
 
-// The index's entries and the pack's "forms" are prepared by several threads at once: each takes
-// the next item not yet taken, entries first, and every result lands in its own slot, so the index
-// does not depend on who prepared what.
-struct PreparedItems {
-  explicit PreparedItems(const Pack& p)
-      : pack(p), entry_count(p.relations.size() + p.procedures.size()), entries(entry_count),
-        documented(p.forms.size()) {}
+// The pack's "forms" prepared by two threads at once: each takes the next item not yet taken, and
+// the entries are gathered in pack order afterwards, so the result does not depend on who read what.
+struct DocumentedWork {
+  explicit DocumentedWork(const Pack& p) : pack(p), prepared(p.forms.size()) {}
   const Pack& pack;
-  // Counted once: the entries are moved out while the helpers go on with the documented ones.
-  const std::size_t entry_count;
   std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> entries_done{0};
-  std::vector<IndexEntry> entries;
-  std::vector<std::optional<DocumentedEntry>> documented;
-  std::mutex failure_mutex;
-  std::exception_ptr failure;  // the first a helper raised
-  std::atomic<bool> failed{false};
-
-  std::size_t total() const { return entry_count + documented.size(); }
-  void prepare(std::size_t i) {
-    const std::size_t relations = pack.relations.size();
-    if (i < relations) {
-      entries[i] = relation_entry(pack.relations[i]);
-    } else if (i < entry_count) {
-      entries[i] = procedure_entry(pack.procedures[i - relations]);
-    } else {
-      documented[i - entry_count] = read_documented_questions(pack.forms[i - entry_count], pack);
-      return;
-    }
-    entries_done.fetch_add(1, std::memory_order_release);
-  }
-  // Takes items until `end` (or the last) is taken.
-  void take_until(std::size_t end) {
-    for (std::size_t i = next.fetch_add(1); i < total(); i = next.fetch_add(1)) {
-      prepare(i);
-      if (i + 1 >= end) return;
-    }
-  }
-  void help() {
-    try {
-      take_until(total());
-    } catch (...) {
-      std::lock_guard lock(failure_mutex);
-      if (!failure) failure = std::current_exception();
-      failed.store(true, std::memory_order_release);
-    }
-  }
+  std::vector<std::optional<DocumentedEntry>> prepared;
 };
 
-std::vector<DocumentedEntry> gather_documented(PreparedItems& work) {
-  std::vector<DocumentedEntry> documented;
-  documented.reserve(work.documented.size());
-  for (std::optional<DocumentedEntry>& entry : work.documented)
-    if (entry) documented.push_back(std::move(*entry));
-  return documented;
+void prepare_documented(DocumentedWork& work) {
+  const std::size_t n = work.pack.forms.size();
+  for (std::size_t i = work.next.fetch_add(1); i < n; i = work.next.fetch_add(1))
+    work.prepared[i] = read_documented_questions(work.pack.forms[i], work.pack);
 }
 
-// Helpers beside the calling thread: the machine's other processors, at most three (past that,
-// starting a thread costs more than its share of the work).
-std::size_t helper_count() {
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors > 1 ? std::min<std::size_t>(processors - 1, 3) : 0;
+std::vector<DocumentedEntry> gather_documented(DocumentedWork& work) {
+  std::vector<DocumentedEntry> documented;
+  documented.reserve(work.prepared.size());
+  for (std::optional<DocumentedEntry>& entry : work.prepared)
+    if (entry) documented.push_back(std::move(*entry));
+  return documented;
 }
 
 TitleWords title_words_of(const IndexEntry& e, const WordWeights& weights) {
@@ -232,29 +190,26 @@ InputSignature collect_word_pairs(std::span<const ProcedureInput> inputs, bool r
 
 ReaderIndex build_reader_index(const Pack& pack) {
   ReaderIndex index;
-  // The entries and the documented questions are most of the work, and each stands on its own:
-  // helpers start on them at once, this thread takes entries too, then waits for the last entry,
-  // builds what needs them all, and joins in on the documented questions. The helpers join however
-  // this function ends; a failure inside one is raised again here.
-  PreparedItems work(pack);
-  std::vector<std::jthread> helpers;
-  for (std::size_t i = helper_count(); i > 0; --i) {
-    try {
-      helpers.emplace_back([&work] { work.help(); });
-    } catch (const std::system_error&) {
-      break;  // fewer helpers: this thread prepares the rest below
-    }
+  // Preparing the documented questions costs about as much as the rest of the index, and nothing
+  // else reads them while the index is built: a second thread starts on them at once, and this one
+  // joins in when the rest is done. The thread joins however this function ends; a failure inside
+  // it is raised again here.
+  DocumentedWork documented(pack);
+  std::exception_ptr helper_failure;
+  std::optional<std::jthread> helper;
+  try {
+    helper.emplace([&] {
+      try {
+        prepare_documented(documented);
+      } catch (...) {
+        helper_failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    // No second thread: this one prepares them all below.
   }
-  work.take_until(work.entry_count);
-  // A helper that failed on an entry leaves it unfinished: stop waiting and raise its failure.
-  while (work.entries_done.load(std::memory_order_acquire) < work.entry_count &&
-         !work.failed.load(std::memory_order_acquire))
-    std::this_thread::yield();
-  if (work.failed.load(std::memory_order_acquire)) {
-    for (std::jthread& helper : helpers) helper.join();
-    std::rethrow_exception(work.failure);
-  }
-  index.entries = std::move(work.entries);
+  for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r));
+  for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p));
 
   index.word_weight = word_weights(index.entries);
   add_word_entries(index);
@@ -317,10 +272,12 @@ ReaderIndex build_reader_index(const Pack& pack) {
       index.known_words.insert(w);
       index.known_words.insert(normalize_word(w));
     }
-  work.take_until(work.total());
-  for (std::jthread& helper : helpers) helper.join();
-  if (work.failure) std::rethrow_exception(work.failure);
-  index.documented = gather_documented(work);
+  prepare_documented(documented);
+  if (helper) {
+    helper->join();
+    if (helper_failure) std::rethrow_exception(helper_failure);
+  }
+  index.documented = gather_documented(documented);
   return index;
 }
 
