@@ -1,5 +1,6 @@
-// The question reader's index of the built-in pack: building it once, and one capability search
-// against the shared index as the search box runs it on every keystroke.
+// The question reader's index of the built-in pack: building it once, beside loading the pack it
+// indexes (the two are compared in one process), and one capability search against the shared
+// index as the search box runs it on every keystroke.
 #include <benchmark/benchmark.h>
 
 #include "ask_index.h"
@@ -17,6 +18,14 @@ const tq::Pack& built_in_pack() {
 }
 
 }  // namespace
+
+static void BM_LoadPackBeside(benchmark::State& state) {
+  for (auto _ : state) {
+    tq::PackResult r = tq::load_pack();
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_LoadPackBeside)->Unit(benchmark::kMillisecond);
 
 static void BM_BuildReaderIndex(benchmark::State& state) {
   const tq::Pack& pack = built_in_pack();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Shared set-up of run.sh and test.sh: installs the Debian packages the build, the program and
-# the tests need (only those missing), then configures and builds into build/.
+# Shared set-up of run.sh and test.sh: installs the Debian packages the build, the program, the
+# tests and the benchmark scripts need (only those missing), then configures and builds into build/.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -9,7 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark
   libegl-dev libegl-mesa0 libgles-dev librsvg2-dev libpango1.0-dev
   libcairo2-dev libfontconfig-dev libpng-dev libicu-dev libpcre2-dev libgmp-dev libmpfr-dev ffmpeg
   espeak-ng sox libxml2-utils librsvg2-bin python3 python3-sympy fonts-dejavu-core
-  fonts-dejavu-extra fonts-liberation2 fonts-noto-mono clang-14 libclang-rt-14-dev lld)
+  fonts-dejavu-extra fonts-liberation2 fonts-noto-mono clang-14 libclang-rt-14-dev lld time)
 
 install_missing_packages() {
   local missing=()

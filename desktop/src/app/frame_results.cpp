@@ -78,6 +78,8 @@ FigureSlot figure_slot_from_image(WindowContext& context, FigureImage image, std
     slot.panel.texture = load_figure_texture(context, first_texture_name(generation, index), *image.image);
     slot.size = {std::max(image.image->natural_width, 1.0f), std::max(image.image->natural_height, 1.0f)};
   }
+  // The texture holds the pixels now; a redraw starts again from the SVG.
+  image.image.reset();
   slot.image = std::move(image);
   return slot;
 }

@@ -210,7 +210,6 @@ std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOpt
   app.dark_theme = dark;
   app.renderer = renderer;
 
-  spawn_detached_thread(&warm_up_engine);
   if (options.open) open_from_option(app, context, *options.open);
   if (options.ask) {
     app.ask_text = *options.ask;
@@ -226,7 +225,15 @@ void update_app_core(MainApp& app, WindowContext& context, WindowFrame&) {
   run_compute_debounce(app, context, SteadyClock::now());
 }
 
-void MainAppWindow::update(WindowContext& context, WindowFrame& frame) { frame_update(app, context, frame); }
+void MainAppWindow::update(WindowContext& context, WindowFrame& frame) {
+  // Nothing of the warm-up is needed to draw the first frame: it starts beside the second, which
+  // always follows the first.
+  if (!warm_up_started && frame.number >= 1) {
+    warm_up_started = true;
+    spawn_detached_thread(&warm_up_engine);
+  }
+  frame_update(app, context, frame);
+}
 
 void MainAppWindow::raw_input_hook(WindowContext&, RawInput& input) { filter_raw_input(app, input); }
 

@@ -232,12 +232,14 @@ class MainAppWindow final : public WindowApp {
   using FrameUpdate = void (*)(MainApp&, WindowContext&, WindowFrame&);
   MainApp app;
   FrameUpdate frame_update = &update_app_core;
+  bool warm_up_started = false;
   void update(WindowContext& context, WindowFrame& frame) override;
   void raw_input_hook(WindowContext& context, RawInput& input) override;
 };
 
 // Builds the record for a window run: fonts, zoom, theme, the log line, the crash test, the
-// channels and the automated run, the warm-up, then what the options open and ask.
+// channels and the automated run, then what the options open and ask. The warm-up starts once the
+// first frame is on screen.
 std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOptions options, RendererKind renderer);
 
 // The steps of a script run with the recording around them: "record start" (its file and rate)

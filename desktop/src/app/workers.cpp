@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include <pthread.h>
 
@@ -87,6 +88,10 @@ void start_compute_worker(MainApp& app, WindowContext& context) {
   ComputeJob job{app.worker_tx, page->form, page->model, context.repaint_handle(), app.compute_generation,
                  app.dark_theme};
   spawn_detached_thread([job = std::move(job)]() mutable { run_compute_worker(std::move(job)); });
+  // Only computed answers have figures: the rasterisers get their fonts beside the first
+  // computation, while the engine works out the answer, and not before.
+  static std::once_flag rasterisers;
+  std::call_once(rasterisers, [] { spawn_detached_thread(&start_rasterisers); });
 }
 
 void start_figure_worker(FigureTexture& texture, std::string svg, float natural_width, std::uint32_t pixel_width,
@@ -150,7 +155,6 @@ void warm_up_engine() {
   } catch (...) {
     // The first real question builds it again and reports what went wrong there.
   }
-  start_rasterisers();
 }
 
 TextureHandle load_figure_texture(WindowContext& context, const std::string& name, const RasterImage& image) {

@@ -77,8 +77,8 @@ void remember_question(std::vector<std::string>& history, std::string question);
 void run_reading_worker(ReadingJob job);
 void run_compute_worker(ComputeJob job);
 void run_figure_worker(FigureJob job);
-// Builds the subject model and the shared reader index before the first question, then starts the
-// figure rasterisers; sends nothing.
+// Builds the subject model and the shared reader index before the first question; sends nothing.
+// The figure rasterisers start beside the first computation (start_compute_worker).
 void warm_up_engine();
 
 // The straight-alpha pixels of a drawn figure as a named texture.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "crash.h"
@@ -242,6 +243,11 @@ void finish_main(const std::function<int()>& body) {
 }
 
 void run_main(int argc, char** argv, const ProgramParts& parts) {
+  // Pixel buffers of a window's size (figures, screenshots, the font atlas) come and go. Left to
+  // itself the allocator raises its threshold for mapping a block on its own to the largest block
+  // freed so far, and every later buffer of that size stays in the heap of the thread that drew it
+  // after it is freed. A fixed threshold hands each one back to the system when it goes.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   finish_main([&] { return run_program(arguments_from_argv(argc, argv), parts); });
 }
 

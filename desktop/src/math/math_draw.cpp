@@ -51,38 +51,16 @@ constexpr FontFamily atlas_families[] = {FontFamily::proportional, FontFamily::m
                                          FontFamily::math_it, FontFamily::math_bf};
 constexpr float atlas_sizes[] = {15.5f, 21.0f};
 
-// The faces of a family merged into one font, as the window bakes them.
-ImFont* add_family(ImFontAtlas& atlas, FontFamily family, float size) {
-  ImFont* font = nullptr;
-  std::vector<std::string_view> added;
-  for (std::string_view key : family_faces(family)) {
-    if (key == toolkit_face_key) continue;
-    if (std::find(added.begin(), added.end(), key) != added.end()) continue;
-    const FontFace* face = find_font_face(key);
-    if (!face) continue;
-    std::string_view bytes = face->bytes();
-    ImFontConfig config;
-    config.MergeMode = !added.empty();
-    config.OversampleH = 2;
-    config.FontDataOwnedByAtlas = false;  // the bytes are part of the program
-    ImFont* added_font = atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes.data()),
-                                                    static_cast<int>(bytes.size()), size, &config,
-                                                    family_glyph_ranges(family));
-    if (!font) font = added_font;
-    added.push_back(key);
-  }
-  return font;
-}
-
 }  // namespace
 
 MathFontAtlas::MathFontAtlas()
     : atlas_(std::make_unique<ImFontAtlas>()),
       fonts_([this](FontFamily family, float size) { return pick(family, size); }) {
   for (FontFamily family : atlas_families)
-    for (float size : atlas_sizes) baked_.push_back({family, size, add_family(*atlas_, family, size)});
-  atlas_->Build();
-  atlas_->ClearInputData();
+    for (float size : atlas_sizes) baked_.push_back({family, size, add_font_family(*atlas_, family, size, 2)});
+  build_font_atlas(*atlas_);
+  // Measuring needs the glyph tables only.
+  atlas_->ClearTexData();
 }
 
 MathFontAtlas::~MathFontAtlas() = default;

@@ -109,9 +109,13 @@ std::vector<std::string_view> family_faces(FontFamily family) {
 
 namespace {
 
-// What prose, labels and plain-text formulas show, without the terminating zero.
-constexpr ImWchar text_ranges[] = {
-    0x0020, 0x007E, 0x00A0, 0x00FF,  // Basic Latin, Latin-1: ° ± ² ³ µ · × ÷
+// What the window can show, without the terminating zero: the characters a person may type in
+// Latin-1 and Greek, the model's own texts, the program's symbols and the formula typesetter's.
+// Nothing past U+27E9: the toolkit indexes every font by code point up to the largest it holds,
+// so one far code point (U+FFFD, say) costs every baked font a table of 64k entries. A character
+// outside these draws as "?".
+constexpr ImWchar shown_ranges[] = {
+    0x0020, 0x007E, 0x00A0, 0x00FF,  // Basic Latin, Latin-1: ° ± ² ³ µ · ½ × ÷
     0x0391, 0x03A9, 0x03B1, 0x03C9,  // Greek letters
     0x03D1, 0x03D1, 0x03D5, 0x03D6, 0x03F1, 0x03F1, 0x03F5, 0x03F5,  // ϑ ϕ ϖ ϱ ϵ
     0x2010, 0x2027,                  // dashes, ‖, quotes, •, …
@@ -120,42 +124,32 @@ constexpr ImWchar text_ranges[] = {
     0x2103, 0x2103, 0x2109, 0x2109, 0x210F, 0x210F, 0x2113, 0x2113,  // ℃ ℉ ℏ ℓ
     0x211D, 0x211D, 0x2126, 0x2126, 0x212B, 0x212B,                  // ℝ Ω Å
     0x2190, 0x2199, 0x21D0, 0x21D5,  // arrows
+    0x2200, 0x221E,                  // ∀ ∂ ∇ ∈ ∑ ∏ − ∓ ∖ ∗ ∘ ∙ √ ∝ ∞
+    0x2227, 0x222F,                  // ∧ ∨ ∩ ∪ ∫ ∬ ∭ ∮ ∯
+    0x223C, 0x223C, 0x2248, 0x2248,  // ∼ ≈
+    0x2260, 0x2265,                  // ≠ ≡ ≤ ≥
+    0x226A, 0x226B,                  // ≪ ≫
+    0x2294, 0x2299,                  // ⊔ ⊕ ⊗ ⊙
+    0x22C5, 0x22C5,                  // ⋅
     0x2308, 0x230B,                  // ⌈ ⌉ ⌊ ⌋
     0x25B2, 0x25C5, 0x25CB, 0x25CB, 0x25CF, 0x25CF,  // ▲ ▸ ▾ ○ ●
     0x2600, 0x2600, 0x2630, 0x2630, 0x263E, 0x263E,  // ☀ ☰ ☾
     0x2713, 0x2715,                  // ✓ ✕
     0x27E8, 0x27E9,                  // ⟨ ⟩
-    0xFFFD, 0xFFFD,                  // shown for a character no face has
 };
 
-// Prose needs only the operators that plain text writes; formulas get the whole block.
-constexpr ImWchar prose_operator_ranges[] = {
-    0x2200, 0x2248,  // ∀ … ∂ ∑ − √ ∞ ∫ … ≈
-    0x2260, 0x2265,  // ≠ ≡ ≤ ≥
-    0x2294, 0x2299,  // ⊔ ⊕ ⊗ ⊙
-    0x22C5, 0x22C5,  // ⋅
-};
-constexpr ImWchar math_operator_ranges[] = {0x2200, 0x22FF};
-
-template <std::size_t A, std::size_t B>
-constexpr std::array<ImWchar, A + B + 1> zero_terminated(const ImWchar (&a)[A],
-                                                         const ImWchar (&b)[B]) {
-  std::array<ImWchar, A + B + 1> out{};
-  for (std::size_t i = 0; i < A; ++i) out[i] = a[i];
-  for (std::size_t i = 0; i < B; ++i) out[A + i] = b[i];
+template <std::size_t N>
+constexpr std::array<ImWchar, N + 1> zero_terminated(const ImWchar (&ranges)[N]) {
+  std::array<ImWchar, N + 1> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = ranges[i];
   return out;
 }
 
-constexpr auto prose_glyphs = zero_terminated(text_ranges, prose_operator_ranges);
-constexpr auto math_glyphs = zero_terminated(text_ranges, math_operator_ranges);
+constexpr auto shown_glyphs = zero_terminated(shown_ranges);
 
 }  // namespace
 
-const ImWchar* family_glyph_ranges(FontFamily family) {
-  bool math = family == FontFamily::math || family == FontFamily::math_it ||
-              family == FontFamily::math_bf;
-  return math ? math_glyphs.data() : prose_glyphs.data();
-}
+const ImWchar* family_glyph_ranges(FontFamily) { return shown_glyphs.data(); }
 
 // [3] Baking into the atlas
 
@@ -199,13 +193,17 @@ void add_face(ImFontAtlas& atlas, std::string_view key, float pixels, bool merge
   config.GlyphRanges = ranges;
   config.OversampleH = oversample;
   std::string_view bytes = face->bytes();
-  // The bytes are part of the program: the atlas must never free them.
-  config.FontDataOwnedByAtlas = false;
+  // The atlas copies every face it does not own, once per font: 32 fonts of two to four faces
+  // each came to some 40 MB of copies. Handed over as its own, the bytes are read in place;
+  // build_font_atlas takes them back before the atlas could free them.
+  config.FontDataOwnedByAtlas = true;
   atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), pixels, &config,
                              ranges);
 }
 
-ImFont* add_family(ImFontAtlas& atlas, FontFamily family, float pixels, int oversample) {
+}  // namespace
+
+ImFont* add_font_family(ImFontAtlas& atlas, FontFamily family, float pixels, int oversample) {
   std::vector<std::string_view> added;
   const int before = atlas.Fonts.Size;
   for (std::string_view key : family_faces(family)) {
@@ -220,7 +218,15 @@ ImFont* add_family(ImFontAtlas& atlas, FontFamily family, float pixels, int over
   return atlas.Fonts.Size > before ? atlas.Fonts[before] : nullptr;
 }
 
-}  // namespace
+void build_font_atlas(ImFontAtlas& atlas) {
+  atlas.Build();
+  // The faces are the program's own bytes: the atlas must never free them.
+  for (ImFontConfig& config : atlas.ConfigData) {
+    config.FontData = nullptr;
+    config.FontDataOwnedByAtlas = false;
+  }
+  atlas.ClearInputData();
+}
 
 FontSet FontSet::from_atlas(ImFontAtlas* atlas) {
   FontSet set;
@@ -257,11 +263,8 @@ FontSet bake_fonts(ImFontAtlas& atlas, float pixels_per_point) {
   // pixels a point the glyphs are large enough without, and the atlas stays a quarter the size.
   const int oversample = pixels_per_point >= 2 ? 1 : 2;
   for (const BakedSize& baked : baked_sizes())
-    add_family(atlas, baked.family, pixel_size(baked.size, pixels_per_point), oversample);
-  atlas.Build();
-  // The atlas keeps a private copy of every face it is given; once the glyphs are baked those
-  // copies (some 18 MB) are dead weight.
-  atlas.ClearInputData();
+    add_font_family(atlas, baked.family, pixel_size(baked.size, pixels_per_point), oversample);
+  build_font_atlas(atlas);
   return FontSet::from_atlas(&atlas);
 }
 

@@ -37,9 +37,16 @@ std::string_view font_family_name(FontFamily family);
 std::vector<std::string_view> family_faces(FontFamily family);
 
 // The code points baked for a family, as the toolkit's zero-terminated list of inclusive ranges:
-// Latin, Greek, punctuation, super- and subscripts, letter-like symbols, arrows, the symbols the
-// window draws, and the mathematical operators (all of them in the math families).
+// only what the window can show (Latin-1 and Greek for typing, the model's texts, the window's
+// symbols, the typesetter's operators and delimiters). Every family bakes the same list.
 const ImWchar* family_glyph_ranges(FontFamily family);
+
+// Adds one family's faces, merged into one font of `pixels` pixels, without copying the embedded
+// bytes; nullptr when no face could be added. Build the atlas with build_font_atlas.
+ImFont* add_font_family(ImFontAtlas& atlas, FontFamily family, float pixels, int oversample);
+// Bakes the glyphs of every font added and lets go of the faces. The atlas keeps its one-channel
+// texture; nothing converts it to 32-bit pixels.
+void build_font_atlas(ImFontAtlas& atlas);
 
 // [3] Baked fonts
 
@@ -81,8 +88,7 @@ class FontSet {
 };
 
 // Clears the atlas, bakes every family at its sizes times pixels_per_point and builds it. The
-// atlas keeps pointers to the embedded bytes without owning them, and drops its copies of the
-// faces once the glyphs are baked.
+// atlas reads the embedded bytes in place and lets go of them once the glyphs are baked.
 FontSet bake_fonts(ImFontAtlas& atlas, float pixels_per_point);
 
 // An atlas of its own with every family baked, for measuring text without a window.

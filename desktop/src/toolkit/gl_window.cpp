@@ -141,8 +141,19 @@ class GlPainter : public WindowPainter {
   RendererKind kind() const override { return RendererKind::Gl; }
 
   ImTextureID create(const RgbaImage& image) override {
-    if (image.width == 0 || image.height == 0 || image.width > static_cast<std::uint32_t>(max_texture_size_) ||
-        image.height > static_cast<std::uint32_t>(max_texture_size_))
+    return make_texture(image.width, image.height, GL_RGBA8, GL_RGBA, image.rgba.data(), false);
+  }
+
+  // One channel of coverage, read as white with that coverage as alpha.
+  ImTextureID create_coverage(int width, int height, const unsigned char* coverage) {
+    return make_texture(static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0)),
+                        GL_R8, GL_RED, coverage, true);
+  }
+
+  ImTextureID make_texture(std::uint32_t width, std::uint32_t height, GLint internal_format, GLenum format,
+                           const void* pixels, bool white_with_alpha) {
+    if (width == 0 || height == 0 || !pixels || width > static_cast<std::uint32_t>(max_texture_size_) ||
+        height > static_cast<std::uint32_t>(max_texture_size_))
       return nullptr;
     GLuint texture = 0;
     gl_.GenTextures(1, &texture);
@@ -152,9 +163,14 @@ class GlPainter : public WindowPainter {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (white_with_alpha) {
+      for (GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B})
+        gl_.TexParameteri(GL_TEXTURE_2D, channel, GL_ONE);
+      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height),
-                   0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, internal_format, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                   format, GL_UNSIGNED_BYTE, pixels);
     const bool failed = gl_.GetError() != GL_NO_ERROR;
     gl_.BindTexture(GL_TEXTURE_2D, 0);
     if (failed) {
@@ -169,21 +185,18 @@ class GlPainter : public WindowPainter {
     if (texture != 0) gl_.DeleteTextures(1, &texture);
   }
 
+  // The atlas goes up in its one channel, read back as white with that coverage as alpha (the
+  // same colours as 32-bit white pixels, at a quarter of the memory). Its pixels are not needed
+  // once the texture holds them.
   void fonts_changed() override {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     if (font_) destroy(font_);
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
-    RgbaImage image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), {}};
-    image.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-    font_ = create(image);
+    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    font_ = create_coverage(width, height, pixels);
     atlas->SetTexID(font_);
-    // The texture holds the pixels now; the 32-bit copy is four times the baked atlas.
-    if (atlas->TexPixelsRGBA32 && atlas->TexPixelsAlpha8) {
-      IM_FREE(atlas->TexPixelsRGBA32);
-      atlas->TexPixelsRGBA32 = nullptr;
-    }
+    atlas->ClearTexData();
   }
 
   void render(ImDrawData* draw_data, ImVec4 clear, ImVec2 framebuffer) override {
@@ -211,7 +224,7 @@ class GlPainter : public WindowPainter {
     gl_.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
                    rows.data());
     if (gl_.GetError() != GL_NO_ERROR) return nullptr;
-    return picture_from_bottom_up_rows(rows, width, height);
+    return picture_from_bottom_up_rows(std::move(rows), width, height);
   }
 
   void present() override { glfwSwapBuffers(window_); }

@@ -412,15 +412,17 @@ void make_opaque(Picture& picture) {
   for (std::uint32_t& pixel : picture.rgba) pixel |= 0xFF000000u;  // alpha is the fourth byte
 }
 
-std::shared_ptr<Picture> picture_from_bottom_up_rows(const std::vector<std::uint32_t>& rows, std::uint32_t width,
+std::shared_ptr<Picture> picture_from_bottom_up_rows(std::vector<std::uint32_t> rows, std::uint32_t width,
                                                      std::uint32_t height) {
+  // Turned upside down in place: a second window-sized buffer would only add to the peak.
+  for (std::uint32_t top = 0, bottom = height; top + 1 < bottom; ++top, --bottom)
+    std::swap_ranges(rows.begin() + static_cast<std::ptrdiff_t>(std::size_t{top} * width),
+                     rows.begin() + static_cast<std::ptrdiff_t>(std::size_t{top + 1} * width),
+                     rows.begin() + static_cast<std::ptrdiff_t>(std::size_t{bottom - 1} * width));
   auto picture = std::make_shared<Picture>();
   picture->width = width;
   picture->height = height;
-  picture->rgba.resize(rows.size());
-  for (std::uint32_t y = 0; y < height; ++y)
-    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * width), width,
-                picture->rgba.begin() + static_cast<std::ptrdiff_t>(y * width));
+  picture->rgba = std::move(rows);
   make_opaque(*picture);
   return picture;
 }

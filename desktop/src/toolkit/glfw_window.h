@@ -58,7 +58,7 @@ std::optional<std::string> run_glfw_window(const std::string& app_name, const Wi
 void make_opaque(Picture& picture);
 
 // An opaque window picture from pixels read back the OpenGL way, bottom row first.
-std::shared_ptr<Picture> picture_from_bottom_up_rows(const std::vector<std::uint32_t>& rows, std::uint32_t width,
+std::shared_ptr<Picture> picture_from_bottom_up_rows(std::vector<std::uint32_t> rows, std::uint32_t width,
                                                      std::uint32_t height);
 
 }  // namespace velkor

@@ -23,16 +23,32 @@ class GlowPainter : public WindowPainter {
   explicit GlowPainter(GLFWwindow* window) : window_(window) {}
 
   ~GlowPainter() override {
+    if (font_) destroy(font_);
+    ImGui::GetIO().Fonts->SetTexID(nullptr);
     if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
   }
 
   RendererKind kind() const override { return RendererKind::Glow; }
 
   ImTextureID create(const RgbaImage& image) override {
+    return make_texture(image.width, image.height, GL_RGBA, GL_RGBA, image.rgba.data(), nullptr);
+  }
+
+  // One channel of coverage, read as white with that coverage as alpha.
+  ImTextureID create_coverage(int width, int height, const unsigned char* coverage) {
+    static const GLint white_with_alpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    return make_texture(static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0)),
+                        GL_R8, GL_RED, coverage, white_with_alpha);
+  }
+
+  // A texture of bytes in `format`, stored as `internal_format` and read through `swizzle` when
+  // one is given.
+  ImTextureID make_texture(std::uint32_t width, std::uint32_t height, GLint internal_format, GLenum format,
+                           const void* pixels, const GLint* swizzle) {
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-    if (image.width == 0 || image.height == 0 || image.width > static_cast<std::uint32_t>(max_size) ||
-        image.height > static_cast<std::uint32_t>(max_size))
+    if (width == 0 || height == 0 || !pixels || width > static_cast<std::uint32_t>(max_size) ||
+        height > static_cast<std::uint32_t>(max_size))
       return nullptr;
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -44,10 +60,11 @@ class GlowPainter : public WindowPainter {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, 0x812F);  // GL_CLAMP_TO_EDGE
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, 0x812F);
+    if (swizzle) glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                 format, GL_UNSIGNED_BYTE, pixels);
     const bool failed = glGetError() != GL_NO_ERROR;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (failed) {
@@ -62,18 +79,18 @@ class GlowPainter : public WindowPainter {
     if (texture != 0) glDeleteTextures(1, &texture);
   }
 
+  // The atlas goes up in its one channel, read back as white with that coverage as alpha: what
+  // the renderer's own 32-bit upload would give, at a quarter of the memory and without the
+  // conversion. Its pixels are not needed once the texture holds them.
   void fonts_changed() override {
-    // Makes the renderer's objects first when they do not exist yet, so that its own first frame
-    // does not make the font texture a second time.
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-    // The renderer took its own copy; the 32-bit one made for it is four times the baked atlas.
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    if (atlas->TexPixelsRGBA32 && atlas->TexPixelsAlpha8) {
-      IM_FREE(atlas->TexPixelsRGBA32);
-      atlas->TexPixelsRGBA32 = nullptr;
-    }
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (font_) destroy(font_);
+    font_ = create_coverage(width, height, pixels);
+    atlas->SetTexID(font_);
+    atlas->ClearTexData();
   }
 
   void new_frame() override { ImGui_ImplOpenGL3_NewFrame(); }
@@ -94,14 +111,31 @@ class GlowPainter : public WindowPainter {
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
                  rows.data());
     if (glGetError() != GL_NO_ERROR) return nullptr;
-    return picture_from_bottom_up_rows(rows, width, height);
+    return picture_from_bottom_up_rows(std::move(rows), width, height);
   }
 
   void present() override { glfwSwapBuffers(window_); }
 
  private:
   GLFWwindow* window_;
+  ImTextureID font_ = nullptr;
 };
+
+// The renderer makes its objects on its first frame, the font texture among them, converting the
+// atlas to 32-bit pixels for it. Made here over a one-pixel stand-in atlas instead, they leave the
+// font to the painter.
+void make_renderer_objects() {
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas* atlas = io.Fonts;
+  ImFontAtlas stand_in;
+  stand_in.TexWidth = stand_in.TexHeight = 1;
+  stand_in.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(sizeof(unsigned int)));
+  *stand_in.TexPixelsRGBA32 = 0xFFFFFFFFu;
+  io.Fonts = &stand_in;
+  ImGui_ImplOpenGL3_CreateDeviceObjects();
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  io.Fonts = atlas;
+}
 
 void opengl_core_hints() {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -116,6 +150,7 @@ PainterOrError make_glow_painter(GLFWwindow* window) {
   glfwSwapInterval(1);
   auto painter = std::make_unique<GlowPainter>(window);
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return std::string("OpenGL 3.3 is not available for the window");
+  make_renderer_objects();
   return painter;
 }
 

@@ -52,28 +52,27 @@ void bind_texture_set(const ImDrawList*, const ImDrawCmd* cmd) {
                           nullptr);
 }
 
-// Puts a texture change before each draw command whose texture is not the one bound: a binding
-// callback for a texture of ours, a reset of the render state for the font (the renderer binds
-// the font's set there; the font's texture id is not a descriptor set in 1.86). A texture that is
-// not alive (none, or already released) draws with the font rather than binding a set that no
-// longer exists.
+// Puts a binding of its texture's set before each draw command whose texture is not the one
+// bound. Every texture is ours, the font's too: the renderer binds a set of its own at the start
+// and at each reset of the render state, which no draw may use. A texture that is not alive
+// (none, or already released) draws with the font rather than binding a set that no longer exists.
 template <typename IsAlive>
 void insert_texture_changes(ImDrawData* draw_data, ImTextureID font, const IsAlive& alive) {
-  ImTextureID bound = font;
+  ImTextureID bound = nullptr;
   for (int n = 0; n < draw_data->CmdListsCount; ++n) {
     ImDrawList* list = draw_data->CmdLists[n];
     ImVector<ImDrawCmd> commands;
-    commands.reserve(list->CmdBuffer.Size);
+    commands.reserve(list->CmdBuffer.Size + 1);
+    bound = nullptr;  // the renderer sets its state up again for each list
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback == ImDrawCallback_ResetRenderState) {
-        bound = font;
+        bound = nullptr;
       } else if (!cmd.UserCallback) {
-        const bool ours = cmd.TextureId != font && alive(cmd.TextureId);
-        const ImTextureID wanted = ours ? cmd.TextureId : font;
-        if (wanted != bound) {
+        const ImTextureID wanted = alive(cmd.TextureId) ? cmd.TextureId : font;
+        if (wanted != bound && wanted != nullptr) {
           ImDrawCmd change = cmd;
-          change.UserCallback = ours ? &bind_texture_set : ImDrawCallback_ResetRenderState;
-          change.UserCallbackData = ours ? cmd.TextureId : nullptr;
+          change.UserCallback = &bind_texture_set;
+          change.UserCallbackData = wanted;
           change.ElemCount = 0;
           commands.push_back(change);
           bound = wanted;
@@ -185,9 +184,15 @@ class VulkanPainter : public WindowPainter {
   // [1] Textures
 
   ImTextureID create(const RgbaImage& image) override {
-    if (image.width == 0 || image.height == 0 || image.width > max_image_size_ || image.height > max_image_size_)
+    return upload(image.width, image.height, image.rgba.data(), 4, VK_FORMAT_R8G8B8A8_UNORM, {});
+  }
+
+  // A sampled image of `bytes_per_pixel` bytes a pixel in `format`, read through `components`.
+  ImTextureID upload(std::uint32_t width, std::uint32_t height, const void* pixels, std::uint32_t bytes_per_pixel,
+                     VkFormat format, VkComponentMapping components) {
+    if (width == 0 || height == 0 || width > max_image_size_ || height > max_image_size_ || !pixels)
       return nullptr;
-    const VkDeviceSize size = VkDeviceSize{image.width} * image.height * 4;
+    const VkDeviceSize size = VkDeviceSize{width} * height * bytes_per_pixel;
     GpuBuffer staging = make_buffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT);
     if (!staging.buffer) return nullptr;
     void* mapped = nullptr;
@@ -195,15 +200,15 @@ class VulkanPainter : public WindowPainter {
       destroy_buffer(staging);
       return nullptr;
     }
-    std::memcpy(mapped, image.rgba.data(), size);
+    std::memcpy(mapped, pixels, size);
     vkUnmapMemory(device_, staging.memory);
-    GpuImage texture = make_image(image.width, image.height);
+    GpuImage texture = make_image(width, height, format, components);
     const bool uploaded = texture.view && submit_once([&](VkCommandBuffer commands) {
       image_barrier(commands, texture.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
                     VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
       VkBufferImageCopy region{};
       region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-      region.imageExtent = {image.width, image.height, 1};
+      region.imageExtent = {width, height, 1};
       vkCmdCopyBufferToImage(commands, staging.buffer, texture.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
       image_barrier(commands, texture.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
@@ -232,29 +237,23 @@ class VulkanPainter : public WindowPainter {
 
   // [2] Frames
 
+  // The atlas goes up in its one channel, read as white with that coverage as alpha (what the
+  // renderer's own 32-bit upload would give, at a quarter of the memory), as a texture of ours: the
+  // renderer of 1.86 could only convert the atlas to 32-bit pixels and never replace its texture.
   void fonts_changed() override {
     vkDeviceWaitIdle(device_);
-    // The renderer of 1.86 cannot replace its font texture, so it is made again around the new one.
-    if (fonts_uploaded_) {
-      if (backend_ready_) ImGui_ImplVulkan_Shutdown();
-      backend_ready_ = false;
-      fonts_uploaded_ = false;
-      vkResetDescriptorPool(device_, backend_pool_, 0);
-      if (start_backend()) return;
-    }
-    if (!backend_ready_) return;
-    g_backend_failure = VK_SUCCESS;
-    const bool uploaded =
-        submit_once([](VkCommandBuffer commands) { ImGui_ImplVulkan_CreateFontsTexture(commands); });
-    ImGui_ImplVulkan_DestroyFontUploadObjects();
-    fonts_uploaded_ = uploaded && g_backend_failure == VK_SUCCESS;
+    if (font_) destroy(font_);
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    font_ = atlas->TexID;
-    // The renderer took its own copy; the 32-bit one made for it is four times the baked atlas.
-    if (atlas->TexPixelsRGBA32 && atlas->TexPixelsAlpha8) {
-      IM_FREE(atlas->TexPixelsRGBA32);
-      atlas->TexPixelsRGBA32 = nullptr;
-    }
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    const VkComponentMapping white_with_alpha{VK_COMPONENT_SWIZZLE_ONE, VK_COMPONENT_SWIZZLE_ONE,
+                                              VK_COMPONENT_SWIZZLE_ONE, VK_COMPONENT_SWIZZLE_R};
+    font_ = upload(static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0)),
+                   pixels, 1, VK_FORMAT_R8_UNORM, white_with_alpha);
+    fonts_uploaded_ = font_ != nullptr;
+    atlas->SetTexID(font_);
+    atlas->ClearTexData();
   }
 
   void new_frame() override {
@@ -814,13 +813,13 @@ class VulkanPainter : public WindowPainter {
     buffer = {};
   }
 
-  // A sampled RGBA image; its view is null when any part could not be made.
-  GpuImage make_image(std::uint32_t width, std::uint32_t height) const {
+  // A sampled image; its view is null when any part could not be made.
+  GpuImage make_image(std::uint32_t width, std::uint32_t height, VkFormat format, VkComponentMapping components) const {
     GpuImage made;
     VkImageCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
     info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = VK_FORMAT_R8G8B8A8_UNORM;
+    info.format = format;
     info.extent = {width, height, 1};
     info.mipLevels = 1;
     info.arrayLayers = 1;
@@ -841,7 +840,8 @@ class VulkanPainter : public WindowPainter {
     view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
     view.image = made.image;
     view.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    view.format = VK_FORMAT_R8G8B8A8_UNORM;
+    view.format = format;
+    view.components = components;
     view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
     if (vkCreateImageView(device_, &view, nullptr, &made.view) != VK_SUCCESS) made.view = VK_NULL_HANDLE;
     return made;
