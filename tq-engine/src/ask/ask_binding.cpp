@@ -145,7 +145,9 @@ std::optional<std::string> written_ratio(std::span<const Token> tokens, std::siz
 // written as the "i" or "o" books also use: "Th_in" and "T_h,i" both read "thi".
 std::string subscript_letters(std::string_view name) {
   std::string out;
-  for (std::string_view part : split_on(text::to_lower(name), '_'))
+  // Held here: a temporary in the loop's range would end before the pieces are read.
+  const std::string lower = text::to_lower(name);
+  for (std::string_view part : split_on(lower, '_'))
     for (std::string_view piece : split_on(part, ','))
       out += piece == "in" ? "i" : piece == "out" ? "o" : std::string(piece);
   return out;
