@@ -8,7 +8,10 @@
 #   a kind whose formulas they tell apart, so that a formula whose description lacks them doubts;
 # - a symbol people write in questions ("Re", "k", "NTU") is a label, since the reader reads
 #   words, not symbol names; phrases such as "initially at" only add their words ("initially")
-#   to an input's words and never match an asked quantity.
+#   to an input's words and never match an asked quantity;
+# - "larger", "smaller", "wider", "narrower" name no fixed inlet or outlet (the larger pipe is the
+#   inlet of a contraction and the outlet of an expansion): the reader tells the section they name
+#   by comparing the sizes the question states, so they stay out of the labels.
 # Phrases are lower-case; the reader reads "-" and "_" as blanks when it matches them.
 
 # -- Fluid properties -----------------------------------------------------------------------------
@@ -71,10 +74,10 @@ GEOMETRY = [
         "duct diameter", "hose diameter"]),
     ("diameter", "inlet", [
         "inlet diameter", "upstream diameter", "entrance diameter", "inlet section diameter",
-        "larger diameter", "d1", "first diameter"]),
+        "d1", "first diameter"]),
     ("diameter", "outlet", [
         "outlet diameter", "downstream diameter", "exit diameter", "throat diameter",
-        "outlet section diameter", "smaller diameter", "nozzle diameter", "d2", "second diameter",
+        "outlet section diameter", "nozzle diameter", "d2", "second diameter",
         "reduced diameter"]),
     ("radius", "plain", [
         "radius", "critical radius", "critical insulation radius", "critical outer radius", "rcr",
@@ -174,11 +177,10 @@ FLOW = [
         "second-point velocity"]),
     ("speed", "inlet", [
         "inlet velocity", "inlet speed", "entrance velocity", "inlet flow speed",
-        "incoming velocity", "velocity in the inlet section", "velocity in the larger pipe",
-        "entry velocity"]),
+        "incoming velocity", "velocity in the inlet section", "entry velocity"]),
     ("speed", "outlet", [
         "outlet velocity", "outlet speed", "outlet flow speed", "exit flow speed",
-        "velocity in the outlet section", "velocity in the smaller pipe", "nozzle velocity",
+        "velocity in the outlet section", "nozzle velocity",
         "nozzle exit velocity", "leaving velocity"]),
     ("volume_flow_rate", "plain", [
         "volume flow rate", "volumetric flow rate", "flow rate", "discharge", "flowrate",

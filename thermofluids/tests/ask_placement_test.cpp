@@ -221,4 +221,76 @@ TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {
                               "hydrostatic_gauge_pressure", "P", 1025.0 * 9.80665 * 7.0});
 }
 
+// "The larger pipe" is the inlet of a contraction and the outlet of an expansion: a section named
+// by its size is the one whose stated size compares that way, and a value written before the flow
+// goes on to the second size is the first section's. Where the sizes cannot be compared, or the
+// section asked for is the one whose value is given, the reply asks.
+TEST(AskPlacement, ASectionNamedByItsSizeIsTheOneWhoseStatedSizeComparesSo) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Oil moves at 1.5 m/s through a 6 cm pipe that widens to 12 cm. What is the speed in the wider pipe?",
+            "continuity_speed", "v2", 0.375},
+           {"Oil moves at 1.5 m/s through a 12 cm pipe that narrows to 6 cm. What is the speed in the narrower section?",
+            "continuity_speed", "v2", 6.0},
+           {"What is the velocity at the narrow end of a nozzle that contracts from 8 cm to 2 cm when water enters at "
+            "1 m/s?",
+            "continuity_speed", "v2", 16.0},
+           {"Water at 9 m/s leaves a 3 cm pipe into a 9 cm pipe. Find the velocity in the larger pipe.",
+            "continuity_speed", "v2", 1.0},
+           // The asked section before the sizes, and the sizes named by their sides in the other order.
+           {"What is the velocity in the larger pipe if water flows at 3 m/s in a 4 cm pipe that expands to 10 cm?",
+            "continuity_speed", "v2", 0.48},
+           {"The outlet diameter is 5 cm and the inlet diameter is 10 cm; the inlet velocity is 2 m/s. What is the "
+            "velocity in the smaller pipe?",
+            "continuity_speed", "v2", 8.0},
+           // The stated value named by its size too: the asked section is the first one.
+           {"A duct contracts from 40 cm to 20 cm diameter. The air speed in the small end is 8 m/s. Find the air "
+            "speed at the large end.",
+            "continuity_speed", "v1", 2.0},
+           {"A diffuser widens from 5 cm to 15 cm. If the speed in the wide section is 1 m/s, what is the speed in the "
+            "narrow section?",
+            "continuity_speed", "v1", 9.0},
+           // Not a section of a flow: a large tank, a wide channel.
+           {"Water drains from a large open tank through a small hole 2 m below the surface. Find the jet speed.",
+            "torricelli_efflux", "v", 6.26311424133394},
+           {"Water flows at 2 m/s in a wide rectangular channel 0.8 m deep. What is the Froude number?", "froude_number",
+            "Fr", 0.7140434906145173},
+       })
+    ask_replies::expect_solved(c);
+  for (const Refused& c : std::vector<Refused>{
+           // The asked section is the one whose speed is stated.
+           {"Oil moves at 1.5 m/s through a 6 cm pipe that widens to 12 cm. What is the speed in the narrow pipe?",
+            "NEEDS_INPUT"},
+           {"Kerosene flows at 0.5 m/s in a 20 mm line which steps up to 50 mm. Calculate the velocity in the smaller "
+            "line.",
+            "NEEDS_INPUT"},
+           {"A 10 cm pipe carrying water at 2 m/s reduces to 5 cm. What is the speed in the large pipe?", "NEEDS_INPUT"},
+           {"A duct contracts from 40 cm to 20 cm diameter. The air speed in the small end is 8 m/s. Find the air speed "
+            "at the small end.",
+            "NEEDS_INPUT"},
+           // A value written before the flow goes on is the first section's, whatever the asked side.
+           {"Water flows at 3 m/s in a pipe of 4 cm diameter which expands to a diameter of 10 cm. Find the inlet "
+            "velocity.",
+            "NEEDS_INPUT"},
+           // One size, or two equal ones: nothing to compare.
+           {"In a reducer the velocity in the larger pipe is 2 m/s. Find the velocity in the smaller pipe.",
+            "NEEDS_INPUT"},
+           {"Water enters a reducer at 2 m/s through a 10 cm inlet. Find the velocity in the smaller pipe.",
+            "NEEDS_INPUT"},
+           {"Water flows at 1.2 m/s through a 6 cm pipe which joins a 6 cm pipe. Find the velocity in the larger pipe.",
+            ""},
+           // A size named only by a comparative says nothing of where the flow enters.
+           {"Water enters a 4 cm pipe at 2 m/s and leaves through a larger pipe of 10 cm. Find the exit velocity.", ""},
+           // The asked side and the compared sizes disagree.
+           {"Water flows at 2 m/s in a 10 cm pipe that reduces to 5 cm. Find the inlet velocity in the smaller pipe.",
+            "NEEDS_INPUT"},
+       })
+    expect_refused(c);
+  // Without two sizes to compare, words that also say outlet name the section the ordinary way.
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(),
+      "Water enters a reducer at 2 m/s through a 10 cm inlet. Find the outlet velocity in the smaller pipe.");
+  EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT") << member(reply, "message");
+  EXPECT_EQ(member(reply, "target"), "v2");
+}
+
 }  // namespace

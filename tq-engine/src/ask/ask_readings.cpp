@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 
 #include "ask_quantity.h"
+#include "ask_sections.h"
 #include "ask_terms.h"
 #include "expr.h"
 #include "num.h"
@@ -1362,12 +1364,52 @@ std::optional<ReadingCandidate> read_by_counted_unit(const Pack& pack, const Rea
   return found;
 }
 
+std::optional<ReadingCandidate> read_formula_with_terms(const Pack& pack, const ReaderIndex& index,
+                                                      const Relation& relation, const QuestionTerms& terms,
+                                                      float score, LabelVocabularies& labels);
+
+// "the velocity in the larger pipe": the question read with the sections it names by their sizes
+// written as the formula's roles. A reading that places the compared sizes otherwise, or one for a
+// section whose size the question does not give, asks.
+std::optional<ReadingCandidate> read_named_sections(const Pack& pack, const ReaderIndex& index, const Relation& relation,
+                                                    const NamedSections& named, float score, LabelVocabularies& labels) {
+  std::optional<ReadingCandidate> c;
+  const RelationSymbol* target = named.asked_undecided ? pick_target(relation, named.terms, labels) : nullptr;
+  if (named.asked_undecided && target == nullptr) {
+    c = read_for_target(pack, index, relation, named.terms, score, labels, named.asked_first);
+    if (!c) return c;
+    c->doubts.push_back(*named.asked_undecided);
+    const std::string& twin = named.asked_second->name;
+    if (std::erase_if(c->inputs, [&](const auto& input) { return input.first == twin; }) > 0) c->needs.push_back(twin);
+  } else {
+    c = read_formula_with_terms(pack, index, relation, named.terms, score, labels);
+  }
+  if (!c) return c;
+  for (const auto& [symbol, text] : named.sizes)
+    for (const auto& [name, value] : c->inputs)
+      if (name == symbol && !(std::holds_alternative<std::string>(value.v) && std::get<std::string>(value.v) == text)) {
+        c->doubts.push_back("the sizes compared to tell the sections apart are not read as " + symbol + " and its twin");
+        return c;
+      }
+  return c;
+}
+
 }  // namespace
 
 std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex& index, const Relation& relation,
                                              const QuestionTerms& terms, float score, LabelVocabularies& labels) {
   if (std::optional<QuestionTerms> derived = with_derived_temperatures(pack, relation, terms))
     return read_formula(pack, index, relation, *derived, score, labels);
+  if (std::optional<NamedSections> named = with_named_sections(pack, relation, terms))
+    return read_named_sections(pack, index, relation, *named, score, labels);
+  return read_formula_with_terms(pack, index, relation, terms, score, labels);
+}
+
+namespace {
+
+std::optional<ReadingCandidate> read_formula_with_terms(const Pack& pack, const ReaderIndex& index,
+                                                      const Relation& relation, const QuestionTerms& terms,
+                                                      float score, LabelVocabularies& labels) {
   if (terms.label) {
     const RelationSymbol* target = pick_target(relation, terms, labels);
     if (target == nullptr) return std::nullopt;
@@ -1404,5 +1446,7 @@ std::optional<ReadingCandidate> read_formula(const Pack& pack, const ReaderIndex
   }
   return found;
 }
+
+}  // namespace
 
 }  // namespace tq

@@ -111,16 +111,20 @@ std::optional<double> density_of_specific_gravity(std::span<const Token> tokens,
   return tokens[k].number * 1000.0;
 }
 
-// The last stated value of the same dimension, when the flow goes on from it to the value at `k`.
+// The last stated value of the same dimension, when the flow goes on from it to the value at `k`;
+// `word` is set to the first word between them that carries the flow on.
 std::optional<std::size_t> flow_goes_on_from(const std::vector<StatedQuantity>& stated, const Dimensions& dims,
-                                             std::span<const Token> tokens, std::size_t k) {
+                                             std::span<const Token> tokens, std::size_t k, std::size_t& word) {
   static const std::unordered_set<std::string_view> onward = {
       "to", "into", "reduces", "reduced", "narrows", "narrowed", "expands", "expanded", "contracts", "enlarges",
       "reducer", "expander", "contraction", "enlargement"};
   for (std::size_t i = stated.size(); i-- > 0;) {
     if (stated[i].dims != dims) continue;
     for (std::size_t j = stated[i].end; j < k; ++j)
-      if (tokens[j].kind == TokenKind::Word && onward.contains(tokens[j].text)) return i;
+      if (tokens[j].kind == TokenKind::Word && onward.contains(tokens[j].text)) {
+        word = j;
+        return i;
+      }
     return std::nullopt;
   }
   return std::nullopt;
@@ -380,7 +384,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
       if (!passed) passed = passed_over_words(pack);
       q.after_at = passed->contains(normalize_word(tokens[k - 1].text));
     }
-    q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k);
+    q.downstream_of = flow_goes_on_from(terms.quantities, q.dims, tokens, k, q.flow_word);
     q.held_constant = unit && held_constant(pack, index, tokens, k, q.dims);
     q.position = k;
     if (is_dimensionless(q.dims)) q.based_on = based_on_length(tokens, k, skip);

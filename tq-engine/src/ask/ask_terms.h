@@ -48,6 +48,7 @@ struct StatedQuantity {
   // The index of the value of the same dimension before it when a word of the flow going on
   // ("to", "into", "reduces", "narrows") stands between them: "from a 40 mm line ... to a 100 mm line".
   std::optional<std::size_t> downstream_of;
+  std::size_t flow_word = 0;  // with downstream_of: the token of the word that carries the flow on
   std::size_t position = 0;  // the value's number token
   std::string based_on;  // "Re based on the radius": the length a group is based on, or empty
   std::size_t end = 0;  // the token after the value and its unit
