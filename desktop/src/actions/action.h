@@ -212,6 +212,9 @@ struct Title {
       : texts(std::make_shared<const Texts>(
             Texts{std::move(title), std::move(subtitle), std::move(narrate), std::move(chapter)})),
         seconds(seconds) {}
+  // A move copies the pointer too, so no title is ever left without its texts.
+  Title(const Title&) = default;
+  Title& operator=(const Title&) = default;
   std::shared_ptr<const Texts> texts;  // never null
   std::optional<float> seconds;
   bool operator==(const Title& other) const { return *texts == *other.texts && seconds == other.seconds; }
@@ -257,8 +260,8 @@ struct ScriptStep {
   bool wait = true;           // wait for the window to settle before the step ends
   bool operator==(const ScriptStep&) const = default;
 };
-// A script of a million steps is held as steps before its first one runs: a kind that outgrows
-// two texts and an optional one (72 bytes) makes every step larger, whatever its own kind.
+// A script of a million steps is held as steps before its first one runs: a kind larger than 72
+// bytes (two texts and an optional one on the heap) makes every step larger, whatever its kind.
 static_assert(sizeof(ScriptStep) <= 96);
 
 // The steps of a run in order; a double-ended queue, so a step can be put in front and a long
