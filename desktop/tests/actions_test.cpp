@@ -82,6 +82,26 @@ TEST(ActionText, FloatsArePlainAndShort) {
   EXPECT_EQ(format_action_float(16777216.0f), "16777216");
 }
 
+// The texts a kind keeps on the heap compare by what they hold, an empty one is not an absent
+// one, and a copy outlives and differs from its source once either changes.
+TEST(ActionValues, HeapTextsBehaveAsValues) {
+  EXPECT_NE(Action(act::Set{"x", "1", ""}), Action(act::Set{"x", "1", std::nullopt}));
+  EXPECT_EQ(Action(act::Narrate{"a", "b", false}), Action(act::Narrate{"a", std::string("b"), false}));
+  EXPECT_NE(Action(act::Title{"T", "", std::nullopt, "C", 1}), Action(act::Title{"T", "", std::nullopt, "D", 1}));
+
+  Action copy;
+  {
+    const Action source = act::Set{"x", "1", "m"};
+    copy = source;
+  }
+  EXPECT_EQ(action_to_text(copy), "set x 1 m");
+  act::Set changed = std::get<act::Set>(copy);
+  *changed.unit = "ft";
+  EXPECT_EQ(action_to_text(copy), "set x 1 m");
+  changed.unit.reset();
+  EXPECT_EQ(action_to_text(changed), "set x 1");
+}
+
 }  // namespace
 }  // namespace velkor
 

@@ -136,7 +136,8 @@ std::string action_to_text(const Action& action) {
           [](const act::RecordStop&) -> std::string { return "record stop"; },
           [](const act::Caption& a) -> std::string { return "caption \"" + a.text + "\"" + seconds_suffix(a.seconds); },
           [](const act::Title& a) -> std::string {
-            const std::string shown = a.subtitle.empty() ? a.title : a.title + " | " + a.subtitle;
+            const act::Title::Texts& t = *a.texts;
+            const std::string shown = t.subtitle.empty() ? t.title : t.title + " | " + t.subtitle;
             return "title \"" + shown + "\"" + seconds_suffix(a.seconds);
           },
           [](const act::Narrate& a) -> std::string { return "narrate " + a.text; },

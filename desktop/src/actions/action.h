@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,42 @@ struct ScrollBottom {
 };
 using ScrollAmount = std::variant<ScrollBy, ScrollTop, ScrollBottom>;
 
+// An optional text held on the heap: eight bytes where a std::optional<std::string> takes forty,
+// for the kinds whose texts would otherwise make them the largest, and so set the size of every
+// step of a long script. Copies are deep; reads like a std::optional<std::string>.
+class OptionalText {
+ public:
+  OptionalText() = default;
+  OptionalText(std::nullopt_t) {}
+  OptionalText(std::string text) : text_(std::make_unique<std::string>(std::move(text))) {}
+  OptionalText(const char* text) : OptionalText(std::string(text)) {}
+  OptionalText(std::optional<std::string> text) {
+    if (text) text_ = std::make_unique<std::string>(std::move(*text));
+  }
+  OptionalText(const OptionalText& other) : text_(other.text_ ? std::make_unique<std::string>(*other.text_) : nullptr) {}
+  OptionalText(OptionalText&&) noexcept = default;
+  OptionalText& operator=(const OptionalText& other) {
+    if (this != &other) *this = OptionalText(other);
+    return *this;
+  }
+  OptionalText& operator=(OptionalText&&) noexcept = default;
+
+  bool has_value() const { return text_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const std::string& operator*() const { return *text_; }
+  std::string& operator*() { return *text_; }
+  const std::string* operator->() const { return text_.get(); }
+  std::string value_or(std::string fallback) const { return text_ ? *text_ : std::move(fallback); }
+  void reset() { text_.reset(); }
+
+  bool operator==(const OptionalText& other) const {
+    return has_value() == other.has_value() && (!text_ || *text_ == *other.text_);
+  }
+
+ private:
+  std::unique_ptr<std::string> text_;
+};
+
 namespace act {
 
 struct Home {
@@ -58,7 +95,7 @@ struct Ask {
 struct Set {
   std::string input;
   std::string value;
-  std::optional<std::string> unit;
+  OptionalText unit;
   bool operator==(const Set&) const = default;
 };
 struct Find {
@@ -160,17 +197,31 @@ struct Caption {
   std::optional<float> seconds;
   bool operator==(const Caption&) const = default;
 };
+// The texts sit behind one allocation, shared by copies: a title card is rare in a script, and
+// four texts inline would make it by far the largest kind.
 struct Title {
-  std::string title;
-  std::string subtitle;  // empty when there is none
-  std::optional<std::string> narrate;
-  std::optional<std::string> chapter;
+  struct Texts {
+    std::string title;
+    std::string subtitle;  // empty when there is none
+    std::optional<std::string> narrate;
+    std::optional<std::string> chapter;
+    bool operator==(const Texts&) const = default;
+  };
+  Title(std::string title, std::string subtitle, std::optional<std::string> narrate, std::optional<std::string> chapter,
+        std::optional<float> seconds)
+      : texts(std::make_shared<const Texts>(
+            Texts{std::move(title), std::move(subtitle), std::move(narrate), std::move(chapter)})),
+        seconds(seconds) {}
+  // A move copies the pointer too, so no title is ever left without its texts.
+  Title(const Title&) = default;
+  Title& operator=(const Title&) = default;
+  std::shared_ptr<const Texts> texts;  // never null
   std::optional<float> seconds;
-  bool operator==(const Title&) const = default;
+  bool operator==(const Title& other) const { return *texts == *other.texts && seconds == other.seconds; }
 };
 struct Narrate {
   std::string text;
-  std::optional<std::string> caption;
+  OptionalText caption;
   bool block = false;
   bool operator==(const Narrate&) const = default;
 };
@@ -209,6 +260,9 @@ struct ScriptStep {
   bool wait = true;           // wait for the window to settle before the step ends
   bool operator==(const ScriptStep&) const = default;
 };
+// A script of a million steps is held as steps before its first one runs: a kind larger than 72
+// bytes (two texts and an optional one on the heap) makes every step larger, whatever its kind.
+static_assert(sizeof(ScriptStep) <= 96);
 
 // The steps of a run in order; a double-ended queue, so a step can be put in front and a long
 // list grows without being moved.

@@ -99,18 +99,19 @@ std::optional<float> spoken_seconds(const Value& result) {
 
 ActionOutcome title_step(ScriptRun& run, const MainApp& app, const act::Title& title) {
   Recorder& recorder = *run.recorder;
+  const act::Title::Texts& texts = *title.texts;
   float seconds = title.seconds.value_or(kTitleSeconds);
   std::optional<Value> narration;
-  if (title.narrate) {
-    auto spoken = speak_text(run.narration, &recorder, run.narration_warned, *title.narrate, std::nullopt, false);
+  if (texts.narrate) {
+    auto spoken = speak_text(run.narration, &recorder, run.narration_warned, *texts.narrate, std::nullopt, false);
     if (auto* error = std::get_if<std::string>(&spoken)) return failure(std::move(*error));
     narration = std::move(std::get<Value>(spoken));
     if (const std::optional<float> length = spoken_seconds(*narration)) seconds = std::max(seconds, *length);
   }
   recorder.dark = app.dark_theme;
   std::optional<std::string_view> chapter;
-  if (title.chapter) chapter = *title.chapter;
-  if (auto error = draw_title_card(recorder, title.title, title.subtitle, seconds, chapter)) return failure(*error);
+  if (texts.chapter) chapter = *texts.chapter;
+  if (auto error = draw_title_card(recorder, texts.title, texts.subtitle, seconds, chapter)) return failure(*error);
   if (narration) return keys_of(std::move(*narration));
   return ActionDone{};
 }
