@@ -50,4 +50,32 @@ TEST(AskValueWords, ACardinalInWordsIsTheValueItStands) {
   expect_not_solved("Gauge pressure at a depth of one point five metres in water of density 1000 kg/m3?");
 }
 
+// The inlet and outlet of each stream are read from the words at its values: before them, after
+// them ("120 °C in, 70 °C out"), or an arrow or "to" between them; a stream whose temperature falls
+// is the hot one. The two streams are never crossed.
+TEST(AskValueWords, EachStreamsInletAndOutletAreReadWhereverTheQuestionWritesThem) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Find the LMTD of a counterflow exchanger: oil 120 °C in, 70 °C out; water 20 °C in, 50 °C out.", "lmtd",
+            "lmtd", 59.440268239769225},
+           {"Counter-flow heat exchanger, hot side 160 C inlet, 100 C outlet, cold side 25 C inlet, 85 C outlet. What "
+            "is the log mean temperature difference?",
+            "lmtd", "lmtd", 75.0},
+           {"In a counterflow exchanger the cold stream is 30 °C in, 70 °C out and the hot stream 150 °C in, 90 °C "
+            "out. LMTD?",
+            "lmtd", "lmtd", 69.52118993564414},
+           {"What is the LMTD of a parallel-flow exchanger with the hot stream 150 -> 90 °C and the cold stream 30 -> "
+            "70 °C?",
+            "lmtd", "lmtd", 55.81106265512473},
+           {"Find the log-mean temperature difference for counterflow: hot water 90=>60 C, cold water 20=>45 C.", "lmtd",
+            "lmtd", 42.45093507851881},
+           {"Counterflow: hot fluid 150 °C in, cold fluid 30 °C in, hot fluid 90 °C out, cold fluid 70 °C out. LMTD?",
+            "lmtd", "lmtd", 69.52118993564414},
+       })
+    ask_replies::expect_solved(c);
+  // Two streams that both cool have no cold one to give: the reply asks.
+  expect_not_solved("Find the LMTD of a counterflow exchanger: oil 120 °C in, 70 °C out; water 50 °C in, 20 °C out.");
+  // "in" that opens a phrase after a value is no inlet ("30 °C in a tank").
+  expect_not_solved("Find the LMTD of a counterflow exchanger whose oil is at 120 °C in a tank and water at 20 °C.");
+}
+
 }  // namespace

@@ -101,6 +101,18 @@ TEST(ValueContext, BackwardAndForwardWordsWithTheirWeights) {
   EXPECT_FLOAT_EQ(ctx[3].weight, 0.5f);  // "into" took the first forward weight and was dropped
 }
 
+// A colon closes the heading a list of values comes under; right before the value it names it.
+TEST(ValueContext, AColonBeforeTheValuesOwnWordsEndsThem) {
+  const auto backward = [](std::string_view text, std::string_view value) {
+    const auto tokens = tokenize_question(text);
+    Words words;
+    for (const ContextWord& c : context_words(tokens, position_of(tokens, value), 0)) words.push_back(c.word);
+    return words;
+  };
+  EXPECT_EQ(backward("Pressure drop of a long duct: air speed 12", "12"), (Words{"speed", "air"}));
+  EXPECT_EQ(backward("duct air speed: 12", "12"), (Words{"speed", "air", "duct"}));
+}
+
 TEST(ValueContext, ScoreCountsEachWordOnceWithAFloorOnItsWeight) {
   const std::vector<ContextWord> ctx = {{"flow", 1.0f}, {"rate", 0.8f}, {"flow", 1.5f}, {"odd", 1.0f}};
   const WordSet words = {"flow", "rate", "odd"};

@@ -326,6 +326,9 @@ std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_
   for (std::size_t k = std::min(p, tokens.size()); k-- > 0 && taken < 6;) {
     const Step step = context_step(tokens[k]);
     if (step == Step::Stop) break;
+    // "LMTD of a counterflow exchanger: oil 120 °C in": a colon before the value's own words
+    // closes the heading that the list of values comes under ("rho: 1000" names the value).
+    if (taken > 0 && tokens[k].raw == ":") break;
     if (step == Step::Pass) continue;
     take_context_token(tokens[k], taken < 2 ? 1.0f : 0.8f, out);
     ++taken;
