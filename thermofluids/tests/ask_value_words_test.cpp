@@ -78,4 +78,18 @@ TEST(AskValueWords, EachStreamsInletAndOutletAreReadWhereverTheQuestionWritesThe
   expect_not_solved("Find the LMTD of a counterflow exchanger whose oil is at 120 °C in a tank and water at 20 °C.");
 }
 
+// A question that names its result first and ends its list of values with "?" asks for that
+// result, whatever unit its values are written in.
+TEST(AskValueWords, TheLastStatedValueBeforeTheQuestionMarkIsNotTheAskedQuantity) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Fourier number for a thermal diffusivity of 2e-5 m2/s, t = 5 minutes and a characteristic length of 3 cm?",
+            "fourier_number", "Fo", 2e-5 * 300.0 / (0.03 * 0.03)},
+           {"Wet-bulb temperature of outdoor air at 35 °C, 25 % RH and 101.325 kPa?", "wet_bulb_temperature", "T_wb",
+            293.3799435295499},
+           {"Humidity ratio of air at 25 °C, 50 % relative humidity and 100 kPa?",
+            "humidity_ratio_from_relative_humidity", "W", 0.01001407555350454},
+       })
+    ask_replies::expect_solved(c);
+}
+
 }  // namespace
