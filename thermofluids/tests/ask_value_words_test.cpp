@@ -92,4 +92,36 @@ TEST(AskValueWords, TheLastStatedValueBeforeTheQuestionMarkIsNotTheAskedQuantity
     ask_replies::expect_solved(c);
 }
 
+// A value whose own words name a kind that none of the formula's quantities has ("a 200 m long
+// pipe" beside a pump's head) is left aside, and the answer says so. A value of a dimension the
+// formula has no quantity of is never left aside: it may change the physics (a gauge pressure
+// above the water, the mass of a total entropy change, the temperatures of a regenerated cycle).
+TEST(AskValueWords, AValueNamedAsAKindTheFormulaHasNotIsLeftAsideAndNamed) {
+  for (const Solved& c : std::vector<Solved>{
+           {"A pump moves 0.03 m3/s of water (1000 kg/m3) against a 25 m head with 70 % efficiency through a 200 m "
+            "long pipe. What power does its shaft need?",
+            "pump_shaft_power", "Ps", 1000.0 * 9.80665 * 0.03 * 25.0 / 0.7},
+           {"What is the Reynolds number of water (rho = 1000 kg/m3, mu = 0.001 Pa s) at 2 m/s in a 5 cm pipe 30 m "
+            "long?",
+            "reynolds_number", "Re", 100000.0},
+       }) {
+    ask_replies::expect_solved(c);
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+    const tq::json::Value* not_used = reply.get("not_used");
+    ASSERT_NE(not_used, nullptr) << c.question;
+    ASSERT_NE(not_used->as_array(), nullptr);
+    EXPECT_EQ(not_used->as_array()->size(), 1u);
+    EXPECT_NE(member(reply, "message").find("was not used"), std::string::npos) << member(reply, "message");
+  }
+  for (const char* question : {
+           "A sealed tank holds water with air at 150 kPa gauge above it; a hole is 3 m below the surface. Jet speed?",
+           "Total entropy change of 10 kg of water heated from 25 °C to 75 °C (c = 4.18 kJ/kg K)?",
+           "An ideal Brayton cycle with a regenerator runs between 290 K and 1100 K at a pressure ratio of 8. Thermal "
+           "efficiency?",
+           // The diameters may say what the other length is: nothing is left aside beside it.
+           "Find the jet speed from a tank after a contraction from 80 mm to 40 mm diameter, 3 m below the surface.",
+       })
+    expect_not_solved(question);
+}
+
 }  // namespace
