@@ -74,6 +74,8 @@ TEST(AskValueWords, EachStreamsInletAndOutletAreReadWhereverTheQuestionWritesThe
     ask_replies::expect_solved(c);
   // Two streams that both cool have no cold one to give: the reply asks.
   expect_not_solved("Find the LMTD of a counterflow exchanger: oil 120 °C in, 70 °C out; water 50 °C in, 20 °C out.");
+  // Outlets listed apart from their streams belong to neither by their place in the list.
+  expect_not_solved("Counterflow LMTD: hot 150 °C in, cold 30 °C in, 90 °C out, 70 °C out.");
   // "in" that opens a phrase after a value is no inlet ("30 °C in a tank").
   expect_not_solved("Find the LMTD of a counterflow exchanger whose oil is at 120 °C in a tank and water at 20 °C.");
 }

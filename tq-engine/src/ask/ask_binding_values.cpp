@@ -270,9 +270,13 @@ void read_directions(const BindingWork& work, std::span<const Token> tokens, std
     FreeNumber& next = numbers[i + 1];
     const std::size_t end = end_of(n);
     // "hot fluid 150 °C in, 90 °C out": a value with no words of its own, joined to one of the
-    // other end, belongs to the same stream.
-    if (said_after[i] && said_after[i + 1] && next.direction == -n.direction &&
-        only_joined(tokens, end + 2, next.position)) {
+    // other end, belongs to the same stream. ("hot 150 °C in, cold 30 °C in, 90 °C out, 70 °C out"
+    // lists the two outlets apart from their streams: neither is read as the cold one's.)
+    const auto joined_after = [&](std::size_t a) {
+      return a + 1 < numbers.size() && said_after[a] && said_after[a + 1] &&
+             only_joined(tokens, end_of(numbers[a]) + 2, numbers[a + 1].position);
+    };
+    if (joined_after(i) && next.direction == -n.direction && !joined_after(i + 1)) {
       next.context = n.context;
       std::erase_if(next.context, [](const ContextWord& w) { return word_direction(w.word) != 0; });
       if (n.direction == 1) stream_by_change(work, n, next);
