@@ -64,6 +64,23 @@ TEST(AskedPart, TheAskedQuantityEndsWhereTheQuestionGoesOn) {
     EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
 }
 
+// A "?" that closes a list of given values does not make the last value's name the asked
+// quantity: "a length of 5 cm?" and "40 % RH and 1 atm?" state values. A value that a place or a
+// condition leads ("at a depth of 12 m?") still leaves the quantity before it asked.
+TEST(AskedPart, AClauseThatStatesTheLastValueIsNotAsked) {
+  const std::vector<std::pair<std::string, Words>> cases = {
+      {"Biot number with h = 25 W/m2K, k = 50 W/mK and a characteristic length of 2 cm?", {"biot", "number"}},
+      {"Dew point of room air at 24 °C, 60 % RH and 1 atm?", {"dew", "point"}},
+      {"Prandtl number for oil, cp = 2 kJ/kg K, k = 0.14 W/m K, and the viscosity is 0.3 Pa s?", {"prandtl", "number"}},
+      {"In sea water, pressure at a depth of 12 m?", {"pressure"}},
+      {"n = 2 mol, V = 0.05 m3, T?", {"t"}},
+      {"Air at 300 K; density of the air in a tank at 2 bar?", {"density"}},
+      {"Water 2 m/s, pipe 5 cm; Reynolds number of the flow with a viscosity of 0.001 Pa s?", {"reynolds", "number"}},
+  };
+  for (const auto& [question, expected] : cases)
+    EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
+}
+
 TEST(AskedPart, FillerWordsReadHeadAndQualifierWithinLimits) {
   auto tokens = tokenize_question("the density of the water in the tank");
   QuantityPhrase p = filler_words(tokens, 0, tokens.size());
@@ -99,6 +116,18 @@ TEST(ValueContext, BackwardAndForwardWordsWithTheirWeights) {
   EXPECT_FLOAT_EQ(ctx[0].weight, 1.0f);
   EXPECT_FLOAT_EQ(ctx[2].weight, 1.0f);
   EXPECT_FLOAT_EQ(ctx[3].weight, 0.5f);  // "into" took the first forward weight and was dropped
+}
+
+// A colon closes the heading a list of values comes under; right before the value it names it.
+TEST(ValueContext, AColonBeforeTheValuesOwnWordsEndsThem) {
+  const auto backward = [](std::string_view text, std::string_view value) {
+    const auto tokens = tokenize_question(text);
+    Words words;
+    for (const ContextWord& c : context_words(tokens, position_of(tokens, value), 0)) words.push_back(c.word);
+    return words;
+  };
+  EXPECT_EQ(backward("Pressure drop of a long duct: air speed 12", "12"), (Words{"speed", "air"}));
+  EXPECT_EQ(backward("duct air speed: 12", "12"), (Words{"speed", "air", "duct"}));
 }
 
 TEST(ValueContext, ScoreCountsEachWordOnceWithAFloorOnItsWeight) {

@@ -275,3 +275,33 @@ TEST(AskChoice, BestCompleteReadingOrAmbiguity) {
   EXPECT_EQ(text_of(r, "outcome"), "NEEDS_INPUT");
   EXPECT_EQ(text_of(r, "alternatives"), R"([{"capability":"kinetic_energy","name":"Kinetic energy"}])");
 }
+
+// A value set aside by a reading ("a pipe length of 120 m" beside a pump's head) leaves it
+// complete only while no reading within the factor 1.5 takes a value of that dimension.
+TEST(AskChoice, AValueSetAsideCountsAsUnplacedWhereACloseReadingTakesItsKind) {
+  const Pack& pack = model().pack;
+  const QuantityKind* mass = find_kind(pack, "mass");
+  ASSERT_NE(mass, nullptr);
+  const auto reading = [](std::string name, float score) {
+    ReadingCandidate c;
+    c.name = std::move(name);
+    c.score = score;
+    c.target = "Nu";
+    return c;
+  };
+  for (const auto& [rival_score, kept] : std::vector<std::pair<float, bool>>{{7.0f, true}, {9.0f, false}}) {
+    std::vector<ReadingCandidate> candidates = {reading("plate_nusselt_laminar", 12.0f), reading("momentum", rival_score)};
+    candidates[0].set_aside.push_back({"3 kg", mass->dim});
+    settle_set_aside_values(pack, candidates);
+    SCOPED_TRACE(rival_score);
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0].set_aside.size(), kept ? 1u : 0u);
+    EXPECT_EQ(candidates[0].unread, kept ? 0u : 1u);
+  }
+  // A close reading that takes no value of that dimension leaves the value aside.
+  std::vector<ReadingCandidate> candidates = {reading("plate_nusselt_laminar", 12.0f), reading("plate_nusselt_turbulent", 11.0f)};
+  candidates[0].set_aside.push_back({"3 kg", mass->dim});
+  settle_set_aside_values(pack, candidates);
+  EXPECT_EQ(candidates[0].set_aside.size(), 1u);
+  EXPECT_EQ(candidates[0].unread, 0u);
+}

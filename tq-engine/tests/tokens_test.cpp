@@ -107,6 +107,40 @@ TEST(Tokenize, ReadsNumbersAndWordsAsPeopleTypeThem) {
   EXPECT_EQ(tokenize_question("Re = 20,000")[2].number, 20000.0);
 }
 
+// A cardinal written in words is a number where a value stands (before a unit, or stated after
+// "of", "is" or "=" with no noun after it), and stays words where it counts or points at things.
+TEST(Tokenize, ReadsCardinalsInWordsWhereAValueStands) {
+  struct Case {
+    const char* text;
+    const char* tokens;
+  };
+  const Case cases[] = {
+      {"sixty metres down", "N:60 W:metres W:down"},
+      {"three hundred and twelve kPa", "N:312 W:kpa"},
+      {"a hundred litres", "N:100 W:litres"},
+      {"seventy-two percent", "N:72 S:%"},
+      {"fourteen °C", "N:14 S:\u00B0 ~W:c"},
+      {"Re of sixty thousand.", "W:re W:of N:60000 ~S:."},
+      {"Pr is nine, Re = two thousand four hundred", "W:pr W:is N:9 ~S:, W:re S:= N:2400"},
+      {"a Grashof number of 3.5 million", "W:a W:grashof W:number W:of N:3500000"},
+      // Counts, pronouns and places stay words.
+      {"one of the walls", "W:one W:of W:the W:walls"},
+      {"the one at the top", "W:the W:one W:at W:the W:top"},
+      {"heated at one end", "W:heated W:at W:one W:end"},
+      {"a second tube", "W:a W:second W:tube"},
+      {"made of three layers", "W:made W:of W:three W:layers"},
+      {"a ratio of one to four", "W:a W:ratio W:of W:one W:to W:four"},
+      {"the flow is zero", "W:the W:flow W:is W:zero"},
+      // A part of a number is not the number: the words stay as they are.
+      {"of six and a half metres", "W:of W:six W:and W:a W:half W:metres"},
+      {"four point two metres", "W:four W:point W:two W:metres"},
+      {"five ninety metres", "W:five W:ninety W:metres"},
+      {"ninety five metres", "N:95 W:metres"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(describe(c.text), c.tokens) << c.text;
+  EXPECT_EQ(tokenize_question("Re of sixty thousand")[2].number, 60000.0);
+}
+
 TEST(Tokenize, KeepsRawTextAndNumbers) {
   const std::vector<Token> t = tokenize_question("Re = 1E5, (1,2 ,3) \u00D7 Kg");
   ASSERT_EQ(t.size(), 7u);

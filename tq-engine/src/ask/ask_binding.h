@@ -14,12 +14,21 @@
 #include "ask_index.h"
 #include "ask_tokens.h"
 #include "input_value.h"
+#include "units.h"
 #include "json.h"
 
 namespace tq {
 
 struct Pack;
 struct Procedure;
+
+// A stated value that a reading leaves aside because its own words name a kind that none of the
+// capability's quantities has ("a pipe length of 120 m" beside a pump's head): the question may
+// still be answered without it when no close reading would use it.
+struct SetAsideValue {
+  std::string text;   // as stated: "120 m"
+  Dimensions dims{};  // of its unit
+};
 
 struct ReadingCandidate {
   std::string name;                                     // the capability key
@@ -28,6 +37,7 @@ struct ReadingCandidate {
   std::vector<std::string> doubts;                      // why this reading may be wrong
   std::optional<std::string> target;                    // the asked output
   std::uint64_t unread = 0;                             // stated values that found no input
+  std::vector<SetAsideValue> set_aside;                 // stated values named as a kind it has not
   float score = 0.0f;
   float bonus = 0.0f;
 

@@ -218,35 +218,90 @@ bool both_temperatures(const BindingWork& work, const FreeNumber& a, const FreeN
          b.unit->unit.dims == temperature->dim;
 }
 
-// "hot in 90C", "leaves at 40 °C", "cools from 150 °C to 90 °C", "200 → 120 °C": the words
-// right at a value say whether it is where a stream enters or where it leaves.
+// "150 °C in, 90 °C out": a word of going in or out written right after a value's unit, where
+// the value's phrase ends, says where that value is.
+int direction_written_after(std::span<const Token> tokens, std::size_t end) {
+  if (end + 1 >= tokens.size() || tokens[end + 1].kind != TokenKind::Word) return 0;
+  const int direction = word_direction(tokens[end + 1].text);
+  if (direction == 0 || end + 2 >= tokens.size()) return direction;
+  const Token& next = tokens[end + 2];
+  const bool phrase_ends =
+      (next.kind == TokenKind::Symbol && std::string_view(",;.?!)").find(next.raw) != std::string_view::npos) ||
+      next.text == "and";
+  return phrase_ends ? direction : 0;
+}
+
+// "150 → 90 °C", "150->90 C", "150 => 90": marks between two values that go from one to the other.
+bool arrow_between(std::span<const Token> tokens, std::size_t from, std::size_t to) {
+  std::string marks;
+  for (std::size_t k = from; k < to; ++k) {
+    if (tokens[k].kind != TokenKind::Symbol) return false;
+    marks += tokens[k].raw;
+  }
+  return marks == "\u2192" || marks == ">" || marks == "->" || marks == "-->" || marks == "=>";
+}
+
+// Whether only a comma or "and" stands between two values ("150 °C in, 90 °C out").
+bool only_joined(std::span<const Token> tokens, std::size_t from, std::size_t to) {
+  if (from >= to) return false;
+  for (std::size_t k = from; k < to; ++k)
+    if (tokens[k].raw != "," && tokens[k].text != "and") return false;
+  return true;
+}
+
+// "hot in 90C", "leaves at 40 °C", "cools from 150 °C to 90 °C", "200 → 120 °C", "150 °C in,
+// 90 °C out": the words right at a value say whether it is where a stream enters or where it leaves.
 void read_directions(const BindingWork& work, std::span<const Token> tokens, std::vector<FreeNumber>& numbers) {
+  const auto end_of = [](const FreeNumber& n) { return n.position + (n.percent ? 1 : n.unit ? n.unit->token_count : 0); };
+  // The words before a value first ("in 150C out 100C"), then a word after it.
+  std::vector<bool> said_after(numbers.size(), false);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     FreeNumber& n = numbers[i];
     std::size_t k = n.position;
     while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":" || tokens[k - 1].text == "at")) --k;
     if (k > 0 && tokens[k - 1].kind == TokenKind::Word && n.direction == 0) n.direction = word_direction(tokens[k - 1].text);
+    if (n.direction != 0) continue;
+    n.direction = direction_written_after(tokens, end_of(n));
+    said_after[i] = n.direction != 0;
+  }
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    FreeNumber& n = numbers[i];
     if (i + 1 >= numbers.size()) continue;
-    const std::size_t end = n.position + (n.percent ? 1 : n.unit ? n.unit->token_count : 0);
-    if (end + 2 != numbers[i + 1].position) continue;
-    const Token& joint = tokens[end + 1];
-    // "hot in 150C out 100C": the stream named before the first value owns the second as well.
-    if (joint.kind == TokenKind::Word && n.direction != 0 && word_direction(joint.text) == -n.direction) {
-      numbers[i + 1].context = n.context;
+    FreeNumber& next = numbers[i + 1];
+    const std::size_t end = end_of(n);
+    // "hot fluid 150 °C in, 90 °C out": a value with no words of its own, joined to one of the
+    // other end, belongs to the same stream. ("hot 150 °C in, cold 30 °C in, 90 °C out, 70 °C out"
+    // lists the two outlets apart from their streams: neither is read as the cold one's.)
+    const auto joined_after = [&](std::size_t a) {
+      return a + 1 < numbers.size() && said_after[a] && said_after[a + 1] &&
+             only_joined(tokens, end_of(numbers[a]) + 2, numbers[a + 1].position);
+    };
+    if (joined_after(i) && next.direction == -n.direction && !joined_after(i + 1)) {
+      next.context = n.context;
+      std::erase_if(next.context, [](const ContextWord& w) { return word_direction(w.word) != 0; });
+      if (n.direction == 1) stream_by_change(work, n, next);
+      else stream_by_change(work, next, n);
       continue;
     }
-    const bool arrow = joint.raw == "→" || joint.raw == ">";
+    const bool arrow = arrow_between(tokens, end + 1, next.position);
+    if (!arrow && end + 2 != next.position) continue;
+    const Token& joint = tokens[end + 1];
+    // "hot in 150C out 100C": the stream named before the first value owns the second as well.
+    if (!arrow && joint.kind == TokenKind::Word && n.direction != 0 && word_direction(joint.text) == -n.direction) {
+      next.context = n.context;
+      continue;
+    }
     // "hot stream 150 °C to 90 °C": between two temperatures "to" goes from the first to the second.
     const bool from_to = joint.text == "to" && ((n.position > 0 && tokens[n.position - 1].text == "from") ||
-                                                both_temperatures(work, n, numbers[i + 1]));
+                                                both_temperatures(work, n, next));
     if (!arrow && !from_to) continue;
     n.direction = 1;
-    numbers[i + 1].direction = -1;
+    next.direction = -1;
     // The words before "from" tell whose values both are ("the hot fluid cools from ... to ...").
-    numbers[i + 1].context = n.context;
+    next.context = n.context;
     // "200 → 120 °C": one unit written after the pair serves both.
-    if (!n.unit && !n.percent && numbers[i + 1].unit) n.unit = numbers[i + 1].unit;
-    stream_by_change(work, n, numbers[i + 1]);
+    if (!n.unit && !n.percent && next.unit) n.unit = next.unit;
+    stream_by_change(work, n, next);
   }
 }
 

@@ -189,6 +189,24 @@ std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
   return std::min(q, from + (unit ? unit->token_count : 0));
 }
 
+// "..., and a characteristic length of 5 cm?", "..., 40 % RH and 101.325 kPa?": a clause whose
+// quantity is followed by "of", "is" or "and" and then by the value that ends the question states
+// that value; the "?" only closes the list of what is given. ("Pressure at a depth of 10 m?" asks
+// for the pressure: its value belongs to the depth.)
+bool names_value_ending_clause(std::span<const Token> tokens, const QuantityPhrase& phrase, std::size_t q) {
+  if (phrase.head.empty() || !phrase.qualifier.empty()) return false;
+  std::size_t v = q;
+  while (v > 0 && tokens[v - 1].kind != TokenKind::Number) --v;
+  if (v < 3) return false;
+  const std::size_t value = v - 1;
+  const std::optional<UnitReading> unit = read_unit_text(tokens, q, value);
+  const bool percent = value + 1 < q && tokens[value + 1].raw == "%";
+  if (value + 1 + (percent ? 1 : unit ? unit->token_count : 0) != q) return false;
+  static const WordTable leads = {"of", "is", "are", "was", "were", "be", "and"};
+  return is_word(tokens[value - 1]) && in_table(leads, tokens[value - 1].text) && is_word(tokens[value - 2]) &&
+         without_apostrophes(tokens[value - 2].text) == phrase.head.back();
+}
+
 }  // namespace
 
 std::vector<std::string> asked_words(std::span<const Token> tokens) { return asked_phrase(tokens).head; }
@@ -212,8 +230,10 @@ QuantityPhrase asked_phrase(std::span<const Token> tokens) {
     if (q >= 2 && tokens[q - 1].raw == "=" && is_word(tokens[q - 2])) return filler_words(tokens, q - 2, q - 1);
     std::size_t from = asked_clause_start(tokens, q);
     // "kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?" ends in a stated value.
-    if (from < q && is_word(tokens[from]) && !names_stated_value(tokens, from, q)) return filler_words(tokens, from, q);
-    break;
+    if (from >= q || !is_word(tokens[from]) || names_stated_value(tokens, from, q)) break;
+    QuantityPhrase phrase = filler_words(tokens, from, q);
+    if (names_value_ending_clause(tokens, phrase, q)) break;
+    return phrase;
   }
   if (tokens.empty() || !is_word(tokens[0]) || is_opening_word(tokens[0].text)) return {};
   return filler_words(tokens, start, end);
@@ -326,6 +346,9 @@ std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_
   for (std::size_t k = std::min(p, tokens.size()); k-- > 0 && taken < 6;) {
     const Step step = context_step(tokens[k]);
     if (step == Step::Stop) break;
+    // "LMTD of a counterflow exchanger: oil 120 °C in": a colon before the value's own words
+    // closes the heading that the list of values comes under ("rho: 1000" names the value).
+    if (taken > 0 && tokens[k].raw == ":") break;
     if (step == Step::Pass) continue;
     take_context_token(tokens[k], taken < 2 ? 1.0f : 0.8f, out);
     ++taken;

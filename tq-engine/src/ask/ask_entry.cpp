@@ -240,7 +240,57 @@ const ReadingCandidate* situation_rival(const Pack& pack, const std::vector<Read
   return nullptr;
 }
 
+// Whether a capability has an input (for a formula, any symbol) of the given dimensions.
+bool takes_dimensions(const Pack& pack, const std::string& key, const Dimensions& dims) {
+  const auto of_dims = [&](const std::string& kind) {
+    const QuantityKind* k = find_kind(pack, kind);
+    return k != nullptr && k->dim == dims;
+  };
+  if (const Relation* r = find_capability_record(pack.relations, key))
+    return std::any_of(r->symbols.begin(), r->symbols.end(), [&](const RelationSymbol& s) { return of_dims(s.kind); });
+  if (const Procedure* p = find_capability_record(pack.procedures, key))
+    return std::any_of(p->inputs.begin(), p->inputs.end(), [&](const ProcedureInput& in) { return of_dims(in.kind); });
+  return false;
+}
+
+// An answer says which stated values it did not use.
+void note_set_aside_values(json::Value& reply, const std::vector<ReadingCandidate>& candidates) {
+  const json::Value* outcome = reply.get("outcome");
+  const json::Value* key = reply.get("capability");
+  if (outcome == nullptr || outcome->as_string() == nullptr || *outcome->as_string() != "SOLVED" || key == nullptr ||
+      key->as_string() == nullptr)
+    return;
+  const auto c = std::find_if(candidates.begin(), candidates.end(),
+                              [&](const ReadingCandidate& r) { return r.name == *key->as_string(); });
+  if (c == candidates.end() || c->set_aside.empty()) return;
+  json::Array texts;
+  std::vector<std::string> shown;
+  for (const SetAsideValue& v : c->set_aside) {
+    texts.push_back(json::Value(v.text));
+    shown.push_back(v.text);
+  }
+  set_member(reply, "not_used", json::Value(std::move(texts)));
+  const json::Value* message = reply.get("message");
+  const std::string said = message != nullptr && message->as_string() != nullptr ? *message->as_string() : std::string();
+  const std::string values = shown.size() == 1 ? "value " + shown[0] + " was" : "values " + text::join(shown, ", ") + " were";
+  set_member(reply, "message", json::Value(said + " The stated " + values + " not used."));
+}
+
 }  // namespace
+
+void settle_set_aside_values(const Pack& pack, std::vector<ReadingCandidate>& candidates) {
+  for (ReadingCandidate& c : candidates) {
+    if (c.set_aside.empty()) continue;
+    const bool rival = std::any_of(candidates.begin(), candidates.end(), [&](const ReadingCandidate& d) {
+      if (d.name == c.name || !(d.score * kConflictFactor > c.score)) return false;
+      return std::any_of(c.set_aside.begin(), c.set_aside.end(),
+                         [&](const SetAsideValue& v) { return takes_dimensions(pack, d.name, v.dims); });
+    });
+    if (!rival) continue;
+    c.unread += c.set_aside.size();
+    c.set_aside.clear();
+  }
+}
 
 std::vector<QueryGroup> search_words(std::span<const Token> tokens) {
   std::vector<QueryGroup> groups;
@@ -383,6 +433,7 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
       if (d.starts_with("the wording") || d.starts_with("the unit written after")) c.doubts.push_back(d);
     candidates.push_back(std::move(c));
   }
+  settle_set_aside_values(pack, candidates);
   // A formula reading left open only because a value's own words kept it off an input asks for
   // that input; it yields to any reading that placed every value.
   if (std::any_of(candidates.begin(), candidates.end(), [](const ReadingCandidate& c) { return c.complete(); }))
@@ -441,7 +492,9 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
     return reply;
   }
 
-  return choose_reading(model, index, candidates);
+  json::Value reply = choose_reading(model, index, candidates);
+  note_set_aside_values(reply, candidates);
+  return reply;
 }
 
 }  // namespace tq

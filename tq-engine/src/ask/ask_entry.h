@@ -27,6 +27,12 @@ json::Value ask_question(const SubjectModel& model, std::string_view question);
 json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
                            const std::vector<ReadingCandidate>& candidates);
 
+// "A pump ... H = 40 m, efficiency 0.8, pipe length 120 m": a reading that leaves a value aside
+// answers without it only when no close reading (within the factor 1.5 of its score) takes a value
+// of that dimension, so that the value cannot be what tells the capabilities apart. Otherwise the
+// value counts as unplaced, and the reply asks, as it would without the value set aside.
+void settle_set_aside_values(const Pack& pack, std::vector<ReadingCandidate>& candidates);
+
 // One query group per distinct reading word of the trimmed tokens, at most 60.
 std::vector<QueryGroup> search_words(std::span<const Token> tokens);
 

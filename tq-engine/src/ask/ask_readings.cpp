@@ -950,6 +950,24 @@ bool flow_groups_given(const Pack& pack, const Relation& relation, const std::ve
   return flow_group;
 }
 
+// "Pump: Q = 0.02 m³/s, H = 40 m, efficiency 0.8, pipe length 120 m": a value that its own words
+// name as a kind that no quantity of the formula has, kept by those words off the inputs of its
+// dimension, is not one the formula computes with. Never a pure number, a relative value, or one
+// of the asked quantity's dimension. (A value of a dimension the formula has no quantity of is no
+// such value: a gauge pressure above a tank's water, the mass that makes an entropy change a total
+// one, the temperatures of a regenerated cycle change the answer; the formula does not read it.)
+std::optional<SetAsideValue> set_aside_value(const Pack& pack, const Relation& relation, const RelationSymbol& target,
+                                             const StatedQuantity& q, bool kept_by_naming) {
+  if (!kept_by_naming || !q.unit_read || is_dimensionless(q.dims) || q.naming.relative) return std::nullopt;
+  if (!q.naming.named || q.naming.named->role != "plain") return std::nullopt;
+  const QuantityKind* asked = find_kind(pack, target.kind);
+  if (asked == nullptr || asked->dim == q.dims) return std::nullopt;
+  const std::string& kind = q.naming.named->kind;
+  if (std::any_of(relation.symbols.begin(), relation.symbols.end(), [&](const RelationSymbol& s) { return s.kind == kind; }))
+    return std::nullopt;
+  return SetAsideValue{q.text, q.dims};
+}
+
 bool per_length(std::string_view word) {
   static const std::unordered_set<std::string_view> lengths = {"length", "metre", "meter", "m",   "width",
                                                                "depth",  "span",  "foot",  "ft"};
@@ -1146,6 +1164,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   const bool asks_anyway =
       std::any_of(a.open_rows.begin(), a.open_rows.end(), [&](std::size_t i) { return blocked[i] && !states_only[i]; });
   std::size_t unplaced = 0;
+  std::vector<SetAsideValue> set_aside;
   const bool groups_given = flow_groups_given(pack, relation, inputs, a);
   std::optional<WordSet> fluid_names;
   for (std::size_t i : a.open_rows) {
@@ -1163,6 +1182,11 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     if (restated[i]) continue;
     if (asks_anyway && std::count(fit[i].begin(), fit[i].end(), true) >= 2) {
       ++unplaced;
+      continue;
+    }
+    if (std::optional<SetAsideValue> aside = set_aside_value(pack, relation, *target, terms.quantities[i],
+                                                             has_place[i] && blocked[i] && kept_from_difference[i].empty())) {
+      set_aside.push_back(std::move(*aside));
       continue;
     }
     if (!blocked[i] && !gauge_barred[i]) return std::nullopt;
@@ -1267,6 +1291,22 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     if (terms.label && !target_words.contains(w) && !is_list_word(w) && !names_own_situation(index, relation, w) &&
         !shortens_a_word_of(w, target_words) && !inflected(w) && !own_name(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
+  // Values are set aside only from a reading that answers with the rest; any other reading reads
+  // the question as it did without them.
+  // "a contraction from 80 mm to 40 mm diameter": a value left aside may be what says what another
+  // value of its dimension is; only values named for their inputs ("H = 40 m", "a head of 40 m")
+  // stand beside it.
+  const bool others_named = std::all_of(a.pairs.begin(), a.pairs.end(), [&](const auto& pair) {
+    const StatedQuantity& q = terms.quantities[pair.first];
+    const RelationSymbol& s = *inputs[pair.second];
+    const bool same_dims = std::any_of(set_aside.begin(), set_aside.end(), [&](const SetAsideValue& v) { return v.dims == q.dims; });
+    return !same_dims || lead_names_symbol(q, s) || (q.naming.named && q.naming.named->kind == s.kind);
+  });
+  if (!set_aside.empty() && !(others_named && c.needs.empty() && c.doubts.empty() && c.unread == 0)) {
+    c.unread += set_aside.size();
+    set_aside.clear();
+  }
+  c.set_aside = std::move(set_aside);
   return c;
 }
 

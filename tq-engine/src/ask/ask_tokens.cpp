@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <unordered_set>
 
+#include "ask_quantity.h"
 #include "json.h"
 #include "text.h"
 #include "units.h"
@@ -487,24 +489,221 @@ void ratios_to_one(std::vector<Token>& tokens) {
   tokens.resize(kept);
 }
 
-// "two moles", "three litres": a small number written as a word before a unit is that number.
-void number_words_before_units(std::vector<Token>& tokens) {
-  static const std::array<std::string_view, 12> kNumbers = {"zero", "one", "two",   "three", "four",   "five",
-                                                            "six",  "seven", "eight", "nine", "ten", "twelve"};
-  for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-    Token& t = tokens[i];
-    if (t.kind != TokenKind::Word || tokens[i + 1].kind != TokenKind::Word) continue;
-    const auto it = std::find(kNumbers.begin(), kNumbers.end(), t.text);
-    if (it == kNumbers.end() || is_stop_word(normalize_word(tokens[i + 1].text))) continue;
-    const UnitResult unit = parse_unit_expr(tokens[i + 1].raw);
-    if (!unit.ok() || std::all_of(unit.unit->dims.begin(), unit.unit->dims.end(), [](const Ratio& r) { return r == Ratio{}; }))
-      continue;
-    const std::size_t n = it == kNumbers.end() - 1 ? 12 : static_cast<std::size_t>(it - kNumbers.begin());
-    t.kind = TokenKind::Number;
-    t.raw = std::to_string(n);
-    t.text = t.raw;
-    t.number = static_cast<double>(n);
+// ---------------------------------------------------------------------------------------------
+// Cardinal numbers written in words ("thirty metres", "a Reynolds number of twenty thousand",
+// "one thousand five hundred", "1.5 million").
+
+// The value of a word that is a whole cardinal below a hundred ("seven", "fifteen", "forty",
+// "twenty-five"), and whether it is a multiple of ten from twenty up (which a unit may follow).
+struct SmallCardinal {
+  int value = 0;
+  bool tens = false;
+};
+
+std::optional<SmallCardinal> small_cardinal(std::string_view w) {
+  static constexpr std::array<std::string_view, 20> kUnder20 = {
+      "zero",   "one",    "two",     "three",   "four",     "five",    "six",
+      "seven",  "eight",  "nine",    "ten",     "eleven",   "twelve",  "thirteen",
+      "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+  static constexpr std::array<std::string_view, 8> kTens = {"twenty", "thirty",  "forty",  "fifty",
+                                                            "sixty",  "seventy", "eighty", "ninety"};
+  for (std::size_t i = 0; i < kUnder20.size(); ++i)
+    if (w == kUnder20[i]) return SmallCardinal{static_cast<int>(i), false};
+  for (std::size_t i = 0; i < kTens.size(); ++i)
+    if (w == kTens[i]) return SmallCardinal{static_cast<int>(20 + 10 * i), true};
+  // "twenty-five": a multiple of ten and a unit joined by a hyphen.
+  const std::size_t dash = w.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::optional<SmallCardinal> tens = small_cardinal(w.substr(0, dash));
+  const std::optional<SmallCardinal> unit = small_cardinal(w.substr(dash + 1));
+  if (!tens || !tens->tens || !unit || unit->value < 1 || unit->value > 9) return std::nullopt;
+  return SmallCardinal{tens->value + unit->value, false};
+}
+
+double scale_word(std::string_view w) {
+  if (w == "hundred") return 1e2;
+  if (w == "thousand") return 1e3;
+  if (w == "million") return 1e6;
+  return 0.0;
+}
+
+// A cardinal read from words: its value and the tokens it takes.
+struct WordCardinal {
+  double value = 0;
+  std::size_t end = 0;  // one past its last token
+};
+
+// The longest cardinal written in words from `k`, as English writes it: "one thousand five
+// hundred", "two hundred and fifty", "a hundred", "twenty thousand". Nothing where the words do
+// not make one ("five twenty", "hundred" alone, "the one").
+std::optional<WordCardinal> cardinal_at(const std::vector<Token>& tokens, std::size_t k) {
+  double total = 0, group = 0;
+  double last_scale = 1e300;  // scales must fall: "thousand million" is not read
+  enum class Last { None, Small, Tens, Hundred, Scale } last = Last::None;
+  std::optional<WordCardinal> read;
+  std::size_t i = k;
+  // "a hundred", "a thousand": the article counts one only before a scale.
+  if (tokens[i].kind == TokenKind::Word && (tokens[i].text == "a" || tokens[i].text == "an")) {
+    if (i + 1 >= tokens.size() || scale_word(tokens[i + 1].text) == 0.0) return std::nullopt;
+    group = 1;
+    last = Last::Small;
+    ++i;
   }
+  for (; i < tokens.size() && tokens[i].kind == TokenKind::Word; ++i) {
+    const std::string& w = tokens[i].text;
+    const std::optional<SmallCardinal> small = small_cardinal(w);
+    const double scale = scale_word(w);
+    if (small) {
+      // "zero" stands alone; a unit may follow a multiple of ten ("forty two"), nothing else may
+      // follow a small number.
+      const bool after_tens = last == Last::Tens && small->value >= 1 && small->value <= 9;
+      const bool fresh = last == Last::None || last == Last::Hundred || last == Last::Scale;
+      if (!after_tens && !fresh) break;
+      if (small->value == 0 && last != Last::None) break;
+      group += small->value;
+      last = small->tens ? Last::Tens : Last::Small;
+    } else if (scale == 1e2) {
+      if (last != Last::Small && last != Last::Tens) break;
+      if (group >= 100 || group == 0) break;
+      group *= 100;
+      last = Last::Hundred;
+    } else if (scale > 0) {
+      if (last == Last::None || last == Last::Scale || scale >= last_scale || group == 0) break;
+      total += group * scale;
+      group = 0;
+      last_scale = scale;
+      last = Last::Scale;
+    } else if (w == "and" && (last == Last::Hundred || last == Last::Scale) && i + 1 < tokens.size() &&
+               small_cardinal(tokens[i + 1].text) && small_cardinal(tokens[i + 1].text)->value > 0) {
+      // "two hundred and fifty": the "and" of British English inside a number.
+      continue;
+    } else {
+      break;
+    }
+    read = WordCardinal{total + group, i + 1};
+  }
+  if (read && tokens[k].text == "zero" && read->end != k + 1) return std::nullopt;
+  return read;
+}
+
+bool one_of_words(std::string_view w, std::initializer_list<std::string_view> words) {
+  return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+// "two and a half metres", "one point five", "three quarters": words after the cardinal that make
+// it part of a larger or smaller number, which it then does not state alone.
+bool continues_the_number(const std::vector<Token>& tokens, std::size_t end) {
+  const auto word = [&](std::size_t k) -> std::string_view {
+    return k < tokens.size() && tokens[k].kind == TokenKind::Word ? std::string_view(tokens[k].text) : std::string_view();
+  };
+  const auto fraction = [](std::string_view w) {
+    return one_of_words(w, {"half", "halves", "quarter", "quarters", "third", "thirds", "fifth", "fifths", "tenth",
+                            "tenths", "hundredth", "hundredths", "thousandth", "thousandths"});
+  };
+  if (word(end) == "point" || fraction(word(end))) return true;
+  if (word(end) == "and" && one_of_words(word(end + 1), {"a", "an", "one"}) && fraction(word(end + 2))) return true;
+  return end < tokens.size() && tokens[end].raw == "-" && !tokens[end].spaced;
+}
+
+// "one point five", "five ninety": number words that the cardinal at `begin` cannot join make a
+// number this reader does not read, so neither part is read alone.
+bool follows_number_words(const std::vector<Token>& tokens, std::size_t begin) {
+  if (begin == 0 || tokens[begin - 1].kind != TokenKind::Word) return false;
+  const std::string& w = tokens[begin - 1].text;
+  return w == "point" || small_cardinal(w).has_value() || scale_word(w) > 0.0;
+}
+
+// A unit (or a percent) written right after the cardinal that ends before `end`.
+bool unit_follows(const std::vector<Token>& tokens, std::size_t end) {
+  if (end >= tokens.size()) return false;
+  const Token& next = tokens[end];
+  if (next.raw == "%" || next.text == "percent" || next.text == "pct") return true;
+  if (next.kind == TokenKind::Word && is_stop_word(normalize_word(next.text))) return false;
+  const std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), end - 1);
+  return unit && std::any_of(unit->unit.dims.begin(), unit->unit.dims.end(), [](const Ratio& r) { return r != Ratio{}; });
+}
+
+// "a Reynolds number of twenty thousand.", "Re = five hundred, Pr = seven": a cardinal written
+// where a value is stated (after "=", "of", "is" or "equals") and that no noun follows ("of two
+// plates", "is one of") stands as that value.
+bool stated_as_value(const std::vector<Token>& tokens, std::size_t begin, std::size_t end) {
+  if (begin == 0) return false;
+  std::size_t before = begin - 1;
+  // "of about twenty thousand": a word of estimate between.
+  if (before > 0 && one_of_words(tokens[before].text, {"about", "approximately", "around", "roughly", "nearly"})) --before;
+  const std::string& lead = tokens[before].text;
+  const bool equal_to = lead == "to" && before > 0 && tokens[before - 1].text == "equal";
+  if (!one_of_words(lead, {"=", ":", "of", "is", "was", "be", "equals"}) && !equal_to) return false;
+  if (end >= tokens.size()) return true;
+  const Token& next = tokens[end];
+  if (next.kind == TokenKind::Symbol) return std::string_view(",.;?!)").find(next.raw) != std::string_view::npos;
+  if (next.kind != TokenKind::Word) return false;
+  const std::string w = normalize_word(next.text);
+  return is_stop_word(w) && !one_of_words(w, {"of", "to", "or", "per", "than", "times", "a", "an", "the", "by"});
+}
+
+// "the one on the left", "that one": "one" after a determiner is a pronoun, never a count.
+bool pronoun_one(const std::vector<Token>& tokens, std::size_t begin, std::size_t end) {
+  if (end != begin + 1 || tokens[begin].text != "one" || begin == 0) return false;
+  return one_of_words(tokens[begin - 1].text, {"the", "this", "that", "each", "every", "any", "which", "no", "only",
+                                               "another", "other"});
+}
+
+Token number_token(const Token& first, double value) {
+  Token t;
+  t.kind = TokenKind::Number;
+  t.spaced = first.spaced;
+  t.number = value;
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    t.raw = std::to_string(static_cast<long long>(value));
+  } else {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    t.raw.assign(buf, ec == std::errc() ? end : buf);
+  }
+  t.text = t.raw;
+  return t;
+}
+
+// A cardinal in words becomes the number it names where a value stands: before a unit ("thirty
+// metres", "two moles") or where a value is stated ("a Reynolds number of twenty thousand").
+// Elsewhere the words stay words ("one of the plates", "at one end", "a second pipe"). "Zero"
+// without a unit names a limiting case ("the capacity ratio is zero"), which readings know by its
+// words. A number in digits followed by a scale word ("1.5 million") is that number too.
+void number_words_as_values(std::vector<Token>& tokens) {
+  // Read first, then replace: the tests look at the words on both sides of each number.
+  std::vector<std::pair<std::size_t, WordCardinal>> found;  // (first token, value and end)
+  for (std::size_t i = 0; i < tokens.size();) {
+    const Token& t = tokens[i];
+    if (t.kind == TokenKind::Number && std::isfinite(t.number) && i + 1 < tokens.size() &&
+        tokens[i + 1].kind == TokenKind::Word && tokens[i + 1].spaced && scale_word(tokens[i + 1].text) > 0.0 &&
+        !continues_the_number(tokens, i + 2)) {
+      found.emplace_back(i, WordCardinal{t.number * scale_word(tokens[i + 1].text), i + 2});
+      i += 2;
+      continue;
+    }
+    const std::optional<WordCardinal> c = t.kind == TokenKind::Word ? cardinal_at(tokens, i) : std::nullopt;
+    const bool value = c && !continues_the_number(tokens, c->end) && !pronoun_one(tokens, i, c->end) &&
+                       !follows_number_words(tokens, i) &&
+                       (unit_follows(tokens, c->end) || (c->value != 0.0 && stated_as_value(tokens, i, c->end)));
+    if (!value) {
+      ++i;
+      continue;
+    }
+    found.emplace_back(i, *c);
+    i = c->end;
+  }
+  if (found.empty()) return;
+  std::vector<Token> out;
+  out.reserve(tokens.size());
+  std::size_t next = 0;
+  for (const auto& [begin, c] : found) {
+    for (; next < begin; ++next) out.push_back(std::move(tokens[next]));
+    out.push_back(number_token(tokens[begin], c.value));
+    next = c.end;
+  }
+  for (; next < tokens.size(); ++next) out.push_back(std::move(tokens[next]));
+  tokens = std::move(out);
 }
 
 // "a 90° elbow", "a 45 degree bend": the angle is part of the fitting's name, not a stated value.
@@ -645,7 +844,7 @@ std::vector<Token> tokenize_question(std::string_view input) {
   split_hyphenated_sizes(tokens);
   join_designations(tokens);
   expand_abbreviations(tokens);
-  number_words_before_units(tokens);
+  number_words_as_values(tokens);
   percent_words_as_signs(tokens);
   ratios_to_one(tokens);
   numbered_positions(tokens);
