@@ -253,7 +253,7 @@ bool takes_dimensions(const Pack& pack, const std::string& key, const Dimensions
   return false;
 }
 
-// An answer says which stated values it did not use.
+// An answer lists the stated values it did not use; its message stays the capability's title.
 void note_set_aside_values(json::Value& reply, const std::vector<ReadingCandidate>& candidates) {
   const json::Value* outcome = reply.get("outcome");
   const json::Value* key = reply.get("capability");
@@ -264,16 +264,8 @@ void note_set_aside_values(json::Value& reply, const std::vector<ReadingCandidat
                               [&](const ReadingCandidate& r) { return r.name == *key->as_string(); });
   if (c == candidates.end() || c->set_aside.empty()) return;
   json::Array texts;
-  std::vector<std::string> shown;
-  for (const SetAsideValue& v : c->set_aside) {
-    texts.push_back(json::Value(v.text));
-    shown.push_back(v.text);
-  }
+  for (const SetAsideValue& v : c->set_aside) texts.push_back(json::Value(v.text));
   set_member(reply, "not_used", json::Value(std::move(texts)));
-  const json::Value* message = reply.get("message");
-  const std::string said = message != nullptr && message->as_string() != nullptr ? *message->as_string() : std::string();
-  const std::string values = shown.size() == 1 ? "value " + shown[0] + " was" : "values " + text::join(shown, ", ") + " were";
-  set_member(reply, "message", json::Value(said + " The stated " + values + " not used."));
 }
 
 }  // namespace
