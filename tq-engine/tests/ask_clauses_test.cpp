@@ -64,6 +64,24 @@ TEST(AskedPart, TheAskedQuantityEndsWhereTheQuestionGoesOn) {
     EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
 }
 
+// Without a question verb, words after the last stated value ask only when they name something:
+// a preposition, a conjunction or a word of place there goes on describing the values, and the
+// clause's opening words are the asked quantity.
+TEST(AskedPart, WordsThatGoOnDescribingTheLastValueAskForNothing) {
+  const std::vector<std::pair<std::string, Words>> cases = {
+      {"Drag force on a sphere moving at 3 m/s through water?", {"drag", "force"}},
+      {"Speed of the jet from a hole 4 m below the surface?", {"speed"}},
+      {"Pressure on the floor of a pool 3 m deep?", {"pressure"}},
+      {"Heat rate through a window with U = 2.8 W/m2K and 20 K between inside and outside?", {"heat", "rate"}},
+      {"Power of a fan moving 2 m3/s of air?", {"power"}},
+      // A name after the last value is still what is asked.
+      {"n=0.5 mol V=10 L P?", {"p"}},
+      {"h = 25 W/m2K, A = 2 m2, dT = 10 K heat rate?", {"heat", "rate"}},
+  };
+  for (const auto& [question, expected] : cases)
+    EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
+}
+
 TEST(AskedPart, FillerWordsReadHeadAndQualifierWithinLimits) {
   auto tokens = tokenize_question("the density of the water in the tank");
   QuantityPhrase p = filler_words(tokens, 0, tokens.size());

@@ -122,6 +122,15 @@ namespace {
 
 // "friction factor laminar Re=850", "blasius friction factor re 8e4", "rp: 15": a word followed by
 // "=" or a number names a value the question states, so the asked quantity ends before it.
+// The words that say where a value is measured ("15 cm from the edge", "2 m deep", "20 W/m²K
+// outside").
+bool is_place_word(std::string_view w) {
+  static const std::unordered_set<std::string_view> where = {
+      "from", "below", "above", "beneath", "under", "downstream", "upstream", "behind", "away", "along",
+      "after", "before", "inside", "outside", "off", "deep", "high", "down"};
+  return where.contains(w);
+}
+
 bool names_stated_value(std::span<const Token> tokens, std::size_t k, std::size_t end) {
   if (k + 1 >= end) return false;
   const Token& next = tokens[k + 1];
@@ -130,12 +139,9 @@ bool names_stated_value(std::span<const Token> tokens, std::size_t k, std::size_
   if (next.kind != TokenKind::Number) return false;
   // A length that says where the asked quantity is ("the momentum thickness 15 cm from the
   // leading edge") is no value of the word before it.
-  static const std::unordered_set<std::string_view> where = {
-      "from", "below", "above", "beneath", "under", "downstream", "upstream", "behind", "away", "along",
-      "after", "before", "inside", "outside", "off", "deep", "high", "down"};
   const std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k + 1);
   const std::size_t after = k + 2 + (unit ? unit->token_count : 0);
-  return !(unit && after < tokens.size() && where.contains(tokens[after].text));
+  return !(unit && after < tokens.size() && is_place_word(tokens[after].text));
 }
 
 // "What friction factor produces a 45 kPa drop", "what Mach number makes the pressure jump": a
@@ -176,7 +182,10 @@ namespace {
 // Where the clause that ends in the "?" at `q` begins: after the last mark that ends a clause, or
 // after the last stated value and its unit ("n=0.5 mol V=10 L P?" asks for P alone). A value that
 // a boundary word leads ("lift coefficient at 5 degrees angle of attack?") is a condition of the
-// asked quantity, inside its clause.
+// asked quantity, inside its clause. Words that go on from the value with a preposition, a
+// conjunction or a word of place ("0.05 m³/s of water?", "20 W/m²K outside?", "and both faces at
+// 50 °C?") still describe the values, so the clause's own start names what is asked ("Hydraulic
+// power of a pump delivering ...?").
 std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
   const auto stated_value = [&](std::size_t k) {
     return tokens[k].kind == TokenKind::Number &&
@@ -186,7 +195,13 @@ std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
   while (from > 0 && !ends_clause(tokens[from - 1]) && !stated_value(from - 1)) --from;
   if (from == 0 || !stated_value(from - 1)) return from;
   const std::optional<UnitReading> unit = read_unit_text(tokens, q, from - 1);
-  return std::min(q, from + (unit ? unit->token_count : 0));
+  const std::size_t after = std::min(q, from + (unit ? unit->token_count : 0));
+  if (after == q || !is_word(tokens[after])) return after;
+  const std::string w = without_apostrophes(tokens[after].text);
+  if (!is_boundary_word(w) && !is_place_word(w)) return after;
+  std::size_t clause = from;
+  while (clause > 0 && !ends_clause(tokens[clause - 1])) --clause;
+  return clause;
 }
 
 }  // namespace
