@@ -215,6 +215,24 @@ TEST(AskPlacement, AnAmountPerAmountReadsAsTheRatio) {
   EXPECT_NEAR(ask_replies::value_of(reply, "excess_air").value_or(0.0), 0.16820252203004382, 1e-9);
 }
 
+// "surface temperatures of 30 °C and 10 °C": the second value of a pair joined by "and" is named by
+// the words before the first, so both are a plane wall's faces, the warmer the one the heat leaves.
+TEST(AskPlacement, ThePairOfAWallsFaceTemperaturesSharesItsName) {
+  for (const Solved& c : std::vector<Solved>{
+           {"A concrete slab 15 cm thick (k = 1.4 W/m·K), 8 m² in area, has surface temperatures of 30 °C and 10 °C. "
+            "What is the heat conducted through it?",
+            "plane_wall_conduction", "q", 1.4 * 8.0 * 20.0 / 0.15},
+           {"An insulation board 5 cm thick with k = 0.04 W/m K and an area of 2 m² has face temperatures of 5 °C and "
+            "35 °C. Heat rate?",
+            "plane_wall_conduction", "q", 0.04 * 2.0 * 30.0 / 0.05},
+       })
+    ask_replies::expect_solved(c);
+  // Fluids on either side are no faces of the wall.
+  expect_refused({"A plate 0.2 m thick with k = 0.7 W/m·K and an area of 10 m² separates fluids at 25 °C and 5 °C. "
+                  "Heat rate?",
+                  ""});
+}
+
 TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {
   expect_refused({"Find the pressure at a depth of 7 m in sea water of density 1025 kg/m³.", "NEEDS_INPUT"});
   ask_replies::expect_solved({"Find the gauge pressure at a depth of 7 m in sea water of density 1025 kg/m³.",

@@ -892,15 +892,18 @@ void order_plane_faces(const Relation& relation, const QuestionTerms& terms,
       !fit[rows[1]][*outer])
     return;
   // Each value's own words must call it a face's ("the warm face", "inside surface"): two
-  // temperatures a cycle works between are no faces of a wall.
+  // temperatures a cycle works between are no faces of a wall. The second of a pair joined by
+  // "and" ("surface temperatures of 25 °C and 5 °C") is named by the words before the first.
   static const std::unordered_set<std::string_view> face_words = {
       "face", "side", "surface", "warm", "hot", "cold", "cool", "warmer", "hotter", "colder", "cooler"};
   constexpr float kNamed = 0.5f;
-  for (std::size_t i : rows) {
+  const auto named_face = [&](std::size_t i) {
     const std::vector<ContextWord>& context = terms.quantities[i].context;
     const bool face = std::any_of(context.begin(), context.end(), [](const ContextWord& w) { return face_words.contains(w.word); });
-    if (!face && (scores[i][*inner] < kNamed || scores[i][*outer] < kNamed)) return;
-  }
+    return face || (scores[i][*inner] >= kNamed && scores[i][*outer] >= kNamed);
+  };
+  const bool pair = rows[1] == rows[0] + 1 && terms.quantities[rows[1]].joined_by == "and";
+  if (!named_face(rows[0]) || (!named_face(rows[1]) && !pair)) return;
   const StatedQuantity& first = terms.quantities[rows[0]];
   const StatedQuantity& second = terms.quantities[rows[1]];
   if (first.naming.relative || second.naming.relative || !(first.si != second.si)) return;
