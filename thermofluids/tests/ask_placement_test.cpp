@@ -3,6 +3,7 @@
 // refuses, saying why), never an answer computed from a misplaced value.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,26 @@ TEST(AskPlacement, ThePairOfAWallsFaceTemperaturesSharesItsName) {
   expect_refused({"A plate 0.2 m thick with k = 0.7 W/m·K and an area of 10 m² separates fluids at 25 °C and 5 °C. "
                   "Heat rate?",
                   ""});
+}
+
+// The first and the second plate are only numbered by the formula: a plate's emissivity written in
+// brackets after its temperature keeps the pair apart yet in order, and of two temperatures the
+// warmer is the first, the one the heat leaves; words that number the plates still decide.
+TEST(AskPlacement, PlatesNumberedOnlyByTheFormulaTakeTheirValuesInOrder) {
+  const auto flux = [](double t1, double t2, double e1, double e2) {
+    return 5.670374419e-8 * (std::pow(t1, 4) - std::pow(t2, 4)) / (1.0 / e1 + 1.0 / e2 - 1.0);
+  };
+  for (const Solved& c : std::vector<Solved>{
+           {"Two very large parallel plates face each other, one at 900 K (ε = 0.85) and the other at 450 K (ε = 0.5). "
+            "Net radiation heat flux?",
+            "radiation_parallel_plates", "qf", flux(900.0, 450.0, 0.85, 0.5)},
+           {"Two large parallel plates at 350 K (ε = 0.6) and 700 K (ε = 0.9). Net radiation flux?",
+            "radiation_parallel_plates", "qf", flux(700.0, 350.0, 0.9, 0.6)},
+           {"Two large parallel plates: the first plate is at 300 K with emissivity 0.6 and the second plate is at "
+            "600 K with emissivity 0.9. Net radiation heat flux from the first to the second?",
+            "radiation_parallel_plates", "qf", flux(300.0, 600.0, 0.6, 0.9)},
+       })
+    ask_replies::expect_solved(c);
 }
 
 TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {

@@ -844,14 +844,30 @@ bool symmetric_in(const Relation& relation, const std::string& a, const std::str
   return symmetric;
 }
 
+// The first and the second of a kind that only the number tells apart ("T1" and "T2" of the first
+// and the second plate); the first of the two is written first.
+std::optional<bool> numbered_pair(const RelationSymbol& s1, const RelationSymbol& s2) {
+  if (s1.role != "plain" || s2.role != "plain" || s1.name.size() != s2.name.size() || s1.name.size() < 2) return std::nullopt;
+  const std::string_view stem(s1.name.data(), s1.name.size() - 1);
+  if (!s2.name.starts_with(stem)) return std::nullopt;
+  if (s1.name.back() == '1' && s2.name.back() == '2') return true;
+  if (s1.name.back() == '2' && s2.name.back() == '1') return false;
+  return std::nullopt;
+}
+
 // "water (h = 2000 W/m²K) ... air (h = 50 W/m²K)" for "1/h1 + L/k + 1/h2": two values of a kind
 // that the words cannot tell apart may go to two inputs in either order when the relation treats
-// those inputs alike, so they go in the order written.
-void place_symmetric_pair(const Relation& relation, const std::vector<const RelationSymbol*>& inputs,
-                          const std::vector<std::vector<bool>>& fit, Assignment& a) {
+// those inputs alike, so they go in the order written. "plates at 800 K (ε = 0.8) and 500 K (ε =
+// 0.6)": inputs that only their numbers tell apart take them in the order written too, except two
+// temperatures, of which the first is the warmer, the one the heat leaves, as a wall's faces are.
+// `reversed`: an earlier numbered pair went against the order written (the plates' emissivities
+// follow their temperatures).
+void place_symmetric_pair(const Relation& relation, const QuestionTerms& terms,
+                          const std::vector<const RelationSymbol*>& inputs, const std::vector<std::vector<bool>>& fit,
+                          Assignment& a, bool reversed = false) {
   for (std::size_t x = 0; x < a.open_columns.size(); ++x)
     for (std::size_t y = x + 1; y < a.open_columns.size(); ++y) {
-      const std::size_t j1 = a.open_columns[x], j2 = a.open_columns[y];
+      std::size_t j1 = a.open_columns[x], j2 = a.open_columns[y];
       if (inputs[j1]->kind != inputs[j2]->kind) continue;
       std::vector<std::size_t> rows;
       for (std::size_t i : a.open_rows)
@@ -861,11 +877,24 @@ void place_symmetric_pair(const Relation& relation, const std::vector<const Rela
       const bool elsewhere = std::any_of(a.open_columns.begin(), a.open_columns.end(), [&](std::size_t c) {
         return c != j1 && c != j2 && (fit[rows[0]][c] || fit[rows[1]][c]);
       });
-      if (elsewhere || !symmetric_in(relation, inputs[j1]->name, inputs[j2]->name)) continue;
+      if (elsewhere) continue;
+      if (const std::optional<bool> in_order = numbered_pair(*inputs[j1], *inputs[j2])) {
+        std::sort(rows.begin(), rows.end());
+        if (!*in_order) std::swap(j1, j2);
+        const StatedQuantity& first = terms.quantities[rows[0]];
+        const StatedQuantity& second = terms.quantities[rows[1]];
+        if (first.naming.relative || second.naming.relative) continue;
+        if (inputs[j1]->kind == "temperature") reversed = first.si < second.si;
+        if (reversed) std::swap(rows[0], rows[1]);
+      } else if (!symmetric_in(relation, inputs[j1]->name, inputs[j2]->name)) {
+        continue;
+      }
       a.pairs.emplace_back(rows[0], j1);
       a.pairs.emplace_back(rows[1], j2);
       std::erase_if(a.open_rows, [&](std::size_t r) { return r == rows[0] || r == rows[1]; });
       std::erase_if(a.open_columns, [&](std::size_t c) { return c == j1 || c == j2; });
+      // The plates' emissivities after their temperatures.
+      place_symmetric_pair(relation, terms, inputs, fit, a, reversed);
       return;
     }
 }
@@ -1116,7 +1145,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   if (situations.empty()) place_from_to_states(terms, inputs, fit, a);
   if (situations.empty()) hold_constant_values(terms, inputs, fit, a);
   place_by_elimination(terms, inputs, fit, a);
-  if (situations.empty()) place_symmetric_pair(relation, inputs, fit, a);
+  if (situations.empty()) place_symmetric_pair(relation, terms, inputs, fit, a);
   if (situations.empty()) order_plane_faces(relation, terms, inputs, fit, scores, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
