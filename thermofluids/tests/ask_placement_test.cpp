@@ -68,6 +68,9 @@ TEST(AskPlacement, ANamedMethodIsTheOneRead) {
            {"Water being heated in a tube: Re = 50,000 and Pr = 5. Find the Nusselt number from the Dittus–Boelter "
             "equation.",
             "dittus_boelter_heating", "Nu", 251.4732770069541},
+           // What the method is used to get is the asked quantity.
+           {"Apply Gnielinski to get Nu with Re = 1e5, Pr = 3 and f = 0.018.", "gnielinski_nusselt", "Nu",
+            404.83867743658516},
        })
     ask_replies::expect_solved(c);
 }

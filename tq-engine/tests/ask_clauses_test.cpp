@@ -82,6 +82,19 @@ TEST(AskedPart, WordsThatGoOnDescribingTheLastValueAskForNothing) {
     EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
 }
 
+// "get" asks as a command or as what a named method is used to get, never inside a question that
+// asks by another word.
+TEST(AskedPart, GetAsksAsACommandOrAsThePurposeOfAMethod) {
+  const std::vector<std::pair<std::string, Words>> cases = {
+      {"Apply Churchill-Bernstein to get the average Nusselt number, Re 5e4, Pr 0.7.", {"average", "nusselt", "number"}},
+      {"Get the friction factor for Re = 2000.", {"friction", "factor"}},
+      {"What speed do we get at the nozzle exit?", {"speed"}},
+      {"If we get 3 bar at the inlet, what is the outlet pressure?", {"outlet", "pressure"}},
+  };
+  for (const auto& [question, expected] : cases)
+    EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
+}
+
 TEST(AskedPart, FillerWordsReadHeadAndQualifierWithinLimits) {
   auto tokens = tokenize_question("the density of the water in the tank");
   QuantityPhrase p = filler_words(tokens, 0, tokens.size());

@@ -89,7 +89,7 @@ bool is_qualifier_skip(std::string_view w) {
 bool is_question_verb(std::string_view w) {
   static const WordTable table = {"how",     "what",    "find",    "give",     "which",
                                   "state",   "obtain",  "compute", "express",  "predict",
-                                  "estimate", "evaluate", "calculate", "determine", "solve", "convert"};
+                                  "estimate", "evaluate", "calculate", "determine", "solve", "convert", "get"};
   if (in_table(table, w)) return true;
   // Contractions ask too: "what's", "how's", "what're", and "whats" typed without the apostrophe.
   if (w == "whats" || w == "hows") return true;
@@ -163,10 +163,22 @@ bool names_numbered_state(std::span<const Token> tokens, std::size_t k) {
          (tokens[k + 1].raw == "1" || tokens[k + 1].raw == "2");
 }
 
+namespace {
+
+// "Get the Nusselt number ...", "use Gnielinski to get Nu": "get" asks as a command or as the
+// purpose of a method; "what speed do we get" asks by its "what".
+bool asks_by_get(std::span<const Token> tokens, std::size_t k) {
+  return tokens[k].text != "get" || k == 0 || (is_word(tokens[k - 1]) && tokens[k - 1].text == "to");
+}
+
+}  // namespace
+
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens) {
   std::size_t start = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (is_word(tokens[k]) && is_question_verb(tokens[k].text) && !names_numbered_state(tokens, k)) start = k;
+    if (is_word(tokens[k]) && is_question_verb(tokens[k].text) && !names_numbered_state(tokens, k) &&
+        asks_by_get(tokens, k))
+      start = k;
   std::size_t end = tokens.size();
   for (std::size_t k = start + 1; k < tokens.size(); ++k) {
     if (ends_sentence(tokens[k])) {
