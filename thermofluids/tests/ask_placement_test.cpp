@@ -257,6 +257,28 @@ TEST(AskPlacement, PlatesNumberedOnlyByTheFormulaTakeTheirValuesInOrder) {
     ask_replies::expect_solved(c);
 }
 
+// "What is the pressure there?", "the pressure at the wide end": the place the asked quantity is
+// at is the place written last, or the one those words named after a value, so it is that side of
+// the flow's "from ... to ...".
+TEST(AskPlacement, TheAskedPlaceIsTheSideOfTheFlowItNames) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Water (ρ = 1000 kg/m³) moves along a horizontal streamline from 2 m/s, where the pressure is 150 kPa, to "
+            "5 m/s. What is the pressure there?",
+            "bernoulli_horizontal", "P2", 150000.0 + 0.5 * 1000.0 * (4.0 - 25.0)},
+           {"In a horizontal duct air (ρ = 1.2 kg/m³) slows along a streamline from 30 m/s, where the pressure is "
+            "98 kPa, to 10 m/s at the wide end. Find the pressure at the wide end.",
+            "bernoulli_horizontal", "P2", 98000.0 + 0.5 * 1.2 * (900.0 - 100.0)},
+           {"Air (ρ = 1.2 kg/m³) speeds up along a horizontal streamline from 15 m/s at the mouth to 45 m/s at the "
+            "neck, where the pressure is 100 kPa. What is the pressure at the mouth?",
+            "bernoulli_horizontal", "P1", 100000.0 + 0.5 * 1.2 * (2025.0 - 225.0)},
+       })
+    ask_replies::expect_solved(c);
+  // Without a "from ... to ..." no side is written last.
+  expect_refused({"Water (ρ = 1000 kg/m³) runs along a horizontal streamline at 3 m/s where the pressure is 200 kPa, "
+                  "and farther on at 6 m/s. What is the pressure there?",
+                  ""});
+}
+
 TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {
   expect_refused({"Find the pressure at a depth of 7 m in sea water of density 1025 kg/m³.", "NEEDS_INPUT"});
   ask_replies::expect_solved({"Find the gauge pressure at a depth of 7 m in sea water of density 1025 kg/m³.",

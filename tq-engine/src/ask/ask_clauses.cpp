@@ -68,7 +68,9 @@ bool is_boundary_word(std::string_view w) {
       "corresponds", "correspond", "gives", "yields", "applies", "produces", "satisfies", "matches",
       // A pronoun starts the clause after the quantity ("the gauge pressure she experiences"),
       // and a participle qualifies it ("the diameter needed to pass ...").
-      "he", "she", "it", "they", "we", "you", "needed", "required", "necessary", "occupied", "occupies"};
+      "he", "she", "it", "they", "we", "you", "needed", "required", "necessary", "occupied", "occupies",
+      // "the pressure there" says where the quantity is asked, as "at the throat" does.
+      "there"};
   return in_table(table, w);
 }
 

@@ -157,19 +157,56 @@ std::vector<const RelationSymbol*> plain_symbols_described_as(const Relation& re
 
 // "If the upstream pressure is 101.3 kPa, what is the pressure at the throat?": the words right
 // after the asked quantity say its side before the rest of the sentence, which may name the other.
+// "from 10 m/s ... to 40 m/s. What is the pressure there?", "... from 50 m/s to 0 at the nose.
+// ... the pressure at the nose": a place the asked quantity is at, said by "there" (the place
+// written last) or by the words that follow a stated value, is the side of a "from ... to ..."
+// that value is on: 1 where the flow starts, 2 where it goes; 0 when none is said.
+int asked_place_side(const QuestionTerms& terms, std::span<const std::string> after_asked) {
+  if (after_asked.empty()) return 0;
+  const std::vector<StatedQuantity>& stated = terms.quantities;
+  if (after_asked[0] == "there") {
+    for (std::size_t i = stated.size(); i-- > 0;)
+      if (stated[i].from_to_side == 1 || stated[i].from_to_side == 2) return stated[i].from_to_side;
+    return 0;
+  }
+  // "at the nose": the words of the place up to the end of the sentence, found after a value.
+  if (after_asked[0] != "at" || after_asked.size() < 2) return 0;
+  const std::span<const Token> tokens = terms.tokens;
+  for (const StatedQuantity& q : stated) {
+    if ((q.from_to_side != 1 && q.from_to_side != 2) || q.end + after_asked.size() > tokens.size()) continue;
+    std::size_t k = q.end;
+    std::size_t matched = 0;
+    for (const std::string& w : after_asked) {
+      while (k < tokens.size() && tokens[k].kind != TokenKind::Word) ++k;
+      if (k >= tokens.size() || tokens[k].text != w) break;
+      ++matched;
+      ++k;
+    }
+    if (matched == after_asked.size()) return q.from_to_side;
+  }
+  return 0;
+}
+
 const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
                                      LabelVocabularies& labels) {
   constexpr std::size_t kAfterAsked = 5;
   const std::vector<std::string>& sentence = terms.asked_sentence;
+  std::span<const std::string> after;
   if (!terms.asked.empty()) {
     const auto last = std::find(sentence.rbegin(), sentence.rend(), terms.asked.back());
     if (last != sentence.rend()) {
       const std::size_t from = static_cast<std::size_t>(sentence.rend() - last);
-      const std::span<const std::string> after(sentence.data() + from, std::min(kAfterAsked, sentence.size() - from));
+      after = std::span<const std::string>(sentence.data() + from, std::min(kAfterAsked, sentence.size() - from));
       if (const RelationSymbol* s = side_named_in(targets, after, labels)) return s;
     }
   }
-  return side_named_in(targets, sentence, labels);
+  if (const RelationSymbol* s = side_named_in(targets, sentence, labels)) return s;
+  const int side = asked_place_side(terms, after);
+  if (side == 0 || targets.size() != 2) return nullptr;
+  const std::unordered_set<std::string_view>& words = side == 1 ? entering_words() : leaving_words();
+  const auto on_side = [&](const RelationSymbol* s) { return side_words(s->role) == &words; };
+  if (on_side(targets[0]) == on_side(targets[1])) return nullptr;
+  return on_side(targets[0]) ? targets[0] : targets[1];
 }
 
 const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms, LabelVocabularies& labels) {
