@@ -279,6 +279,28 @@ TEST(AskPlacement, TheAskedPlaceIsTheSideOfTheFlowItNames) {
                   ""});
 }
 
+// Of readings none completes, one that places every stated value and names its result is what the
+// question looks like, before a better-scored one whose situation is not stated, that leaves
+// values unplaced or gives another result; a telling word the first lacks keeps it first.
+TEST(AskPlacement, AReadingTheStatedValuesFitComesFirst) {
+  struct Open {
+    const char* question;
+    const char* capability;
+  };
+  for (const Open& c : std::vector<Open>{
+           {"What is the convective heat loss from a 0.6 m² panel at 70 °C to air at 25 °C?", "newton_cooling"},
+           {"What's the pressure 4 m down in a swimming pool (water 1000 kg/m³)?", "hydrostatic_gauge_pressure"},
+           {"Find the humidity ratio of air at 30 °C at sea-level pressure.", "humidity_ratio_from_relative_humidity"},
+           {"laminar flow in a tube, Reynolds number based on the radius 500; what is the friction factor?",
+            "laminar_friction_factor"},
+       }) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+    SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + ": " + member(reply, "message"));
+    EXPECT_NE(member(reply, "outcome"), "SOLVED");
+    EXPECT_EQ(member(reply, "capability"), c.capability);
+  }
+}
+
 TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {
   expect_refused({"Find the pressure at a depth of 7 m in sea water of density 1025 kg/m³.", "NEEDS_INPUT"});
   ask_replies::expect_solved({"Find the gauge pressure at a depth of 7 m in sea water of density 1025 kg/m³.",

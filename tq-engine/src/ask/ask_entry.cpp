@@ -175,23 +175,57 @@ const ReadingCandidate& open_reading(const std::vector<ReadingCandidate>& candid
   return first;
 }
 
-// "A surface at 70 °C is cooled by air at 20 °C with h = 25 W/m²·K; the rate of heat loss?": of
-// readings that none completes, one that only lacks inputs is what the question looks like more
-// than a better-scored one whose situation the question does not state, when the two are close.
-void put_open_reading_first(std::vector<ReadingCandidate>& candidates) {
-  constexpr float kCloseScore = 0.7f;
+// A doubt that says the question is about something else than the reading: a situation it does
+// not state, a result or an asked word that is not the reading's. ("The asked pressure may be a
+// gauge or an absolute one" only leaves a choice open.)
+bool is_misfit_doubt(const std::string& d) {
+  return d.starts_with("the situation '") || d.starts_with("the result is the '") || d.starts_with("the asked '") ||
+         d.starts_with("the question asks about a result of") || d.starts_with("the question does not");
+}
+
+// The reading leaves stated values unplaced, names no result, or a doubt of it says the question
+// is about something else.
+bool misreads_question(const ReadingCandidate& c) {
+  return c.unread > 0 || !c.target || std::any_of(c.doubts.begin(), c.doubts.end(), is_misfit_doubt);
+}
+
+// The reading places every stated value and names a result, and nothing the question says, not
+// even a telling word outside the asked quantity ("laminar" beside a turbulent correlation), is
+// foreign to it.
+bool fits_question(const ReadingCandidate& c) {
+  return !misreads_question(c) && std::none_of(c.doubts.begin(), c.doubts.end(), [](const std::string& d) {
+    return d.starts_with("the question asks about '");
+  });
+}
+
+bool situation_doubt(const std::string& d) { return d.starts_with("the situation '") && d.ends_with("' is not stated"); }
+
+// What the capability gives: a formula's left-hand side or any output of a procedure ("the density"
+// read backwards out of a dynamic pressure is no such reading).
+bool gives_its_result(const Pack& pack, const ReadingCandidate& c) {
+  const Relation* r = find_capability_record(pack.relations, c.name);
+  return r == nullptr || (c.target && *c.target == r->lhs);
+}
+
+// "A surface at 70 °C is cooled by air at 20 °C with h = 25 W/m²·K; the rate of heat loss?", "the
+// pressure 10 m under water": of readings that none completes, one that places every stated value
+// and asks for what its capability gives, short only of inputs, is what the question looks like
+// more than a better-scored one whose situation the question does not state, or that leaves
+// stated values unplaced or asks for what it does not give.
+void put_open_reading_first(const Pack& pack, std::vector<ReadingCandidate>& candidates) {
+  constexpr float kCloseScore = 0.5f;
   if (candidates.empty() ||
       std::any_of(candidates.begin(), candidates.end(), [](const ReadingCandidate& c) { return c.complete(); }))
     return;
   const ReadingCandidate& best = candidates[0];
-  const bool unstated = !best.doubts.empty() && std::all_of(best.doubts.begin(), best.doubts.end(), [](const std::string& d) {
-    return d.starts_with("the situation '") && d.ends_with("' is not stated");
-  });
+  if (!misreads_question(best)) return;
   // A best reading short only of its situation is left to the test for a rival of the same kind.
-  if (!unstated || best.needs.empty()) return;
+  const bool situation_only = best.unread == 0 && best.target && !best.doubts.empty() &&
+                              std::all_of(best.doubts.begin(), best.doubts.end(), situation_doubt);
+  if (situation_only && best.needs.empty()) return;
   for (std::size_t i = 1; i < candidates.size(); ++i) {
     if (candidates[i].score < best.score * kCloseScore) return;
-    if (!candidates[i].doubts.empty() || candidates[i].unread != 0) continue;
+    if (!fits_question(candidates[i]) || !gives_its_result(pack, candidates[i])) continue;
     std::rotate(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(i),
                 candidates.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return;
@@ -405,7 +439,7 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
       std::erase_if(candidates, [&](const ReadingCandidate& c) { return !names_relation(pack, c); });
   }
 
-  put_open_reading_first(candidates);
+  put_open_reading_first(pack, candidates);
 
   if (debug_enabled()) {
     std::string lines;
