@@ -65,8 +65,8 @@ TEST(AskedPart, TheAskedQuantityEndsWhereTheQuestionGoesOn) {
 }
 
 // Without a question verb, words after the last stated value ask only when they name something:
-// a preposition, a conjunction or a word of place there goes on describing the values, and the
-// clause's opening words are the asked quantity.
+// a preposition, a conjunction or a word of place there goes on describing the values, as does
+// the noun a value after "a" sizes, and the clause's opening words are the asked quantity.
 TEST(AskedPart, WordsThatGoOnDescribingTheLastValueAskForNothing) {
   const std::vector<std::pair<std::string, Words>> cases = {
       {"Drag force on a sphere moving at 3 m/s through water?", {"drag", "force"}},
@@ -74,6 +74,7 @@ TEST(AskedPart, WordsThatGoOnDescribingTheLastValueAskForNothing) {
       {"Pressure on the floor of a pool 3 m deep?", {"pressure"}},
       {"Heat rate through a window with U = 2.8 W/m2K and 20 K between inside and outside?", {"heat", "rate"}},
       {"Power of a fan moving 2 m3/s of air?", {"power"}},
+      {"Drag on a sphere in water at 3 m/s with a 5 cm diameter?", {"drag"}},
       // A name after the last value is still what is asked.
       {"n=0.5 mol V=10 L P?", {"p"}},
       {"h = 25 W/m2K, A = 2 m2, dT = 10 K heat rate?", {"heat", "rate"}},

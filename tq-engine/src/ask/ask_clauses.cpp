@@ -212,7 +212,10 @@ std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
   const std::size_t after = std::min(q, from + (unit ? unit->token_count : 0));
   if (after == q || !is_word(tokens[after])) return after;
   const std::string w = without_apostrophes(tokens[after].text);
-  if (!is_boundary_word(w) && !is_place_word(w)) return after;
+  // "a 3 m² wall at 35 °C ...?": a value after an article is the size of the thing named after it.
+  const bool attribute =
+      from >= 2 && is_word(tokens[from - 2]) && (tokens[from - 2].text == "a" || tokens[from - 2].text == "an");
+  if (!is_boundary_word(w) && !is_place_word(w) && !attribute) return after;
   std::size_t clause = from;
   while (clause > 0 && !ends_clause(tokens[clause - 1])) --clause;
   return clause;
