@@ -96,6 +96,19 @@ TEST(AskedPart, GetAsksAsACommandOrAsThePurposeOfAMethod) {
     EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
 }
 
+// Without a question verb the name an arrow points to is asked; an arrow between two values runs
+// from one to the other and asks nothing.
+TEST(AskedPart, TheNameAnArrowPointsToIsAsked) {
+  const std::vector<std::pair<std::string, Words>> cases = {
+      {"h = 20 W/m2K, A = 2 m2, Ts = 80 C, Tinf = 20 C -> q", {"q"}},
+      {"Re = 2e4, Pr = 0.7, heating => Nu?", {"nu"}},
+      {"k 0.7, L 0.2 m, faces 25 C and 5 C \u2192 heat rate per m2", {"heat", "rate"}},
+      {"hot 150->90 C, cold 30->70 C, lmtd?", {"lmtd"}},
+  };
+  for (const auto& [question, expected] : cases)
+    EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
+}
+
 TEST(AskedPart, FillerWordsReadHeadAndQualifierWithinLimits) {
   auto tokens = tokenize_question("the density of the water in the tank");
   QuantityPhrase p = filler_words(tokens, 0, tokens.size());

@@ -223,6 +223,20 @@ std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
 
 }  // namespace
 
+std::optional<std::pair<std::size_t, std::size_t>> arrow_names(std::span<const Token> tokens) {
+  for (std::size_t k = tokens.size(); k-- > 0;) {
+    const bool arrow = tokens[k].raw == "\u2192" || (tokens[k].raw == ">" && k > 0 && !tokens[k].spaced &&
+                                                     (tokens[k - 1].raw == "-" || tokens[k - 1].raw == "="));
+    if (!arrow) continue;
+    // "hot 150->90 C" runs from one value to another.
+    if (k + 1 >= tokens.size() || !is_word(tokens[k + 1])) return std::nullopt;
+    std::size_t stop = k + 1;
+    while (stop < tokens.size() && !ends_sentence(tokens[stop])) ++stop;
+    return std::make_pair(k + 1, stop);
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> asked_words(std::span<const Token> tokens) { return asked_phrase(tokens).head; }
 
 QuantityPhrase asked_phrase(std::span<const Token> tokens) {
@@ -237,6 +251,9 @@ QuantityPhrase asked_phrase(std::span<const Token> tokens) {
   }
   if (start < tokens.size() && is_word(tokens[start]) && is_question_verb(tokens[start].text))
     return filler_words(tokens, start + 1, end);
+  // Without a question verb, the name an arrow points to is what is asked.
+  if (const std::optional<std::pair<std::size_t, std::size_t>> named = arrow_names(tokens))
+    return filler_words(tokens, named->first, named->second);
   // Without a question verb, a clause that ends in "?" ("..., reynolds number?") is what is asked.
   for (std::size_t q = tokens.size(); q-- > 1;) {
     if (tokens[q].raw != "?") continue;
