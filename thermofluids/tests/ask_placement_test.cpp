@@ -301,6 +301,36 @@ TEST(AskPlacement, AReadingTheStatedValuesFitComesFirst) {
   }
 }
 
+// A question whose asked quantity no reading gives, though it shares words with some, is about
+// another subject or asks for a property the model has no table of: it is out of scope. A reading
+// tied to the question by its result and the values it places keeps it, whatever extra word.
+TEST(AskPlacement, AQuantityNoReadingGivesIsOutOfScope) {
+  for (const char* question : {
+           "What's the electrical conductivity of seawater at 20 °C?",
+           "Find the efficiency of a Rankine steam plant with a boiler at 10 MPa.",
+           "What is the viscosity of glycerin at 40 °C?",
+           "What is the thermal conductivity of glass?",
+       }) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), question);
+    EXPECT_EQ(member(reply, "outcome"), "OUT_OF_SCOPE") << question << " -> " << member(reply, "message");
+    EXPECT_NE(reply.get("alternatives"), nullptr) << question;
+  }
+  struct Open {
+    const char* question;
+    const char* capability;
+  };
+  for (const Open& c : std::vector<Open>{
+           {"What is the equivalence ratio of a methane flame?", "equivalence_ratio"},
+           {"What is the Reynolds number for water at 20 °C?", "reynolds_number"},
+           {"What is the Prandtl number of air at 300 K?", "prandtl_number"},
+           {"A stream of glycerin at 0.5 kg/s is warmed from 10 °C to 40 °C. Find the heat input.", "sensible_heat_rate"},
+       }) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+    EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT") << c.question << " -> " << member(reply, "message");
+    EXPECT_EQ(member(reply, "capability"), c.capability) << c.question;
+  }
+}
+
 TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {
   expect_refused({"Find the pressure at a depth of 7 m in sea water of density 1025 kg/m³.", "NEEDS_INPUT"});
   ask_replies::expect_solved({"Find the gauge pressure at a depth of 7 m in sea water of density 1025 kg/m³.",

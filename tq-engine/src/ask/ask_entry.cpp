@@ -207,6 +207,20 @@ bool gives_its_result(const Pack& pack, const ReadingCandidate& c) {
   return r == nullptr || (c.target && *c.target == r->lhs);
 }
 
+// The reading does not give what the question asks: a word of the asked quantity is not its own
+// and nothing else ties the question to it (no result named, a situation not stated, no stated
+// value placed): "the electrical resistance of a wire", "the efficiency of a Rankine cycle",
+// "pool boiling critical heat flux"; or it would only solve backwards for a quantity it takes as an
+// input, from none of the stated values ("the thermal conductivity of copper at 300 K": a property
+// the model has no table of).
+bool asked_is_foreign_to(const Pack& pack, const ReadingCandidate& c) {
+  const bool foreign_words = std::any_of(c.doubts.begin(), c.doubts.end(), [](const std::string& d) {
+    return d.starts_with("the asked '") || d.starts_with("the question asks about a result of");
+  });
+  const bool loose = !c.target || c.inputs.empty() || std::any_of(c.doubts.begin(), c.doubts.end(), situation_doubt);
+  return (foreign_words && loose) || (c.inputs.empty() && !gives_its_result(pack, c));
+}
+
 // "A surface at 70 °C is cooled by air at 20 °C with h = 25 W/m²·K; the rate of heat loss?", "the
 // pressure 10 m under water": of readings that none completes, one that places every stated value
 // and asks for what its capability gives, short only of inputs, is what the question looks like
@@ -453,6 +467,13 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   if (!answered && !foreign_asked.empty()) {
     candidates.clear();
     for (const std::string& w : foreign_asked) question_doubts.push_back("the asked '" + w + "' is not a word of this model");
+  }
+  // Words of the model, but no reading gives what they ask: the question is about another subject
+  // than every capability it shares words with.
+  if (!answered && !candidates.empty() &&
+      std::all_of(candidates.begin(), candidates.end(), [&](const ReadingCandidate& c) { return asked_is_foreign_to(pack, c); })) {
+    candidates.clear();
+    question_doubts.push_back("no capability gives the asked quantity from what the question states");
   }
 
   if (contradiction) {
