@@ -239,7 +239,8 @@ TEST(AskPlacement, ThePairOfAWallsFaceTemperaturesSharesItsName) {
 
 // The first and the second plate are only numbered by the formula: a plate's emissivity written in
 // brackets after its temperature keeps the pair apart yet in order, and of two temperatures the
-// warmer is the first, the one the heat leaves; words that number the plates still decide.
+// warmer is the first, the one the heat leaves. Written colder first, they are swapped only where
+// the words call a plate hot or cold; words that number the plates still decide.
 TEST(AskPlacement, PlatesNumberedOnlyByTheFormulaTakeTheirValuesInOrder) {
   const auto flux = [](double t1, double t2, double e1, double e2) {
     return 5.670374419e-8 * (std::pow(t1, 4) - std::pow(t2, 4)) / (1.0 / e1 + 1.0 / e2 - 1.0);
@@ -248,13 +249,18 @@ TEST(AskPlacement, PlatesNumberedOnlyByTheFormulaTakeTheirValuesInOrder) {
            {"Two very large parallel plates face each other, one at 900 K (ε = 0.85) and the other at 450 K (ε = 0.5). "
             "Net radiation heat flux?",
             "radiation_parallel_plates", "qf", flux(900.0, 450.0, 0.85, 0.5)},
-           {"Two large parallel plates at 350 K (ε = 0.6) and 700 K (ε = 0.9). Net radiation flux?",
+           {"Two large parallel plates: the cold one is at 350 K (ε = 0.6) and the hot one at 700 K (ε = 0.9). Net "
+            "radiation flux?",
             "radiation_parallel_plates", "qf", flux(700.0, 350.0, 0.9, 0.6)},
            {"Two large parallel plates: the first plate is at 300 K with emissivity 0.6 and the second plate is at "
             "600 K with emissivity 0.9. Net radiation heat flux from the first to the second?",
             "radiation_parallel_plates", "qf", flux(300.0, 600.0, 0.6, 0.9)},
        })
     ask_replies::expect_solved(c);
+  // "from A to B" may ask for a negative flux: the colder written first is not swapped unasked.
+  expect_refused({"Two large parallel plates, A at 300 K (ε = 0.6) and B at 600 K (ε = 0.9). Net radiation flux from A "
+                  "to B?",
+                  ""});
 }
 
 // "What is the pressure there?", "the pressure at the wide end": the place the asked quantity is
@@ -273,10 +279,20 @@ TEST(AskPlacement, TheAskedPlaceIsTheSideOfTheFlowItNames) {
             "bernoulli_horizontal", "P1", 100000.0 + 0.5 * 1.2 * (2025.0 - 225.0)},
        })
     ask_replies::expect_solved(c);
-  // Without a "from ... to ..." no side is written last.
-  expect_refused({"Water (ρ = 1000 kg/m³) runs along a horizontal streamline at 3 m/s where the pressure is 200 kPa, "
-                  "and farther on at 6 m/s. What is the pressure there?",
-                  ""});
+  // Without a "from ... to ..." no side is written last; "there" after a value at the start, or after
+  // words that go on past the value the flow went to, names no side.
+  for (const Refused& c : std::vector<Refused>{
+           {"Water (ρ = 1000 kg/m³) runs along a horizontal streamline at 3 m/s where the pressure is 200 kPa, and "
+            "farther on at 6 m/s. What is the pressure there?",
+            ""},
+           {"Air (ρ = 1.2 kg/m³) flows along a horizontal streamline from 10 m/s to 40 m/s. The pressure at the start "
+            "is 101 kPa. What is the pressure there?",
+            ""},
+           {"Water (ρ = 1000 kg/m³) flows along a horizontal streamline from 2 m/s, where the pressure is 150 kPa, to a "
+            "section where the pressure is 140 kPa. What is the velocity there?",
+            ""},
+       })
+    expect_refused(c);
 }
 
 // Of readings none completes, one that places every stated value and names its result is what the

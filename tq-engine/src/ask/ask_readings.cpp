@@ -159,16 +159,13 @@ std::vector<const RelationSymbol*> plain_symbols_described_as(const Relation& re
 // after the asked quantity say its side before the rest of the sentence, which may name the other.
 // "from 10 m/s ... to 40 m/s. What is the pressure there?", "... from 50 m/s to 0 at the nose.
 // ... the pressure at the nose": a place the asked quantity is at, said by "there" (the place
-// written last) or by the words that follow a stated value, is the side of a "from ... to ..."
-// that value is on: 1 where the flow starts, 2 where it goes; 0 when none is said.
+// written last, where the flow went) or by the words that follow a stated value, is the side of a
+// "from ... to ..." that value is on: 1 where the flow starts, 2 where it goes; 0 when none is said.
 int asked_place_side(const QuestionTerms& terms, std::span<const std::string> after_asked) {
   if (after_asked.empty()) return 0;
   const std::vector<StatedQuantity>& stated = terms.quantities;
-  if (after_asked[0] == "there") {
-    for (std::size_t i = stated.size(); i-- > 0;)
-      if (stated[i].from_to_side == 1 || stated[i].from_to_side == 2) return stated[i].from_to_side;
-    return 0;
-  }
+  // "there" is where the flow went when the last value written is the one it went to.
+  if (after_asked[0] == "there") return !stated.empty() && stated.back().from_to_side == 2 ? 2 : 0;
   // "at the nose": the words of the place up to the end of the sentence, found after a value.
   if (after_asked[0] != "at" || after_asked.size() < 2) return 0;
   const std::span<const Token> tokens = terms.tokens;
@@ -895,8 +892,14 @@ std::optional<bool> numbered_pair(const RelationSymbol& s1, const RelationSymbol
 // "water (h = 2000 W/m²K) ... air (h = 50 W/m²K)" for "1/h1 + L/k + 1/h2": two values of a kind
 // that the words cannot tell apart may go to two inputs in either order when the relation treats
 // those inputs alike, so they go in the order written. "plates at 800 K (ε = 0.8) and 500 K (ε =
-// 0.6)": inputs that only their numbers tell apart take them in the order written too, except two
-// temperatures, of which the first is the warmer, the one the heat leaves, as a wall's faces are.
+// 0.6)": inputs that only their numbers tell apart take them in the order written too; of two
+// temperatures the first is the warmer, the one the heat leaves, as a wall's faces are.
+bool called_hot_or_cold(const StatedQuantity& q) {
+  static const std::unordered_set<std::string_view> words = {"hot", "cold", "warm", "cool",
+                                                             "hotter", "colder", "warmer", "cooler"};
+  return std::any_of(q.context.begin(), q.context.end(), [](const ContextWord& w) { return words.contains(w.word); });
+}
+
 // `reversed`: an earlier numbered pair went against the order written (the plates' emissivities
 // follow their temperatures).
 void place_symmetric_pair(const Relation& relation, const QuestionTerms& terms,
@@ -921,7 +924,12 @@ void place_symmetric_pair(const Relation& relation, const QuestionTerms& terms,
         const StatedQuantity& first = terms.quantities[rows[0]];
         const StatedQuantity& second = terms.quantities[rows[1]];
         if (first.naming.relative || second.naming.relative) continue;
-        if (inputs[j1]->kind == "temperature") reversed = first.si < second.si;
+        if (inputs[j1]->kind == "temperature") {
+          // The colder written first is the second plate only where the words call one hot or cold;
+          // "A at 300 K and B at 600 K" may well ask for the flux from A to B.
+          reversed = first.si < second.si;
+          if (reversed && !called_hot_or_cold(first) && !called_hot_or_cold(second)) continue;
+        }
         if (reversed) std::swap(rows[0], rows[1]);
       } else if (!symmetric_in(relation, inputs[j1]->name, inputs[j2]->name)) {
         continue;
