@@ -78,6 +78,8 @@ TEST(AskedPart, WordsThatGoOnDescribingTheLastValueAskForNothing) {
       // A name after the last value is still what is asked.
       {"n=0.5 mol V=10 L P?", {"p"}},
       {"h = 25 W/m2K, A = 2 m2, dT = 10 K heat rate?", {"heat", "rate"}},
+      {"Density 1.2 kg/m³ and speed 30 m/s for the dynamic pressure?", {"dynamic", "pressure"}},
+      {"rho 1000, v 2 m/s, D 5 cm, mu 0.001 for Re?", {"re"}},
   };
   for (const auto& [question, expected] : cases)
     EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;

@@ -196,10 +196,10 @@ namespace {
 // Where the clause that ends in the "?" at `q` begins: after the last mark that ends a clause, or
 // after the last stated value and its unit ("n=0.5 mol V=10 L P?" asks for P alone). A value that
 // a boundary word leads ("lift coefficient at 5 degrees angle of attack?") is a condition of the
-// asked quantity, inside its clause. Words that go on from the value with a preposition, a
-// conjunction or a word of place ("0.05 m³/s of water?", "20 W/m²K outside?", "and both faces at
-// 50 °C?") still describe the values, so the clause's own start names what is asked ("Hydraulic
-// power of a pump delivering ...?").
+// asked quantity, inside its clause. Words that go on from the value with a preposition of what or
+// where, a conjunction or a word of place ("0.05 m³/s of water?", "20 W/m²K outside?", "and both
+// faces at 50 °C?") still describe the values, so the clause's own start names what is asked
+// ("Hydraulic power of a pump delivering ...?").
 std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
   const auto stated_value = [&](std::size_t k) {
     return tokens[k].kind == TokenKind::Number &&
@@ -211,11 +211,15 @@ std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
   const std::optional<UnitReading> unit = read_unit_text(tokens, q, from - 1);
   const std::size_t after = std::min(q, from + (unit ? unit->token_count : 0));
   if (after == q || !is_word(tokens[after])) return after;
+  // "0.05 m³/s of water", "through water", "and both faces at ...": what the value is of, where it
+  // is and the values joined to it ("for the dynamic pressure?" says what the values are for).
+  static const std::unordered_set<std::string_view> describing = {
+      "of", "and", "in", "at", "on", "through", "between", "across", "along", "into", "onto", "over", "within"};
   const std::string w = without_apostrophes(tokens[after].text);
   // "a 3 m² wall at 35 °C ...?": a value after an article is the size of the thing named after it.
   const bool attribute =
       from >= 2 && is_word(tokens[from - 2]) && (tokens[from - 2].text == "a" || tokens[from - 2].text == "an");
-  if (!is_boundary_word(w) && !is_place_word(w) && !attribute) return after;
+  if (!describing.contains(w) && !is_place_word(w) && !attribute) return after;
   std::size_t clause = from;
   while (clause > 0 && !ends_clause(tokens[clause - 1])) --clause;
   return clause;
@@ -260,6 +264,8 @@ QuantityPhrase asked_phrase(std::span<const Token> tokens) {
     // "LMTD = ?", "T2 = ?": the name written before an empty "=" is what is asked.
     if (q >= 2 && tokens[q - 1].raw == "=" && is_word(tokens[q - 2])) return filler_words(tokens, q - 2, q - 1);
     std::size_t from = asked_clause_start(tokens, q);
+    // "mu 0.001 for Re?": what the values are for is asked.
+    if (from + 1 < q && tokens[from].text == "for" && is_word(tokens[from + 1])) ++from;
     // "kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?" ends in a stated value.
     if (from < q && is_word(tokens[from]) && !names_stated_value(tokens, from, q)) return filler_words(tokens, from, q);
     break;
