@@ -29,6 +29,19 @@ void expect_refused(const Refused& c) {
   if (*c.outcome != '\0') EXPECT_EQ(member(reply, "outcome"), c.outcome);
 }
 
+// A question the reply asks about as the given capability, the reading of it that the user sees.
+struct Open {
+  const char* question;
+  const char* capability;
+};
+
+void expect_open(const Open& c) {
+  const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+  SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + ": " + member(reply, "message"));
+  EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT");
+  EXPECT_EQ(member(reply, "capability"), c.capability);
+}
+
 TEST(AskPlacement, AnAbsoluteValueIsNeverADifference) {
   for (const Refused& c : std::vector<Refused>{
            {"A wall of area 20 m² has an overall heat transfer coefficient of 0.5 W/(m²·K). The room air is at 20 °C. "
@@ -299,22 +312,14 @@ TEST(AskPlacement, TheAskedPlaceIsTheSideOfTheFlowItNames) {
 // question looks like, before a better-scored one whose situation is not stated, that leaves
 // values unplaced or gives another result; a telling word the first lacks keeps it first.
 TEST(AskPlacement, AReadingTheStatedValuesFitComesFirst) {
-  struct Open {
-    const char* question;
-    const char* capability;
-  };
   for (const Open& c : std::vector<Open>{
            {"What is the convective heat loss from a 0.6 m² panel at 70 °C to air at 25 °C?", "newton_cooling"},
            {"What's the pressure 4 m down in a swimming pool (water 1000 kg/m³)?", "hydrostatic_gauge_pressure"},
            {"Find the humidity ratio of air at 30 °C at sea-level pressure.", "humidity_ratio_from_relative_humidity"},
            {"laminar flow in a tube, Reynolds number based on the radius 500; what is the friction factor?",
             "laminar_friction_factor"},
-       }) {
-    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
-    SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + ": " + member(reply, "message"));
-    EXPECT_NE(member(reply, "outcome"), "SOLVED");
-    EXPECT_EQ(member(reply, "capability"), c.capability);
-  }
+       })
+    expect_open(c);
 }
 
 // A question whose asked quantity no reading gives, though it shares words with some, is about
@@ -331,20 +336,13 @@ TEST(AskPlacement, AQuantityNoReadingGivesIsOutOfScope) {
     EXPECT_EQ(member(reply, "outcome"), "OUT_OF_SCOPE") << question << " -> " << member(reply, "message");
     EXPECT_NE(reply.get("alternatives"), nullptr) << question;
   }
-  struct Open {
-    const char* question;
-    const char* capability;
-  };
   for (const Open& c : std::vector<Open>{
            {"What is the equivalence ratio of a methane flame?", "equivalence_ratio"},
            {"What is the Reynolds number for water at 20 °C?", "reynolds_number"},
            {"What is the Prandtl number of air at 300 K?", "prandtl_number"},
            {"A stream of glycerin at 0.5 kg/s is warmed from 10 °C to 40 °C. Find the heat input.", "sensible_heat_rate"},
-       }) {
-    const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
-    EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT") << c.question << " -> " << member(reply, "message");
-    EXPECT_EQ(member(reply, "capability"), c.capability) << c.question;
-  }
+       })
+    expect_open(c);
 }
 
 TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {
