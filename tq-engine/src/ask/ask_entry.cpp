@@ -207,18 +207,47 @@ bool gives_its_result(const Pack& pack, const ReadingCandidate& c) {
   return r == nullptr || (c.target && *c.target == r->lhs);
 }
 
+std::string target_kind(const Pack& pack, const ReadingCandidate& c) {
+  if (!c.target) return {};
+  if (const Relation* r = find_capability_record(pack.relations, c.name)) {
+    for (const RelationSymbol& s : r->symbols)
+      if (s.name == *c.target) return s.kind;
+  } else if (const Procedure* p = find_capability_record(pack.procedures, c.name)) {
+    for (const ProcedureOutput& out : p->outputs)
+      if (out.symbol == *c.target) return out.kind;
+  }
+  return {};
+}
+
+// The kinds the model only takes as given and never computes (a conductivity, a viscosity): no
+// formula has one on its left-hand side and no procedure gives one.
+bool given_only_kind(const Pack& pack, const std::string& kind) {
+  thread_local const Pack* read_for = nullptr;
+  thread_local std::unordered_set<std::string> computed;
+  if (read_for != &pack) {
+    computed.clear();
+    for (const Relation& r : pack.relations)
+      for (const RelationSymbol& s : r.symbols)
+        if (s.name == r.lhs) computed.insert(s.kind);
+    for (const Procedure& p : pack.procedures)
+      for (const ProcedureOutput& out : p.outputs) computed.insert(out.kind);
+    read_for = &pack;
+  }
+  return !kind.empty() && !computed.contains(kind);
+}
+
 // The reading does not give what the question asks: a word of the asked quantity is not its own
 // and nothing else ties the question to it (no result named, a situation not stated, no stated
 // value placed): "the electrical resistance of a wire", "the efficiency of a Rankine cycle",
-// "pool boiling critical heat flux"; or it would only solve backwards for a quantity it takes as an
-// input, from none of the stated values ("the thermal conductivity of copper at 300 K": a property
-// the model has no table of).
+// "pool boiling critical heat flux"; or it asks, from none of the stated values, for a quantity the
+// model never computes ("the thermal conductivity of copper at 300 K": a property it has no table
+// of, which a formula would only solve backwards).
 bool asked_is_foreign_to(const Pack& pack, const ReadingCandidate& c) {
   const bool foreign_words = std::any_of(c.doubts.begin(), c.doubts.end(), [](const std::string& d) {
     return d.starts_with("the asked '") || d.starts_with("the question asks about a result of");
   });
   const bool loose = !c.target || c.inputs.empty() || std::any_of(c.doubts.begin(), c.doubts.end(), situation_doubt);
-  return (foreign_words && loose) || (c.inputs.empty() && !gives_its_result(pack, c));
+  return (foreign_words && loose) || (c.inputs.empty() && given_only_kind(pack, target_kind(pack, c)));
 }
 
 // "A surface at 70 °C is cooled by air at 20 °C with h = 25 W/m²·K; the rate of heat loss?", "the
@@ -253,18 +282,6 @@ bool short_of_situation_only(const ReadingCandidate& c) {
   return std::all_of(c.doubts.begin(), c.doubts.end(), [](const std::string& d) {
     return d.starts_with("the situation '") && d.ends_with("' is not stated");
   });
-}
-
-std::string target_kind(const Pack& pack, const ReadingCandidate& c) {
-  if (!c.target) return {};
-  if (const Relation* r = find_capability_record(pack.relations, c.name)) {
-    for (const RelationSymbol& s : r->symbols)
-      if (s.name == *c.target) return s.kind;
-  } else if (const Procedure* p = find_capability_record(pack.procedures, c.name)) {
-    for (const ProcedureOutput& out : p->outputs)
-      if (out.symbol == *c.target) return out.kind;
-  }
-  return {};
 }
 
 // "dittus boelter Nu for Re 30000 and Pr 5", "efficiency of an ideal air-standard cycle with
