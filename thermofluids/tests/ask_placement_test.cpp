@@ -324,7 +324,8 @@ TEST(AskPlacement, AReadingTheStatedValuesFitComesFirst) {
 
 // A question whose asked quantity no reading gives, though it shares words with some, is about
 // another subject or asks for a property the model has no table of: it is out of scope. A reading
-// tied to the question by its result and the values it places keeps it, whatever extra word.
+// tied to the question by its result and the values it places keeps it, whatever extra word, and
+// so does a quantity the model computes.
 TEST(AskPlacement, AQuantityNoReadingGivesIsOutOfScope) {
   for (const char* question : {
            "What's the electrical conductivity of seawater at 20 °C?",
@@ -341,6 +342,8 @@ TEST(AskPlacement, AQuantityNoReadingGivesIsOutOfScope) {
            {"What is the Reynolds number for water at 20 °C?", "reynolds_number"},
            {"What is the Prandtl number of air at 300 K?", "prandtl_number"},
            {"A stream of glycerin at 0.5 kg/s is warmed from 10 °C to 40 °C. Find the heat input.", "sensible_heat_rate"},
+           // A speed is computed, so asking for one from nothing asks for the values.
+           {"What inlet velocity does a nozzle need?", "continuity_speed"},
        })
     expect_open(c);
 }
