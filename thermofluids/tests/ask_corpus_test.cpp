@@ -77,6 +77,17 @@ std::optional<double> answered_value(const tq::json::Value& reply, const std::st
   return std::nullopt;
 }
 
+// An ambiguous reply puts one reading under "capability" and the others under "alternatives"; the
+// order among them means nothing, so the expected reading may be any of them.
+bool names_capability(const tq::json::Value& reply, const std::string& capability) {
+  if (text_member(reply, "capability") == capability) return true;
+  const tq::json::Value* alternatives = reply.get("alternatives");
+  if (alternatives == nullptr || alternatives->as_array() == nullptr) return false;
+  for (const tq::json::Value& alternative : *alternatives->as_array())
+    if (text_member(alternative, "capability") == capability) return true;
+  return false;
+}
+
 enum class Verdict { Expected, Missed, Wrong };
 
 // Wrong: SOLVED, but not with the expected capability, target and value. Missed: any other
@@ -101,7 +112,12 @@ Verdict judge(const CorpusRow& row, const tq::json::Value& reply, std::string& w
   }
   why = outcome + " (" + capability + "): " + text_member(reply, "message").value_or("");
   if (row.outcome == "REFUSE") return Verdict::Expected;
+  // Both say the model has no reading of the question; which of the two is given depends only on
+  // whether some index entry matched a word, which says nothing about the reading.
+  const auto no_reading = [](const std::string& o) { return o == "OUT_OF_SCOPE" || o == "UNRECOGNIZED_FORMAT"; };
+  if (no_reading(outcome) && no_reading(row.outcome)) return Verdict::Expected;
   if (outcome != row.outcome) return Verdict::Missed;
+  if (outcome == "AMBIGUOUS" && row.capability && names_capability(reply, *row.capability)) return Verdict::Expected;
   if (row.capability && capability != "null" && capability != *row.capability) return Verdict::Missed;
   return Verdict::Expected;
 }

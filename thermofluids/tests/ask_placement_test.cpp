@@ -3,6 +3,7 @@
 // refuses, saying why), never an answer computed from a misplaced value.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,19 @@ void expect_refused(const Refused& c) {
   EXPECT_NE(member(reply, "outcome"), "SOLVED");
   EXPECT_EQ(reply.get("answer"), nullptr);
   if (*c.outcome != '\0') EXPECT_EQ(member(reply, "outcome"), c.outcome);
+}
+
+// A question the reply asks about as the given capability, the reading of it that the user sees.
+struct Open {
+  const char* question;
+  const char* capability;
+};
+
+void expect_open(const Open& c) {
+  const tq::json::Value reply = tq::ask_question(tq::subject_model(), c.question);
+  SCOPED_TRACE(std::string(c.question) + " -> " + member(reply, "outcome") + ": " + member(reply, "message"));
+  EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT");
+  EXPECT_EQ(member(reply, "capability"), c.capability);
 }
 
 TEST(AskPlacement, AnAbsoluteValueIsNeverADifference) {
@@ -67,6 +81,9 @@ TEST(AskPlacement, ANamedMethodIsTheOneRead) {
            {"Water being heated in a tube: Re = 50,000 and Pr = 5. Find the Nusselt number from the Dittus–Boelter "
             "equation.",
             "dittus_boelter_heating", "Nu", 251.4732770069541},
+           // What the method is used to get is the asked quantity.
+           {"Apply Gnielinski to get Nu with Re = 1e5, Pr = 3 and f = 0.018.", "gnielinski_nusselt", "Nu",
+            404.83867743658516},
        })
     ask_replies::expect_solved(c);
 }
@@ -213,6 +230,122 @@ TEST(AskPlacement, AnAmountPerAmountReadsAsTheRatio) {
   const tq::json::Value reply = tq::ask_question(tq::subject_model(), "Methane burns with 20 kg of air per kg of fuel. How much excess air is that?");
   ASSERT_EQ(member(reply, "outcome"), "SOLVED") << member(reply, "message");
   EXPECT_NEAR(ask_replies::value_of(reply, "excess_air").value_or(0.0), 0.16820252203004382, 1e-9);
+}
+
+// "surface temperatures of 30 °C and 10 °C": the second value of a pair joined by "and" is named by
+// the words before the first, so both are a plane wall's faces, the warmer the one the heat leaves.
+TEST(AskPlacement, ThePairOfAWallsFaceTemperaturesSharesItsName) {
+  for (const Solved& c : std::vector<Solved>{
+           {"A concrete slab 15 cm thick (k = 1.4 W/m·K), 8 m² in area, has surface temperatures of 30 °C and 10 °C. "
+            "What is the heat conducted through it?",
+            "plane_wall_conduction", "q", 1.4 * 8.0 * 20.0 / 0.15},
+           {"An insulation board 5 cm thick with k = 0.04 W/m K and an area of 2 m² has face temperatures of 5 °C and "
+            "35 °C. Heat rate?",
+            "plane_wall_conduction", "q", 0.04 * 2.0 * 30.0 / 0.05},
+       })
+    ask_replies::expect_solved(c);
+  // Fluids on either side are no faces of the wall.
+  expect_refused({"A plate 0.2 m thick with k = 0.7 W/m·K and an area of 10 m² separates fluids at 25 °C and 5 °C. "
+                  "Heat rate?",
+                  ""});
+}
+
+// The first and the second plate are only numbered by the formula: a plate's emissivity written in
+// brackets after its temperature keeps the pair apart yet in order, and of two temperatures the
+// warmer is the first, the one the heat leaves. Written colder first, they are swapped only where
+// the words call a plate hot or cold; words that number the plates still decide.
+TEST(AskPlacement, PlatesNumberedOnlyByTheFormulaTakeTheirValuesInOrder) {
+  const auto flux = [](double t1, double t2, double e1, double e2) {
+    return 5.670374419e-8 * (std::pow(t1, 4) - std::pow(t2, 4)) / (1.0 / e1 + 1.0 / e2 - 1.0);
+  };
+  for (const Solved& c : std::vector<Solved>{
+           {"Two very large parallel plates face each other, one at 900 K (ε = 0.85) and the other at 450 K (ε = 0.5). "
+            "Net radiation heat flux?",
+            "radiation_parallel_plates", "qf", flux(900.0, 450.0, 0.85, 0.5)},
+           {"Two large parallel plates: the cold one is at 350 K (ε = 0.6) and the hot one at 700 K (ε = 0.9). Net "
+            "radiation flux?",
+            "radiation_parallel_plates", "qf", flux(700.0, 350.0, 0.9, 0.6)},
+           {"Two large parallel plates: the first plate is at 300 K with emissivity 0.6 and the second plate is at "
+            "600 K with emissivity 0.9. Net radiation heat flux from the first to the second?",
+            "radiation_parallel_plates", "qf", flux(300.0, 600.0, 0.6, 0.9)},
+       })
+    ask_replies::expect_solved(c);
+  // "from A to B" may ask for a negative flux: the colder written first is not swapped unasked.
+  expect_refused({"Two large parallel plates, A at 300 K (ε = 0.6) and B at 600 K (ε = 0.9). Net radiation flux from A "
+                  "to B?",
+                  ""});
+}
+
+// "What is the pressure there?", "the pressure at the wide end": the place the asked quantity is
+// at is the place written last, or the one those words named after a value, so it is that side of
+// the flow's "from ... to ...".
+TEST(AskPlacement, TheAskedPlaceIsTheSideOfTheFlowItNames) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Water (ρ = 1000 kg/m³) moves along a horizontal streamline from 2 m/s, where the pressure is 150 kPa, to "
+            "5 m/s. What is the pressure there?",
+            "bernoulli_horizontal", "P2", 150000.0 + 0.5 * 1000.0 * (4.0 - 25.0)},
+           {"In a horizontal duct air (ρ = 1.2 kg/m³) slows along a streamline from 30 m/s, where the pressure is "
+            "98 kPa, to 10 m/s at the wide end. Find the pressure at the wide end.",
+            "bernoulli_horizontal", "P2", 98000.0 + 0.5 * 1.2 * (900.0 - 100.0)},
+           {"Air (ρ = 1.2 kg/m³) speeds up along a horizontal streamline from 15 m/s at the mouth to 45 m/s at the "
+            "neck, where the pressure is 100 kPa. What is the pressure at the mouth?",
+            "bernoulli_horizontal", "P1", 100000.0 + 0.5 * 1.2 * (2025.0 - 225.0)},
+       })
+    ask_replies::expect_solved(c);
+  // Without a "from ... to ..." no side is written last; "there" after a value at the start, or after
+  // words that go on past the value the flow went to, names no side.
+  for (const Refused& c : std::vector<Refused>{
+           {"Water (ρ = 1000 kg/m³) runs along a horizontal streamline at 3 m/s where the pressure is 200 kPa, and "
+            "farther on at 6 m/s. What is the pressure there?",
+            ""},
+           {"Air (ρ = 1.2 kg/m³) flows along a horizontal streamline from 10 m/s to 40 m/s. The pressure at the start "
+            "is 101 kPa. What is the pressure there?",
+            ""},
+           {"Water (ρ = 1000 kg/m³) flows along a horizontal streamline from 2 m/s, where the pressure is 150 kPa, to a "
+            "section where the pressure is 140 kPa. What is the velocity there?",
+            ""},
+       })
+    expect_refused(c);
+}
+
+// Of readings none completes, one that places every stated value and names its result is what the
+// question looks like, before a better-scored one whose situation is not stated, that leaves
+// values unplaced or gives another result; a telling word the first lacks keeps it first.
+TEST(AskPlacement, AReadingTheStatedValuesFitComesFirst) {
+  for (const Open& c : std::vector<Open>{
+           {"What is the convective heat loss from a 0.6 m² panel at 70 °C to air at 25 °C?", "newton_cooling"},
+           {"What's the pressure 4 m down in a swimming pool (water 1000 kg/m³)?", "hydrostatic_gauge_pressure"},
+           {"Find the humidity ratio of air at 30 °C at sea-level pressure.", "humidity_ratio_from_relative_humidity"},
+           {"laminar flow in a tube, Reynolds number based on the radius 500; what is the friction factor?",
+            "laminar_friction_factor"},
+       })
+    expect_open(c);
+}
+
+// A question whose asked quantity no reading gives, though it shares words with some, is about
+// another subject or asks for a property the model has no table of: it is out of scope. A reading
+// tied to the question by its result and the values it places keeps it, whatever extra word, and
+// so does a quantity the model computes.
+TEST(AskPlacement, AQuantityNoReadingGivesIsOutOfScope) {
+  for (const char* question : {
+           "What's the electrical conductivity of seawater at 20 °C?",
+           "Find the efficiency of a Rankine steam plant with a boiler at 10 MPa.",
+           "What is the viscosity of glycerin at 40 °C?",
+           "What is the thermal conductivity of glass?",
+       }) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), question);
+    EXPECT_EQ(member(reply, "outcome"), "OUT_OF_SCOPE") << question << " -> " << member(reply, "message");
+    EXPECT_NE(reply.get("alternatives"), nullptr) << question;
+  }
+  for (const Open& c : std::vector<Open>{
+           {"What is the equivalence ratio of a methane flame?", "equivalence_ratio"},
+           {"What is the Reynolds number for water at 20 °C?", "reynolds_number"},
+           {"What is the Prandtl number of air at 300 K?", "prandtl_number"},
+           {"A stream of glycerin at 0.5 kg/s is warmed from 10 °C to 40 °C. Find the heat input.", "sensible_heat_rate"},
+           // A speed is computed, so asking for one from nothing asks for the values.
+           {"What inlet velocity does a nozzle need?", "continuity_speed"},
+       })
+    expect_open(c);
 }
 
 TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {

@@ -85,10 +85,10 @@ TEST(AskValidity, QuestionsOutsideARelationsPhysicsAreNeverAnswered) {
       {"An insulated pipe has a wall 0.2 m thick with a thermal conductivity of 1 W/(m*K), an inside heat "
        "transfer coefficient of 10 W/(m^2*K) and an outside heat transfer coefficient of 20 W/(m^2*K). What is "
        "the overall heat transfer coefficient?",
-       "NEEDS_INPUT", "pin_fin_efficiency", "could not be read completely"},
+       "OUT_OF_SCOPE", "null", "No capability of this model reads this question"},
       {"A fuel rod of radius 5 mm with a thermal conductivity of 20 W/(m*K) generates 2e7 W/m^3 of heat with a "
        "surface temperature of 300 °C. What is the maximum temperature?",
-       "NEEDS_INPUT", "pin_fin_efficiency", "could not be read completely"},
+       "OUT_OF_SCOPE", "null", "No capability of this model reads this question"},
       {"Insulation with a thermal conductivity of 0.05 W/(m*K) covers a sphere in air with a convection "
        "coefficient of 10 W/(m^2*K). What is the critical radius of insulation?",
        "OUT_OF_SCOPE", "null", "No capability of this model reads this question"},

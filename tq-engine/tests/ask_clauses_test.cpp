@@ -14,6 +14,12 @@ namespace {
 
 using Words = std::vector<std::string>;
 
+// Each question's asked words.
+void expect_asked(const std::vector<std::pair<std::string, Words>>& cases) {
+  for (const auto& [question, expected] : cases)
+    EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
+}
+
 std::size_t position_of(const std::vector<Token>& tokens, std::string_view raw) {
   for (std::size_t i = 0; i < tokens.size(); ++i)
     if (tokens[i].raw == raw) return i;
@@ -33,7 +39,7 @@ TEST(AskedPart, QuestionVerbIsTheLastAndItsSentenceEndsAtAFullMark) {
 }
 
 TEST(AskedPart, AskedWords) {
-  const std::vector<std::pair<std::string, Words>> cases = {
+  expect_asked({
       {"Calculate the density, given 3 kg in 2 m^3.", {"density"}},
       {"Verify that the flow is laminar.", {}},
       {"Density of water at 20 °C", {"density"}},
@@ -42,15 +48,13 @@ TEST(AskedPart, AskedWords) {
       {"What's the power?", {"power"}},  // a contraction of a question verb asks too
       {"", {}},
       {"12 m deep", {}},
-  };
-  for (const auto& [question, expected] : cases)
-    EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
+  });
 }
 
 // The asked quantity ends where the question goes on: at the name of a stated value, at a verb or
 // a pronoun, at a participle; a length that says where it is asked does not end it.
 TEST(AskedPart, TheAskedQuantityEndsWhereTheQuestionGoesOn) {
-  const std::vector<std::pair<std::string, Words>> cases = {
+  expect_asked({
       {"friction factor laminar Re=850", {"friction", "factor", "laminar"}},
       {"blasius friction factor re 8e4", {"blasius", "friction", "factor"}},
       {"Evaluate the momentum thickness 15 cm from the leading edge.", {"momentum", "thickness"}},
@@ -59,9 +63,49 @@ TEST(AskedPart, TheAskedQuantityEndsWhereTheQuestionGoesOn) {
       {"Find the tube diameter needed to pass the flow.", {"tube", "diameter"}},
       {"kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?", {"kinematic", "viscosity"}},
       {"pipe goes from 50mm to 25mm diameter, v1 = 1.2 m/s, v2?", {"v2"}},
-  };
-  for (const auto& [question, expected] : cases)
-    EXPECT_EQ(asked_words(tokenize_question(question)), expected) << question;
+  });
+}
+
+// Without a question verb, words after the last stated value ask only when they name something:
+// a preposition of what or where, "and" or a word of place there goes on describing the values, as
+// does the noun a value after "a" sizes, and the clause's opening words are the asked quantity;
+// "for the X?" asks for X.
+TEST(AskedPart, WordsThatGoOnDescribingTheLastValueAskForNothing) {
+  expect_asked({
+      {"Drag force on a sphere moving at 3 m/s through water?", {"drag", "force"}},
+      {"Speed of the jet from a hole 4 m below the surface?", {"speed"}},
+      {"Pressure on the floor of a pool 3 m deep?", {"pressure"}},
+      {"Heat rate through a window with U = 2.8 W/m2K and 20 K between inside and outside?", {"heat", "rate"}},
+      {"Power of a fan moving 2 m3/s of air?", {"power"}},
+      {"Drag on a sphere in water at 3 m/s with a 5 cm diameter?", {"drag"}},
+      // A name after the last value is still what is asked.
+      {"n=0.5 mol V=10 L P?", {"p"}},
+      {"h = 25 W/m2K, A = 2 m2, dT = 10 K heat rate?", {"heat", "rate"}},
+      {"Density 1.2 kg/m³ and speed 30 m/s for the dynamic pressure?", {"dynamic", "pressure"}},
+      {"rho 1000, v 2 m/s, D 5 cm, mu 0.001 for Re?", {"re"}},
+  });
+}
+
+// "get" asks as a command or as what a named method is used to get, never inside a question that
+// asks by another word.
+TEST(AskedPart, GetAsksAsACommandOrAsThePurposeOfAMethod) {
+  expect_asked({
+      {"Apply Churchill-Bernstein to get the average Nusselt number, Re 5e4, Pr 0.7.", {"average", "nusselt", "number"}},
+      {"Get the friction factor for Re = 2000.", {"friction", "factor"}},
+      {"What speed do we get at the nozzle exit?", {"speed"}},
+      {"If we get 3 bar at the inlet, what is the outlet pressure?", {"outlet", "pressure"}},
+  });
+}
+
+// Without a question verb the name an arrow points to is asked; an arrow between two values runs
+// from one to the other and asks nothing.
+TEST(AskedPart, TheNameAnArrowPointsToIsAsked) {
+  expect_asked({
+      {"h = 20 W/m2K, A = 2 m2, Ts = 80 C, Tinf = 20 C -> q", {"q"}},
+      {"Re = 2e4, Pr = 0.7, heating => Nu?", {"nu"}},
+      {"k 0.7, L 0.2 m, faces 25 C and 5 C \u2192 heat rate per m2", {"heat", "rate"}},
+      {"hot 150->90 C, cold 30->70 C, lmtd?", {"lmtd"}},
+  });
 }
 
 // A "?" that closes a list of given values does not make the last value's name the asked

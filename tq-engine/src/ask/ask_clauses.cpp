@@ -68,7 +68,9 @@ bool is_boundary_word(std::string_view w) {
       "corresponds", "correspond", "gives", "yields", "applies", "produces", "satisfies", "matches",
       // A pronoun starts the clause after the quantity ("the gauge pressure she experiences"),
       // and a participle qualifies it ("the diameter needed to pass ...").
-      "he", "she", "it", "they", "we", "you", "needed", "required", "necessary", "occupied", "occupies"};
+      "he", "she", "it", "they", "we", "you", "needed", "required", "necessary", "occupied", "occupies",
+      // "the pressure there" says where the quantity is asked, as "at the throat" does.
+      "there"};
   return in_table(table, w);
 }
 
@@ -89,7 +91,7 @@ bool is_qualifier_skip(std::string_view w) {
 bool is_question_verb(std::string_view w) {
   static const WordTable table = {"how",     "what",    "find",    "give",     "which",
                                   "state",   "obtain",  "compute", "express",  "predict",
-                                  "estimate", "evaluate", "calculate", "determine", "solve", "convert"};
+                                  "estimate", "evaluate", "calculate", "determine", "solve", "convert", "get"};
   if (in_table(table, w)) return true;
   // Contractions ask too: "what's", "how's", "what're", and "whats" typed without the apostrophe.
   if (w == "whats" || w == "hows") return true;
@@ -122,6 +124,15 @@ namespace {
 
 // "friction factor laminar Re=850", "blasius friction factor re 8e4", "rp: 15": a word followed by
 // "=" or a number names a value the question states, so the asked quantity ends before it.
+// The words that say where a value is measured ("15 cm from the edge", "2 m deep", "20 W/m²K
+// outside").
+bool is_place_word(std::string_view w) {
+  static const std::unordered_set<std::string_view> where = {
+      "from", "below", "above", "beneath", "under", "downstream", "upstream", "behind", "away", "along",
+      "after", "before", "inside", "outside", "off", "deep", "high", "down"};
+  return where.contains(w);
+}
+
 bool names_stated_value(std::span<const Token> tokens, std::size_t k, std::size_t end) {
   if (k + 1 >= end) return false;
   const Token& next = tokens[k + 1];
@@ -130,12 +141,9 @@ bool names_stated_value(std::span<const Token> tokens, std::size_t k, std::size_
   if (next.kind != TokenKind::Number) return false;
   // A length that says where the asked quantity is ("the momentum thickness 15 cm from the
   // leading edge") is no value of the word before it.
-  static const std::unordered_set<std::string_view> where = {
-      "from", "below", "above", "beneath", "under", "downstream", "upstream", "behind", "away", "along",
-      "after", "before", "inside", "outside", "off", "deep", "high", "down"};
   const std::optional<UnitReading> unit = read_unit_text(tokens, tokens.size(), k + 1);
   const std::size_t after = k + 2 + (unit ? unit->token_count : 0);
-  return !(unit && after < tokens.size() && where.contains(tokens[after].text));
+  return !(unit && after < tokens.size() && is_place_word(tokens[after].text));
 }
 
 // "What friction factor produces a 45 kPa drop", "what Mach number makes the pressure jump": a
@@ -157,10 +165,22 @@ bool names_numbered_state(std::span<const Token> tokens, std::size_t k) {
          (tokens[k + 1].raw == "1" || tokens[k + 1].raw == "2");
 }
 
+namespace {
+
+// "Get the Nusselt number ...", "use Gnielinski to get Nu": "get" asks as a command or as the
+// purpose of a method; "what speed do we get" asks by its "what".
+bool asks_by_get(std::span<const Token> tokens, std::size_t k) {
+  return tokens[k].text != "get" || k == 0 || (is_word(tokens[k - 1]) && tokens[k - 1].text == "to");
+}
+
+}  // namespace
+
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens) {
   std::size_t start = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (is_word(tokens[k]) && is_question_verb(tokens[k].text) && !names_numbered_state(tokens, k)) start = k;
+    if (is_word(tokens[k]) && is_question_verb(tokens[k].text) && !names_numbered_state(tokens, k) &&
+        asks_by_get(tokens, k))
+      start = k;
   std::size_t end = tokens.size();
   for (std::size_t k = start + 1; k < tokens.size(); ++k) {
     if (ends_sentence(tokens[k])) {
@@ -176,7 +196,10 @@ namespace {
 // Where the clause that ends in the "?" at `q` begins: after the last mark that ends a clause, or
 // after the last stated value and its unit ("n=0.5 mol V=10 L P?" asks for P alone). A value that
 // a boundary word leads ("lift coefficient at 5 degrees angle of attack?") is a condition of the
-// asked quantity, inside its clause.
+// asked quantity, inside its clause. Words that go on from the value with a preposition of what or
+// where, a conjunction or a word of place ("0.05 m³/s of water?", "20 W/m²K outside?", "and both
+// faces at 50 °C?") still describe the values, so the clause's own start names what is asked
+// ("Hydraulic power of a pump delivering ...?").
 std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
   const auto stated_value = [&](std::size_t k) {
     return tokens[k].kind == TokenKind::Number &&
@@ -186,7 +209,20 @@ std::size_t asked_clause_start(std::span<const Token> tokens, std::size_t q) {
   while (from > 0 && !ends_clause(tokens[from - 1]) && !stated_value(from - 1)) --from;
   if (from == 0 || !stated_value(from - 1)) return from;
   const std::optional<UnitReading> unit = read_unit_text(tokens, q, from - 1);
-  return std::min(q, from + (unit ? unit->token_count : 0));
+  const std::size_t after = std::min(q, from + (unit ? unit->token_count : 0));
+  if (after == q || !is_word(tokens[after])) return after;
+  // "0.05 m³/s of water", "through water", "and both faces at ...": what the value is of, where it
+  // is and the values joined to it ("for the dynamic pressure?" says what the values are for).
+  static const std::unordered_set<std::string_view> describing = {
+      "of", "and", "in", "at", "on", "through", "between", "across", "along", "into", "onto", "over", "within"};
+  const std::string w = without_apostrophes(tokens[after].text);
+  // "a 3 m² wall at 35 °C ...?": a value after an article is the size of the thing named after it.
+  const bool attribute =
+      from >= 2 && is_word(tokens[from - 2]) && (tokens[from - 2].text == "a" || tokens[from - 2].text == "an");
+  if (!describing.contains(w) && !is_place_word(w) && !attribute) return after;
+  std::size_t clause = from;
+  while (clause > 0 && !ends_clause(tokens[clause - 1])) --clause;
+  return clause;
 }
 
 // "..., and a characteristic length of 5 cm?", "..., 40 % RH and 101.325 kPa?": a clause whose
@@ -209,6 +245,20 @@ bool names_value_ending_clause(std::span<const Token> tokens, const QuantityPhra
 
 }  // namespace
 
+std::optional<std::pair<std::size_t, std::size_t>> arrow_names(std::span<const Token> tokens) {
+  for (std::size_t k = tokens.size(); k-- > 0;) {
+    const bool arrow = tokens[k].raw == "\u2192" || (tokens[k].raw == ">" && k > 0 && !tokens[k].spaced &&
+                                                     (tokens[k - 1].raw == "-" || tokens[k - 1].raw == "="));
+    if (!arrow) continue;
+    // "hot 150->90 C" runs from one value to another.
+    if (k + 1 >= tokens.size() || !is_word(tokens[k + 1])) return std::nullopt;
+    std::size_t stop = k + 1;
+    while (stop < tokens.size() && !ends_sentence(tokens[stop])) ++stop;
+    return std::make_pair(k + 1, stop);
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> asked_words(std::span<const Token> tokens) { return asked_phrase(tokens).head; }
 
 QuantityPhrase asked_phrase(std::span<const Token> tokens) {
@@ -223,12 +273,17 @@ QuantityPhrase asked_phrase(std::span<const Token> tokens) {
   }
   if (start < tokens.size() && is_word(tokens[start]) && is_question_verb(tokens[start].text))
     return filler_words(tokens, start + 1, end);
+  // Without a question verb, the name an arrow points to is what is asked.
+  if (const std::optional<std::pair<std::size_t, std::size_t>> named = arrow_names(tokens))
+    return filler_words(tokens, named->first, named->second);
   // Without a question verb, a clause that ends in "?" ("..., reynolds number?") is what is asked.
   for (std::size_t q = tokens.size(); q-- > 1;) {
     if (tokens[q].raw != "?") continue;
     // "LMTD = ?", "T2 = ?": the name written before an empty "=" is what is asked.
     if (q >= 2 && tokens[q - 1].raw == "=" && is_word(tokens[q - 2])) return filler_words(tokens, q - 2, q - 1);
     std::size_t from = asked_clause_start(tokens, q);
+    // "mu 0.001 for Re?": what the values are for is asked.
+    if (from + 1 < q && tokens[from].text == "for" && is_word(tokens[from + 1])) ++from;
     // "kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?" ends in a stated value.
     if (from >= q || !is_word(tokens[from]) || names_stated_value(tokens, from, q)) break;
     QuantityPhrase phrase = filler_words(tokens, from, q);

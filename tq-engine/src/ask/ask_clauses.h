@@ -43,6 +43,9 @@ struct QuantityPhrase {
 
 // (position of the last question verb or 0, end of its sentence).
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens);
+// "U = 350 W/m2K, A = 4.5 m2, dT = 12 K -> q", "... => phi?": the tokens of the name the last arrow
+// points to, up to the end of its sentence; nothing when no arrow points to a word.
+std::optional<std::pair<std::size_t, std::size_t>> arrow_names(std::span<const Token> tokens);
 // The head words of the asked quantity.
 std::vector<std::string> asked_words(std::span<const Token> tokens);
 // The asked quantity's head and the qualifier after it ("temperature" of "the cold source").

@@ -175,23 +175,100 @@ const ReadingCandidate& open_reading(const std::vector<ReadingCandidate>& candid
   return first;
 }
 
-// "A surface at 70 °C is cooled by air at 20 °C with h = 25 W/m²·K; the rate of heat loss?": of
-// readings that none completes, one that only lacks inputs is what the question looks like more
-// than a better-scored one whose situation the question does not state, when the two are close.
-void put_open_reading_first(std::vector<ReadingCandidate>& candidates) {
-  constexpr float kCloseScore = 0.7f;
+// A doubt that says the question is about something else than the reading: a situation it does
+// not state, a result or an asked word that is not the reading's. ("The asked pressure may be a
+// gauge or an absolute one" only leaves a choice open.)
+bool is_misfit_doubt(const std::string& d) {
+  return d.starts_with("the situation '") || d.starts_with("the result is the '") || d.starts_with("the asked '") ||
+         d.starts_with("the question asks about a result of") || d.starts_with("the question does not");
+}
+
+// The reading leaves stated values unplaced, names no result, or a doubt of it says the question
+// is about something else.
+bool misreads_question(const ReadingCandidate& c) {
+  return c.unread > 0 || !c.target || std::any_of(c.doubts.begin(), c.doubts.end(), is_misfit_doubt);
+}
+
+// The reading places every stated value and names a result, and nothing the question says, not
+// even a telling word outside the asked quantity ("laminar" beside a turbulent correlation), is
+// foreign to it.
+bool fits_question(const ReadingCandidate& c) {
+  return !misreads_question(c) && std::none_of(c.doubts.begin(), c.doubts.end(), [](const std::string& d) {
+    return d.starts_with("the question asks about '");
+  });
+}
+
+bool situation_doubt(const std::string& d) { return d.starts_with("the situation '") && d.ends_with("' is not stated"); }
+
+// What the capability gives: a formula's left-hand side or any output of a procedure ("the density"
+// read backwards out of a dynamic pressure is no such reading).
+bool gives_its_result(const Pack& pack, const ReadingCandidate& c) {
+  const Relation* r = find_capability_record(pack.relations, c.name);
+  return r == nullptr || (c.target && *c.target == r->lhs);
+}
+
+std::string target_kind(const Pack& pack, const ReadingCandidate& c) {
+  if (!c.target) return {};
+  if (const Relation* r = find_capability_record(pack.relations, c.name)) {
+    for (const RelationSymbol& s : r->symbols)
+      if (s.name == *c.target) return s.kind;
+  } else if (const Procedure* p = find_capability_record(pack.procedures, c.name)) {
+    for (const ProcedureOutput& out : p->outputs)
+      if (out.symbol == *c.target) return out.kind;
+  }
+  return {};
+}
+
+// The kinds the model only takes as given and never computes (a conductivity, a viscosity): no
+// formula has one on its left-hand side and no procedure gives one.
+bool given_only_kind(const Pack& pack, const std::string& kind) {
+  thread_local const Pack* read_for = nullptr;
+  thread_local std::unordered_set<std::string> computed;
+  if (read_for != &pack) {
+    computed.clear();
+    for (const Relation& r : pack.relations)
+      for (const RelationSymbol& s : r.symbols)
+        if (s.name == r.lhs) computed.insert(s.kind);
+    for (const Procedure& p : pack.procedures)
+      for (const ProcedureOutput& out : p.outputs) computed.insert(out.kind);
+    read_for = &pack;
+  }
+  return !kind.empty() && !computed.contains(kind);
+}
+
+// The reading does not give what the question asks: a word of the asked quantity is not its own
+// and nothing else ties the question to it (no result named, a situation not stated, no stated
+// value placed): "the electrical resistance of a wire", "the efficiency of a Rankine cycle",
+// "pool boiling critical heat flux"; or it asks, from none of the stated values, for a quantity the
+// model never computes ("the thermal conductivity of copper at 300 K": a property it has no table
+// of, which a formula would only solve backwards).
+bool asked_is_foreign_to(const Pack& pack, const ReadingCandidate& c) {
+  const bool foreign_words = std::any_of(c.doubts.begin(), c.doubts.end(), [](const std::string& d) {
+    return d.starts_with("the asked '") || d.starts_with("the question asks about a result of");
+  });
+  const bool loose = !c.target || c.inputs.empty() || std::any_of(c.doubts.begin(), c.doubts.end(), situation_doubt);
+  return (foreign_words && loose) || (c.inputs.empty() && given_only_kind(pack, target_kind(pack, c)));
+}
+
+// "A surface at 70 °C is cooled by air at 20 °C with h = 25 W/m²·K; the rate of heat loss?", "the
+// pressure 10 m under water": of readings that none completes, one that places every stated value
+// and asks for what its capability gives, short only of inputs, is what the question looks like
+// more than a better-scored one whose situation the question does not state, or that leaves
+// stated values unplaced or asks for what it does not give.
+void put_open_reading_first(const Pack& pack, std::vector<ReadingCandidate>& candidates) {
+  constexpr float kCloseScore = 0.5f;
   if (candidates.empty() ||
       std::any_of(candidates.begin(), candidates.end(), [](const ReadingCandidate& c) { return c.complete(); }))
     return;
   const ReadingCandidate& best = candidates[0];
-  const bool unstated = !best.doubts.empty() && std::all_of(best.doubts.begin(), best.doubts.end(), [](const std::string& d) {
-    return d.starts_with("the situation '") && d.ends_with("' is not stated");
-  });
+  if (!misreads_question(best)) return;
   // A best reading short only of its situation is left to the test for a rival of the same kind.
-  if (!unstated || best.needs.empty()) return;
+  const bool situation_only = best.unread == 0 && best.target && !best.doubts.empty() &&
+                              std::all_of(best.doubts.begin(), best.doubts.end(), situation_doubt);
+  if (situation_only && best.needs.empty()) return;
   for (std::size_t i = 1; i < candidates.size(); ++i) {
     if (candidates[i].score < best.score * kCloseScore) return;
-    if (!candidates[i].doubts.empty() || candidates[i].unread != 0) continue;
+    if (!fits_question(candidates[i]) || !gives_its_result(pack, candidates[i])) continue;
     std::rotate(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(i),
                 candidates.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return;
@@ -205,18 +282,6 @@ bool short_of_situation_only(const ReadingCandidate& c) {
   return std::all_of(c.doubts.begin(), c.doubts.end(), [](const std::string& d) {
     return d.starts_with("the situation '") && d.ends_with("' is not stated");
   });
-}
-
-std::string target_kind(const Pack& pack, const ReadingCandidate& c) {
-  if (!c.target) return {};
-  if (const Relation* r = find_capability_record(pack.relations, c.name)) {
-    for (const RelationSymbol& s : r->symbols)
-      if (s.name == *c.target) return s.kind;
-  } else if (const Procedure* p = find_capability_record(pack.procedures, c.name)) {
-    for (const ProcedureOutput& out : p->outputs)
-      if (out.symbol == *c.target) return out.kind;
-  }
-  return {};
 }
 
 // "dittus boelter Nu for Re 30000 and Pr 5", "efficiency of an ideal air-standard cycle with
@@ -448,7 +513,7 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
       std::erase_if(candidates, [&](const ReadingCandidate& c) { return !names_relation(pack, c); });
   }
 
-  put_open_reading_first(candidates);
+  put_open_reading_first(pack, candidates);
 
   if (debug_enabled()) {
     std::string lines;
@@ -462,6 +527,13 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   if (!answered && !foreign_asked.empty()) {
     candidates.clear();
     for (const std::string& w : foreign_asked) question_doubts.push_back("the asked '" + w + "' is not a word of this model");
+  }
+  // Words of the model, but no reading gives what they ask: the question is about another subject
+  // than every capability it shares words with.
+  if (!answered && !candidates.empty() &&
+      std::all_of(candidates.begin(), candidates.end(), [&](const ReadingCandidate& c) { return asked_is_foreign_to(pack, c); })) {
+    candidates.clear();
+    question_doubts.push_back("no capability gives the asked quantity from what the question states");
   }
 
   if (contradiction) {

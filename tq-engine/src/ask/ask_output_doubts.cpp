@@ -396,6 +396,7 @@ bool names_only_the_procedure(const Procedure& procedure, std::span<const Token>
 // roughness 0.005. Friction factor?"), unless it states a value; else the question from its start.
 std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) {
   const std::pair<std::size_t, std::size_t> whole = find_question_verb(tokens);
+  if (const std::optional<std::pair<std::size_t, std::size_t>> named = arrow_names(tokens)) return *named;
   for (std::size_t q = tokens.size(); q-- > 1;) {
     if (tokens[q].raw != "?") continue;
     if (q >= 2 && tokens[q - 1].raw == "=" && tokens[q - 2].kind == TokenKind::Word) return {q - 2, q - 1};

@@ -159,19 +159,53 @@ std::vector<const RelationSymbol*> plain_symbols_described_as(const Relation& re
 
 // "If the upstream pressure is 101.3 kPa, what is the pressure at the throat?": the words right
 // after the asked quantity say its side before the rest of the sentence, which may name the other.
+// "from 10 m/s ... to 40 m/s. What is the pressure there?", "... from 50 m/s to 0 at the nose.
+// ... the pressure at the nose": a place the asked quantity is at, said by "there" (the place
+// written last, where the flow went) or by the words that follow a stated value, is the side of a
+// "from ... to ..." that value is on: 1 where the flow starts, 2 where it goes; 0 when none is said.
+int asked_place_side(const QuestionTerms& terms, std::span<const std::string> after_asked) {
+  if (after_asked.empty()) return 0;
+  const std::vector<StatedQuantity>& stated = terms.quantities;
+  // "there" is where the flow went when the last value written is the one it went to.
+  if (after_asked[0] == "there") return !stated.empty() && stated.back().from_to_side == 2 ? 2 : 0;
+  // "at the nose": the words of the place up to the end of the sentence, found after a value.
+  if (after_asked[0] != "at" || after_asked.size() < 2) return 0;
+  const std::span<const Token> tokens = terms.tokens;
+  for (const StatedQuantity& q : stated) {
+    if ((q.from_to_side != 1 && q.from_to_side != 2) || q.end + after_asked.size() > tokens.size()) continue;
+    std::size_t k = q.end;
+    std::size_t matched = 0;
+    for (const std::string& w : after_asked) {
+      while (k < tokens.size() && tokens[k].kind != TokenKind::Word) ++k;
+      if (k >= tokens.size() || tokens[k].text != w) break;
+      ++matched;
+      ++k;
+    }
+    if (matched == after_asked.size()) return q.from_to_side;
+  }
+  return 0;
+}
+
 const RelationSymbol* target_by_side(const std::vector<const RelationSymbol*>& targets, const QuestionTerms& terms,
                                      LabelVocabularies& labels) {
   constexpr std::size_t kAfterAsked = 5;
   const std::vector<std::string>& sentence = terms.asked_sentence;
+  std::span<const std::string> after;
   if (!terms.asked.empty()) {
     const auto last = std::find(sentence.rbegin(), sentence.rend(), terms.asked.back());
     if (last != sentence.rend()) {
       const std::size_t from = static_cast<std::size_t>(sentence.rend() - last);
-      const std::span<const std::string> after(sentence.data() + from, std::min(kAfterAsked, sentence.size() - from));
+      after = std::span<const std::string>(sentence.data() + from, std::min(kAfterAsked, sentence.size() - from));
       if (const RelationSymbol* s = side_named_in(targets, after, labels)) return s;
     }
   }
-  return side_named_in(targets, sentence, labels);
+  if (const RelationSymbol* s = side_named_in(targets, sentence, labels)) return s;
+  const int side = asked_place_side(terms, after);
+  if (side == 0 || targets.size() != 2) return nullptr;
+  const std::unordered_set<std::string_view>& words = side == 1 ? entering_words() : leaving_words();
+  const auto on_side = [&](const RelationSymbol* s) { return side_words(s->role) == &words; };
+  if (on_side(targets[0]) == on_side(targets[1])) return nullptr;
+  return on_side(targets[0]) ? targets[0] : targets[1];
 }
 
 const RelationSymbol* pick_target(const Relation& relation, const QuestionTerms& terms, LabelVocabularies& labels) {
@@ -846,14 +880,36 @@ bool symmetric_in(const Relation& relation, const std::string& a, const std::str
   return symmetric;
 }
 
+// The first and the second of a kind that only the number tells apart ("T1" and "T2" of the first
+// and the second plate); the first of the two is written first.
+std::optional<bool> numbered_pair(const RelationSymbol& s1, const RelationSymbol& s2) {
+  if (s1.role != "plain" || s2.role != "plain" || s1.name.size() != s2.name.size() || s1.name.size() < 2) return std::nullopt;
+  const std::string_view stem(s1.name.data(), s1.name.size() - 1);
+  if (!s2.name.starts_with(stem)) return std::nullopt;
+  if (s1.name.back() == '1' && s2.name.back() == '2') return true;
+  if (s1.name.back() == '2' && s2.name.back() == '1') return false;
+  return std::nullopt;
+}
+
 // "water (h = 2000 W/m²K) ... air (h = 50 W/m²K)" for "1/h1 + L/k + 1/h2": two values of a kind
 // that the words cannot tell apart may go to two inputs in either order when the relation treats
-// those inputs alike, so they go in the order written.
-void place_symmetric_pair(const Relation& relation, const std::vector<const RelationSymbol*>& inputs,
-                          const std::vector<std::vector<bool>>& fit, Assignment& a) {
+// those inputs alike, so they go in the order written. "plates at 800 K (ε = 0.8) and 500 K (ε =
+// 0.6)": inputs that only their numbers tell apart take them in the order written too; of two
+// temperatures the first is the warmer, the one the heat leaves, as a wall's faces are.
+bool called_hot_or_cold(const StatedQuantity& q) {
+  static const std::unordered_set<std::string_view> words = {"hot", "cold", "warm", "cool",
+                                                             "hotter", "colder", "warmer", "cooler"};
+  return std::any_of(q.context.begin(), q.context.end(), [](const ContextWord& w) { return words.contains(w.word); });
+}
+
+// `reversed`: an earlier numbered pair went against the order written (the plates' emissivities
+// follow their temperatures).
+void place_symmetric_pair(const Relation& relation, const QuestionTerms& terms,
+                          const std::vector<const RelationSymbol*>& inputs, const std::vector<std::vector<bool>>& fit,
+                          Assignment& a, bool reversed = false) {
   for (std::size_t x = 0; x < a.open_columns.size(); ++x)
     for (std::size_t y = x + 1; y < a.open_columns.size(); ++y) {
-      const std::size_t j1 = a.open_columns[x], j2 = a.open_columns[y];
+      std::size_t j1 = a.open_columns[x], j2 = a.open_columns[y];
       if (inputs[j1]->kind != inputs[j2]->kind) continue;
       std::vector<std::size_t> rows;
       for (std::size_t i : a.open_rows)
@@ -863,11 +919,29 @@ void place_symmetric_pair(const Relation& relation, const std::vector<const Rela
       const bool elsewhere = std::any_of(a.open_columns.begin(), a.open_columns.end(), [&](std::size_t c) {
         return c != j1 && c != j2 && (fit[rows[0]][c] || fit[rows[1]][c]);
       });
-      if (elsewhere || !symmetric_in(relation, inputs[j1]->name, inputs[j2]->name)) continue;
+      if (elsewhere) continue;
+      if (const std::optional<bool> in_order = numbered_pair(*inputs[j1], *inputs[j2])) {
+        std::sort(rows.begin(), rows.end());
+        if (!*in_order) std::swap(j1, j2);
+        const StatedQuantity& first = terms.quantities[rows[0]];
+        const StatedQuantity& second = terms.quantities[rows[1]];
+        if (first.naming.relative || second.naming.relative) continue;
+        if (inputs[j1]->kind == "temperature") {
+          // The colder written first is the second plate only where the words call one hot or cold;
+          // "A at 300 K and B at 600 K" may well ask for the flux from A to B.
+          reversed = first.si < second.si;
+          if (reversed && !called_hot_or_cold(first) && !called_hot_or_cold(second)) continue;
+        }
+        if (reversed) std::swap(rows[0], rows[1]);
+      } else if (!symmetric_in(relation, inputs[j1]->name, inputs[j2]->name)) {
+        continue;
+      }
       a.pairs.emplace_back(rows[0], j1);
       a.pairs.emplace_back(rows[1], j2);
       std::erase_if(a.open_rows, [&](std::size_t r) { return r == rows[0] || r == rows[1]; });
       std::erase_if(a.open_columns, [&](std::size_t c) { return c == j1 || c == j2; });
+      // The plates' emissivities after their temperatures.
+      place_symmetric_pair(relation, terms, inputs, fit, a, reversed);
       return;
     }
 }
@@ -894,15 +968,18 @@ void order_plane_faces(const Relation& relation, const QuestionTerms& terms,
       !fit[rows[1]][*outer])
     return;
   // Each value's own words must call it a face's ("the warm face", "inside surface"): two
-  // temperatures a cycle works between are no faces of a wall.
+  // temperatures a cycle works between are no faces of a wall. The second of a pair joined by
+  // "and" ("surface temperatures of 25 °C and 5 °C") is named by the words before the first.
   static const std::unordered_set<std::string_view> face_words = {
       "face", "side", "surface", "warm", "hot", "cold", "cool", "warmer", "hotter", "colder", "cooler"};
   constexpr float kNamed = 0.5f;
-  for (std::size_t i : rows) {
+  const auto named_face = [&](std::size_t i) {
     const std::vector<ContextWord>& context = terms.quantities[i].context;
     const bool face = std::any_of(context.begin(), context.end(), [](const ContextWord& w) { return face_words.contains(w.word); });
-    if (!face && (scores[i][*inner] < kNamed || scores[i][*outer] < kNamed)) return;
-  }
+    return face || (scores[i][*inner] >= kNamed && scores[i][*outer] >= kNamed);
+  };
+  const bool pair = rows[1] == rows[0] + 1 && terms.quantities[rows[1]].joined_by == "and";
+  if (!named_face(rows[0]) || (!named_face(rows[1]) && !pair)) return;
   const StatedQuantity& first = terms.quantities[rows[0]];
   const StatedQuantity& second = terms.quantities[rows[1]];
   if (first.naming.relative || second.naming.relative || !(first.si != second.si)) return;
@@ -1133,7 +1210,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   if (situations.empty()) place_from_to_states(terms, inputs, fit, a);
   if (situations.empty()) hold_constant_values(terms, inputs, fit, a);
   place_by_elimination(terms, inputs, fit, a);
-  if (situations.empty()) place_symmetric_pair(relation, inputs, fit, a);
+  if (situations.empty()) place_symmetric_pair(relation, terms, inputs, fit, a);
   if (situations.empty()) order_plane_faces(relation, terms, inputs, fit, scores, a);
   // A value that only its own words kept off an input of its dimension leaves the reading open
   // rather than dropping it: the reply then asks for the input instead of answering another
