@@ -112,7 +112,7 @@ struct WordPosting {
 struct ReaderIndex {
   std::vector<IndexEntry> entries;  // relations in pack order, then procedures
   std::vector<std::string> vocabulary;
-  std::vector<DocumentedEntry> documented;
+  DocumentedQuestions documented;  // slots placed on first use
   std::vector<TitleWords> title_words;
   WordWeights word_weight;
   WordSet symbol_names;

@@ -2,12 +2,9 @@
 // weights over the whole model (rarer words weigh more), title words, documented questions,
 // symbol names and procedure input signatures.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <optional>
-#include <system_error>
-#include <thread>
+#include <unordered_map>
 
 #include "ask_clauses.h"
 #include "ask_index.h"
@@ -29,11 +26,19 @@ void add_one(std::vector<WordGroup>& groups, float weight, const std::string& ph
   add_word_group(groups, weight, std::span<const std::string>(&phrase, 1));
 }
 
+// The tokens of the documented questions by their text: the example questions of the capabilities
+// are among them, and each is tokenized once for both.
+using ReadQuestions = std::unordered_map<std::string_view, const std::vector<Token>*>;
+
 // The reading words of each phrase, in order.
-std::vector<std::vector<std::string>> words_of_phrases(std::span<const std::string> phrases) {
+std::vector<std::vector<std::string>> words_of_phrases(std::span<const std::string> phrases,
+                                                       const ReadQuestions& read) {
   std::vector<std::vector<std::string>> words;
   words.reserve(phrases.size() + 1);
-  for (const std::string& phrase : phrases) words.push_back(phrase_words(phrase));
+  for (const std::string& phrase : phrases) {
+    const auto found = read.find(phrase);
+    words.push_back(found != read.end() ? phrase_words(phrase, *found->second) : phrase_words(phrase));
+  }
   return words;
 }
 
@@ -47,7 +52,7 @@ void add_read_group(std::vector<WordGroup>& groups, float weight,
   groups.push_back(std::move(g));
 }
 
-IndexEntry relation_entry(const Relation& r) {
+IndexEntry relation_entry(const Relation& r, const ReadQuestions& read) {
   IndexEntry e;
   e.key = r.key;
   e.title = r.name;
@@ -59,7 +64,7 @@ IndexEntry relation_entry(const Relation& r) {
   std::vector<std::string> symbols;
   for (const RelationSymbol& s : r.symbols) symbols.push_back(s.desc + " " + blanks_for_underscores(s.kind));
   add_word_group(e.groups, 1.5f, symbols);
-  e.phrase_words = words_of_phrases(r.examples);
+  e.phrase_words = words_of_phrases(r.examples, read);
   add_read_group(e.groups, 1.0f, e.phrase_words);
   add_word_group(e.groups, 0.7f, r.assumptions);
   e.phrases = r.examples;
@@ -70,7 +75,7 @@ IndexEntry relation_entry(const Relation& r) {
   return e;
 }
 
-IndexEntry procedure_entry(const Procedure& p) {
+IndexEntry procedure_entry(const Procedure& p, const ReadQuestions& read) {
   IndexEntry e;
   e.key = p.key;
   e.title = p.name;
@@ -86,7 +91,7 @@ IndexEntry procedure_entry(const Procedure& p) {
   add_word_group(e.groups, 1.5f, meanings);
   std::vector<std::string> examples = p.templates;
   examples.insert(examples.end(), p.questions.begin(), p.questions.end());
-  e.phrase_words = words_of_phrases(examples);
+  e.phrase_words = words_of_phrases(examples, read);
   add_read_group(e.groups, 1.0f, e.phrase_words);
   e.phrase_words.push_back(phrase_words(p.method));
   add_read_group(e.groups, 0.7f, std::span(e.phrase_words).last(1));
@@ -117,27 +122,22 @@ WordWeights word_weights(const std::vector<IndexEntry>& entries) {
   return weights;
 }
 
-// The pack's "forms" prepared by two threads at once: each takes the next item not yet taken, and
-// the entries are gathered in pack order afterwards, so the result does not depend on who read what.
-struct DocumentedWork {
-  explicit DocumentedWork(const Pack& p) : pack(p), prepared(p.forms.size()) {}
-  const Pack& pack;
-  std::atomic<std::size_t> next{0};
-  std::vector<std::optional<DocumentedEntry>> prepared;
-};
-
-void prepare_documented(DocumentedWork& work) {
-  const std::size_t n = work.pack.forms.size();
-  for (std::size_t i = work.next.fetch_add(1); i < n; i = work.next.fetch_add(1))
-    work.prepared[i] = read_documented_questions(work.pack.forms[i], work.pack);
+// The tokens of each documented question ("q" of each item of the pack's "forms").
+std::vector<std::vector<Token>> read_documented_tokens(const Pack& pack) {
+  std::vector<std::vector<Token>> questions(pack.forms.size());
+  for (std::size_t i = 0; i < pack.forms.size(); ++i)
+    if (const json::Value* q = pack.forms[i].get("q"); q != nullptr && q->is_string())
+      questions[i] = tokenize_question(*q->as_string());
+  return questions;
 }
 
-std::vector<DocumentedEntry> gather_documented(DocumentedWork& work) {
-  std::vector<DocumentedEntry> documented;
-  documented.reserve(work.prepared.size());
-  for (std::optional<DocumentedEntry>& entry : work.prepared)
-    if (entry) documented.push_back(std::move(*entry));
-  return documented;
+ReadQuestions by_text(const Pack& pack, const std::vector<std::vector<Token>>& questions) {
+  ReadQuestions read;
+  read.reserve(questions.size());
+  for (std::size_t i = 0; i < pack.forms.size(); ++i)
+    if (const json::Value* q = pack.forms[i].get("q"); q != nullptr && q->is_string())
+      read.emplace(*q->as_string(), &questions[i]);
+  return read;
 }
 
 TitleWords title_words_of(const IndexEntry& e, const WordWeights& weights) {
@@ -190,26 +190,12 @@ InputSignature collect_word_pairs(std::span<const ProcedureInput> inputs, bool r
 
 ReaderIndex build_reader_index(const Pack& pack) {
   ReaderIndex index;
-  // Preparing the documented questions costs about as much as the rest of the index, and nothing
-  // else reads them while the index is built: a second thread starts on them at once, and this one
-  // joins in when the rest is done. The thread joins however this function ends; a failure inside
-  // it is raised again here.
-  DocumentedWork documented(pack);
-  std::exception_ptr helper_failure;
-  std::optional<std::jthread> helper;
-  try {
-    helper.emplace([&] {
-      try {
-        prepare_documented(documented);
-      } catch (...) {
-        helper_failure = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    // No second thread: this one prepares them all below.
+  std::vector<std::vector<Token>> questions = read_documented_tokens(pack);
+  {
+    const ReadQuestions read = by_text(pack, questions);
+    for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r, read));
+    for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p, read));
   }
-  for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r));
-  for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p));
 
   index.word_weight = word_weights(index.entries);
   add_word_entries(index);
@@ -272,12 +258,7 @@ ReaderIndex build_reader_index(const Pack& pack) {
       index.known_words.insert(w);
       index.known_words.insert(normalize_word(w));
     }
-  prepare_documented(documented);
-  if (helper) {
-    helper->join();
-    if (helper_failure) std::rethrow_exception(helper_failure);
-  }
-  index.documented = gather_documented(documented);
+  index.documented = DocumentedQuestions(pack, std::move(questions));
   return index;
 }
 

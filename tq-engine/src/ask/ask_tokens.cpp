@@ -754,12 +754,9 @@ bool read_plain_phrase(std::string_view text, std::vector<std::string>& words) {
   return true;
 }
 
-}  // namespace
-
-std::vector<std::string> phrase_words(std::string_view text) {
+std::vector<std::string> words_of_tokens(std::span<const Token> tokens) {
   std::vector<std::string> words;
-  if (read_plain_phrase(text, words)) return words;
-  for (const Token& t : tokenize_question(text)) {
+  for (const Token& t : tokens) {
     if (t.kind != TokenKind::Word) continue;
     std::string w0 = t.text;
     std::erase(w0, '\'');
@@ -776,6 +773,20 @@ std::vector<std::string> phrase_words(std::string_view text) {
     }
   }
   return words;
+}
+
+}  // namespace
+
+std::vector<std::string> phrase_words(std::string_view text) {
+  std::vector<std::string> words;
+  if (read_plain_phrase(text, words)) return words;
+  return words_of_tokens(tokenize_question(text));
+}
+
+std::vector<std::string> phrase_words(std::string_view text, std::span<const Token> tokens) {
+  std::vector<std::string> words;
+  if (read_plain_phrase(text, words)) return words;
+  return words_of_tokens(tokens);
 }
 
 // ---------------------------------------------------------------------------------------------
