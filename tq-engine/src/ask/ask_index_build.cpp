@@ -3,6 +3,8 @@
 // symbol names and procedure input signatures.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -48,6 +50,9 @@ void add_read_group(std::vector<WordGroup>& groups, float weight,
                     std::span<const std::vector<std::string>> phrase_words) {
   WordGroup g;
   g.weight = weight;
+  std::size_t count = 0;
+  for (const std::vector<std::string>& words : phrase_words) count += words.size();
+  g.words.reserve(count);
   for (const std::vector<std::string>& words : phrase_words) g.words.insert(words.begin(), words.end());
   groups.push_back(std::move(g));
 }
@@ -105,19 +110,15 @@ IndexEntry procedure_entry(const Procedure& p, const ReadQuestions& read) {
 // ---------------------------------------------------------------------------------------------
 // [2] Word weights
 
-WordWeights word_weights(const std::vector<IndexEntry>& entries) {
-  std::unordered_map<std::string_view, std::uint32_t> document_frequency;
-  for (const IndexEntry& e : entries) {
-    std::unordered_set<std::string_view> seen;
-    for (const WordGroup& g : e.groups)
-      for (const std::string& w : g.words)
-        if (seen.insert(w).second) ++document_frequency[w];
-  }
-  const float n = entries.empty() ? 1.0f : static_cast<float>(entries.size());
+// The entries holding a word are its postings, one per entry: a word's weight falls with their
+// number.
+WordWeights word_weights(const ReaderIndex& index) {
+  const float n = index.entries.empty() ? 1.0f : static_cast<float>(index.entries.size());
   WordWeights weights;
-  for (const auto& [word, df] : document_frequency) {
-    const float q = n / static_cast<float>(df) + 1.0f;
-    weights.emplace(std::string(word), static_cast<float>(std::log(static_cast<double>(q))));
+  weights.reserve(index.word_entries.size());
+  for (const auto& [word, postings] : index.word_entries) {
+    const float q = n / static_cast<float>(postings.size()) + 1.0f;
+    weights.emplace(word, static_cast<float>(std::log(static_cast<double>(q))));
   }
   return weights;
 }
@@ -158,10 +159,15 @@ TitleWords title_words_of(const IndexEntry& e, const WordWeights& weights) {
 // [3] The index
 
 void add_word_group(std::vector<WordGroup>& groups, float weight, std::span<const std::string> phrases) {
+  std::vector<std::vector<std::string>> words;
+  words.reserve(phrases.size());
+  std::size_t count = 0;
+  for (const std::string& phrase : phrases) count += words.emplace_back(phrase_words(phrase)).size();
   WordGroup g;
   g.weight = weight;
-  for (const std::string& phrase : phrases)
-    for (std::string& w : phrase_words(phrase)) g.words.insert(std::move(w));
+  g.words.reserve(count);
+  for (std::vector<std::string>& read : words)
+    g.words.insert(std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
   groups.push_back(std::move(g));
 }
 
@@ -197,9 +203,10 @@ ReaderIndex build_reader_index(const Pack& pack) {
     for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p, read));
   }
 
-  index.word_weight = word_weights(index.entries);
   add_word_entries(index);
-  for (const auto& [word, weight] : index.word_weight) index.vocabulary.push_back(word);
+  index.word_weight = word_weights(index);
+  index.vocabulary.reserve(index.word_entries.size());
+  for (const auto& [word, postings] : index.word_entries) index.vocabulary.push_back(word);
   std::sort(index.vocabulary.begin(), index.vocabulary.end());
 
 
@@ -214,6 +221,7 @@ ReaderIndex build_reader_index(const Pack& pack) {
   for (const auto& [phrase, label] : pack.labels)
     index.labels.push_back(PreparedLabel{prepare_phrase(phrase), label.kind, label.role});
   if (const json::Value* context = pack.terms.get("context"); context != nullptr && context->is_array()) {
+    index.context_phrases.reserve(context->as_array()->size());
     for (const json::Value& row : *context->as_array()) {
       const json::Value* phrase = row.get("phrase");
       if (phrase == nullptr || !phrase->is_string()) continue;
@@ -236,22 +244,30 @@ ReaderIndex build_reader_index(const Pack& pack) {
   for (const PreparedLabel& label : index.labels) sorted.push_back(&label);
   std::sort(sorted.begin(), sorted.end(),
             [](const PreparedLabel* a, const PreparedLabel* b) { return a->phrase.text < b->phrase.text; });
+  // Each (kind, role) is looked up once in the index's map; every label after that finds its set
+  // here without copying the two names into a key.
+  std::map<std::pair<std::string_view, std::string_view>, WordSet*> named_by;
+  std::string run;
   for (const PreparedLabel* label : sorted) {
     const std::vector<std::string>& words = label->phrase.words;
     if (words.empty()) continue;
-    std::string run = words[0];
-    for (std::size_t i = 1; i < words.size(); ++i) run += " " + words[i];
-    index.label_runs.emplace(std::move(run), LabelRun{label->kind, label->role});
+    run = words[0];
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      run += ' ';
+      run += words[i];
+    }
+    if (!index.label_runs.contains(run)) index.label_runs.emplace(run, LabelRun{label->kind, label->role});
     index.longest_label = std::max(index.longest_label, words.size());
-    WordSet& named = index.label_words[{label->kind, label->role}];
-    for (std::string& w : phrase_words(label->phrase.text)) named.insert(std::move(w));
+    WordSet*& named = named_by[{label->kind, label->role}];
+    if (named == nullptr) named = &index.label_words[{label->kind, label->role}];
+    for (std::string& w : phrase_words(label->phrase.text)) named->insert(std::move(w));
   }
   for (const auto& [phrase, label] : pack.labels) {
     if (label.role != "gauge") continue;
     std::vector<std::string> pieces = phrase_words(phrase);
     if (pieces.size() == 1) index.gauge_words[label.kind].insert(std::move(pieces[0]));
   }
-  for (const auto& [word, postings] : index.word_entries) index.known_words.insert(word);
+  index.known_words.reserve(index.labels.size() + 2 * index.context_phrases.size());
   for (const auto& [key, words] : index.label_words) index.known_words.insert(words.begin(), words.end());
   for (const PreparedContext& c : index.context_phrases)
     for (const std::string& w : c.phrase.words) {
