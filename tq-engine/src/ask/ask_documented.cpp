@@ -314,12 +314,11 @@ std::optional<DocumentedEntry> read_words(const json::Value& item, std::vector<T
 
 // A relation's input that is not read from the question is fixed at its SI number, and one that
 // no double holds cannot be used: only placing the slots tells whether such an entry is kept.
-bool placement_may_fail(const json::Value& item, const Relation* relation) {
-  if (!relation) return false;
+bool placement_may_fail(const json::Value& item, const std::string& key, const Pack& pack) {
   for (const json::Member& input : item.get("inputs")->as_object()->members) {
     const json::Value* si = input.value.get("si");
     const std::optional<double> x = si ? si->to_f64() : std::nullopt;
-    if (!x || !std::isfinite(*x)) return true;
+    if (!x || !std::isfinite(*x)) return find_capability_record(pack.relations, key) != nullptr;
   }
   return false;
 }
@@ -385,11 +384,10 @@ DocumentedQuestions::DocumentedQuestions(const Pack& pack, std::vector<std::vect
     if (!entry) continue;
     std::unique_ptr<Placement> placement;
     if (entry->outcome == "SOLVED") {
-      const Relation* relation = find_capability_record(pack.relations, entry->key);
-      if (!placement_may_fail(item, relation)) {
+      if (!placement_may_fail(item, entry->key, pack)) {
         placement = std::make_unique<Placement>();
         placement->form = i;
-      } else if (!place_slots(*entry, item, relation, pack)) {
+      } else if (!place_slots(*entry, item, find_capability_record(pack.relations, entry->key), pack)) {
         continue;
       }
     }

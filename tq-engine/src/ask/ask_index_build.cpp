@@ -2,10 +2,14 @@
 // weights over the whole model (rarer words weigh more), title words, documented questions,
 // symbol names and procedure input signatures.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "ask_clauses.h"
@@ -67,7 +71,13 @@ IndexEntry relation_entry(const Relation& r, const ReadQuestions& read) {
   add_one(e.groups, 3.5f, blanks_for_underscores(r.key));
   add_one(e.groups, 2.0f, blanks_for_underscores(r.family));
   std::vector<std::string> symbols;
-  for (const RelationSymbol& s : r.symbols) symbols.push_back(s.desc + " " + blanks_for_underscores(s.kind));
+  symbols.reserve(r.symbols.size());
+  for (const RelationSymbol& s : r.symbols) {
+    std::string& text = symbols.emplace_back();
+    text.reserve(s.desc.size() + 1 + s.kind.size());
+    text.append(s.desc).append(1, ' ').append(s.kind);
+    std::replace(text.begin() + static_cast<std::ptrdiff_t>(s.desc.size() + 1), text.end(), '_', ' ');
+  }
   add_word_group(e.groups, 1.5f, symbols);
   e.phrase_words = words_of_phrases(r.examples, read);
   add_read_group(e.groups, 1.0f, e.phrase_words);
@@ -194,29 +204,14 @@ InputSignature collect_word_pairs(std::span<const ProcedureInput> inputs, bool r
   return pairs;
 }
 
-ReaderIndex build_reader_index(const Pack& pack) {
-  ReaderIndex index;
-  std::vector<std::vector<Token>> questions = read_documented_tokens(pack);
-  {
-    const ReadQuestions read = by_text(pack, questions);
-    for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r, read));
-    for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p, read));
-  }
+namespace {
 
-  add_word_entries(index);
-  index.word_weight = word_weights(index);
-  index.vocabulary.reserve(index.word_entries.size());
-  for (const auto& [word, postings] : index.word_entries) index.vocabulary.push_back(word);
-  std::sort(index.vocabulary.begin(), index.vocabulary.end());
+// ---------------------------------------------------------------------------------------------
+// [4] Labels and situations
 
-
-  for (const Relation& r : pack.relations)
-    for (const RelationSymbol& s : r.symbols) index.symbol_names.insert(s.name);
-  for (const Procedure& p : pack.procedures)
-    for (const ProcedureInput& in : p.inputs) index.symbol_names.insert(in.symbol);
-
-  for (const IndexEntry& e : index.entries) index.title_words.push_back(title_words_of(e, index.word_weight));
-
+// The label phrases, the situation phrases and the words they hold: read from the pack's labels
+// and terms alone, and written only to their own members of the index.
+void add_label_data(ReaderIndex& index, const Pack& pack) {
   index.labels.reserve(pack.labels.size());
   for (const auto& [phrase, label] : pack.labels)
     index.labels.push_back(PreparedLabel{prepare_phrase(phrase), label.kind, label.role});
@@ -231,13 +226,6 @@ ReaderIndex build_reader_index(const Pack& pack) {
     }
   }
 
-  for (const Procedure& p : pack.procedures) {
-    index.input_signatures[collect_word_pairs(p.inputs, true)].push_back(p.key);
-    InputSignature all = collect_word_pairs(p.inputs, false);
-    all.emplace_back("*", "all");
-    index.input_signatures[std::move(all)].push_back(p.key);
-  }
-
   // Phrases that differ only in "-" or "_" share their words: the first in byte order stands.
   std::vector<const PreparedLabel*> sorted;
   sorted.reserve(index.labels.size());
@@ -248,6 +236,7 @@ ReaderIndex build_reader_index(const Pack& pack) {
   // here without copying the two names into a key.
   std::map<std::pair<std::string_view, std::string_view>, WordSet*> named_by;
   std::string run;
+  index.label_runs.reserve(sorted.size());
   for (const PreparedLabel* label : sorted) {
     const std::vector<std::string>& words = label->phrase.words;
     if (words.empty()) continue;
@@ -256,7 +245,7 @@ ReaderIndex build_reader_index(const Pack& pack) {
       run += ' ';
       run += words[i];
     }
-    if (!index.label_runs.contains(run)) index.label_runs.emplace(run, LabelRun{label->kind, label->role});
+    index.label_runs.try_emplace(run, label->kind, label->role);
     index.longest_label = std::max(index.longest_label, words.size());
     WordSet*& named = named_by[{label->kind, label->role}];
     if (named == nullptr) named = &index.label_words[{label->kind, label->role}];
@@ -274,7 +263,64 @@ ReaderIndex build_reader_index(const Pack& pack) {
       index.known_words.insert(w);
       index.known_words.insert(normalize_word(w));
     }
+}
+
+}  // namespace
+
+ReaderIndex build_reader_index(const Pack& pack) {
+  ReaderIndex index;
+  // The labels' part of the index shares nothing with the capabilities' part: a second thread
+  // starts on it at once, and this one takes it over if that thread has not begun by the time the
+  // capabilities are done (on a busy machine a new thread may start late). The thread joins however
+  // this function ends; a failure inside it is raised again here.
+  std::atomic<bool> labels_taken{false};
+  const auto take_labels = [&] {
+    if (!labels_taken.exchange(true)) add_label_data(index, pack);
+  };
+  std::exception_ptr helper_failure;
+  std::optional<std::jthread> helper;
+  try {
+    helper.emplace([&] {
+      try {
+        take_labels();
+      } catch (...) {
+        helper_failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    // No second thread: this one reads the labels below.
+  }
+
+  std::vector<std::vector<Token>> questions = read_documented_tokens(pack);
+  {
+    const ReadQuestions read = by_text(pack, questions);
+    for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r, read));
+    for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p, read));
+  }
+  add_word_entries(index);
+  index.word_weight = word_weights(index);
+  index.vocabulary.reserve(index.word_entries.size());
+  for (const auto& [word, postings] : index.word_entries) index.vocabulary.push_back(word);
+  std::sort(index.vocabulary.begin(), index.vocabulary.end());
+
+  for (const Relation& r : pack.relations)
+    for (const RelationSymbol& s : r.symbols) index.symbol_names.insert(s.name);
+  for (const Procedure& p : pack.procedures)
+    for (const ProcedureInput& in : p.inputs) index.symbol_names.insert(in.symbol);
+  for (const IndexEntry& e : index.entries) index.title_words.push_back(title_words_of(e, index.word_weight));
+  for (const Procedure& p : pack.procedures) {
+    index.input_signatures[collect_word_pairs(p.inputs, true)].push_back(p.key);
+    InputSignature all = collect_word_pairs(p.inputs, false);
+    all.emplace_back("*", "all");
+    index.input_signatures[std::move(all)].push_back(p.key);
+  }
   index.documented = DocumentedQuestions(pack, std::move(questions));
+
+  take_labels();
+  if (helper) {
+    helper->join();
+    if (helper_failure) std::rethrow_exception(helper_failure);
+  }
   return index;
 }
 
