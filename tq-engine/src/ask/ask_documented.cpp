@@ -375,12 +375,14 @@ std::optional<DocumentedEntry> read_documented_questions(const json::Value& item
 // [5] The index's documented questions
 
 DocumentedQuestions::DocumentedQuestions(const Pack& pack, std::vector<std::vector<Token>> questions) {
-  questions.resize(pack.forms.size());
   entries_.reserve(pack.forms.size());
   placements_.reserve(pack.forms.size());
   for (std::size_t i = 0; i < pack.forms.size(); ++i) {
     const json::Value& item = pack.forms[i];
-    std::optional<DocumentedEntry> entry = read_words(item, std::move(questions[i]));
+    std::vector<Token> tokens;
+    if (i < questions.size()) tokens = std::move(questions[i]);
+    else if (const json::Value* q = item.get("q"); q && q->is_string()) tokens = tokenize_question(*q->as_string());
+    std::optional<DocumentedEntry> entry = read_words(item, std::move(tokens));
     if (!entry) continue;
     std::unique_ptr<Placement> placement;
     if (entry->outcome == "SOLVED") {

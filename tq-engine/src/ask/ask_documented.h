@@ -94,7 +94,7 @@ class DocumentedQuestions {
  public:
   DocumentedQuestions() = default;
   // Every item of the pack's "forms" that can be prepared, in order. `questions` holds the tokens
-  // (tokenize_question) of each item's "q", read by the caller, which also needs them.
+  // (tokenize_question) of each item's "q" when the caller has read them; the rest are read here.
   DocumentedQuestions(const Pack& pack, std::vector<std::vector<Token>> questions);
 
   std::size_t size() const { return entries_.size(); }
