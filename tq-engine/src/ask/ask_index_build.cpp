@@ -1,6 +1,6 @@
-// Building the reader index from a loaded pack in one pass: word groups per capability, word
-// weights over the whole model (rarer words weigh more), title words, documented questions,
-// symbol names and procedure input signatures.
+// Building the reader index from a loaded pack: word groups per capability, word weights over
+// the whole model (rarer words weigh more), title words, documented questions, symbol names and
+// procedure input signatures; and beside them, on a second thread, the labels and situations.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -35,6 +35,24 @@ void add_one(std::vector<WordGroup>& groups, float weight, const std::string& ph
 // The tokens of the documented questions by their text: the example questions of the capabilities
 // are among them, and each is tokenized once for both.
 using ReadQuestions = std::unordered_map<std::string_view, const std::vector<Token>*>;
+
+// The tokens of each documented question ("q" of each item of the pack's "forms").
+std::vector<std::vector<Token>> read_documented_tokens(const Pack& pack) {
+  std::vector<std::vector<Token>> questions(pack.forms.size());
+  for (std::size_t i = 0; i < pack.forms.size(); ++i)
+    if (const json::Value* q = pack.forms[i].get("q"); q != nullptr && q->is_string())
+      questions[i] = tokenize_question(*q->as_string());
+  return questions;
+}
+
+ReadQuestions by_text(const Pack& pack, const std::vector<std::vector<Token>>& questions) {
+  ReadQuestions read;
+  read.reserve(questions.size());
+  for (std::size_t i = 0; i < pack.forms.size(); ++i)
+    if (const json::Value* q = pack.forms[i].get("q"); q != nullptr && q->is_string())
+      read.emplace(*q->as_string(), &questions[i]);
+  return read;
+}
 
 // The reading words of each phrase, in order.
 std::vector<std::vector<std::string>> words_of_phrases(std::span<const std::string> phrases,
@@ -131,24 +149,6 @@ WordWeights word_weights(const ReaderIndex& index) {
     weights.emplace(word, static_cast<float>(std::log(static_cast<double>(q))));
   }
   return weights;
-}
-
-// The tokens of each documented question ("q" of each item of the pack's "forms").
-std::vector<std::vector<Token>> read_documented_tokens(const Pack& pack) {
-  std::vector<std::vector<Token>> questions(pack.forms.size());
-  for (std::size_t i = 0; i < pack.forms.size(); ++i)
-    if (const json::Value* q = pack.forms[i].get("q"); q != nullptr && q->is_string())
-      questions[i] = tokenize_question(*q->as_string());
-  return questions;
-}
-
-ReadQuestions by_text(const Pack& pack, const std::vector<std::vector<Token>>& questions) {
-  ReadQuestions read;
-  read.reserve(questions.size());
-  for (std::size_t i = 0; i < pack.forms.size(); ++i)
-    if (const json::Value* q = pack.forms[i].get("q"); q != nullptr && q->is_string())
-      read.emplace(*q->as_string(), &questions[i]);
-  return read;
 }
 
 TitleWords title_words_of(const IndexEntry& e, const WordWeights& weights) {
