@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ask_documented.h"
+#include "ask_index.h"
 #include "ask_match.h"
 #include "ask_tokens.h"
 #include "pack_data.h"
@@ -75,6 +76,43 @@ TEST(DocumentedForms, EveryDocumentedQuestionIsPreparedAndReadsItsValuesFromTheQ
     }
   }
   EXPECT_GE(solved, 180u);
+}
+
+// The values as "name=JSON ...", or "no match".
+std::string values_text(const std::optional<tq::DocumentedValues>& values) {
+  if (!values) return "no match";
+  std::string out;
+  for (const auto& [name, value] : *values) out += name + "=" + tq::json::write(tq::input_to_json(value)) + " ";
+  return out;
+}
+
+// The reader index places an entry's slots only when a question could match it: every documented
+// question and every variant its checks describe reads there as with the entries prepared at once.
+TEST(DocumentedForms, TheIndexReadsEveryQuestionAsTheEntriesPreparedAtOnce) {
+  const tq::Pack& pack = built_in_pack();
+  const tq::ReaderIndex index = tq::build_reader_index(pack);
+  std::vector<tq::DocumentedEntry> prepared;
+  std::vector<std::string> questions;
+  for (const tq::json::Value& item : pack.forms) {
+    if (std::optional<tq::DocumentedEntry> entry = tq::read_documented_questions(item, pack))
+      prepared.push_back(std::move(*entry));
+    questions.push_back(text_of(item, "q"));
+    if (const tq::json::Value* checks = item.get("checks"); checks && checks->as_array())
+      for (const tq::json::Value& check : *checks->as_array()) questions.push_back(text_of(check, "q"));
+  }
+  ASSERT_EQ(index.documented.size(), prepared.size());
+  for (const std::string& q : questions) {
+    const std::vector<tq::Token> tokens = tq::tokenize_question(q);
+    const auto [begin, end] = tq::trim_question(tokens);
+    const std::span<const tq::Token> trimmed(tokens.data() + begin, end - begin);
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+      const tq::DocumentedEntry* placed = index.documented.candidate(i, trimmed, trimmed.size(), pack);
+      const std::optional<tq::DocumentedValues> lazy =
+          placed ? tq::match_documented_question(*placed, trimmed, trimmed.size()) : std::nullopt;
+      EXPECT_EQ(values_text(lazy), values_text(tq::match_documented_question(prepared[i], trimmed, trimmed.size())))
+          << i << ": " << q;
+    }
+  }
 }
 
 TEST(DocumentedForms, AnotherNumberIsReadInTheSlotAndAnotherWordIsNoMatch) {

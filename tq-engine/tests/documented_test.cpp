@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ask_match.h"
 #include "pack.h"
@@ -362,4 +364,102 @@ TEST(DocumentedValues, TokenHelpersAndInputToJson) {
   EXPECT_EQ(json::write(input_to_json(InputValue{1e16})), "1e+16");
   EXPECT_EQ(json::write(input_to_json(InputValue{std::string("25 °C")})), R"("25 °C")");
   EXPECT_EQ(json::write(input_to_json(InputValue{parse(R"({"a": [1, null]})")})), R"({"a":[1,null]})");
+}
+
+namespace {
+
+const char* const kGaugeItem = R"({
+  "q": "What is the gauge pressure at a depth of 12 m in a lake of water with density 1000 kg/m^3?",
+  "key": "gauge", "outcome": "SOLVED", "target": "P",
+  "inputs": {"h": {"si": 12, "unit": "m"}, "rho": {"si": 1000.0, "unit": "kg/m^3"}},
+  "checks": [
+    {"q": "What is the gauge pressure at a depth of 13 m in a lake of water with density 1000 kg/m^3?",
+     "inputs": {"h": {"si": 13}, "rho": {"si": 1000}}},
+    {"q": "What is the gauge pressure at a depth of 12 m in a lake of water with density 1001 kg/m^3?",
+     "inputs": {"h": {"si": 12}, "rho": {"si": 1001}}}]})";
+
+// The fixture pack with these documented questions.
+Pack pack_with_forms(std::initializer_list<const char*> items) {
+  Pack pack = fixture_pack();
+  for (const char* item : items) pack.forms.push_back(parse(item));
+  return pack;
+}
+
+std::vector<Token> asked_tokens(std::string_view question) {
+  const std::vector<Token> all = tokenize_question(question);
+  const auto [start, end] = trim_question(all);
+  return clone_tokens(all, start, end);
+}
+
+std::string match_placed(const DocumentedQuestions& documented, std::size_t i, std::string_view question,
+                         const Pack& pack) {
+  const std::vector<Token> tokens = asked_tokens(question);
+  const DocumentedEntry* entry = documented.candidate(i, tokens, tokens.size(), pack);
+  return entry ? match(*entry, question) : "no match";
+}
+
+}  // namespace
+
+// The reader index keeps the documented questions with their slots placed the first time a
+// question could match: every question reads as it does with the entries prepared at once, the
+// unusable items are left out as they are, and the entries keep the pack's order.
+TEST(DocumentedQuestions, PlacedOnFirstUseAsWhenPreparedAtOnce) {
+  const Pack pack = pack_with_forms(
+      {kGaugeItem,
+       R"({"q": "What is the pressure?", "outcome": "NEEDS_INPUT", "key": "gauge"})",
+       R"({"q": "h 2 m", "outcome": "SOLVED", "key": "gauge", "inputs": {"rho": {"si": 1e999}}})",
+       R"({"outcome": "SOLVED", "key": "p", "inputs": {}})",
+       R"J({"q": "Re = 10000, N = 3, v (11, 17, 13), w [1, 2], name text", "key": "some_procedure",
+           "outcome": "SOLVED", "inputs": {"Re": 10000.0, "N": 3, "a": 11, "c": 13, "w": [1, 2], "n": "text"},
+           "checks": [{"q": "Re = 20000, N = 3, v (11, 17, 13), w [1, 2], name text",
+                       "inputs": {"Re": 20000.0, "N": 3, "a": 11, "c": 13, "w": [1, 2], "n": "text"}}]})J",
+       R"({"q": "depth 4 m twice 4 m", "key": "gauge", "outcome": "SOLVED", "inputs": {"h": {"si": 4.0}}})"});
+  std::vector<DocumentedEntry> prepared;
+  for (const json::Value& item : pack.forms)
+    if (std::optional<DocumentedEntry> e = read_documented_questions(item, pack)) prepared.push_back(std::move(*e));
+  const DocumentedQuestions documented(pack, {});
+  ASSERT_EQ(documented.size(), 4u);
+  ASSERT_EQ(prepared.size(), 4u);
+
+  const std::string questions[] = {
+      "What is the gauge pressure at a depth of 3.5 m in a lake of water with density 998 kg/m^3?",
+      "What is the gauge pressure at a depth of 3.5 cm in a lake of water with density 998 kg/m^3?",
+      "What is the absolute pressure at a depth of 3.5 m in a lake of water with density 998 kg/m^3?",
+      "What is the pressure?",
+      "Re = 5000, N = 4, v (9, 17, 8), w [3, 4, 5], name text",
+      "Re = 5000, N = 4, v (9, 17, 8), w [3, 4, 5], name other",
+      "depth 4 m twice 4 m",
+      "depth 5 m twice 4 m",
+  };
+  for (std::size_t i = 0; i < documented.size(); ++i) {
+    EXPECT_EQ(raw_texts(documented[i].tokens), raw_texts(prepared[i].tokens));
+    EXPECT_EQ(documented[i].outcome, prepared[i].outcome);
+    EXPECT_EQ(documented[i].target, prepared[i].target);
+    for (const std::string& q : questions) EXPECT_EQ(match_placed(documented, i, q, pack), match(prepared[i], q)) << i << ": " << q;
+  }
+  const std::vector<Token> own = asked_tokens(pack.forms[0].get("q")->as_string()->c_str());
+  const DocumentedEntry* gauge = documented.candidate(0, own, own.size(), pack);
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(describe_slots(*gauge), "h@6:Text(m) rho@15:Text(kg/m^3)");
+  EXPECT_EQ(literal_positions(*gauge), "7,16,17,18,19,20");
+  // Another word where no slot can be is no match, whatever the slots.
+  const std::vector<Token> other = asked_tokens(questions[2]);
+  EXPECT_EQ(documented.candidate(0, other, other.size(), pack), nullptr);
+}
+
+// Threads that reach an entry together place it once and share the one placed entry.
+TEST(DocumentedQuestions, PlacedOnceForAllThreads) {
+  const Pack pack = pack_with_forms({kGaugeItem});
+  const DocumentedQuestions documented(pack, {});
+  const std::vector<Token> tokens =
+      asked_tokens("What is the gauge pressure at a depth of 30 m in a lake of water with density 1025 kg/m^3?");
+  std::vector<const DocumentedEntry*> seen(8, nullptr);
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+      threads.emplace_back([&, t] { seen[t] = documented.candidate(0, tokens, tokens.size(), pack); });
+  }
+  ASSERT_NE(seen[0], nullptr);
+  for (const DocumentedEntry* entry : seen) EXPECT_EQ(entry, seen[0]);
+  EXPECT_EQ(describe_slots(*seen[0]), "h@6:Text(m) rho@15:Text(kg/m^3)");
 }

@@ -552,6 +552,9 @@ bool simple_phrase(std::string_view text) {
 
 std::vector<std::string> simple_phrase_words(std::string_view text) {
   std::vector<std::string> words;
+  words.reserve(1 + static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+                  return c == ' ' || c == '-' || c == '_';
+                })));
   // A simple phrase is at most 200 bytes: each word is gathered on the stack.
   char current[200];
   std::size_t n = 0;

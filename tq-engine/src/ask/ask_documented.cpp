@@ -68,10 +68,9 @@ std::vector<std::size_t> differing_positions(std::span<const Token> a, std::span
 
 namespace {
 
-std::vector<Token> trimmed_tokens(std::string_view question) {
-  // Every documented question and each of its checks passes here once per index: the kept
-  // tokens are moved out rather than copied.
-  std::vector<Token> all = tokenize_question(question);
+std::vector<Token> trimmed_tokens(std::vector<Token> all) {
+  // Every documented question and each of its checks passes here: the kept tokens are moved out
+  // rather than copied.
   const auto [start, end] = trim_question(all);
   all.erase(all.begin() + static_cast<std::ptrdiff_t>(end), all.end());
   all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(start));
@@ -262,7 +261,7 @@ void confirm_by_checks(const json::Array& checks, const json::Object& inputs, st
     const json::Value* q = check.get("q");
     const json::Value* check_inputs = check.get("inputs");
     if (!q || !q->is_string() || !check_inputs || !check_inputs->is_object()) continue;
-    const std::vector<Token> variant = trimmed_tokens(*q->as_string());
+    const std::vector<Token> variant = trimmed_tokens(tokenize_question(*q->as_string()));
     if (variant.size() != tokens.size()) continue;
     const std::vector<std::size_t> changed_at = differing_positions(tokens, variant, 0);
     if (changed_at.size() != 1) continue;
@@ -290,22 +289,46 @@ bool is_text_with_unit(const SlotReading& r) {
 // ---------------------------------------------------------------------------------------------
 // [4] The entry
 
-std::optional<DocumentedEntry> read_documented_questions(const json::Value& item, const Pack& pack) {
+namespace {
+
+// The trimmed tokens, outcome, key and target of an item, from the tokens of its "q"; nothing
+// when it cannot be prepared. A solved entry's slots are left to place_slots.
+std::optional<DocumentedEntry> read_words(const json::Value& item, std::vector<Token> question) {
   const json::Value* q = item.get("q");
   if (!q || !q->is_string()) return std::nullopt;
   DocumentedEntry entry;
-  entry.tokens = trimmed_tokens(*q->as_string());
+  entry.tokens = trimmed_tokens(std::move(question));
   entry.literal.assign(entry.tokens.size(), false);
   if (const json::Value* o = item.get("outcome"); o && o->is_string()) entry.outcome = *o->as_string();
   if (entry.outcome != "SOLVED") return entry;
 
   const json::Value* key = item.get("key");
-  const json::Value* inputs_value = item.get("inputs");
+  const json::Value* inputs = item.get("inputs");
   if (!key || !key->is_string() || key->as_string()->empty()) return std::nullopt;
-  if (!inputs_value || !inputs_value->is_object()) return std::nullopt;
+  if (!inputs || !inputs->is_object()) return std::nullopt;
   entry.key = *key->as_string();
+  if (const json::Value* target = item.get("target"); target && target->is_string())
+    entry.target = *target->as_string();
+  return entry;
+}
+
+// A relation's input that is not read from the question is fixed at its SI number, and one that
+// no double holds cannot be used: only placing the slots tells whether such an entry is kept.
+bool placement_may_fail(const json::Value& item, const std::string& key, const Pack& pack) {
+  for (const json::Member& input : item.get("inputs")->as_object()->members) {
+    const json::Value* si = input.value.get("si");
+    const std::optional<double> x = si ? si->to_f64() : std::nullopt;
+    if (!x || !std::isfinite(*x)) return find_capability_record(pack.relations, key) != nullptr;
+  }
+  return false;
+}
+
+// Ties each value of a solved entry read by read_words to its token, or fixes it; false when the
+// entry cannot be used.
+bool place_slots(DocumentedEntry& entry, const json::Value& item, const Relation* relation, const Pack& pack) {
+  const json::Value* inputs_value = item.get("inputs");
+  if (!inputs_value || !inputs_value->is_object()) return false;
   const json::Object& inputs = *inputs_value->as_object();
-  const Relation* relation = find_capability_record(pack.relations, entry.key);
   const std::span<const Token> tokens = entry.tokens;
 
   SlotProposals slots = select_slots(tokens, propose_slots(pack, relation, tokens, inputs));
@@ -331,12 +354,63 @@ std::optional<DocumentedEntry> read_documented_questions(const json::Value& item
     // A relation's fixed value is its SI number; one that no double holds cannot be used.
     const json::Value* si = input.value.get("si");
     const std::optional<double> x = si ? si->to_f64() : std::nullopt;
-    if (!x || !std::isfinite(*x)) return std::nullopt;
+    if (!x || !std::isfinite(*x)) return false;
     entry.slots.push_back({input.key, *si});
   }
-  if (const json::Value* target = item.get("target"); target && target->is_string())
-    entry.target = *target->as_string();
+  return true;
+}
+
+}  // namespace
+
+std::optional<DocumentedEntry> read_documented_questions(const json::Value& item, const Pack& pack) {
+  const json::Value* q = item.get("q");
+  if (!q || !q->is_string()) return std::nullopt;
+  std::optional<DocumentedEntry> entry = read_words(item, tokenize_question(*q->as_string()));
+  if (!entry || entry->outcome != "SOLVED") return entry;
+  if (!place_slots(*entry, item, find_capability_record(pack.relations, entry->key), pack)) return std::nullopt;
   return entry;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [5] The index's documented questions
+
+DocumentedQuestions::DocumentedQuestions(const Pack& pack, std::vector<std::vector<Token>> questions) {
+  entries_.reserve(pack.forms.size());
+  placements_.reserve(pack.forms.size());
+  for (std::size_t i = 0; i < pack.forms.size(); ++i) {
+    const json::Value& item = pack.forms[i];
+    std::vector<Token> tokens;
+    if (i < questions.size()) tokens = std::move(questions[i]);
+    else if (const json::Value* q = item.get("q"); q && q->is_string()) tokens = tokenize_question(*q->as_string());
+    std::optional<DocumentedEntry> entry = read_words(item, std::move(tokens));
+    if (!entry) continue;
+    std::unique_ptr<Placement> placement;
+    if (entry->outcome == "SOLVED") {
+      if (!placement_may_fail(item, entry->key, pack)) {
+        placement = std::make_unique<Placement>();
+        placement->form = i;
+      } else if (!place_slots(*entry, item, find_capability_record(pack.relations, entry->key), pack)) {
+        continue;
+      }
+    }
+    entries_.push_back(std::move(*entry));
+    placements_.push_back(std::move(placement));
+  }
+}
+
+const DocumentedEntry* DocumentedQuestions::candidate(std::size_t i, std::span<const Token> question,
+                                                      std::size_t count, const Pack& pack) const {
+  const DocumentedEntry& entry = entries_[i];
+  Placement* placement = placements_[i].get();
+  if (!placement) return &entry;
+  if (!may_match_documented_question(entry, question, count)) return nullptr;
+  std::call_once(placement->once, [&] {
+    placement->placed = entry;
+    const json::Value* item = placement->form < pack.forms.size() ? &pack.forms[placement->form] : nullptr;
+    placement->usable =
+        item && place_slots(placement->placed, *item, find_capability_record(pack.relations, entry.key), pack);
+  });
+  return placement->usable ? &placement->placed : nullptr;
 }
 
 }  // namespace tq

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -82,6 +84,37 @@ std::pair<std::size_t, std::size_t> trim_question(std::span<const Token> tokens)
 
 // One item of the pack's "forms"; nothing when it cannot be prepared.
 std::optional<DocumentedEntry> read_documented_questions(const json::Value& item, const Pack& pack);
+
+// The documented questions of a pack as the reader index keeps them. Reading an item's tokens
+// and outcome is cheap; placing its slots is not (every variant question is read and its values
+// checked), and a typed question can only match an entry whose words agree with it outside the
+// numbers and lists. So a solved entry's slots are placed the first time a question could match
+// it, once for every thread.
+class DocumentedQuestions {
+ public:
+  DocumentedQuestions() = default;
+  // Every item of the pack's "forms" that can be prepared, in order. `questions` holds the tokens
+  // (tokenize_question) of each item's "q" when the caller has read them; the rest are read here.
+  DocumentedQuestions(const Pack& pack, std::vector<std::vector<Token>> questions);
+
+  std::size_t size() const { return entries_.size(); }
+  // The entry as read: its slots may not be placed yet.
+  const DocumentedEntry& operator[](std::size_t i) const { return entries_[i]; }
+  // The entry with its slots placed, or nothing when the question's first `count` tokens cannot
+  // match it however they are placed. `pack` is the pack the entries were read from.
+  const DocumentedEntry* candidate(std::size_t i, std::span<const Token> question, std::size_t count,
+                                   const Pack& pack) const;
+
+ private:
+  struct Placement {
+    std::size_t form = 0;  // the item in the pack's "forms"
+    std::once_flag once;
+    DocumentedEntry placed;
+    bool usable = false;
+  };
+  std::vector<DocumentedEntry> entries_;
+  std::vector<std::unique_ptr<Placement>> placements_;  // one per entry; none when placed as read
+};
 
 // Helpers of the preparation.
 using NameSet = std::set<std::string, std::less<>>;

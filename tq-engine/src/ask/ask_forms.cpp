@@ -66,9 +66,11 @@ std::optional<json::Value> documented_answer(const SubjectModel& model, const Re
                                              std::span<const Token> tokens, std::pair<std::size_t, std::size_t> trimmed) {
   const std::span<const Token> question = tokens.subspan(trimmed.first, trimmed.second - trimmed.first);
   std::vector<Match> matches;
-  for (const DocumentedEntry& entry : index.documented) {
-    if (std::optional<Values> values = match_documented_question(entry, question, question.size()))
-      matches.push_back({&entry, std::move(*values)});
+  for (std::size_t i = 0; i < index.documented.size(); ++i) {
+    const DocumentedEntry* entry = index.documented.candidate(i, question, question.size(), model.pack);
+    if (!entry) continue;
+    if (std::optional<Values> values = match_documented_question(*entry, question, question.size()))
+      matches.push_back({entry, std::move(*values)});
     if (matches.size() == kDocumentedMatchLimit) break;
   }
   if (matches.empty()) return std::nullopt;

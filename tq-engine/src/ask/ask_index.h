@@ -112,7 +112,7 @@ struct WordPosting {
 struct ReaderIndex {
   std::vector<IndexEntry> entries;  // relations in pack order, then procedures
   std::vector<std::string> vocabulary;
-  std::vector<DocumentedEntry> documented;
+  DocumentedQuestions documented;  // slots placed on first use
   std::vector<TitleWords> title_words;
   WordWeights word_weight;
   WordSet symbol_names;
@@ -130,8 +130,8 @@ struct ReaderIndex {
   std::unordered_map<std::string, std::vector<WordPosting>, WordHash, std::equal_to<>> word_entries;
   // The one-word labels of each kind's "gauge" role, by kind.
   std::map<std::string, WordSet, std::less<>> gauge_words;
-  // Every reading word of the entries, the labels and the situation phrases: a word outside it
-  // belongs to another subject.
+  // Every reading word of the labels and the situation phrases: a word outside it and outside
+  // `word_entries` and `symbol_names` belongs to another subject.
   WordSet known_words;
 };
 

@@ -1,13 +1,16 @@
-// Building the reader index from a loaded pack in one pass: word groups per capability, word
-// weights over the whole model (rarer words weigh more), title words, documented questions,
-// symbol names and procedure input signatures.
+// Building the reader index from a loaded pack: word groups per capability, word weights over
+// the whole model (rarer words weigh more), title words, documented questions, symbol names and
+// procedure input signatures; and beside them, on a second thread, the labels and situations.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "ask_clauses.h"
 #include "ask_index.h"
@@ -29,11 +32,37 @@ void add_one(std::vector<WordGroup>& groups, float weight, const std::string& ph
   add_word_group(groups, weight, std::span<const std::string>(&phrase, 1));
 }
 
+// The tokens of the documented questions by their text: the example questions of the capabilities
+// are among them, and each is tokenized once for both.
+using ReadQuestions = std::unordered_map<std::string_view, const std::vector<Token>*>;
+
+// The tokens of each documented question ("q" of each item of the pack's "forms").
+std::vector<std::vector<Token>> read_documented_tokens(const Pack& pack) {
+  std::vector<std::vector<Token>> questions(pack.forms.size());
+  for (std::size_t i = 0; i < pack.forms.size(); ++i)
+    if (const json::Value* q = pack.forms[i].get("q"); q != nullptr && q->is_string())
+      questions[i] = tokenize_question(*q->as_string());
+  return questions;
+}
+
+ReadQuestions by_text(const Pack& pack, const std::vector<std::vector<Token>>& questions) {
+  ReadQuestions read;
+  read.reserve(questions.size());
+  for (std::size_t i = 0; i < pack.forms.size(); ++i)
+    if (const json::Value* q = pack.forms[i].get("q"); q != nullptr && q->is_string())
+      read.emplace(*q->as_string(), &questions[i]);
+  return read;
+}
+
 // The reading words of each phrase, in order.
-std::vector<std::vector<std::string>> words_of_phrases(std::span<const std::string> phrases) {
+std::vector<std::vector<std::string>> words_of_phrases(std::span<const std::string> phrases,
+                                                       const ReadQuestions& read) {
   std::vector<std::vector<std::string>> words;
   words.reserve(phrases.size() + 1);
-  for (const std::string& phrase : phrases) words.push_back(phrase_words(phrase));
+  for (const std::string& phrase : phrases) {
+    const auto found = read.find(phrase);
+    words.push_back(found != read.end() ? phrase_words(phrase, *found->second) : phrase_words(phrase));
+  }
   return words;
 }
 
@@ -43,11 +72,14 @@ void add_read_group(std::vector<WordGroup>& groups, float weight,
                     std::span<const std::vector<std::string>> phrase_words) {
   WordGroup g;
   g.weight = weight;
+  std::size_t count = 0;
+  for (const std::vector<std::string>& words : phrase_words) count += words.size();
+  g.words.reserve(count);
   for (const std::vector<std::string>& words : phrase_words) g.words.insert(words.begin(), words.end());
   groups.push_back(std::move(g));
 }
 
-IndexEntry relation_entry(const Relation& r) {
+IndexEntry relation_entry(const Relation& r, const ReadQuestions& read) {
   IndexEntry e;
   e.key = r.key;
   e.title = r.name;
@@ -57,9 +89,15 @@ IndexEntry relation_entry(const Relation& r) {
   add_one(e.groups, 3.5f, blanks_for_underscores(r.key));
   add_one(e.groups, 2.0f, blanks_for_underscores(r.family));
   std::vector<std::string> symbols;
-  for (const RelationSymbol& s : r.symbols) symbols.push_back(s.desc + " " + blanks_for_underscores(s.kind));
+  symbols.reserve(r.symbols.size());
+  for (const RelationSymbol& s : r.symbols) {
+    std::string& text = symbols.emplace_back();
+    text.reserve(s.desc.size() + 1 + s.kind.size());
+    text.append(s.desc).append(1, ' ').append(s.kind);
+    std::replace(text.begin() + static_cast<std::ptrdiff_t>(s.desc.size() + 1), text.end(), '_', ' ');
+  }
   add_word_group(e.groups, 1.5f, symbols);
-  e.phrase_words = words_of_phrases(r.examples);
+  e.phrase_words = words_of_phrases(r.examples, read);
   add_read_group(e.groups, 1.0f, e.phrase_words);
   add_word_group(e.groups, 0.7f, r.assumptions);
   e.phrases = r.examples;
@@ -70,7 +108,7 @@ IndexEntry relation_entry(const Relation& r) {
   return e;
 }
 
-IndexEntry procedure_entry(const Procedure& p) {
+IndexEntry procedure_entry(const Procedure& p, const ReadQuestions& read) {
   IndexEntry e;
   e.key = p.key;
   e.title = p.name;
@@ -86,7 +124,7 @@ IndexEntry procedure_entry(const Procedure& p) {
   add_word_group(e.groups, 1.5f, meanings);
   std::vector<std::string> examples = p.templates;
   examples.insert(examples.end(), p.questions.begin(), p.questions.end());
-  e.phrase_words = words_of_phrases(examples);
+  e.phrase_words = words_of_phrases(examples, read);
   add_read_group(e.groups, 1.0f, e.phrase_words);
   e.phrase_words.push_back(phrase_words(p.method));
   add_read_group(e.groups, 0.7f, std::span(e.phrase_words).last(1));
@@ -100,44 +138,17 @@ IndexEntry procedure_entry(const Procedure& p) {
 // ---------------------------------------------------------------------------------------------
 // [2] Word weights
 
-WordWeights word_weights(const std::vector<IndexEntry>& entries) {
-  std::unordered_map<std::string_view, std::uint32_t> document_frequency;
-  for (const IndexEntry& e : entries) {
-    std::unordered_set<std::string_view> seen;
-    for (const WordGroup& g : e.groups)
-      for (const std::string& w : g.words)
-        if (seen.insert(w).second) ++document_frequency[w];
-  }
-  const float n = entries.empty() ? 1.0f : static_cast<float>(entries.size());
+// The entries holding a word are its postings, one per entry: a word's weight falls with their
+// number.
+WordWeights word_weights(const ReaderIndex& index) {
+  const float n = index.entries.empty() ? 1.0f : static_cast<float>(index.entries.size());
   WordWeights weights;
-  for (const auto& [word, df] : document_frequency) {
-    const float q = n / static_cast<float>(df) + 1.0f;
-    weights.emplace(std::string(word), static_cast<float>(std::log(static_cast<double>(q))));
+  weights.reserve(index.word_entries.size());
+  for (const auto& [word, postings] : index.word_entries) {
+    const float q = n / static_cast<float>(postings.size()) + 1.0f;
+    weights.emplace(word, static_cast<float>(std::log(static_cast<double>(q))));
   }
   return weights;
-}
-
-// The pack's "forms" prepared by two threads at once: each takes the next item not yet taken, and
-// the entries are gathered in pack order afterwards, so the result does not depend on who read what.
-struct DocumentedWork {
-  explicit DocumentedWork(const Pack& p) : pack(p), prepared(p.forms.size()) {}
-  const Pack& pack;
-  std::atomic<std::size_t> next{0};
-  std::vector<std::optional<DocumentedEntry>> prepared;
-};
-
-void prepare_documented(DocumentedWork& work) {
-  const std::size_t n = work.pack.forms.size();
-  for (std::size_t i = work.next.fetch_add(1); i < n; i = work.next.fetch_add(1))
-    work.prepared[i] = read_documented_questions(work.pack.forms[i], work.pack);
-}
-
-std::vector<DocumentedEntry> gather_documented(DocumentedWork& work) {
-  std::vector<DocumentedEntry> documented;
-  documented.reserve(work.prepared.size());
-  for (std::optional<DocumentedEntry>& entry : work.prepared)
-    if (entry) documented.push_back(std::move(*entry));
-  return documented;
 }
 
 TitleWords title_words_of(const IndexEntry& e, const WordWeights& weights) {
@@ -158,10 +169,15 @@ TitleWords title_words_of(const IndexEntry& e, const WordWeights& weights) {
 // [3] The index
 
 void add_word_group(std::vector<WordGroup>& groups, float weight, std::span<const std::string> phrases) {
+  std::vector<std::vector<std::string>> words;
+  words.reserve(phrases.size());
+  std::size_t count = 0;
+  for (const std::string& phrase : phrases) count += words.emplace_back(phrase_words(phrase)).size();
   WordGroup g;
   g.weight = weight;
-  for (const std::string& phrase : phrases)
-    for (std::string& w : phrase_words(phrase)) g.words.insert(std::move(w));
+  g.words.reserve(count);
+  for (std::vector<std::string>& read : words)
+    g.words.insert(std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
   groups.push_back(std::move(g));
 }
 
@@ -188,46 +204,19 @@ InputSignature collect_word_pairs(std::span<const ProcedureInput> inputs, bool r
   return pairs;
 }
 
-ReaderIndex build_reader_index(const Pack& pack) {
-  ReaderIndex index;
-  // Preparing the documented questions costs about as much as the rest of the index, and nothing
-  // else reads them while the index is built: a second thread starts on them at once, and this one
-  // joins in when the rest is done. The thread joins however this function ends; a failure inside
-  // it is raised again here.
-  DocumentedWork documented(pack);
-  std::exception_ptr helper_failure;
-  std::optional<std::jthread> helper;
-  try {
-    helper.emplace([&] {
-      try {
-        prepare_documented(documented);
-      } catch (...) {
-        helper_failure = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    // No second thread: this one prepares them all below.
-  }
-  for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r));
-  for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p));
+namespace {
 
-  index.word_weight = word_weights(index.entries);
-  add_word_entries(index);
-  for (const auto& [word, weight] : index.word_weight) index.vocabulary.push_back(word);
-  std::sort(index.vocabulary.begin(), index.vocabulary.end());
+// ---------------------------------------------------------------------------------------------
+// [4] Labels and situations
 
-
-  for (const Relation& r : pack.relations)
-    for (const RelationSymbol& s : r.symbols) index.symbol_names.insert(s.name);
-  for (const Procedure& p : pack.procedures)
-    for (const ProcedureInput& in : p.inputs) index.symbol_names.insert(in.symbol);
-
-  for (const IndexEntry& e : index.entries) index.title_words.push_back(title_words_of(e, index.word_weight));
-
+// The label phrases, the situation phrases and the words they hold: read from the pack's labels
+// and terms alone, and written only to their own members of the index.
+void add_label_data(ReaderIndex& index, const Pack& pack) {
   index.labels.reserve(pack.labels.size());
   for (const auto& [phrase, label] : pack.labels)
     index.labels.push_back(PreparedLabel{prepare_phrase(phrase), label.kind, label.role});
   if (const json::Value* context = pack.terms.get("context"); context != nullptr && context->is_array()) {
+    index.context_phrases.reserve(context->as_array()->size());
     for (const json::Value& row : *context->as_array()) {
       const json::Value* phrase = row.get("phrase");
       if (phrase == nullptr || !phrase->is_string()) continue;
@@ -237,47 +226,101 @@ ReaderIndex build_reader_index(const Pack& pack) {
     }
   }
 
-  for (const Procedure& p : pack.procedures) {
-    index.input_signatures[collect_word_pairs(p.inputs, true)].push_back(p.key);
-    InputSignature all = collect_word_pairs(p.inputs, false);
-    all.emplace_back("*", "all");
-    index.input_signatures[std::move(all)].push_back(p.key);
-  }
-
   // Phrases that differ only in "-" or "_" share their words: the first in byte order stands.
   std::vector<const PreparedLabel*> sorted;
   sorted.reserve(index.labels.size());
   for (const PreparedLabel& label : index.labels) sorted.push_back(&label);
   std::sort(sorted.begin(), sorted.end(),
             [](const PreparedLabel* a, const PreparedLabel* b) { return a->phrase.text < b->phrase.text; });
+  // Each (kind, role) is looked up once in the index's map; every label after that finds its set
+  // here without copying the two names into a key.
+  std::map<std::pair<std::string_view, std::string_view>, WordSet*> named_by;
+  std::string run;
+  index.label_runs.reserve(sorted.size());
   for (const PreparedLabel* label : sorted) {
     const std::vector<std::string>& words = label->phrase.words;
     if (words.empty()) continue;
-    std::string run = words[0];
-    for (std::size_t i = 1; i < words.size(); ++i) run += " " + words[i];
-    index.label_runs.emplace(std::move(run), LabelRun{label->kind, label->role});
+    run = words[0];
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      run += ' ';
+      run += words[i];
+    }
+    index.label_runs.try_emplace(run, label->kind, label->role);
     index.longest_label = std::max(index.longest_label, words.size());
-    WordSet& named = index.label_words[{label->kind, label->role}];
-    for (std::string& w : phrase_words(label->phrase.text)) named.insert(std::move(w));
+    WordSet*& named = named_by[{label->kind, label->role}];
+    if (named == nullptr) named = &index.label_words[{label->kind, label->role}];
+    for (std::string& w : phrase_words(label->phrase.text)) named->insert(std::move(w));
   }
   for (const auto& [phrase, label] : pack.labels) {
     if (label.role != "gauge") continue;
     std::vector<std::string> pieces = phrase_words(phrase);
     if (pieces.size() == 1) index.gauge_words[label.kind].insert(std::move(pieces[0]));
   }
-  for (const auto& [word, postings] : index.word_entries) index.known_words.insert(word);
+  index.known_words.reserve(index.labels.size() + 2 * index.context_phrases.size());
   for (const auto& [key, words] : index.label_words) index.known_words.insert(words.begin(), words.end());
   for (const PreparedContext& c : index.context_phrases)
     for (const std::string& w : c.phrase.words) {
       index.known_words.insert(w);
       index.known_words.insert(normalize_word(w));
     }
-  prepare_documented(documented);
+}
+
+}  // namespace
+
+ReaderIndex build_reader_index(const Pack& pack) {
+  ReaderIndex index;
+  // The labels' part of the index shares nothing with the capabilities' part: a second thread
+  // starts on it at once, and this one takes it over if that thread has not begun by the time the
+  // capabilities are done (on a busy machine a new thread may start late). The thread joins however
+  // this function ends; a failure inside it is raised again here.
+  std::atomic<bool> labels_taken{false};
+  const auto take_labels = [&] {
+    if (!labels_taken.exchange(true)) add_label_data(index, pack);
+  };
+  std::exception_ptr helper_failure;
+  std::optional<std::jthread> helper;
+  try {
+    helper.emplace([&] {
+      try {
+        take_labels();
+      } catch (...) {
+        helper_failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    // No second thread: this one reads the labels below.
+  }
+
+  std::vector<std::vector<Token>> questions = read_documented_tokens(pack);
+  {
+    const ReadQuestions read = by_text(pack, questions);
+    for (const Relation& r : pack.relations) index.entries.push_back(relation_entry(r, read));
+    for (const Procedure& p : pack.procedures) index.entries.push_back(procedure_entry(p, read));
+  }
+  add_word_entries(index);
+  index.word_weight = word_weights(index);
+  index.vocabulary.reserve(index.word_entries.size());
+  for (const auto& [word, postings] : index.word_entries) index.vocabulary.push_back(word);
+  std::sort(index.vocabulary.begin(), index.vocabulary.end());
+
+  for (const Relation& r : pack.relations)
+    for (const RelationSymbol& s : r.symbols) index.symbol_names.insert(s.name);
+  for (const Procedure& p : pack.procedures)
+    for (const ProcedureInput& in : p.inputs) index.symbol_names.insert(in.symbol);
+  for (const IndexEntry& e : index.entries) index.title_words.push_back(title_words_of(e, index.word_weight));
+  for (const Procedure& p : pack.procedures) {
+    index.input_signatures[collect_word_pairs(p.inputs, true)].push_back(p.key);
+    InputSignature all = collect_word_pairs(p.inputs, false);
+    all.emplace_back("*", "all");
+    index.input_signatures[std::move(all)].push_back(p.key);
+  }
+  index.documented = DocumentedQuestions(pack, std::move(questions));
+
+  take_labels();
   if (helper) {
     helper->join();
     if (helper_failure) std::rethrow_exception(helper_failure);
   }
-  index.documented = gather_documented(documented);
   return index;
 }
 

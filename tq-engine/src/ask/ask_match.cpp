@@ -175,6 +175,17 @@ std::optional<DocumentedValues> match_documented_question(const DocumentedEntry&
   return values;
 }
 
+bool may_match_documented_question(const DocumentedEntry& entry, std::span<const Token> tokens,
+                                   std::size_t count) {
+  if (count != entry.tokens.size() || count > tokens.size()) return false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Token& e = entry.tokens[k];
+    if (e.kind == TokenKind::Number || e.kind == TokenKind::Group) continue;
+    if (e.raw != tokens[k].raw && !tokens_agree(e, tokens[k], false)) return false;
+  }
+  return true;
+}
+
 bool verify_slot_readings(std::span<const std::string> names, const NameSet& proposed,
                           const SlotProposals& proposals, std::string_view key,
                           std::span<const Token> tokens, const json::Object& expected, bool si_mode,

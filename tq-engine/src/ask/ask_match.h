@@ -27,6 +27,11 @@ std::optional<DocumentedValues> match_documented_question(const DocumentedEntry&
                                                           std::span<const Token> tokens,
                                                           std::size_t count);
 
+// False when `tokens` cannot match the entry however its slots are placed: slots sit only at
+// numbers and lists, so every other token must agree as it stands (or exactly, as a unit may).
+bool may_match_documented_question(const DocumentedEntry& entry, std::span<const Token> tokens,
+                                   std::size_t count);
+
 // Whether every name, read from a variant question at its proposed slot, gives the value the
 // variant documents. The pack tells relations (compared in SI) from procedures.
 bool verify_slot_readings(std::span<const std::string> names, const NameSet& proposed,

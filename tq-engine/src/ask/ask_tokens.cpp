@@ -344,12 +344,18 @@ void join_powers_of_ten(std::vector<Token>& tokens) {
 // "5-cm-diameter" and "a 6-m-deep pool" state a size as "5 cm diameter": the number keeps its
 // unit and the word after it, instead of one unknown word "cm-diameter".
 void split_hyphenated_sizes(std::vector<Token>& tokens) {
+  const auto size_at = [&](std::size_t i) {
+    return i >= 1 && i + 1 < tokens.size() && tokens[i - 1].kind == TokenKind::Number && tokens[i].raw == "-" &&
+           !tokens[i].spaced && tokens[i + 1].kind == TokenKind::Word && !tokens[i + 1].spaced;
+  };
+  // Most texts state no such size: their tokens stay where they are.
+  std::size_t first = 0;
+  while (first < tokens.size() && !size_at(first)) ++first;
+  if (first == tokens.size()) return;
   std::vector<Token> out;
   out.reserve(tokens.size());
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const bool size = i >= 1 && i + 1 < tokens.size() && tokens[i - 1].kind == TokenKind::Number &&
-                      tokens[i].raw == "-" && !tokens[i].spaced && tokens[i + 1].kind == TokenKind::Word &&
-                      !tokens[i + 1].spaced;
+    const bool size = size_at(i);
     if (!size) {
       out.push_back(std::move(tokens[i]));
       continue;
@@ -936,6 +942,7 @@ bool read_plain_phrase(std::string_view text, std::vector<std::string>& words) {
     if (i == 0 || text[i - 1] == ' ') ++runs;
   }
   if (runs >= kQuestionTokenLimit) return false;
+  words.reserve(runs);
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == ' ') {
       ++i;
@@ -953,12 +960,11 @@ bool read_plain_phrase(std::string_view text, std::vector<std::string>& words) {
   return true;
 }
 
-}  // namespace
-
-std::vector<std::string> phrase_words(std::string_view text) {
+std::vector<std::string> words_of_tokens(std::span<const Token> tokens) {
   std::vector<std::string> words;
-  if (read_plain_phrase(text, words)) return words;
-  for (const Token& t : tokenize_question(text)) {
+  words.reserve(static_cast<std::size_t>(
+      std::count_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == TokenKind::Word; })));
+  for (const Token& t : tokens) {
     if (t.kind != TokenKind::Word) continue;
     std::string w0 = t.text;
     std::erase(w0, '\'');
@@ -975,6 +981,20 @@ std::vector<std::string> phrase_words(std::string_view text) {
     }
   }
   return words;
+}
+
+}  // namespace
+
+std::vector<std::string> phrase_words(std::string_view text) {
+  std::vector<std::string> words;
+  if (read_plain_phrase(text, words)) return words;
+  return words_of_tokens(tokenize_question(text));
+}
+
+std::vector<std::string> phrase_words(std::string_view text, std::span<const Token> tokens) {
+  std::vector<std::string> words;
+  if (read_plain_phrase(text, words)) return words;
+  return words_of_tokens(tokens);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ std::string normalize_word(std::string_view word);
 
 // The reading words of a text, in order, duplicates kept, common words left out.
 std::vector<std::string> phrase_words(std::string_view text);
+// The same of a text whose tokens (tokenize_question of it) are already read.
+std::vector<std::string> phrase_words(std::string_view text, std::span<const Token> tokens);
 
 bool is_stop_word(std::string_view word);
 // The common words, in their table order.
