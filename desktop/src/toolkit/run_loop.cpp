@@ -151,6 +151,18 @@ std::vector<InputEvent> split_at_conflict(std::vector<InputEvent>& events) {
   return rest;
 }
 
+// Whether the frame's input can change what the widgets show. A pointer that leaves when it is
+// already gone cannot: an automated run reports it every frame, and following each such frame
+// with another would keep its window drawing for ever.
+bool changes_something(const RawInput& input, const ImGuiIO& io) {
+  if (!input.hovered_files.empty() || !input.dropped_files.empty()) return true;
+  const bool pointer_gone = !ImGui::IsMousePosValid(&io.MousePos);
+  for (const InputEvent& event : input.events) {
+    if (!std::holds_alternative<PointerGone>(event) || !pointer_gone) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void prepare_gui_context(WindowContext& context, float native_pixels_per_point) {
@@ -199,10 +211,11 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   io.DeltaTime = last_time < 0 ? 1.0f / 60 : static_cast<float>(std::max(input.time - last_time, 1e-4));
   last_time = input.time;
   FrameOutcome outcome;
+  const bool news = changes_something(input, io);
   outcome.follow_up = feed_input(io, context, input);
   // A frame with input is followed by one more, so hover and press looks settle; the first
   // frame is followed by one so that windows that fit their content can measure it.
-  if (has_events(input) || number == 0 || !carried.empty()) outcome.follow_up = true;
+  if (news || number == 0 || !carried.empty()) outcome.follow_up = true;
 
   context.begin_frame(std::move(input), shown);
   platform.new_frame();
@@ -212,7 +225,10 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   frame.renderer = platform.renderer();
   app.update(context, frame);
   ImGui::Render();
-  platform.render(ImGui::GetDrawData(), app.clear_color(context));
+  // A frame that drew text with fonts lent for sizes not baked yet is not shown: the sizes are
+  // baked and the frame drawn again at once, so no picture, on screen or taken, holds lent text.
+  const bool lent_fonts = context.fonts().wants_sizes();
+  if (!lent_fonts) platform.render(ImGui::GetDrawData(), app.clear_color(context));
 
   // The picture is of the frame just painted, taken before any other command changes the window;
   // it reaches the application as input of the next frame.
@@ -220,7 +236,9 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   const bool screenshot = std::any_of(commands.begin(), commands.end(), [](const ViewportCommand& c) {
     return std::holds_alternative<TakeScreenshot>(c);
   });
-  if (screenshot) {
+  if (screenshot && lent_fonts) {
+    context.send_viewport_command(TakeScreenshot{});
+  } else if (screenshot) {
     if (auto picture = platform.read_picture()) {
       context.carried_events().push_back(ScreenshotEvent{std::move(picture)});
       outcome.follow_up = true;
@@ -230,7 +248,8 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
     if (std::holds_alternative<CloseWindow>(command)) outcome.close = true;
     if (const auto* size = std::get_if<SetInnerSize>(&command)) platform.set_inner_size(size->width, size->height);
   }
-  platform.present();
+  if (lent_fonts) outcome.follow_up = true;
+  else platform.present();
   if (auto text = context.take_clipboard_output()) platform.set_clipboard(*text);
   platform.set_cursor(ImGui::GetMouseCursor());
   context.textures().release_pending();
