@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -140,6 +141,40 @@ TEST(ToolkitWindow, ASizeFirstDrawnIsBakedBeforeAnyPictureShowsIt) {
   EXPECT_EQ(drawn[1], 21);
   EXPECT_EQ(reply_frame, 3u);
   EXPECT_FALSE(w.window.context().fonts_outdated());
+}
+
+TEST(ToolkitWindow, AFrameThatWouldPaintWhatIsShownIsNotPaintedUnlessAPictureIsAsked) {
+  Window w(640, 480);
+  w.window.run_until_idle();
+  const WindowlessPlatform& platform = w.window.platform();
+  std::string text = "one";
+  bool shoot = false;
+  w.app->step = [&](WindowContext& context, WindowFrame&) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(200, 100));
+    ImGui::Begin("text");
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::End();
+    if (shoot) context.send_viewport_command(TakeScreenshot{});
+    shoot = false;
+  };
+  auto paints_of_one_frame = [&] {
+    const std::uint64_t before = platform.paints();
+    w.window.context().request_repaint();
+    w.window.run_frame();
+    return platform.paints() - before;
+  };
+  // A new window of the toolkit shows from its second frame.
+  EXPECT_EQ(paints_of_one_frame(), 1u);
+  EXPECT_EQ(paints_of_one_frame(), 1u);
+  EXPECT_EQ(paints_of_one_frame(), 0u);  // the same text as on screen
+  text = "two";
+  EXPECT_EQ(paints_of_one_frame(), 1u);
+  EXPECT_EQ(paints_of_one_frame(), 0u);
+  shoot = true;
+  EXPECT_EQ(paints_of_one_frame(), 1u);  // the picture is of a frame painted for it
+  theme_visuals(w.window.context(), true);
+  EXPECT_EQ(paints_of_one_frame(), 1u);  // another clear colour and other text colours
 }
 
 TEST(ToolkitWindow, ClipboardScreenshotsAndViewportCommands) {

@@ -158,6 +158,8 @@ class WindowContext {
   // Whether the fonts must be baked again before the next frame: a new pixels-per-point, or
   // sizes the last frame asked for.
   bool fonts_outdated() const { return fonts_outdated_ || fonts_.wants_sizes(); }
+  // A digest of what the window shows now (the last frame painted); none before the first.
+  std::optional<std::uint64_t>& painted_look() { return painted_look_; }
   // Whether fonts were baked (by the loop or by the application) since the renderer last made
   // their texture; clears the mark.
   bool take_unsent_fonts();
@@ -188,6 +190,7 @@ class WindowContext {
   float zoom_factor_ = 1;
   bool fonts_outdated_ = false;
   bool fonts_unsent_ = false;
+  std::optional<std::uint64_t> painted_look_;
   ThemePreference theme_preference_ = ThemePreference::system;
   std::array<StyleRecord, 2> styles_;
   FontSet fonts_;
