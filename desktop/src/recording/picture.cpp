@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "whole_file.h"
@@ -189,7 +190,14 @@ struct PngOutput {
 };
 
 void append_png(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<PngOutput*>(png_get_io_ptr(png))->bytes.append(reinterpret_cast<const char*>(data), length);
+  // No exception may pass through the encoder: a failure is reported its own way.
+  bool stored = true;
+  try {
+    static_cast<PngOutput*>(png_get_io_ptr(png))->bytes.append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    stored = false;
+  }
+  if (!stored) png_error(png, "not enough memory for the picture");
 }
 
 void flush_png(png_structp) {}

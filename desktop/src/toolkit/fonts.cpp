@@ -273,8 +273,8 @@ ImFont* FontSet::font(FontFamily family, float size) const {
   const std::span<const BakedFont> baked(baked_);
   const BakedSize* wanted = best_size(baked_sizes(), family, size);
   if (!wanted) return nullptr;
-  for (const BakedFont& font : baked)
-    if (font.family == wanted->family && font.size == wanted->size) return font.font;
+  for (const BakedFont& entry : baked)
+    if (entry.family == wanted->family && entry.size == wanted->size) return entry.font;
   if (wanted_ && !holds(asked_, *wanted) && !holds(*wanted_, *wanted)) wanted_->push_back(*wanted);
   const BakedFont* stand_in = best_size(baked, family, size);
   if (!stand_in) stand_in = best_size(baked, FontFamily::proportional, size);

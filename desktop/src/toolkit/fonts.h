@@ -80,7 +80,8 @@ BakedSize size_to_bake(FontFamily family, float size);
 // A set baked on first use holds only the sizes drawn so far. Asked for another, it notes the
 // size as wanted and lends the nearest baked font of the family (else of the proportional
 // family); the window bakes the wanted sizes before its next frame and does not show the frame
-// that borrowed. Copies of a set share its notes.
+// that borrowed. Copies of a set share its notes, so such a set stays on one thread (the
+// window's); a set with every size baked can be read from any.
 class FontSet {
  public:
   FontSet() = default;
@@ -94,7 +95,7 @@ class FontSet {
   bool empty() const { return baked_.empty(); }
   // Whether a lookup asked for a size this set lacks.
   bool wants_sizes() const { return wanted_ && !wanted_->empty(); }
-  // The sizes baked and those wanted: what the next bake should hold.
+  // The sizes this set was baked with and those wanted since: what the next bake should hold.
   std::vector<BakedSize> sizes_in_use() const;
 
  private:
