@@ -13,6 +13,7 @@
 #include "action_reader.h"
 #include "launch.h"
 #include "json_lines.h"
+#include "picture_png.h"
 #include "test_support.h"
 #include "window_context.h"
 #include "whole_file.h"
@@ -199,8 +200,13 @@ TEST_F(Steps, ScreenshotsOfTheWindowAndOfRegions) {
   EXPECT_EQ(testing::key_text(lines[2], "width") + "x" + testing::key_text(lines[2], "height"), "50x40");
   EXPECT_EQ(testing::key_text(lines[3], "error"),
             R"("no region \"nowhere\" on screen: give x,y,w,h in pixels or one of figures")");
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots/fig.png"));
-  EXPECT_EQ(testing::read_file(dir.path() / "shots/fig.png").substr(1, 3), "PNG");
+  // Both files hold the picture's pixels: red, green, blue in the low bytes of its words.
+  for (const char* file : {"shots/all.png", "shots/fig.png"}) {
+    const auto png = testing::read_png(dir.path() / file);
+    ASSERT_TRUE(png) << file;
+    EXPECT_EQ(png->pixels.size(), std::size_t(png->width) * png->height);
+    for (std::uint32_t pixel : png->pixels) ASSERT_EQ(pixel, 0xff996633u) << file;  // cairo's ARGB
+  }
 }
 
 // A screenshot that cannot be saved (the disk is full) fails and leaves the picture that was there.

@@ -47,7 +47,7 @@ class GuiFonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     context_ = ImGui::CreateContext();
-    install_fonts(context_);
+    fonts_ = install_fonts(context_);
     ImGui::SetCurrentContext(context_);
     ImGui::GetIO().IniFilename = nullptr;  // the test frames must leave no settings file behind
     int w = 0, h = 0;
@@ -55,7 +55,10 @@ class GuiFonts : public ::testing::Test {
     width_ = w;
     height_ = h;
   }
-  static void TearDownTestSuite() { ImGui::DestroyContext(context_); }
+  static void TearDownTestSuite() {
+    fonts_ = FontSet();
+    ImGui::DestroyContext(context_);
+  }
 
   // Whether the glyph's rectangle in the atlas holds any coverage.
   static bool has_ink(const ImFontGlyph& g) {
@@ -68,6 +71,7 @@ class GuiFonts : public ::testing::Test {
   }
 
   static inline ImGuiContext* context_ = nullptr;
+  static inline FontSet fonts_;
   static inline unsigned char* pixels_ = nullptr;
   static inline int width_ = 0, height_ = 0;
 };
@@ -94,7 +98,7 @@ TEST_F(GuiFonts, EveryFamilyDrawsTheSymbolsItNeeds) {
     bool math = family == FontFamily::math || family == FontFamily::math_it ||
                 family == FontFamily::math_bf;
     for (float size : {12.5f, 22.0f}) {
-      ImFont* font = gui_font(family, size);
+      ImFont* font = fonts_.font(family, size);
       ASSERT_NE(font, nullptr) << font_family_name(family);
       std::vector<ImWchar> needed = code_points(every_family_needs);
       if (math) {
@@ -164,7 +168,7 @@ TEST_F(GuiFonts, AGlyphComesFromTheFirstFaceOfTheFamilyThatHasIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(font_family_name(c.family)) + " " + c.text);
     ImWchar cp = code_points(c.text).at(0);
-    ImFont* font = gui_font(c.family, c.size);
+    ImFont* font = fonts_.font(c.family, c.size);
     ASSERT_NE(font, nullptr);
     ASSERT_EQ(font->FontSize, c.size);
     const ImFontGlyph* glyph = font->FindGlyphNoFallback(cp);
@@ -185,19 +189,19 @@ TEST_F(GuiFonts, AGlyphComesFromTheFirstFaceOfTheFamilyThatHasIt) {
 
 TEST_F(GuiFonts, TextStylesAndSizesPickTheirBakedFonts) {
   for (const TextStyleEntry& entry : text_styles()) {
-    ImFont* font = text_style_font(entry.style);
+    ImFont* font = text_style_font(fonts_, entry.style);
     ASSERT_NE(font, nullptr) << entry.name;
     EXPECT_EQ(font->FontSize, entry.size) << entry.name;
-    EXPECT_EQ(font, gui_font(entry.family, entry.size)) << entry.name;
+    EXPECT_EQ(font, fonts_.font(entry.family, entry.size)) << entry.name;
   }
-  EXPECT_EQ(ImGui::GetIO().FontDefault, text_style_font(TextStyle::body));
-  EXPECT_NE(text_style_font(TextStyle::button), text_style_font(TextStyle::monospace));
+  EXPECT_EQ(ImGui::GetIO().FontDefault, text_style_font(fonts_, TextStyle::body));
+  EXPECT_NE(text_style_font(fonts_, TextStyle::button), text_style_font(fonts_, TextStyle::monospace));
   // The smallest baked size at least as large as asked, else the largest.
   const std::pair<float, float> proportional[] = {{13.2f, 13.5f}, {14.2f, 14.5f}, {10, 11.5f}, {40, 20}};
   for (auto [asked, baked] : proportional)
-    EXPECT_EQ(gui_font(FontFamily::proportional, asked)->FontSize, baked) << asked;
+    EXPECT_EQ(fonts_.font(FontFamily::proportional, asked)->FontSize, baked) << asked;
   const std::pair<float, float> math[] = {{9, 11}, {11.5f, 15.5f}, {15.6f, 21}, {30, 21}};
-  for (auto [asked, baked] : math) EXPECT_EQ(gui_font(FontFamily::math, asked)->FontSize, baked) << asked;
+  for (auto [asked, baked] : math) EXPECT_EQ(fonts_.font(FontFamily::math, asked)->FontSize, baked) << asked;
 }
 
 TEST_F(GuiFonts, AFrameLaysOutTextInEveryFamily) {
@@ -216,7 +220,7 @@ TEST_F(GuiFonts, AFrameLaysOutTextInEveryFamily) {
     for (FontFamily family : all_font_families) {
       ImDrawList* list = ImGui::GetWindowDrawList();
       int before = list->VtxBuffer.Size;
-      ImGui::PushFont(gui_font(family, 14.5f));
+      ImGui::PushFont(fonts_.font(family, 14.5f));
       ImGui::TextUnformatted(text);
       ImGui::PopFont();
       // One quad per glyph; ᴸ is in no face and draws the replacement glyph.
@@ -229,19 +233,41 @@ TEST_F(GuiFonts, AFrameLaysOutTextInEveryFamily) {
   }
 }
 
-TEST(GuiFontsUninstalled, NoFontIsFoundAndNoContextIsLeftCurrent) {
+TEST(GuiFontsInstalled, IntoTheGivenContextWhichIsNotLeftCurrent) {
   ImGuiContext* other = ImGui::CreateContext();
-  EXPECT_EQ(gui_font(FontFamily::math, 21), nullptr);  // only the toolkit's own font is there
   ImGuiContext* target = ImGui::CreateContext();
   ImGui::SetCurrentContext(other);
-  install_fonts(target);
+  const FontSet fonts = install_fonts(target);
   EXPECT_EQ(ImGui::GetCurrentContext(), other);
-  EXPECT_EQ(gui_font(FontFamily::math, 21), nullptr);
-  ImGui::SetCurrentContext(target);
-  EXPECT_NE(gui_font(FontFamily::math, 21), nullptr);
+  EXPECT_EQ(fonts.atlas(), target->IO.Fonts);
+  EXPECT_EQ(target->IO.FontDefault, text_style_font(fonts, TextStyle::body));
+  EXPECT_EQ(other->IO.Fonts->Fonts.Size, 0);  // nothing baked there
   ImGui::DestroyContext(target);
   ImGui::DestroyContext(other);
-  EXPECT_EQ(gui_font(FontFamily::math, 21), nullptr);
+}
+
+TEST(GuiFontsInstalled, SizesBakedOnFirstUseLendTheNearestUntilBaked) {
+  ImFontAtlas atlas;
+  const BakedSize body = size_to_bake(FontFamily::proportional, 14.5f);
+  const FontSet first = bake_font_sizes(atlas, 2, std::span(&body, 1), true);
+  ASSERT_EQ(first.baked().size(), 1u);
+  EXPECT_FALSE(first.wants_sizes());
+  // Another size of the family, and a family with nothing baked, borrow the body font.
+  EXPECT_EQ(first.font(FontFamily::proportional, 20)->FontSize, 29);
+  EXPECT_EQ(first.font(FontFamily::math, 21)->FontSize, 29);
+  EXPECT_EQ(first.font(FontFamily::math, 20.5f)->FontSize, 29);  // drawn from the same baked size
+  EXPECT_TRUE(first.wants_sizes());
+  const std::vector<BakedSize> expected{body, {FontFamily::proportional, 20}, {FontFamily::math, 21}};
+  EXPECT_EQ(first.sizes_in_use(), expected);
+
+  const FontSet second = bake_font_sizes(atlas, 2, first.sizes_in_use(), true);
+  EXPECT_EQ(second.font(FontFamily::math, 20.5f)->FontSize, 42);
+  EXPECT_EQ(second.font(FontFamily::proportional, 20)->FontSize, 40);
+  EXPECT_FALSE(second.wants_sizes());
+  // Every size at once: nothing is ever wanted.
+  const FontSet all = bake_fonts(atlas, 1);
+  EXPECT_EQ(all.font(FontFamily::bold, 29)->FontSize, 30);
+  EXPECT_FALSE(all.wants_sizes());
 }
 
 // [2] SVG font sets

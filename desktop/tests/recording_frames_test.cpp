@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "compose.h"
+#include "picture.h"
+#include "picture_png.h"
 #include "test_support.h"
 
 namespace velkor {
@@ -39,6 +41,27 @@ TEST(RecordingFrames, PixelDigestVectors) {
   EXPECT_EQ(digest("abcdefgh"), 0x81136f665a59a24full);
   EXPECT_EQ(digest("abcdefghij"), 0x6403c233e2a53ec3ull);  // a whole word, then two bytes
   EXPECT_EQ(digest(std::string("\0\0\0\xff\0\0\0\xff\0\0\0\xff\0\0\0\xff", 16)), 0xc151bfdb9a93f3ull);
+}
+
+TEST(RecordingFrames, APngHoldsTheFrameItWasGiven) {
+  testing::TempDir dir;
+  // Premultiplied RGBA, as the painter gives it: opaque, half covered, faint and empty pixels.
+  const std::vector<std::uint8_t> frame{10, 200, 30, 255, 64, 32, 0, 128, 3, 2, 1, 4, 0, 0, 0, 0,
+                                        255, 255, 255, 255, 0, 0, 0, 255};
+  const fs::path file = dir.path() / "frame.png";
+  ASSERT_EQ(write_png(file.string(), frame.data(), 3, 2), std::nullopt);
+  const auto png = testing::read_png(file);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(png->width, 3);
+  ASSERT_EQ(png->height, 2);
+  // Read back premultiplied (cairo's ARGB words), every pixel is the one written.
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::uint8_t* p = frame.data() + i * 4;
+    const std::uint32_t argb = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    EXPECT_EQ(png->pixels[i], argb) << i;
+  }
+  EXPECT_EQ(write_png((dir.path() / "empty.png").string(), frame.data(), 0, 2), "the picture has no pixels");
+  EXPECT_FALSE(fs::exists(dir.path() / "empty.png"));
 }
 
 TEST(RecordingFrames, FramesFolderNames) {

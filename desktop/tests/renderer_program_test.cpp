@@ -9,36 +9,16 @@
 #include <cstdlib>
 #include <map>
 
+#include "picture_png.h"
 #include "test_support.h"
 
 namespace velkor {
 namespace {
 
+using testing::Png;
+using testing::read_png;
+
 bool has_display() { return std::getenv("DISPLAY") != nullptr; }
-
-struct Png {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;  // cairo's ARGB words
-};
-
-std::optional<Png> read_png(const std::filesystem::path& path) {
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-  std::optional<Png> png;
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(surface);
-    png.emplace();
-    png->width = cairo_image_surface_get_width(surface);
-    png->height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < png->height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      png->pixels.insert(png->pixels.end(), row, row + png->width);
-    }
-  }
-  cairo_surface_destroy(surface);
-  return png;
-}
 
 // The share of pixels whose colour channels all lie within `tolerance` of the other picture's.
 double share_alike(const Png& a, const Png& b, int tolerance) {

@@ -60,9 +60,13 @@ class CountingApp : public WindowApp {
  public:
   std::atomic<int> frames{0};
   std::function<void(WindowContext&, int)> on_frame;
+  bool pointer_gone_every_frame = false;  // as an automated run's hook reports it
   void update(WindowContext& context, WindowFrame&) override {
     const int n = frames.fetch_add(1) + 1;
     if (on_frame) on_frame(context, n);
+  }
+  void raw_input_hook(WindowContext&, RawInput& input) override {
+    if (pointer_gone_every_frame) add_event(input, PointerGone{});
   }
 };
 
@@ -151,18 +155,23 @@ TEST(ToolkitRepaint, ARequestFromAnotherThreadWakesAWaitingLoop) {
 }
 
 TEST(ToolkitRepaint, AnIdleWindowRunsNoFrames) {
-  CountingApp* app = nullptr;
-  WindowlessWindow window({}, [&](WindowContext&) {
-    auto made = std::make_unique<CountingApp>();
-    app = made.get();
-    return made;
-  });
-  window.run_until_idle(50);
-  const int settled = app->frames;
-  EXPECT_LT(settled, 5);  // the first frames measure the layout, then nothing is asked for
-  EXPECT_EQ(window.run_until_idle(50), 0u);
-  window.context().repaint_handle().request_repaint();
-  EXPECT_EQ(window.run_until_idle(50), 1u);
+  // A pointer reported gone every frame, while it is gone already, is no news either.
+  for (bool pointer_gone : {false, true}) {
+    SCOPED_TRACE(pointer_gone ? "pointer gone every frame" : "no input");
+    CountingApp* app = nullptr;
+    WindowlessWindow window({}, [&](WindowContext&) {
+      auto made = std::make_unique<CountingApp>();
+      made->pointer_gone_every_frame = pointer_gone;
+      app = made.get();
+      return made;
+    });
+    window.run_until_idle(50);
+    const int settled = app->frames;
+    EXPECT_LT(settled, 5);  // the first frames measure the layout, then nothing is asked for
+    EXPECT_EQ(window.run_until_idle(50), 0u);
+    window.context().repaint_handle().request_repaint();
+    EXPECT_EQ(window.run_until_idle(50), 1u);
+  }
 }
 
 }  // namespace

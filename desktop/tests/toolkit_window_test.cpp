@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "theme.h"
 #include "window_context.h"
@@ -118,6 +120,61 @@ TEST(ToolkitWindow, ZoomSetsPixelsPerPointAndBakesTheFontsAgain) {
   EXPECT_EQ(context.zoom_factor(), min_zoom_factor);
   context.set_zoom_factor(std::nanf(""));
   EXPECT_EQ(context.zoom_factor(), min_zoom_factor);
+}
+
+TEST(ToolkitWindow, ASizeFirstDrawnIsBakedBeforeAnyPictureShowsIt) {
+  Window w(640, 480);
+  w.window.run_until_idle();
+  std::vector<float> drawn;  // the baked size of the formula font, frame by frame
+  std::size_t reply_frame = 0;
+  w.app->step = [&](WindowContext& context, WindowFrame&) {
+    drawn.push_back(context.fonts().font(FontFamily::math, 21)->FontSize);
+    if (drawn.size() == 1) context.send_viewport_command(TakeScreenshot{});
+    if (context.screenshot()) reply_frame = drawn.size();
+  };
+  w.window.context().request_repaint();
+  w.window.run_until_idle();
+  // The first frame lent the body font and was not shown; the picture is of the second, drawn
+  // with the size baked, and reaches the third.
+  ASSERT_GE(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0], text_style(TextStyle::body).size);
+  EXPECT_EQ(drawn[1], 21);
+  EXPECT_EQ(reply_frame, 3u);
+  EXPECT_FALSE(w.window.context().fonts_outdated());
+}
+
+TEST(ToolkitWindow, AFrameThatWouldPaintWhatIsShownIsNotPaintedUnlessAPictureIsAsked) {
+  Window w(640, 480);
+  w.window.run_until_idle();
+  const WindowlessPlatform& platform = w.window.platform();
+  std::string text = "one";
+  bool shoot = false;
+  w.app->step = [&](WindowContext& context, WindowFrame&) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(200, 100));
+    ImGui::Begin("text");
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::End();
+    if (shoot) context.send_viewport_command(TakeScreenshot{});
+    shoot = false;
+  };
+  auto paints_of_one_frame = [&] {
+    const std::uint64_t before = platform.paints();
+    w.window.context().request_repaint();
+    w.window.run_frame();
+    return platform.paints() - before;
+  };
+  // A new window of the toolkit shows from its second frame.
+  EXPECT_EQ(paints_of_one_frame(), 1u);
+  EXPECT_EQ(paints_of_one_frame(), 1u);
+  EXPECT_EQ(paints_of_one_frame(), 0u);  // the same text as on screen
+  text = "two";
+  EXPECT_EQ(paints_of_one_frame(), 1u);
+  EXPECT_EQ(paints_of_one_frame(), 0u);
+  shoot = true;
+  EXPECT_EQ(paints_of_one_frame(), 1u);  // the picture is of a frame painted for it
+  theme_visuals(w.window.context(), true);
+  EXPECT_EQ(paints_of_one_frame(), 1u);  // another clear colour and other text colours
 }
 
 TEST(ToolkitWindow, ClipboardScreenshotsAndViewportCommands) {

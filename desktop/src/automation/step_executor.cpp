@@ -307,21 +307,25 @@ void run_intent(ScriptRun& run, MainApp& app, WindowContext& context, const afte
 
 ActionOutcome save_screenshot(const MainApp& app, const WindowContext& context, const after::TakeScreenshot& follow,
                               const Picture& picture) {
-  auto converted = picture_to_rgba(picture);
-  if (const auto* error = std::get_if<std::string>(&converted)) return failure(*error);
-  RgbaBytes image = std::move(std::get<RgbaBytes>(converted));
+  if (!picture_has_pixels(picture)) return failure("the picture has no pixels");
+  std::uint32_t width = picture.width, height = picture.height;
+  std::optional<std::string> error;
   if (follow.region) {
     const auto rect = resolve_region(*follow.region, app.previous_view.regions, context.pixels_per_point(),
-                                     image.width, image.height);
-    if (const auto* error = std::get_if<std::string>(&rect)) return failure(*error);
-    image = cut_rgba(image, std::get<PixelRect>(rect));
+                                     picture.width, picture.height);
+    if (const auto* message = std::get_if<std::string>(&rect)) return failure(*message);
+    const RgbaBytes image = cut_rgba(std::get<RgbaBytes>(picture_to_rgba(picture)), std::get<PixelRect>(rect));
+    width = image.width;
+    height = image.height;
+    error = save_png_file(follow.file, image);
+  } else {
+    error = save_picture_png(follow.file, picture);
   }
-  if (auto error = save_png_file(follow.file, image))
-    return failure("could not save " + follow.file.string() + ": " + *error);
+  if (error) return failure("could not save " + follow.file.string() + ": " + *error);
   Object keys;
   keys.insert("file", follow.file.string());
-  keys.insert("width", count_number(image.width));
-  keys.insert("height", count_number(image.height));
+  keys.insert("width", count_number(width));
+  keys.insert("height", count_number(height));
   keys.insert("renderer", std::string(renderer_short_name(current_renderer())));
   return success(std::move(keys));
 }

@@ -3,6 +3,7 @@
 #include "window_pictures.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -46,9 +47,14 @@ std::string region_names(const std::map<std::string, Rect>& regions) {
 
 }  // namespace
 
-std::variant<RgbaBytes, std::string> picture_to_rgba(const Picture& picture) {
+bool picture_has_pixels(const Picture& picture) {
   const std::uint64_t needed = std::uint64_t{picture.width} * picture.height;
-  if (needed > picture.rgba.size() || needed == 0) return std::string("the picture has no pixels");
+  return needed != 0 && needed <= picture.rgba.size();
+}
+
+std::variant<RgbaBytes, std::string> picture_to_rgba(const Picture& picture) {
+  if (!picture_has_pixels(picture)) return std::string("the picture has no pixels");
+  const std::uint64_t needed = std::uint64_t{picture.width} * picture.height;
   RgbaBytes image;
   image.width = picture.width;
   image.height = picture.height;
@@ -127,6 +133,13 @@ RgbaBytes cut_rgba(const RgbaBytes& image, const PixelRect& rect) {
 
 std::optional<std::string> save_png_file(const std::filesystem::path& path, const RgbaBytes& image) {
   return write_png(path.string(), image.bytes.data(), image.width, image.height);
+}
+
+std::optional<std::string> save_picture_png(const std::filesystem::path& path, const Picture& picture) {
+  // One 32-bit value per pixel with red in the lowest byte: in little-endian memory, RGBA bytes.
+  static_assert(std::endian::native == std::endian::little);
+  return write_png(path.string(), reinterpret_cast<const std::uint8_t*>(picture.rgba.data()), picture.width,
+                   picture.height);
 }
 
 }  // namespace velkor

@@ -30,7 +30,9 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-// Fails with "the picture has no pixels" when the picture holds fewer pixels than its size says.
+// Whether the picture holds at least as many pixels as its size says, and some.
+bool picture_has_pixels(const Picture& picture);
+// Fails with "the picture has no pixels" when it has none (picture_has_pixels).
 std::variant<RgbaBytes, std::string> picture_to_rgba(const Picture& picture);
 
 // A named region of the last frame, or four numbers x,y,w,h in pixels, clamped to the window.
@@ -49,5 +51,8 @@ RgbaBytes cut_rgba(const RgbaBytes& image, const PixelRect& rect);
 
 // None on success, else the encoder's or the system's reason.
 std::optional<std::string> save_png_file(const std::filesystem::path& path, const RgbaBytes& image);
+// The same for a whole picture that has pixels, read where it lies: a window-sized copy would
+// only add to the peak.
+std::optional<std::string> save_picture_png(const std::filesystem::path& path, const Picture& picture);
 
 }  // namespace velkor

@@ -39,8 +39,8 @@ TextMeasure ImGuiMathFonts::measure(std::string_view text, std::string_view fami
   return out;
 }
 
-ImGuiMathFonts window_math_fonts() {
-  return ImGuiMathFonts([](FontFamily family, float size) { return gui_font(family, size); });
+ImGuiMathFonts window_math_fonts(const FontSet& fonts) {
+  return ImGuiMathFonts([&fonts](FontFamily family, float size) { return fonts.font(family, size); });
 }
 
 // [2] An atlas of its own

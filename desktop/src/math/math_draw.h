@@ -37,8 +37,8 @@ class ImGuiMathFonts : public MathFonts {
   FontPicker picker_;
 };
 
-// The fonts of the window: the families install_fonts baked into the current context's atlas.
-ImGuiMathFonts window_math_fonts();
+// The fonts of the window (its context's set, which must outlive the measures).
+ImGuiMathFonts window_math_fonts(const FontSet& fonts);
 
 // An atlas of the math families and the proportional family at the formula and condition
 // sizes, built without a GUI context, for layouts with no window (the self-test, tests).

@@ -4,9 +4,12 @@
 #include "picture.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "whole_file.h"
@@ -180,26 +183,89 @@ std::uint64_t pixel_digest(const std::uint8_t* bytes, std::size_t size) {
 
 namespace {
 
-cairo_status_t append_chunk(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
+// What the encoder says when it fails, kept for the caller.
+struct PngOutput {
+  std::string bytes;
+  char error[200] = "";
+};
+
+void append_png(png_structp png, png_bytep data, png_size_t length) {
+  // No exception may pass through the encoder: a failure is reported its own way.
+  bool stored = true;
+  try {
+    static_cast<PngOutput*>(png_get_io_ptr(png))->bytes.append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    stored = false;
+  }
+  if (!stored) png_error(png, "not enough memory for the picture");
+}
+
+void flush_png(png_structp) {}
+
+[[noreturn]] void fail_png(png_structp png, png_const_charp message) {
+  auto* out = static_cast<PngOutput*>(png_get_error_ptr(png));
+  std::snprintf(out->error, sizeof out->error, "%s", message ? message : "the PNG encoder failed");
+  png_longjmp(png, 1);
+}
+
+void ignore_png_warning(png_structp, png_const_charp) {}
+
+// The bytes of a row as the file holds them: colours of a premultiplied pixel divided by its
+// alpha (the frames of the painter are premultiplied), a fully transparent pixel all zero. An
+// opaque pixel stays as it is.
+const std::uint8_t* straight_row(const std::uint8_t* row, std::uint32_t width, std::uint8_t* scratch) {
+  bool opaque = true;
+  for (std::uint32_t x = 0; x < width && opaque; ++x) opaque = row[x * 4 + 3] == 255;
+  if (opaque) return row;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    const std::uint8_t* in = row + x * 4;
+    std::uint8_t* out = scratch + x * 4;
+    const unsigned alpha = in[3];
+    for (int c = 0; c < 3; ++c) out[c] = alpha == 0 ? 0 : static_cast<std::uint8_t>((in[c] * 255u + alpha / 2) / alpha);
+    out[3] = static_cast<std::uint8_t>(alpha);
+  }
+  return scratch;
+}
+
+// Nothing in here may need destroying: a failure jumps out of the encoder past it.
+bool encode_png(PngOutput& out, const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height,
+                std::uint8_t* scratch) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, fail_png, ignore_png_warning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_set_write_fn(png, &out, append_png, flush_png);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  // Window pictures are large fields of one colour with text: unfiltered rows at a low level
+  // come out no larger than the encoder's defaults at a quarter of the time or less.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  const std::size_t stride = std::size_t{width} * 4;
+  for (std::uint32_t y = 0; y < height; ++y)
+    png_write_row(png, const_cast<png_bytep>(straight_row(rgba + y * stride, width, scratch)));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
 
 // The picture is encoded in memory and written whole, so a full disk never leaves a PNG that does
-// not decode, nor destroys a good one that was there.
+// not decode, nor destroys a good one that was there. Rows are read where they lie: no copy of
+// the picture is made.
 std::optional<std::string> write_png(const std::string& path, const std::uint8_t* rgba, std::uint32_t width,
                                      std::uint32_t height) {
-  std::vector<std::uint8_t> argb(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
-  swap_red_blue(argb.data(), argb.size());
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      argb.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height), static_cast<int>(width) * 4);
-  std::string png;
-  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, append_chunk, &png);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) return std::string(cairo_status_to_string(status));
-  return tq::write_whole_file(path, png);
+  if (width == 0 || height == 0) return std::string("the picture has no pixels");
+  PngOutput out;
+  std::vector<std::uint8_t> scratch(std::size_t{width} * 4);
+  if (!encode_png(out, rgba, width, height, scratch.data()))
+    return std::string(out.error[0] ? out.error : "the PNG encoder could not start");
+  return tq::write_whole_file(path, out.bytes);
 }
 
 }  // namespace velkor

@@ -3,8 +3,12 @@
 
 #include <imgui.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include <embed/font_bold.h>
 #include <embed/font_mono.h>
@@ -42,6 +46,16 @@ const FontFace* find_font_face(std::string_view key) {
   for (const FontFace& face : font_faces())
     if (face.key == key) return &face;
   return nullptr;
+}
+
+void release_face_pages(const FontFace& face) {
+  // Only whole pages inside the face: the bytes either side belong to others.
+  const std::string_view bytes = face.bytes();
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+  const std::uintptr_t first = (begin + page - 1) / page * page;
+  const std::uintptr_t last = (begin + bytes.size()) / page * page;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 // [2] Families
@@ -226,46 +240,85 @@ void build_font_atlas(ImFontAtlas& atlas) {
     config.FontDataOwnedByAtlas = false;
   }
   atlas.ClearInputData();
+  for (const FontFace& face : font_faces()) release_face_pages(face);
 }
 
-FontSet FontSet::from_atlas(ImFontAtlas* atlas) {
-  FontSet set;
-  const auto sizes = baked_sizes();
-  if (!atlas || atlas->Fonts.Size != static_cast<int>(sizes.size())) return set;
-  // The atlas holds the fonts in the order of baked_sizes() (their names went with the input
-  // data), each at its size times one pixels-per-point.
-  const float ppp = atlas->Fonts[0]->FontSize / sizes[0].size;
-  if (!(ppp > 0)) return set;
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    ImFont* font = atlas->Fonts[static_cast<int>(i)];
-    if (font->FontSize != pixel_size(sizes[i].size, ppp)) return FontSet();
-    set.baked_.push_back({sizes[i].family, sizes[i].size, font});
+namespace {
+
+// Of the entries of `family`, the smallest at least `size` points, else the largest; nullptr
+// when the family has none.
+template <class Sized>
+const Sized* best_size(std::span<const Sized> entries, FontFamily family, float size) {
+  const Sized* best = nullptr;
+  for (const Sized& entry : entries) {
+    if (entry.family != family) continue;
+    bool better = !best || (best->size < size ? entry.size > best->size : entry.size >= size && entry.size < best->size);
+    if (better) best = &entry;
   }
-  set.atlas_ = atlas;
-  set.pixels_per_point_ = ppp;
-  return set;
+  return best;
+}
+
+bool holds(std::span<const BakedSize> sizes, const BakedSize& size) {
+  return std::find(sizes.begin(), sizes.end(), size) != sizes.end();
+}
+
+}  // namespace
+
+BakedSize size_to_bake(FontFamily family, float size) {
+  const BakedSize* best = best_size(baked_sizes(), family, size);
+  return best ? *best : BakedSize{family, size};
 }
 
 ImFont* FontSet::font(FontFamily family, float size) const {
-  const BakedFont* best = nullptr;
-  for (const BakedFont& baked : baked_) {
-    if (baked.family != family) continue;
-    bool better = !best || (best->size < size ? baked.size > best->size : baked.size >= size && baked.size < best->size);
-    if (better) best = &baked;
-  }
-  return best ? best->font : nullptr;
+  const std::span<const BakedFont> baked(baked_);
+  const BakedSize* wanted = best_size(baked_sizes(), family, size);
+  if (!wanted) return nullptr;
+  for (const BakedFont& entry : baked)
+    if (entry.family == wanted->family && entry.size == wanted->size) return entry.font;
+  if (wanted_ && !holds(asked_, *wanted) && !holds(*wanted_, *wanted)) wanted_->push_back(*wanted);
+  const BakedFont* stand_in = best_size(baked, family, size);
+  if (!stand_in) stand_in = best_size(baked, FontFamily::proportional, size);
+  return stand_in ? stand_in->font : nullptr;
 }
 
-FontSet bake_fonts(ImFontAtlas& atlas, float pixels_per_point) {
+std::vector<BakedSize> FontSet::sizes_in_use() const {
+  std::vector<BakedSize> sizes = asked_;
+  if (wanted_)
+    for (const BakedSize& size : *wanted_)
+      if (!holds(sizes, size)) sizes.push_back(size);
+  return sizes;
+}
+
+FontSet bake_font_sizes(ImFontAtlas& atlas, float pixels_per_point, std::span<const BakedSize> sizes,
+                        bool on_first_use) {
   if (!(pixels_per_point > 0)) pixels_per_point = 1;
   atlas.Clear();
+  // Rows only as many as the glyphs fill: a power-of-two height would leave up to half the
+  // texture empty.
+  atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   // Two horizontal samples a texel keep small text smooth at one pixel a point; at two or more
   // pixels a point the glyphs are large enough without, and the atlas stays a quarter the size.
   const int oversample = pixels_per_point >= 2 ? 1 : 2;
-  for (const BakedSize& baked : baked_sizes())
-    add_font_family(atlas, baked.family, pixel_size(baked.size, pixels_per_point), oversample);
+  FontSet set;
+  std::vector<std::pair<BakedSize, ImFont*>> added;
+  // In the table's order, whatever order they were asked in, so an atlas is the same for the
+  // same sizes.
+  for (const BakedSize& baked : baked_sizes()) {
+    if (!holds(sizes, baked)) continue;
+    set.asked_.push_back(baked);
+    if (ImFont* font = add_font_family(atlas, baked.family, pixel_size(baked.size, pixels_per_point), oversample))
+      added.push_back({baked, font});
+  }
   build_font_atlas(atlas);
-  return FontSet::from_atlas(&atlas);
+  for (const auto& [baked, font] : added) set.baked_.push_back({baked.family, baked.size, font});
+  set.atlas_ = &atlas;
+  set.pixels_per_point_ = pixels_per_point;
+  if (on_first_use) set.wanted_ = std::make_shared<std::vector<BakedSize>>();
+  return set;
+}
+
+FontSet bake_fonts(ImFontAtlas& atlas, float pixels_per_point) {
+  return bake_font_sizes(atlas, pixels_per_point, baked_sizes(), false);
 }
 
 StandaloneFonts::StandaloneFonts(float pixels_per_point) : atlas_(IM_NEW(ImFontAtlas)()) {
@@ -276,22 +329,33 @@ StandaloneFonts::StandaloneFonts(float pixels_per_point) : atlas_(IM_NEW(ImFontA
 
 StandaloneFonts::~StandaloneFonts() { IM_DELETE(atlas_); }
 
-void install_fonts(ImGuiContext* context, float pixels_per_point) {
+namespace {
+
+FontSet install_sizes(ImGuiContext* context, float pixels_per_point, std::vector<BakedSize> sizes, bool on_first_use) {
+  const TextStyleEntry& body = text_style(TextStyle::body);
+  const BakedSize body_size = size_to_bake(body.family, body.size);
+  if (!holds(sizes, body_size)) sizes.push_back(body_size);
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context);
   ImGuiIO& io = ImGui::GetIO();
-  const FontSet fonts = bake_fonts(*io.Fonts, pixels_per_point);
+  FontSet fonts = bake_font_sizes(*io.Fonts, pixels_per_point, sizes, on_first_use);
   // Layout is in points: glyphs baked at pixels draw scaled back by the pixels-per-point.
   io.FontGlobalScale = 1.0f / fonts.pixels_per_point();
-  io.FontDefault = fonts.font(FontFamily::proportional, text_style(TextStyle::body).size);
+  io.FontDefault = fonts.font(body.family, body.size);
   ImGui::SetCurrentContext(previous);
+  return fonts;
+}
+
+}  // namespace
+
+FontSet install_fonts(ImGuiContext* context, float pixels_per_point) {
+  return install_sizes(context, pixels_per_point, {baked_sizes().begin(), baked_sizes().end()}, false);
+}
+
+FontSet install_fonts_on_use(ImGuiContext* context, float pixels_per_point, std::span<const BakedSize> sizes) {
+  return install_sizes(context, pixels_per_point, {sizes.begin(), sizes.end()}, true);
 }
 
 void install_fonts(WindowContext& context) { context.install_fonts(); }
-
-ImFont* gui_font(FontFamily family, float size) {
-  if (!ImGui::GetCurrentContext()) return nullptr;
-  return FontSet::from_atlas(ImGui::GetIO().Fonts).font(family, size);
-}
 
 }  // namespace velkor

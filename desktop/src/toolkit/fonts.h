@@ -3,6 +3,7 @@
 // The SVG rasteriser's font sets live in fonts_svg.h.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -23,6 +24,10 @@ struct FontFace {
 std::span<const FontFace> font_faces();
 // The face registered under key; nullptr for an unknown key.
 const FontFace* find_font_face(std::string_view key);
+// Lets go of the memory that the face's bytes took when they were read. The bytes are part of
+// the program file and come back from it when next read, so a face read once (to bake glyphs or
+// copy it) costs no memory afterwards.
+void release_face_pages(const FontFace& face);
 
 // Stands for the toolkit's own built-in face in a family's list.
 inline constexpr std::string_view toolkit_face_key = "toolkit";
@@ -44,8 +49,8 @@ const ImWchar* family_glyph_ranges(FontFamily family);
 // Adds one family's faces, merged into one font of `pixels` pixels, without copying the embedded
 // bytes; nullptr when no face could be added. Build the atlas with build_font_atlas.
 ImFont* add_font_family(ImFontAtlas& atlas, FontFamily family, float pixels, int oversample);
-// Bakes the glyphs of every font added and lets go of the faces. The atlas keeps its one-channel
-// texture; nothing converts it to 32-bit pixels.
+// Bakes the glyphs of every font added and lets go of the faces and of their pages. The atlas
+// keeps its one-channel texture; nothing converts it to 32-bit pixels.
 void build_font_atlas(ImFontAtlas& atlas);
 
 // [3] Baked fonts
@@ -62,34 +67,54 @@ struct BakedFont {
 struct BakedSize {
   FontFamily family;
   float size;
+  bool operator==(const BakedSize&) const = default;
 };
 std::span<const BakedSize> baked_sizes();
+// The size of baked_sizes() that draws `family` at `size` points: the smallest at least that
+// size, else the largest.
+BakedSize size_to_bake(FontFamily family, float size);
 
 // The baked fonts of one atlas. Looking a font up needs no GUI context, so text can be measured
 // on an atlas alone (the formula typesetter's checks run without a window).
+//
+// A set baked on first use holds only the sizes drawn so far. Asked for another, it notes the
+// size as wanted and lends the nearest baked font of the family (else of the proportional
+// family); the window bakes the wanted sizes before its next frame and does not show the frame
+// that borrowed. Copies of a set share its notes, so such a set stays on one thread (the
+// window's); a set with every size baked can be read from any.
 class FontSet {
  public:
   FontSet() = default;
-  // The set of an atlas that bake_fonts filled; empty when the atlas holds something else.
-  static FontSet from_atlas(ImFontAtlas* atlas);
 
-  // The baked font of `family` best suited to drawing at `size` points: the smallest at least
-  // that size, else the largest. nullptr for an empty set.
+  // The baked font of `family` for drawing at `size` points (size_to_bake's), or a stand-in as
+  // above. nullptr for an empty set.
   ImFont* font(FontFamily family, float size) const;
   float pixels_per_point() const { return pixels_per_point_; }
   ImFontAtlas* atlas() const { return atlas_; }
   const std::vector<BakedFont>& baked() const { return baked_; }
   bool empty() const { return baked_.empty(); }
+  // Whether a lookup asked for a size this set lacks.
+  bool wants_sizes() const { return wanted_ && !wanted_->empty(); }
+  // The sizes this set was baked with and those wanted since: what the next bake should hold.
+  std::vector<BakedSize> sizes_in_use() const;
 
  private:
+  friend FontSet bake_font_sizes(ImFontAtlas& atlas, float pixels_per_point, std::span<const BakedSize> sizes,
+                                 bool on_first_use);
   ImFontAtlas* atlas_ = nullptr;
   float pixels_per_point_ = 1;
   std::vector<BakedFont> baked_;
+  std::vector<BakedSize> asked_;  // what the bake was given, a size no face could draw among them
+  std::shared_ptr<std::vector<BakedSize>> wanted_;  // none: every size is baked
 };
 
 // Clears the atlas, bakes every family at its sizes times pixels_per_point and builds it. The
 // atlas reads the embedded bytes in place and lets go of them once the glyphs are baked.
 FontSet bake_fonts(ImFontAtlas& atlas, float pixels_per_point);
+// The same for `sizes` only (sizes outside baked_sizes() are left out); with `on_first_use`
+// the set notes the other sizes as they are asked for.
+FontSet bake_font_sizes(ImFontAtlas& atlas, float pixels_per_point, std::span<const BakedSize> sizes,
+                        bool on_first_use);
 
 // An atlas of its own with every family baked, for measuring text without a window.
 class StandaloneFonts {
@@ -107,15 +132,14 @@ class StandaloneFonts {
 
 // Bakes every family into the context's atlas at the given pixels-per-point, scales drawing back
 // to points, and makes the body style the default font.
-void install_fonts(ImGuiContext* context, float pixels_per_point = 1);
+FontSet install_fonts(ImGuiContext* context, float pixels_per_point = 1);
+// The same with `sizes` baked now and the others on first use (the body style's always).
+FontSet install_fonts_on_use(ImGuiContext* context, float pixels_per_point, std::span<const BakedSize> sizes);
 
 class WindowContext;
-// The same for a window, at its pixels-per-point; the window bakes again when that changes.
+// The window's fonts at its pixels-per-point, baked on first use; the window bakes again when
+// that changes.
 void install_fonts(WindowContext& context);
-
-// The baked font of `family` for `size` points from the current context's atlas; nullptr
-// before install_fonts. Draw it at `size`: the toolkit scales the glyphs.
-ImFont* gui_font(FontFamily family, float size);
 
 // "proportional", "monospace", "bold", "math", "math-it", "math-bf"; none for other names.
 std::optional<FontFamily> font_family_from_name(std::string_view name);

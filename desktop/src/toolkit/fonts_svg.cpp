@@ -47,6 +47,7 @@ std::string face_file(std::string_view key) {
     }
     done += static_cast<std::size_t>(n);
   }
+  release_face_pages(*face);
   // The descriptor stays open for the life of the process: the fonts are read through it.
   std::string path = "/proc/self/fd/" + std::to_string(fd);
   files.emplace(key, path);

@@ -332,6 +332,10 @@ void opengl_es_hints() {
   glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  // Nothing is drawn with a depth or stencil test: a window-sized buffer for them would be
+  // memory for nothing.
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
 }
 
 PainterOrError make_gl_painter(GLFWwindow* window) {

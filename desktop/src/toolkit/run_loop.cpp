@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
+#include <string_view>
 
 namespace velkor {
 
@@ -151,6 +153,41 @@ std::vector<InputEvent> split_at_conflict(std::vector<InputEvent>& events) {
   return rest;
 }
 
+// Whether the frame's input can change what the widgets show. A pointer that leaves when it is
+// already gone cannot: an automated run reports it every frame, and following each such frame
+// with another would keep its window drawing for ever.
+bool changes_something(const RawInput& input, const ImGuiIO& io) {
+  if (!input.hovered_files.empty() || !input.dropped_files.empty()) return true;
+  const bool pointer_gone = !ImGui::IsMousePosValid(&io.MousePos);
+  for (const InputEvent& event : input.events) {
+    if (!std::holds_alternative<PointerGone>(event) || !pointer_gone) return true;
+  }
+  return false;
+}
+
+// A digest of what a frame paints: its draw lists with their textures, the clear colour and the
+// framebuffer's size, and how many images the texture store has loaded.
+std::uint64_t frame_look(const ImDrawData& data, ImVec4 clear, ImVec2 framebuffer, std::uint64_t texture_loads) {
+  std::uint64_t look = 0;
+  auto mix = [&look](const void* bytes, std::size_t size) {
+    const std::size_t h = std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(bytes), size));
+    look = (look ^ h) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+  };
+  const float shape[] = {clear.x, clear.y, clear.z, clear.w, framebuffer.x, framebuffer.y,
+                         data.DisplayPos.x, data.DisplayPos.y, data.DisplaySize.x, data.DisplaySize.y,
+                         data.FramebufferScale.x, data.FramebufferScale.y};
+  mix(shape, sizeof shape);
+  mix(&texture_loads, sizeof texture_loads);
+  mix(&data.CmdListsCount, sizeof data.CmdListsCount);
+  for (int i = 0; i < data.CmdListsCount; ++i) {
+    const ImDrawList& list = *data.CmdLists[i];
+    mix(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.size_in_bytes()));
+    mix(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.size_in_bytes()));
+    mix(list.CmdBuffer.Data, static_cast<std::size_t>(list.CmdBuffer.size_in_bytes()));
+  }
+  return look;
+}
+
 }  // namespace
 
 void prepare_gui_context(WindowContext& context, float native_pixels_per_point) {
@@ -178,7 +215,10 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   context.set_native_pixels_per_point(platform.native_pixels_per_point());
   if (context.fonts_outdated() || context.fonts().empty()) context.install_fonts();
   // The application may have baked them itself, before its first frame.
-  if (context.take_unsent_fonts()) platform.fonts_changed();
+  if (context.take_unsent_fonts()) {
+    platform.fonts_changed();
+    context.painted_look().reset();
+  }
   const float ppp = context.pixels_per_point();
   const ImVec2 pixels = platform.framebuffer_size();
   const Rect screen{{0, 0}, {pixels.x / ppp, pixels.y / ppp}};
@@ -199,10 +239,11 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   io.DeltaTime = last_time < 0 ? 1.0f / 60 : static_cast<float>(std::max(input.time - last_time, 1e-4));
   last_time = input.time;
   FrameOutcome outcome;
+  const bool news = changes_something(input, io);
   outcome.follow_up = feed_input(io, context, input);
   // A frame with input is followed by one more, so hover and press looks settle; the first
   // frame is followed by one so that windows that fit their content can measure it.
-  if (has_events(input) || number == 0 || !carried.empty()) outcome.follow_up = true;
+  if (news || number == 0 || !carried.empty()) outcome.follow_up = true;
 
   context.begin_frame(std::move(input), shown);
   platform.new_frame();
@@ -212,15 +253,29 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   frame.renderer = platform.renderer();
   app.update(context, frame);
   ImGui::Render();
-  platform.render(ImGui::GetDrawData(), app.clear_color(context));
-
-  // The picture is of the frame just painted, taken before any other command changes the window;
-  // it reaches the application as input of the next frame.
   const std::vector<ViewportCommand> commands = context.take_viewport_commands();
   const bool screenshot = std::any_of(commands.begin(), commands.end(), [](const ViewportCommand& c) {
     return std::holds_alternative<TakeScreenshot>(c);
   });
-  if (screenshot) {
+  // A frame that drew text with fonts lent for sizes not baked yet is not shown: the sizes are
+  // baked and the frame drawn again at once, so no picture, on screen or taken, holds lent text.
+  const bool lent_fonts = context.fonts().wants_sizes();
+  // A frame that would paint what the window shows already is not painted again, unless a
+  // picture of it is asked for: frames that wait for the window to settle cost next to nothing.
+  const ImVec4 clear = app.clear_color(context);
+  const std::uint64_t look =
+      frame_look(*ImGui::GetDrawData(), clear, platform.framebuffer_size(), context.textures().loads());
+  const bool paint = !lent_fonts && (screenshot || context.painted_look() != look);
+  if (paint) {
+    platform.render(ImGui::GetDrawData(), clear);
+    context.painted_look() = look;
+  }
+
+  // The picture is of the frame just painted, taken before any other command changes the window;
+  // it reaches the application as input of the next frame.
+  if (screenshot && !paint) {
+    context.send_viewport_command(TakeScreenshot{});
+  } else if (screenshot) {
     if (auto picture = platform.read_picture()) {
       context.carried_events().push_back(ScreenshotEvent{std::move(picture)});
       outcome.follow_up = true;
@@ -230,7 +285,8 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
     if (std::holds_alternative<CloseWindow>(command)) outcome.close = true;
     if (const auto* size = std::get_if<SetInnerSize>(&command)) platform.set_inner_size(size->width, size->height);
   }
-  platform.present();
+  if (lent_fonts) outcome.follow_up = true;
+  if (paint) platform.present();
   if (auto text = context.take_clipboard_output()) platform.set_clipboard(*text);
   platform.set_cursor(ImGui::GetMouseCursor());
   context.textures().release_pending();

@@ -76,6 +76,7 @@ TextureStore::~TextureStore() {
 
 TextureHandle TextureStore::load(const std::string& name, const RgbaImage& image) {
   const bool well_formed = image.rgba.size() >= static_cast<std::size_t>(image.width) * image.height * 4;
+  ++loads_;
   ImTextureID id = well_formed ? backend_.create(image) : nullptr;
   const ImVec2 size(static_cast<float>(image.width), static_cast<float>(image.height));
   if (auto found = by_name_.find(name); found != by_name_.end()) {

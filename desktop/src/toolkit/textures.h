@@ -87,11 +87,15 @@ class TextureStore {
   void release_pending();
   // Textures alive (loaded, not yet released).
   std::size_t live_count() const;
+  // Images loaded so far. A renderer may hand a released texture's id to a new one, so the same
+  // draw commands can show other pixels after a load.
+  std::uint64_t loads() const { return loads_; }
 
  private:
   TextureBackend& backend_;
   std::shared_ptr<detail::TextureShared> shared_;
   std::map<std::string, std::weak_ptr<detail::TextureEntry>> by_name_;
+  std::uint64_t loads_ = 0;
 };
 
 }  // namespace velkor

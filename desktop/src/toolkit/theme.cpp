@@ -98,9 +98,9 @@ const TextStyleEntry& text_style(TextStyle style) {
   return text_styles()[1];
 }
 
-ImFont* text_style_font(TextStyle style) {
+ImFont* text_style_font(const FontSet& fonts, TextStyle style) {
   const TextStyleEntry& entry = text_style(style);
-  return gui_font(entry.family, entry.size);
+  return fonts.font(entry.family, entry.size);
 }
 
 const SpacingSettings& spacing_settings() {

@@ -103,8 +103,8 @@ struct TextStyleEntry {
 };
 std::span<const TextStyleEntry> text_styles();
 const TextStyleEntry& text_style(TextStyle style);
-// The baked font of a text style in the current context; nullptr before install_fonts.
-ImFont* text_style_font(TextStyle style);
+// The baked font of a text style in `fonts`.
+ImFont* text_style_font(const FontSet& fonts, TextStyle style);
 
 struct ScrollSettings {
   bool floating = true;

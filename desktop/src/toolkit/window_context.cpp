@@ -147,8 +147,8 @@ void WindowContext::install_fonts() {
   }
   fonts_outdated_ = false;
   fonts_unsent_ = true;
-  velkor::install_fonts(gui, pixels_per_point());
-  fonts_ = FontSet::from_atlas(gui->IO.Fonts);
+  // The sizes drawn so far and those the last frame asked for; the body style's at first.
+  fonts_ = install_fonts_on_use(gui, pixels_per_point(), fonts_.sizes_in_use());
 }
 
 bool WindowContext::take_unsent_fonts() {

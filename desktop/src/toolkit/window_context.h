@@ -122,9 +122,10 @@ class WindowContext {
 
   // [8] Fonts
 
+  // Sizes a frame asks for that are not baked yet are baked before the next frame (fonts.h).
   const FontSet& fonts() const { return fonts_; }
-  // Bakes the fonts at the current pixels-per-point into the GUI context's atlas; during a frame,
-  // before the next frame.
+  // Bakes the sizes in use at the current pixels-per-point into the GUI context's atlas; during a
+  // frame, before the next frame.
   void install_fonts();
 
   // [9] Textures
@@ -154,7 +155,11 @@ class WindowContext {
   void end_frame();
   std::vector<ViewportCommand> take_viewport_commands();
   std::optional<std::string> take_clipboard_output();
-  bool fonts_outdated() const { return fonts_outdated_; }
+  // Whether the fonts must be baked again before the next frame: a new pixels-per-point, or
+  // sizes the last frame asked for.
+  bool fonts_outdated() const { return fonts_outdated_ || fonts_.wants_sizes(); }
+  // A digest of what the window shows now (the last frame painted); none before the first.
+  std::optional<std::uint64_t>& painted_look() { return painted_look_; }
   // Whether fonts were baked (by the loop or by the application) since the renderer last made
   // their texture; clears the mark.
   bool take_unsent_fonts();
@@ -185,6 +190,7 @@ class WindowContext {
   float zoom_factor_ = 1;
   bool fonts_outdated_ = false;
   bool fonts_unsent_ = false;
+  std::optional<std::uint64_t> painted_look_;
   ThemePreference theme_preference_ = ThemePreference::system;
   std::array<StyleRecord, 2> styles_;
   FontSet fonts_;

@@ -58,7 +58,10 @@ ImVec2 WindowlessPlatform::framebuffer_size() {
   return ImVec2(std::round(width_ * native_ppp_), std::round(height_ * native_ppp_));
 }
 
-void WindowlessPlatform::render(ImDrawData*, ImVec4 clear_color) { clear_ = clear_color; }
+void WindowlessPlatform::render(ImDrawData*, ImVec4 clear_color) {
+  clear_ = clear_color;
+  ++paints_;
+}
 
 std::shared_ptr<const Picture> WindowlessPlatform::read_picture() {
   const ImVec2 size = framebuffer_size();

@@ -52,6 +52,8 @@ class WindowlessPlatform : public WindowPlatform {
   std::uint64_t wakes() const;
   ImGuiMouseCursor cursor() const { return cursor_; }
   ImVec4 last_clear_color() const { return clear_; }
+  // Frames painted so far.
+  std::uint64_t paints() const { return paints_; }
 
  private:
   mutable std::mutex mutex_;
@@ -61,6 +63,7 @@ class WindowlessPlatform : public WindowPlatform {
   bool woken_ = false;
   bool close_ = false;
   std::uint64_t waits_ = 0, wakes_ = 0;
+  std::uint64_t paints_ = 0;
   float width_, height_, native_ppp_;
   std::string clipboard_;
   ImGuiMouseCursor cursor_ = ImGuiMouseCursor_Arrow;

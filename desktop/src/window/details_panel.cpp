@@ -29,7 +29,7 @@ TextSpec heading_spec(const Palette& palette) { return TextSpec{FontFamily::bold
 }  // namespace
 
 void paint_formula(Ui& ui, const CapData& cap, Color32 colour) {
-  const math::ImGuiMathFonts fonts = math::window_math_fonts();
+  const math::ImGuiMathFonts fonts = math::window_math_fonts(ui.context->fonts());
   const float width = available_width(ui);
   if (auto lines = math::formula_lines(fonts, cap.math, width, colour)) {
     for (const math::FormulaLine& line : *lines) place_line(ui, fonts, line, colour);
@@ -43,7 +43,7 @@ void paint_formula(Ui& ui, const CapData& cap, Color32 colour) {
 
 void paint_conditions(Ui& ui, Color32 colour, Color32 accent, const std::optional<tq::json::Value>& tree,
                       const tq::json::Value& condition) {
-  const math::ImGuiMathFonts fonts = math::window_math_fonts();
+  const math::ImGuiMathFonts fonts = math::window_math_fonts(ui.context->fonts());
   label(ui, "\u2022", TextSpec{FontFamily::proportional, 0, accent});
   if (auto line = math::condition_line(fonts, tree, available_width(ui), colour)) {
     place_line(ui, fonts, *line, colour);

@@ -56,7 +56,7 @@ Response kicker_label(Ui& ui, Color32 color, std::string_view text) {
 }
 
 Rect prose_label(Ui& ui, std::string_view text, float size, Color32 color, bool one_line) {
-  const math::ImGuiMathFonts fonts = math::window_math_fonts();
+  const math::ImGuiMathFonts fonts = math::window_math_fonts(ui.context->fonts());
   const float width = std::max(available_width(ui), 1.0f);
   const math::ProseText prose = math::layout_prose(fonts, text, size, color, width, one_line);
   const Rect rect = allocate(ui, ImVec2(prose.width, prose.height));
