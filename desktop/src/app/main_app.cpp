@@ -227,10 +227,8 @@ void update_app_core(MainApp& app, WindowContext& context, WindowFrame&) {
 
 void MainAppWindow::update(WindowContext& context, WindowFrame& frame) {
   // Nothing of the warm-up is needed to draw the first frame: it starts beside the second, which
-  // always follows the first. It is there so that a person's first question finds the engine
-  // loaded; an automated run loads it when one of its steps first needs it, and a run that never
-  // asks (a screenshot of the home page) does without its time and memory.
-  if (!warm_up_started && frame.number >= 1 && !app.input_locked) {
+  // always follows the first.
+  if (!warm_up_started && frame.number >= 1) {
     warm_up_started = true;
     spawn_detached_thread(&warm_up_engine);
   }

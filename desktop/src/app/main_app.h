@@ -238,8 +238,8 @@ class MainAppWindow final : public WindowApp {
 };
 
 // Builds the record for a window run: fonts, zoom, theme, the log line, the crash test, the
-// channels and the automated run, then what the options open and ask. The warm-up of a window a
-// person uses starts once the first frame is on screen.
+// channels and the automated run, then what the options open and ask. The warm-up starts once the
+// first frame is on screen.
 std::unique_ptr<MainAppWindow> create_main_app(WindowContext& context, LaunchOptions options, RendererKind renderer);
 
 // The steps of a script run with the recording around them: "record start" (its file and rate)
