@@ -93,7 +93,7 @@ awk -v k="$peak" 'BEGIN { printf "peak memory, home screenshot run: %.1f MB\n", 
 awk -v k="$idle" 'BEGIN { printf "idle window on %s: %.1f MB\n", "'"$five_figures"'", k / 1024 }'
 
 if [ -x "$index_bench" ]; then
-  "$index_bench" --benchmark_filter='BM_(LoadPackBeside|BuildReaderIndex)$' --benchmark_repetitions="$runs" \
+  "$index_bench" --benchmark_filter='BM_(LoadPackBeside|BuildReaderIndex)$' --benchmark_repetitions="$runs" --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null >"$work/index.txt"
   awk '$1 ~ /_median$/ && $3 == "ms" { t[$1] = $2 }
     END { load = t["BM_LoadPackBeside_median"]; build = t["BM_BuildReaderIndex_median"];
