@@ -58,6 +58,22 @@ TEST(AskExchangerWording, StreamsAreToldApartByTheWayTheirTemperaturesGo) {
   for (const Solved& c : cases) expect_solved(c);
 }
 
+// A port word right after a value and closing its clause ("80 °C in,") is that value's own, never
+// the next value's: outlets that cross are no contradiction, inlets that cross still are.
+TEST(AskExchangerWording, APortWordAfterAValueIsThatValuesPort) {
+  const Solved cases[] = {
+      {"Counterflow unit: oil 140 °C in, 70 °C out; water 25 °C in, 75 °C out. Find the LMTD.", "lmtd", "lmtd",
+       54.38850216508166},
+      {"counterflow, hot stream 90 °C in, 45 °C out, cold stream 30 °C in, 46 °C out, LMTD?", "lmtd", "lmtd",
+       26.94818079857231},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  EXPECT_EQ(member(tq::ask_question(tq::subject_model(), "Counterflow exchanger; hot fluid 40 °C in, 30 °C out; cold "
+                                                         "fluid 60 °C in, 70 °C out. Find the LMTD."),
+                   "outcome"),
+            "INVALID_INPUT");
+}
+
 // Each of these would be answered wrongly if the words or the values were read alone.
 TEST(AskExchangerWording, StreamsWhoseWordsAndValuesDisagreeOrAnUnnamedEndMakeTheReplyAsk) {
   const char* const questions[] = {

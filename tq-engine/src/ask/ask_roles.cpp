@@ -76,11 +76,27 @@ std::string written_symbol_before(std::span<const Token> tokens, std::size_t p) 
   return name;
 }
 
+// "80 °C in," "50 °C out;": a port word right after a value that closes its clause is that value's
+// port, and so never the port of the value written after it.
+Port port_written_after(std::span<const Token> tokens, const StatedQuantity& q) {
+  if (q.end >= tokens.size() || tokens[q.end].kind != TokenKind::Word) return Port::None;
+  if (q.end + 1 < tokens.size() && tokens[q.end + 1].kind == TokenKind::Word) return Port::None;
+  return port_of_word(tokens[q.end].text);
+}
+
+bool is_port_written_after_earlier(std::span<const Token> tokens, const std::vector<RoleOfValue>& earlier,
+                                   std::size_t at) {
+  return std::any_of(earlier.begin(), earlier.end(), [&](const RoleOfValue& r) {
+    return r.value->end == at && port_written_after(tokens, *r.value) != Port::None;
+  });
+}
+
 RoleOfValue role_of(std::span<const Token> tokens, const std::vector<RoleOfValue>& earlier, const StatedQuantity& q) {
   RoleOfValue role;
   role.value = &q;
   read_symbol_role(written_symbol_before(tokens, q.position), role);
   if (role.side != Side::None) return role;
+  role.port = port_written_after(tokens, q);
   bool light = true;  // only words that join two values of one thing so far
   for (std::size_t k = q.position; k > 0; --k) {
     const Token& t = tokens[k - 1];
@@ -98,7 +114,8 @@ RoleOfValue role_of(std::span<const Token> tokens, const std::vector<RoleOfValue
     }
     if (t.kind == TokenKind::Number) break;
     if (t.kind != TokenKind::Word) continue;
-    if (role.port == Port::None) role.port = port_of_word(t.text);
+    if (role.port == Port::None && !is_port_written_after_earlier(tokens, earlier, k - 1))
+      role.port = port_of_word(t.text);
     if (t.text == "hot" || t.text == "cold") {
       role.side = t.text == "hot" ? Side::Hot : Side::Cold;
       if (k < tokens.size() && tokens[k].kind == TokenKind::Word) role.thing = tokens[k].text;
