@@ -3,6 +3,7 @@
 // refuses, saying why), never an answer computed from a misplaced value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -314,7 +315,6 @@ TEST(AskPlacement, TheAskedPlaceIsTheSideOfTheFlowItNames) {
 TEST(AskPlacement, AReadingTheStatedValuesFitComesFirst) {
   for (const Open& c : std::vector<Open>{
            {"What is the convective heat loss from a 0.6 m² panel at 70 °C to air at 25 °C?", "newton_cooling"},
-           {"What's the pressure 4 m down in a swimming pool (water 1000 kg/m³)?", "hydrostatic_gauge_pressure"},
            {"Find the humidity ratio of air at 30 °C at sea-level pressure.", "humidity_ratio_from_relative_humidity"},
            {"laminar flow in a tube, Reynolds number based on the radius 500; what is the friction factor?",
             "laminar_friction_factor"},
@@ -348,8 +348,26 @@ TEST(AskPlacement, AQuantityNoReadingGivesIsOutOfScope) {
     expect_open(c);
 }
 
+// A pressure that says neither gauge nor absolute, where the model gives both from the same values,
+// is ambiguous between the two readings; a pressure that says which one is answered as that one.
 TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {
-  expect_refused({"Find the pressure at a depth of 7 m in sea water of density 1025 kg/m³.", "NEEDS_INPUT"});
+  for (const char* question : {
+           "Find the pressure at a depth of 7 m in sea water of density 1025 kg/m³.",
+           "How much pressure acts on a diver 12 m down in fresh water (1000 kg/m³)?",
+           "pressure 40 m below the surface of oil, density 870 kg/m3",
+           "What's the pressure 4 m down in a swimming pool (water 1000 kg/m³)?",
+       }) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), question);
+    SCOPED_TRACE(std::string(question) + " -> " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "AMBIGUOUS");
+    std::vector<std::string> named = {member(reply, "capability")};
+    if (const tq::json::Value* alts = reply.get("alternatives"); alts != nullptr && alts->as_array() != nullptr)
+      for (const tq::json::Value& a : *alts->as_array()) named.push_back(member(a, "capability"));
+    for (const char* key : {"hydrostatic_gauge_pressure", "absolute_pressure_depth"})
+      EXPECT_NE(std::find(named.begin(), named.end(), key), named.end()) << key;
+  }
+  ask_replies::expect_solved({"Find the absolute pressure at a depth of 7 m in sea water of density 1025 kg/m³.",
+                              "absolute_pressure_depth", "P", 101325.0 + 1025.0 * 9.80665 * 7.0});
   ask_replies::expect_solved({"Find the gauge pressure at a depth of 7 m in sea water of density 1025 kg/m³.",
                               "hydrostatic_gauge_pressure", "P", 1025.0 * 9.80665 * 7.0});
 }

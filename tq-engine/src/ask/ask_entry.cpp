@@ -380,6 +380,37 @@ std::string candidate_debug_line(const ReadingCandidate& c) {
   return line;
 }
 
+// "What is the pressure 15 m under water?": a gauge reading doubted only because the question says
+// neither gauge nor absolute has a twin that gives the absolute value from the same values (its own
+// further inputs all have defaults); the question is ambiguous between the two readings.
+const Relation* absolute_twin(const Pack& pack, const ReadingCandidate& best) {
+  if (!best.needs.empty() || best.unread > 0 || !best.target || best.doubts.size() != 1 ||
+      !best.doubts[0].ends_with(" may be a gauge or an absolute one"))
+    return nullptr;
+  const Relation* gauge = find_capability_record(pack.relations, best.name);
+  if (gauge == nullptr) return nullptr;
+  const auto same_symbol = [](const RelationSymbol& a, const RelationSymbol& b) {
+    return a.name == b.name && a.kind == b.kind;
+  };
+  const auto asked = std::find_if(gauge->symbols.begin(), gauge->symbols.end(),
+                                  [&](const RelationSymbol& s) { return s.name == *best.target; });
+  if (asked == gauge->symbols.end() || asked->role != "gauge") return nullptr;
+  for (const Relation& r : pack.relations) {
+    if (r.key == gauge->key || r.requires_tags != gauge->requires_tags) continue;
+    const bool has_all = std::all_of(gauge->symbols.begin(), gauge->symbols.end(), [&](const RelationSymbol& g) {
+      return std::any_of(r.symbols.begin(), r.symbols.end(), [&](const RelationSymbol& s) {
+        return same_symbol(g, s) && (&g == &*asked ? s.role == "absolute" : s.role == g.role);
+      });
+    });
+    const bool extras_defaulted = std::all_of(r.symbols.begin(), r.symbols.end(), [&](const RelationSymbol& s) {
+      return s.default_value || std::any_of(gauge->symbols.begin(), gauge->symbols.end(),
+                                            [&](const RelationSymbol& g) { return same_symbol(g, s); });
+    });
+    if (has_all && extras_defaulted) return &r;
+  }
+  return nullptr;
+}
+
 json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
                            const std::vector<ReadingCandidate>& candidates) {
   const Pack& pack = model.pack;
@@ -388,6 +419,14 @@ json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
     if (c.complete()) complete.push_back(&c);
   const ReadingCandidate& best = candidates[0];
   if (complete.empty()) {
+    if (const Relation* twin = absolute_twin(pack, best)) {
+      json::Value reply = run_capability(model, best, kReaderReading, alternatives_list(pack, std::vector<std::string>{twin->key}));
+      set_member(reply, "outcome", json::Value("AMBIGUOUS"));
+      drop_answer(reply);
+      set_member(reply, "message", json::Value("This could be " + capability_title(pack, best.name).first + " or " +
+                                               capability_title(pack, twin->key).first + ": choose one."));
+      return reply;
+    }
     if (const ReadingCandidate* rival = situation_rival(pack, candidates)) {
       json::Value reply = run_capability(model, best, kReaderReading, alternatives_list(pack, std::vector<std::string>{rival->name}));
       set_member(reply, "outcome", json::Value("AMBIGUOUS"));
