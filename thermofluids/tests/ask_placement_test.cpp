@@ -348,6 +348,26 @@ TEST(AskPlacement, AQuantityNoReadingGivesIsOutOfScope) {
     expect_open(c);
 }
 
+// A word that begins the asked quantity's own symbol ("Nu_x") is that symbol written after its name;
+// an engine's source and sink are its hot and cold reservoirs, a heat pump's source its cold one.
+TEST(AskPlacement, ASymbolOrAReservoirsRoleAfterTheAskedNameIsThatQuantitys) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Laminar flow over a flat plate, Re_x = 40000, Pr = 0.71. Find the local Nusselt number Nu_x.",
+            "flat_plate_laminar_local_nusselt", "Nux", 59.23624612559016},
+           {"A Carnot engine of efficiency 0.3 rejects heat at 300 K. What is the source temperature?",
+            "carnot_efficiency", "Th", 300.0 / 0.7},
+           {"A Carnot engine of efficiency 0.3 takes heat at 600 K. What is the sink temperature?", "carnot_efficiency",
+            "Tc", 420.0},
+           {"A Carnot heat pump with a COP of 5 delivers heat at 320 K. Find the source temperature.",
+            "carnot_cop_heat_pump", "Tc", 256.0},
+       })
+    ask_replies::expect_solved(c);
+  // Another quantity's symbol after its own name is not the formula's.
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(), "Laminar flow over a flat plate, Re_x = 40000, Pr = 0.71. Find the local Sherwood number Sh_x.");
+  EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "capability");
+}
+
 // A pressure that says neither gauge nor absolute, where the model gives both from the same values,
 // is ambiguous between the two readings; a pressure that says which one is answered as that one.
 TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {

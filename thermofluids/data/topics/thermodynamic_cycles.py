@@ -22,8 +22,9 @@ RELATIONS = [
         "equation": "eta = 1 - Tc/Th",
         "symbols": {
             "eta": dict(THERMAL_EFFICIENCY),
-            "Th": dict(HOT),
-            "Tc": dict(COLD),
+            # An engine takes its heat from the hot reservoir and rejects it to the cold one.
+            "Th": dict(HOT, desc="temperature of the hot reservoir (heat source)"),
+            "Tc": dict(COLD, desc="temperature of the cold reservoir (heat sink)"),
         },
         "assumptions": [REVERSIBLE],
         "limits": ["Tc < Th"],

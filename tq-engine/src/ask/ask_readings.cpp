@@ -1364,9 +1364,16 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     const auto it = index.label_runs.find(w);
     return it != index.label_runs.end() && it->second.kind == target->kind && it->second.role == target->role;
   };
+  // "the local Nusselt number Nu_x": a word that begins the target's own symbol is that symbol
+  // written after its name.
+  const auto begins_own_symbol = [&](const std::string& w) {
+    std::string symbol = text::to_lower(target->name);
+    std::erase(symbol, '_');
+    return w.size() >= 2 && symbol.size() > w.size() && symbol.starts_with(w);
+  };
   for (const std::string& w : terms.leftover)
     if (terms.label && !target_words.contains(w) && !is_list_word(w) && !names_own_situation(index, relation, w) &&
-        !shortens_a_word_of(w, target_words) && !inflected(w) && !own_name(w))
+        !shortens_a_word_of(w, target_words) && !inflected(w) && !own_name(w) && !begins_own_symbol(w))
       c.doubts.push_back("the asked '" + w + "' is not part of " + target->desc);
   // Values are set aside only from a reading that answers with the rest; any other reading reads
   // the question as it did without them.
