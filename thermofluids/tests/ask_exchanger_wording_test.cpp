@@ -212,6 +212,13 @@ TEST(AskExchangerWording, TwoStreamsWrittenWithTheirCapacityAndInletAreTheHotAnd
       {"Exhaust gas (C = 900 W/K) at 400 °C heats air (C = 1200 W/K) at 20 °C in a parallel-flow exchanger with "
        "UA = 600 W/K. Find the heat rate.",
        "hx_effectiveness_ntu", "Q", 134571.48424069004},
+      // a capacity rate whose name gives its side, with the temperature its stream enters at after it
+      {"Counterflow exchanger: Cc = 4000 W/K entering at 20 °C, Ch = 2000 W/K entering at 140 °C, UA = 3000 W/K. "
+       "Find the heat rate.",
+       "hx_effectiveness_ntu", "Q", 165788.4979795},
+      // a symbol asked alone after the verb names the result, one letter too
+      {"counterflow unit by eff-NTU, C = 3 kW/K at 150 C, C = 6 kW/K at 20 C, UA = 3 kW/K, determine Q",
+       "hx_effectiveness_ntu", "Q", 220246.0266265023},
   };
   for (const Solved& c : cases) expect_solved(c);
 
@@ -220,6 +227,11 @@ TEST(AskExchangerWording, TwoStreamsWrittenWithTheirCapacityAndInletAreTheHotAnd
       {"Oil (0.5 kg/s, cp = 2.1 kJ/kg·K) enters at 150 °C and heats water (0.4 kg/s, cp = 4.18 kJ/kg·K) entering at "
        "15 °C in a counterflow exchanger with UA = 1.5 kW/K. What is the outlet temperature of the water?",
        "hx_effectiveness_ntu", "Tc_out", 343.5466795999546});
+
+  // A named stream's words end at its inlet temperature: the asking sentence names the outlet's side.
+  expect_solved({"Parallel-flow unit: C_h = 800 W/K in at 200 °C, C_c = 1600 W/K in at 30 °C, UA = 1000 W/K. Cold "
+                 "outlet temperature?",
+                 "hx_effectiveness_ntu", "Tc_out", 351.1265518787874});
 
   // "exit" says outlet; the stream's words after the asked quantity say whose.
   expect_solved(
@@ -234,6 +246,9 @@ TEST(AskExchangerWording, TwoStreamsWrittenWithTheirCapacityAndInletAreTheHotAnd
       // the words call the stream that enters hotter the cold one
       "Cold water (C = 900 W/K) enters at 400 °C and hot oil (C = 1200 W/K) at 20 °C in a parallel-flow exchanger "
       "with UA = 600 W/K. Find the heat rate.",
+      // the names give the sides the other way round from the temperatures the streams enter at
+      "Counterflow exchanger: C_hot = 4000 W/K entering at 20 °C, C_cold = 2000 W/K entering at 140 °C, "
+      "UA = 3000 W/K. Find the heat rate.",
       // a temperature where a stream leaves is no inlet
       "Oil (C = 900 W/K) leaves at 90 °C and water (C = 1200 W/K) enters at 20 °C in a counterflow exchanger with "
       "UA = 600 W/K. Find the heat rate.",

@@ -22,6 +22,7 @@ struct StreamCapacity {
 
 struct WrittenStream {
   StreamCapacity capacity;
+  int named_side = 0;                     // +1 "C_hot =", -1 "C_cold =", 0 a bare "C ="
   std::optional<std::size_t> inlet;       // the position of its temperature
   std::optional<UnitReading> inlet_unit;  // and that temperature's unit
   double inlet_si = 0;
@@ -75,6 +76,17 @@ std::string name_before_value(std::span<const Token> tokens, std::size_t k) {
   return text::to_lower(tokens[k - 1].raw);
 }
 
+// "C", "C_hot", "Cc": a capacity rate's name, and the side it names (+1 hot, -1 cold, 0 none);
+// nothing for another name (a conductance "UA" has the same unit).
+std::optional<int> capacity_name_side(std::string name) {
+  std::erase(name, '_');
+  std::erase(name, ',');
+  if (name == "c") return 0;
+  if (name == "ch" || name == "chot") return 1;
+  if (name == "cc" || name == "ccold") return -1;
+  return std::nullopt;
+}
+
 // "leaves at 40 °C", "outlet 40 °C": a temperature written where a stream leaves.
 bool written_as_leaving(std::span<const Token> tokens, std::size_t k) {
   static const std::unordered_set<std::string_view> leaving = {"leaves", "leaving", "leave", "exit", "exits",
@@ -112,9 +124,11 @@ std::optional<std::vector<WrittenStream>> written_streams(const BindingWork& wor
       streams.push_back(std::move(s));
       flow.reset();
     } else if (dims_of(work.pack, "heat_capacity_rate", *unit)) {
-      // Only "C = 800 W/K": a conductance UA has the same unit.
-      if (name_before_value(tokens, k) != "c") continue;
+      // Only "C = 800 W/K" or "C_hot = 800 W/K": a conductance UA has the same unit.
+      const std::optional<int> side = capacity_name_side(name_before_value(tokens, k));
+      if (!side) continue;
       WrittenStream s;
+      s.named_side = *side;
       s.capacity.si = si;
       s.capacity.tokens = value_tokens(tokens, k, *unit);
       streams.push_back(std::move(s));
@@ -154,10 +168,16 @@ void place_written_streams(BindingWork& work) {
   if (!streams) return;
   const std::span<const Token> tokens = work.tokens;
   const bool first_hot = (*streams)[0].inlet_si > (*streams)[1].inlet_si;
+  // "C_hot = 1500 W/K in at 120 °C": a side the name gives must be the one the temperatures give.
+  for (std::size_t i = 0; i < 2; ++i)
+    if (const int named = (*streams)[i].named_side; named != 0 && (named > 0) != ((i == 0) == first_hot)) return;
   const std::size_t bounds[3] = {0, *(*streams)[0].inlet + 1, tokens.size()};
   for (std::size_t i = 0; i < 2; ++i) {
     const bool hot = (i == 0) == first_hot;
-    if (named_as_other_side(tokens, bounds[i], bounds[i + 1], hot)) return;
+    // A stream whose name gives its side ends at its inlet temperature: "Hot outlet temperature?"
+    // after it asks about the other stream.
+    const std::size_t to = (*streams)[i].named_side != 0 ? *(*streams)[i].inlet + 1 : bounds[i + 1];
+    if (named_as_other_side(tokens, bounds[i], to, hot)) return;
   }
   for (std::size_t i = 0; i < 2; ++i) {
     const WrittenStream& s = (*streams)[i];

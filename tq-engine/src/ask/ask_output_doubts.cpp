@@ -86,6 +86,17 @@ bool writes_target_symbol(std::string_view word, const std::optional<std::string
   return word == symbol || (word.size() > symbol.size() + 1 && word.starts_with(symbol) && word[symbol.size()] == '_');
 }
 
+bool asks_symbol_alone(const Context& c, const std::string& symbol) {
+  const std::size_t k = c.verb + 1;
+  if (c.verb >= c.tokens.size() || c.tokens[c.verb].kind != TokenKind::Word || !is_question_verb(c.tokens[c.verb].text) ||
+      k >= c.end || k >= c.tokens.size() || c.tokens[k].kind != TokenKind::Word)
+    return false;
+  if (normalize_word(text::to_lower(c.tokens[k].text)) != symbol) return false;
+  return k + 1 >= c.end || k + 1 >= c.tokens.size() ||
+         (c.tokens[k + 1].kind == TokenKind::Symbol &&
+          (c.tokens[k + 1].raw == "." || c.tokens[k + 1].raw == "?" || c.tokens[k + 1].raw == "!"));
+}
+
 // [2] The output's meaning has a qualifier ("cold outlet temperature") that the question omits.
 // "heat rate" is the heat transfer rate: "transfer" after "heat" tells no result apart.
 void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
@@ -95,6 +106,8 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
       std::any_of(c.question.begin(), c.question.end(),
                   [&](const std::string& w) { return writes_target_symbol(w, out.symbol); }))
     return;
+  // "find Q": a symbol asked alone right after the asking verb names its output whole, one letter too.
+  if (asks_symbol_alone(c, symbol)) return;
   // "ΔT_lm": a symbol typed from the initials of the meaning names it whole too.
   if (std::any_of(c.tokens.begin(), c.tokens.end(),
                   [&](const Token& t) { return t.kind == TokenKind::Word && typed_from_initials(t.text, out); }))
