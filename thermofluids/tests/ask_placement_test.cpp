@@ -368,6 +368,24 @@ TEST(AskPlacement, ASymbolOrAReservoirsRoleAfterTheAskedNameIsThatQuantitys) {
   EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "capability");
 }
 
+// A value followed by an aside in brackets that ends by saying it is ignored or neglected is stated
+// only to be left out; an aside that sets an idealisation ("neglecting radiation") does not drop it.
+TEST(AskPlacement, AValueSaidToBeIgnoredIsLeftOut) {
+  for (const Solved& c : std::vector<Solved>{
+           {"A 0.5 m² plate at 90 °C in air at 20 °C, h = 12 W/m²K, emissivity 0.9 (radiation neglected). Find the "
+            "convective heat loss.",
+            "newton_cooling", "q", 420.0},
+           {"A surface of 1.5 m² at 120 °C faces air at 20 °C with h = 30 W/m²K and ε = 0.7 (ignored). Find the "
+            "convective heat loss.",
+            "newton_cooling", "q", 4500.0},
+       })
+    ask_replies::expect_solved(c);
+  const tq::json::Value reply = tq::ask_question(tq::subject_model(),
+                                                 "A 0.5 m² plate at 90 °C in air at 20 °C, h = 12 W/m²K, emissivity 0.9 "
+                                                 "(neglecting radiation). Find the convective heat loss.");
+  EXPECT_NE(member(reply, "outcome"), "SOLVED") << member(reply, "capability");
+}
+
 // A pressure that says neither gauge nor absolute, where the model gives both from the same values,
 // is ambiguous between the two readings; a pressure that says which one is answered as that one.
 TEST(AskPlacement, AnUnqualifiedPressureIsNotAnsweredAsAGaugeOne) {

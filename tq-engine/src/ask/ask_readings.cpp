@@ -1045,6 +1045,19 @@ std::optional<SetAsideValue> set_aside_value(const Pack& pack, const Relation& r
   return SetAsideValue{q.text, q.dims};
 }
 
+// "ε = 0.8 (radiation to be ignored)": a value followed right away by an aside in brackets that
+// ends by saying it is ignored or neglected is stated only to be left out. ("(neglecting losses)"
+// sets an idealisation and leaves the value in.)
+bool said_to_be_ignored(std::span<const Token> tokens, const StatedQuantity& q) {
+  if (q.end >= tokens.size() || tokens[q.end].raw != "(") return false;
+  for (std::size_t k = q.end + 1; k < tokens.size() && k <= q.end + 7; ++k) {
+    if (tokens[k].raw != ")") continue;
+    const Token& last = tokens[k - 1];
+    return last.kind == TokenKind::Word && (last.text == "ignored" || last.text == "neglected");
+  }
+  return false;
+}
+
 bool per_length(std::string_view word) {
   static const std::unordered_set<std::string_view> lengths = {"length", "metre", "meter", "m",   "width",
                                                                "depth",  "span",  "foot",  "ft"};
@@ -1245,7 +1258,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   const bool groups_given = flow_groups_given(pack, relation, inputs, a);
   std::optional<WordSet> fluid_names;
   for (std::size_t i : a.open_rows) {
-    if (states_only[i]) continue;
+    if (states_only[i] || said_to_be_ignored(terms.tokens, terms.quantities[i])) continue;
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
     if (!has_place[i] && groups_given && !is_dimensionless(terms.quantities[i].dims)) continue;
     // "Oil (ρ = 900 kg/m³) ... the head loss": a density or viscosity written in the fluid's
