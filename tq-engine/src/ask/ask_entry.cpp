@@ -380,6 +380,8 @@ std::string candidate_debug_line(const ReadingCandidate& c) {
   return line;
 }
 
+namespace {
+
 // "What is the pressure 15 m under water?": a gauge reading doubted only because the question says
 // neither gauge nor absolute has a twin that gives the absolute value from the same values (its own
 // further inputs all have defaults); the question is ambiguous between the two readings.
@@ -411,6 +413,19 @@ const Relation* absolute_twin(const Pack& pack, const ReadingCandidate& best) {
   return nullptr;
 }
 
+// The reply that shows one reading and asks the user to choose between it and another.
+json::Value ambiguous_pair(const SubjectModel& model, const ReadingCandidate& shown, const std::string& other) {
+  const Pack& pack = model.pack;
+  json::Value reply = run_capability(model, shown, kReaderReading, alternatives_list(pack, std::vector<std::string>{other}));
+  set_member(reply, "outcome", json::Value("AMBIGUOUS"));
+  drop_answer(reply);
+  set_member(reply, "message", json::Value("This could be " + capability_title(pack, shown.name).first + " or " +
+                                           capability_title(pack, other).first + ": choose one."));
+  return reply;
+}
+
+}  // namespace
+
 json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
                            const std::vector<ReadingCandidate>& candidates) {
   const Pack& pack = model.pack;
@@ -419,22 +434,8 @@ json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
     if (c.complete()) complete.push_back(&c);
   const ReadingCandidate& best = candidates[0];
   if (complete.empty()) {
-    if (const Relation* twin = absolute_twin(pack, best)) {
-      json::Value reply = run_capability(model, best, kReaderReading, alternatives_list(pack, std::vector<std::string>{twin->key}));
-      set_member(reply, "outcome", json::Value("AMBIGUOUS"));
-      drop_answer(reply);
-      set_member(reply, "message", json::Value("This could be " + capability_title(pack, best.name).first + " or " +
-                                               capability_title(pack, twin->key).first + ": choose one."));
-      return reply;
-    }
-    if (const ReadingCandidate* rival = situation_rival(pack, candidates)) {
-      json::Value reply = run_capability(model, best, kReaderReading, alternatives_list(pack, std::vector<std::string>{rival->name}));
-      set_member(reply, "outcome", json::Value("AMBIGUOUS"));
-      drop_answer(reply);
-      set_member(reply, "message", json::Value("This could be " + capability_title(pack, best.name).first + " or " +
-                                               capability_title(pack, rival->name).first + ": choose one."));
-      return reply;
-    }
+    if (const Relation* twin = absolute_twin(pack, best)) return ambiguous_pair(model, best, twin->key);
+    if (const ReadingCandidate* rival = situation_rival(pack, candidates)) return ambiguous_pair(model, best, rival->name);
     const ReadingCandidate& open = open_reading(candidates);
     std::vector<std::string> others;
     for (const ReadingCandidate& c : candidates)
@@ -468,12 +469,7 @@ json::Value choose_reading(const SubjectModel& model, const ReaderIndex& index,
       f_needs_no_situation && short_of_situation_only(best) && target_kind(pack, best) == target_kind(pack, f);
   if (!open_case && f.score * kConflictFactor > best.score && !reading_conflict(pack, f, index, best))
     return run_capability(model, f, kReaderReading, {});
-  json::Value reply = run_capability(model, best, kReaderReading, alternatives_list(pack, std::vector<std::string>{f.name}));
-  set_member(reply, "outcome", json::Value("AMBIGUOUS"));
-  drop_answer(reply);
-  set_member(reply, "message", json::Value("This could be " + capability_title(pack, best.name).first + " or " +
-                                           capability_title(pack, f.name).first + ": choose one."));
-  return reply;
+  return ambiguous_pair(model, best, f.name);
 }
 
 json::Value ask_question(const SubjectModel& model, std::string_view question) {
