@@ -19,7 +19,9 @@ const fixture::IndexedFixture& fx() { return fixture::indexed_fixture(); }
 std::optional<ReadingCandidate> read(std::string_view key, std::string_view question) {
   const Relation* r = find_capability_record(fx().pack.relations, key);
   EXPECT_NE(r, nullptr) << key;
-  const QuestionTerms terms = read_question_terms(fx().pack, fx().index, tokenize_question(question));
+  // The terms keep a view of the tokens, which must outlive them.
+  const std::vector<Token> tokens = tokenize_question(question);
+  const QuestionTerms terms = read_question_terms(fx().pack, fx().index, tokens);
   LabelVocabularies labels(fx().pack);
   return read_formula(fx().pack, fx().index, *r, terms, 1.0f, labels);
 }
