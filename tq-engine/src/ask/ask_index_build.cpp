@@ -245,7 +245,7 @@ void add_label_data(ReaderIndex& index, const Pack& pack) {
       run += ' ';
       run += words[i];
     }
-    index.label_runs.try_emplace(run, label->kind, label->role);
+    index.label_runs.try_emplace(run, LabelRun{label->kind, label->role});
     index.longest_label = std::max(index.longest_label, words.size());
     WordSet*& named = named_by[{label->kind, label->role}];
     if (named == nullptr) named = &index.label_words[{label->kind, label->role}];
