@@ -16,9 +16,17 @@ const Pack& fixture_pack() {
   return pack;
 }
 
-QuestionTerms read(std::string_view question, const Pack& pack = fixture_pack()) {
+// The terms keep a view of the question's tokens, so the tokens travel with them.
+struct ReadTerms : QuestionTerms {
+  std::vector<Token> owned_tokens;
+};
+
+ReadTerms read(std::string_view question, const Pack& pack = fixture_pack()) {
   const ReaderIndex index = build_reader_index(pack);
-  return read_question_terms(pack, index, tokenize_question(question));
+  ReadTerms out;
+  out.owned_tokens = tokenize_question(question);
+  static_cast<QuestionTerms&>(out) = read_question_terms(pack, index, out.owned_tokens);
+  return out;
 }
 
 }  // namespace
@@ -44,7 +52,7 @@ TEST(TermsWordings, UnsupportedSignAndRefineRows) {
 }
 
 TEST(TermsContext, PhrasesAndStatedKindsPutTags) {
-  QuestionTerms t = read("A stone dropped on the Moon falls 20 m.");
+  ReadTerms t = read("A stone dropped on the Moon falls 20 m.");
   EXPECT_TRUE(t.context.contains("accelerated"));
   EXPECT_TRUE(t.context.contains("non_earth"));
   EXPECT_EQ(t.doubts, Words{"the wording sets which state a stated quantity belongs to"});
@@ -56,7 +64,7 @@ TEST(TermsContext, PhrasesAndStatedKindsPutTags) {
 }
 
 TEST(TermsQuantities, NumbersWithUnitsListsAndExponents) {
-  QuestionTerms t = read("Water 1000 kg/m^3 deep 12 m, 2^10 and [1, 2] at 5");
+  ReadTerms t = read("Water 1000 kg/m^3 deep 12 m, 2^10 and [1, 2] at 5");
   ASSERT_EQ(t.quantities.size(), 4u);
   EXPECT_EQ(t.quantities[0].text, "1000 kg/m^3");
   EXPECT_EQ(t.quantities[0].dims, (Dimensions{Ratio{1, 1}, Ratio{-3, 1}, {}, {}, {}, {}, {}, {}}));
@@ -70,7 +78,7 @@ TEST(TermsQuantities, NumbersWithUnitsListsAndExponents) {
 }
 
 TEST(TermsAskedLabel, LongestPhraseAmongTheAskedWords) {
-  QuestionTerms t = read("What is the gauge pressure at a depth of 12 m in a lake?");
+  ReadTerms t = read("What is the gauge pressure at a depth of 12 m in a lake?");
   ASSERT_TRUE(t.label);
   EXPECT_EQ(t.label->kind, "pressure");
   EXPECT_EQ(t.label->role, "gauge");
@@ -109,7 +117,7 @@ TEST(TermsApply, MalformedTermsReadAsEmpty) {
       "terms": {"unsupported": "percent", "context": [{"phrase": "deep"}, 5], "kind_tags": [1],
                 "role_default_tags": [""], "implied": {}}, "forms": [])J";
   const Pack pack = fixture::load_ask_fixture(reader);
-  const QuestionTerms t = read("How deep is it in percent, 3 m deep?", pack);
+  const ReadTerms t = read("How deep is it in percent, 3 m deep?", pack);
   EXPECT_EQ(t.context, WordSet{""});  // a row without a tag text puts the empty tag
   EXPECT_EQ(t.doubts, Words{"the wording sets which state a stated quantity belongs to"});
 }
