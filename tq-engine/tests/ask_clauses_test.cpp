@@ -97,6 +97,17 @@ TEST(AskedPart, GetAsksAsACommandOrAsThePurposeOfAMethod) {
   });
 }
 
+// "Given: ... Find: ..." labels the asked part with a colon after the verb that opens its
+// sentence; a colon after a noun that happens to be a verb ("estimate:") lists stated values.
+TEST(AskedPart, AColonAfterAnOpeningVerbLabelsTheAskedPart) {
+  expect_asked({
+      {"Given: D = 2 cm, v = 3 m/s. Find: the volume flow rate.", {"volume", "flow", "rate"}},
+      {"Determine: outlet temperature of the oil", {"outlet", "temperature"}},
+      {"Data: k = 15 W/m K, L = 0.2 m; Calculate: heat flux through the slab?", {"heat", "flux"}},
+      {"Rough cost estimate: P = 4 kW, t = 3 h", {}},
+  });
+}
+
 // Without a question verb the name an arrow points to is asked; an arrow between two values runs
 // from one to the other and asks nothing.
 TEST(AskedPart, TheNameAnArrowPointsToIsAsked) {

@@ -294,6 +294,14 @@ QuantityPhrase asked_phrase(std::span<const Token> tokens) {
   return filler_words(tokens, start, end);
 }
 
+namespace {
+
+bool opens_sentence(std::span<const Token> tokens, std::size_t k) {
+  return k < tokens.size() && (k == 0 || ends_sentence(tokens[k - 1]));
+}
+
+}  // namespace
+
 QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, std::size_t limit) {
   constexpr std::size_t kHeadLimit = 8;
   constexpr std::size_t kQualifierLimit = 6;
@@ -320,6 +328,12 @@ QuantityPhrase filler_words(std::span<const Token> tokens, std::size_t start, st
     }
     // Numbers and a stray mark before the quantity's first word are part of how people write it.
     if (phrase.head.empty() && (t.kind == TokenKind::Number || t.raw == "'" || t.raw == "%")) {
+      ++k;
+      continue;
+    }
+    // "Find: the Nusselt number": a colon after a verb that opens its sentence labels what follows
+    // as the asked part ("flame temperature estimate: T0 = 300 K" lists stated values instead).
+    if (k == start && t.raw == ":" && opens_sentence(tokens, start - 1)) {
       ++k;
       continue;
     }
