@@ -482,4 +482,23 @@ TEST(AskPlacement, ASectionNamedByItsSizeIsTheOneWhoseStatedSizeComparesSo) {
   EXPECT_EQ(member(reply, "target"), "v2");
 }
 
+TEST(AskPlacement, APortWordClosingOrOpeningARunOfValuesSaysWhereTheyHold) {
+  for (const Solved& c : std::vector<Solved>{
+           // Closing a run: every value joined to the one before the port word holds there.
+           {"compressor for air; 290 K, 95 kPa in; 760 kPa out; isentropic efficiency 0.8. outlet temperature?",
+            "compressor_outlet_temperature_air", "T2", 584.1496565913322},
+           // Opening a run with "at".
+           {"An air compressor has air in at 300 K and 100 kPa, out at 900 kPa; its isentropic efficiency is 85 %. "
+            "Exit temperature?",
+            "compressor_outlet_temperature_air", "T2", 608.2743545556986},
+       })
+    ask_replies::expect_solved(c);
+  // "in" that goes on to name a place is no port: the two pressures stay undecided.
+  expect_refused({"air compressor: 100 kPa, 300 K in a cold room; 800 kPa; isentropic efficiency 0.85. outlet temperature?", ""});
+  // The ports say the pressure falls, which no compressor does.
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(), "air compressor: 800 kPa, 300 K in; 100 kPa out; isentropic efficiency 0.85. outlet temperature?");
+  EXPECT_EQ(member(reply, "outcome"), "INVALID_INPUT") << member(reply, "message");
+}
+
 }  // namespace

@@ -162,6 +162,53 @@ int next_place(int place, const Token& t) {
   return place;
 }
 
+// "1 bar, 20 °C in; 6 bar out", "air in at 300 K & 100 kPa, out at 800 kPa": a port word that
+// closes a run of values, or that opens one with "at", says where those values hold, as "inlet"
+// and "outlet" would (1 and 2, the numbered places of the flow).
+int port_place(const Token& t) {
+  if (t.kind != TokenKind::Word) return 0;
+  if (t.text == "in" || t.text == "inlet" || t.text == "intake") return 1;
+  if (t.text == "out" || t.text == "outlet" || t.text == "exit" || t.text == "discharge") return 2;
+  return 0;
+}
+
+bool closes_clause(std::span<const Token> tokens, std::size_t k) {
+  if (k >= tokens.size()) return true;
+  const std::string& raw = tokens[k].raw;
+  return tokens[k].kind == TokenKind::Symbol && (raw == ";" || raw == "," || raw == "." || raw == "?" || raw == "!");
+}
+
+bool joins_values(const Token& t) {
+  return t.raw == "," || t.raw == "&" || (t.kind == TokenKind::Word && t.text == "and");
+}
+
+void places_of_ports(std::span<const Token> tokens, std::vector<StatedQuantity>& quantities) {
+  const auto joined = [&](const StatedQuantity& a, const StatedQuantity& b) {
+    return b.position == a.end + 1 && joins_values(tokens[a.end]);
+  };
+  for (std::size_t i = 0; i < quantities.size(); ++i) {
+    StatedQuantity& q = quantities[i];
+    if (q.place != 0 || q.end >= tokens.size() || !closes_clause(tokens, q.end + 1)) continue;
+    const int port = port_place(tokens[q.end]);
+    if (port == 0) continue;
+    for (std::size_t j = i + 1; j-- > 0;) {
+      if (quantities[j].place != 0) break;
+      quantities[j].place = port;
+      if (j == 0 || !joined(quantities[j - 1], quantities[j])) break;
+    }
+  }
+  for (std::size_t i = 0; i < quantities.size(); ++i) {
+    StatedQuantity& q = quantities[i];
+    if (q.place != 0 || q.position < 2 || tokens[q.position - 1].text != "at") continue;
+    const int port = port_place(tokens[q.position - 2]);
+    if (port == 0) continue;
+    for (std::size_t j = i; j < quantities.size() && quantities[j].place == 0; ++j) {
+      quantities[j].place = port;
+      if (j + 1 == quantities.size() || !joined(quantities[j], quantities[j + 1])) break;
+    }
+  }
+}
+
 // "warms by 18 °C while …", "is cooled by 15 K.": the signed change a verb of warming or cooling
 // gives a temperature, in kelvin; zero where the words after the value may name what does the
 // warming ("heated by 90 °C oil").
@@ -403,6 +450,7 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
     previous_end = k;
   }
   share_units_of_pairs(tokens, units, terms.quantities);
+  places_of_ports(tokens, terms.quantities);
 }
 
 void sides_of_stated_areas(const Pack& pack, QuestionTerms& terms) {
