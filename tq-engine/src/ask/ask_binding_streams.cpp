@@ -69,10 +69,13 @@ std::vector<std::size_t> value_tokens(std::span<const Token> tokens, std::size_t
   return out;
 }
 
-// A name written right before the value, past "=" or ":", in lower case.
+// A name written right before the value, past "=", ":" or "of", in lower case; "capacity rate"
+// written out is the capacity rate's "C".
 std::string name_before_value(std::span<const Token> tokens, std::size_t k) {
-  while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":")) --k;
+  while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":" || tokens[k - 1].text == "of")) --k;
   if (k == 0 || tokens[k - 1].kind != TokenKind::Word) return {};
+  if (k >= 2 && tokens[k - 2].text == "capacity" && (tokens[k - 1].text == "rate" || tokens[k - 1].text == "rates"))
+    return "c";
   return text::to_lower(tokens[k - 1].raw);
 }
 
