@@ -260,6 +260,31 @@ TEST(AskExchangerWording, TwoStreamsWrittenWithTheirCapacityAndInletAreTheHotAnd
   }
 }
 
+TEST(AskExchangerWording, ACapacityRateInWordsAndAStreamNamedByItsSideAreRead) {
+  const Solved cases[] = {
+      {"In a counterflow exchanger, oil with a capacity rate of 800 W/K enters at 150 °C and water with a capacity "
+       "rate of 1600 W/K enters at 15 °C. UA is 1000 W/K. Find the outlet temperature of the water.",
+       "hx_effectiveness_ntu", "Tc_out", 330.9833822645905},
+      {"parallel flow exchanger; hot side: C = 2000 W/K, 120 °C in. cold side: C = 4000 W/K, 20 °C in. UA 3000 W/K. "
+       "cold side outlet temperature?",
+       "hx_effectiveness_ntu", "Tc_out", 322.97002584793785},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  const char* const questions[] = {
+      // a rate that is no capacity rate by name stays with the conductance's unit, unplaced
+      "In a counterflow exchanger, oil with a flow of 800 W/K enters at 150 °C and water with a flow of 1600 W/K "
+      "enters at 15 °C. UA is 1000 W/K. Find the outlet temperature of the water.",
+      // the side words contradict the temperatures the streams enter at
+      "counterflow exchanger: the cold side C = 4000 W/K enters at 90 °C, the hot side C = 2000 W/K enters at 20 °C; "
+      "UA 3000 W/K. cold side outlet temperature?",
+  };
+  for (const char* q : questions) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_NE(member(reply, "outcome"), "SOLVED");
+  }
+}
+
 // A diameter where the formula takes a radius is never placed as the radius: the reply asks for
 // the radius, from the capability the question is about, whether the result is named or written
 // as its symbol.

@@ -191,6 +191,11 @@ void check_telling_situation(Context& c) {
   }
 }
 
+// "the hot side", "cold side": the side of an exchanger is its stream, named as "hot stream" is.
+bool is_side_of_stream(std::string_view before, std::string_view w) {
+  return (w == "side" || w == "sides") && (before == "hot" || before == "cold");
+}
+
 // [3] A telling word of the asking sentence that this capability never uses.
 void check_foreign_words(Context& c, const WordSet& naming_words) {
   const std::optional<std::size_t> entry = entry_of(c.work.index, c.procedure.key);
@@ -231,6 +236,7 @@ void check_foreign_words(Context& c, const WordSet& naming_words) {
     // A unit written after a number ("0.045 mm") is no word the question asks about, and the
     // asking verb itself ("Estimate ...") names nothing a capability could lack.
     if (t.kind != TokenKind::Word || in_unit[k] || is_question_verb(t.text)) continue;
+    if (k > 0 && is_side_of_stream(c.tokens[k - 1].text, t.text)) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
       // "how many", "how much": the words that open an asked quantity name none.
@@ -320,8 +326,10 @@ void check_asked_name(Context& c, const QuantityPhrase& asked, const WordSet& by
       insert_all(words, symbol_pieces(o->symbol));
     }
   }
-  for (const std::string& w : asked.head) {
+  for (std::size_t i = 0; i < asked.head.size(); ++i) {
+    const std::string& w = asked.head[i];
     const std::string n = normalize_word(w);
+    if (i > 0 && is_side_of_stream(asked.head[i - 1], w)) continue;
     if (is_stop_word(n) || is_list_word(n) || c.passed.contains(n) || by_label.contains(n)) continue;
     if (writes_target_symbol(text::to_lower(w), c.work.candidate.target)) continue;
     if (const ProcedureOutput* target = c.work.candidate.target ? output_named(c.procedure, *c.work.candidate.target) : nullptr;
