@@ -501,4 +501,15 @@ TEST(AskPlacement, APortWordClosingOrOpeningARunOfValuesSaysWhereTheyHold) {
   EXPECT_EQ(member(reply, "outcome"), "INVALID_INPUT") << member(reply, "message");
 }
 
+// "c_p,v = 1.82" joins the symbol before the comma to the one after it; a value before a comma
+// and a plain "f = ..." is no symbol and keeps its own place.
+TEST(AskPlacement, AValueBeforeACommaAndAnAssignmentKeepsItsPlace) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Gnielinski correlation with Re 8000, Pr 5, f = 0.033. Nusselt number?", "gnielinski_nusselt", "Nu",
+            56.190862832015796},
+           {"Gnielinski: Re 8000, Pr 5,f = 0.033 -> Nu", "gnielinski_nusselt", "Nu", 56.190862832015796},
+       })
+    ask_replies::expect_solved(c);
+}
+
 }  // namespace

@@ -176,6 +176,7 @@ void bind_assignments(BindingWork& work) {
     if (tokens[i + 1].raw != "=" && tokens[i + 1].raw != ":") continue;
     if (work.used[i + 2]) continue;
     const ProcedureInput* in = input_with_second_subscript(work.procedure, tokens, i);
+    const bool second_subscript = in != nullptr;
     if (in == nullptr) in = input_named(work.procedure, tokens[i].text);
     if (const std::optional<std::string> ratio = written_ratio(tokens, i); in == nullptr && ratio)
       in = input_named(work.procedure, *ratio);
@@ -193,7 +194,8 @@ void bind_assignments(BindingWork& work) {
     if (work.bound.contains(in->symbol)) work.candidate.doubts.push_back(in->symbol + " is given twice");
     work.bound.insert_or_assign(in->symbol, std::move(*value));
     work.used[i] = work.used[i + 1] = work.used[i + 2] = true;
-    if (i >= 2 && tokens[i - 1].raw == "," && !tokens[i - 1].spaced) work.used[i - 1] = work.used[i - 2] = true;
+    // "c_p,v = 1.87": the symbol before the comma is part of this one; "Pr 3.5, f = 0.03" keeps its value.
+    if (second_subscript) work.used[i - 1] = work.used[i - 2] = true;
   }
 }
 
