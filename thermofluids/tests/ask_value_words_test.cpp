@@ -31,6 +31,13 @@ TEST(AskValueWords, ACardinalInWordsIsTheValueItStands) {
             0.021723677477740403},
            {"Dittus-Boelter Nusselt number for heating at a Reynolds number of 1.2 million and Pr = 4?",
             "dittus_boelter_heating", "Nu", 2923.4578012947236},
+           // straight after the name of a dimensionless number
+           {"Laminar friction factor at Reynolds number nine hundred?", "laminar_friction_factor", "f", 64.0 / 900.0},
+           {"laminar flat plate average Nusselt number, Reynolds number fifty thousand, Prandtl number seven",
+            "flat_plate_laminar_average_nusselt", "Nu", 284.0222922876203},
+           // "half a" before a unit
+           {"Half a mole of ideal gas at 300 K expands isothermally from 10 L to 30 L. Work?", "isothermal_work_ideal_gas",
+            "W", 1370.1556208709637},
        })
     ask_replies::expect_solved(c);
   // "one", "a", "second" and "single" that count or point at things are no values.
@@ -48,6 +55,9 @@ TEST(AskValueWords, ACardinalInWordsIsTheValueItStands) {
   // Part of a number in words is never read as the whole of it.
   expect_not_solved("Gauge pressure at a depth of two and a half metres in water of density 1000 kg/m3?");
   expect_not_solved("Gauge pressure at a depth of one point five metres in water of density 1000 kg/m3?");
+  // A number that counts things after "number" is no value, nor is "half" of no unit.
+  expect_not_solved("Find the gauge pressure in tank number two, 4 m below the surface of water (1000 kg/m3).");
+  expect_not_solved("Half a tank of water (1000 kg/m3) stands 4 m deep. What is the volume?");
 }
 
 // The inlet and outlet of each stream are read from the words at its values: before them, after

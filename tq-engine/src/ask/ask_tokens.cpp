@@ -639,7 +639,13 @@ bool stated_as_value(const std::vector<Token>& tokens, std::size_t begin, std::s
   if (before > 0 && one_of_words(tokens[before].text, {"about", "approximately", "around", "roughly", "nearly"})) --before;
   const std::string& lead = tokens[before].text;
   const bool equal_to = lead == "to" && before > 0 && tokens[before - 1].text == "equal";
-  if (!one_of_words(lead, {"=", ":", "of", "is", "was", "be", "equals"}) && !equal_to) return false;
+  // "reynolds number eighty thousand": the value written straight after the name of a number.
+  const bool named_number =
+      lead == "number" && before > 0 &&
+      one_of_words(tokens[before - 1].text, {"reynolds", "prandtl", "nusselt", "grashof", "rayleigh", "mach", "biot",
+                                             "fourier", "froude", "weber", "peclet", "schmidt", "sherwood", "stanton",
+                                             "euler", "strouhal", "knudsen", "eckert", "lewis", "richardson"});
+  if (!one_of_words(lead, {"=", ":", "of", "is", "was", "be", "equals"}) && !equal_to && !named_number) return false;
   if (end >= tokens.size()) return true;
   const Token& next = tokens[end];
   if (next.kind == TokenKind::Symbol) return std::string_view(",.;?!)").find(next.raw) != std::string_view::npos;
@@ -685,6 +691,13 @@ void number_words_as_values(std::vector<Token>& tokens) {
         tokens[i + 1].kind == TokenKind::Word && tokens[i + 1].spaced && scale_word(tokens[i + 1].text) > 0.0 &&
         !continues_the_number(tokens, i + 2)) {
       found.emplace_back(i, WordCardinal{t.number * scale_word(tokens[i + 1].text), i + 2});
+      i += 2;
+      continue;
+    }
+    // "half a mole", "half an hour": half of one of the unit that follows.
+    if (t.kind == TokenKind::Word && t.text == "half" && i + 2 < tokens.size() &&
+        (tokens[i + 1].text == "a" || tokens[i + 1].text == "an") && unit_follows(tokens, i + 2)) {
+      found.emplace_back(i, WordCardinal{0.5, i + 2});
       i += 2;
       continue;
     }
