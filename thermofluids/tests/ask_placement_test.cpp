@@ -494,10 +494,12 @@ TEST(AskPlacement, APortWordClosingOrOpeningARunOfValuesSaysWhereTheyHold) {
        })
     ask_replies::expect_solved(c);
   // "in" that goes on to name a place is no port: the two pressures stay undecided.
-  expect_refused({"air compressor: 100 kPa, 300 K in a cold room; 800 kPa; isentropic efficiency 0.85. outlet temperature?", ""});
+  expect_refused(
+      {"air compressor: 100 kPa, 300 K in a cold room; 800 kPa; isentropic efficiency 0.85. outlet temperature?", ""});
   // The ports say the pressure falls, which no compressor does.
-  const tq::json::Value reply = tq::ask_question(
-      tq::subject_model(), "air compressor: 800 kPa, 300 K in; 100 kPa out; isentropic efficiency 0.85. outlet temperature?");
+  const tq::json::Value reply =
+      tq::ask_question(tq::subject_model(),
+                       "air compressor: 800 kPa, 300 K in; 100 kPa out; isentropic efficiency 0.85. outlet temperature?");
   EXPECT_EQ(member(reply, "outcome"), "INVALID_INPUT") << member(reply, "message");
 }
 

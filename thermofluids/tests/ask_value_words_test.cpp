@@ -36,8 +36,8 @@ TEST(AskValueWords, ACardinalInWordsIsTheValueItStands) {
            {"laminar flat plate average Nusselt number, Reynolds number fifty thousand, Prandtl number seven",
             "flat_plate_laminar_average_nusselt", "Nu", 284.0222922876203},
            // "half a" before a unit
-           {"Half a mole of ideal gas at 300 K expands isothermally from 10 L to 30 L. Work?", "isothermal_work_ideal_gas",
-            "W", 1370.1556208709637},
+           {"Half a mole of ideal gas at 300 K expands isothermally from 10 L to 30 L. Work?",
+            "isothermal_work_ideal_gas", "W", 1370.1556208709637},
        })
     ask_replies::expect_solved(c);
   // "one", "a", "second" and "single" that count or point at things are no values.
