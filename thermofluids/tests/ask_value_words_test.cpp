@@ -56,7 +56,8 @@ TEST(AskValueWords, ACardinalInWordsIsTheValueItStands) {
   expect_not_solved("Gauge pressure at a depth of two and a half metres in water of density 1000 kg/m3?");
   expect_not_solved("Gauge pressure at a depth of one point five metres in water of density 1000 kg/m3?");
   // A number that counts things after "number" is no value, nor is "half" of no unit.
-  expect_not_solved("Find the gauge pressure in tank number two, 4 m below the surface of water (1000 kg/m3).");
+  ask_replies::expect_solved({"Find the gauge pressure in tank number two, 4 m below the surface of water (1000 kg/m3).",
+                              "hydrostatic_gauge_pressure", "P", 39226.6});
   expect_not_solved("Half a tank of water (1000 kg/m3) stands 4 m deep. What is the volume?");
 }
 
