@@ -515,3 +515,27 @@ TEST(AskPlacement, AValueBeforeACommaAndAnAssignmentKeepsItsPlace) {
 }
 
 }  // namespace
+
+// A value that another is counted from by a factor ("ten times higher than", "twice", "an order of
+// magnitude above") is no value of the quantity: the reply asks; a power of ten written with
+// "times" is one number, and a temperature counted from another by a difference is still read.
+TEST(AskPlacement, AValueCountedFromByAFactorIsNotTheQuantitysValue) {
+  for (const Refused& c : std::vector<Refused>{
+           {"Dittus-Boelter, fluid heated, Pr = 0.7, at a Reynolds number ten times higher than 20000. Find Nu.",
+            "NEEDS_INPUT"},
+           {"For heating with Dittus-Boelter: Pr 0.7 and Re twice 20000. Nu?", "NEEDS_INPUT"},
+           {"Dittus-Boelter heating, Pr = 4, Reynolds number an order of magnitude above 15000: what is Nu?", ""},
+           {"Water at 2 m/s, nu = 1e-6 m^2/s, in a pipe whose diameter is three times as large as 0.02 m. What is "
+            "the Reynolds number?",
+            "NEEDS_INPUT"},
+       })
+    expect_refused(c);
+  for (const Solved& c : std::vector<Solved>{
+           {"Dittus-Boelter heating: Re = 2 times 10^5, Pr = 0.7. Find Nu.", "dittus_boelter_heating", "Nu",
+            0.023 * std::pow(2e5, 0.8) * std::pow(0.7, 0.4)},
+           {"A wall 0.2 m thick with k = 1.2 W/m K and an area of 10 m^2 has its inside face 20 K warmer than its "
+            "5 C outside face. Heat rate?",
+            "plane_wall_conduction", "q", 1200.0},
+       })
+    ask_replies::expect_solved(c);
+}

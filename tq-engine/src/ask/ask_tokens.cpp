@@ -301,7 +301,7 @@ std::optional<std::pair<std::string, std::size_t>> exponent_at(const std::vector
 
 bool is_ten(const Token& t) { return t.kind == TokenKind::Number && t.raw == "10"; }
 
-// "1.138 × 10⁻³", "4.5 x 10^5", "1.8x10^-5" and "10⁵" become one number, so that the mantissa is
+// "1.138 × 10⁻³", "4.5 x 10^5", "2 times 10^5", "1.8x10^-5" and "10⁵" become one number, so that the mantissa is
 // not read as the value and the power as another. Every text the reader and the index read passes
 // here, and most hold no power of ten: the tokens are joined in place, never copied.
 void join_powers_of_ten(std::vector<Token>& tokens) {
@@ -311,7 +311,7 @@ void join_powers_of_ten(std::vector<Token>& tokens) {
     std::optional<std::pair<std::string, std::size_t>> exponent;
     std::string mantissa;
     if (t.kind == TokenKind::Number) {
-      const bool times = i + 2 < tokens.size() && (tokens[i + 1].raw == "*" || tokens[i + 1].text == "x") &&
+      const bool times = i + 2 < tokens.size() && (tokens[i + 1].raw == "*" || tokens[i + 1].text == "x" || tokens[i + 1].text == "times") &&
                          is_ten(tokens[i + 2]);
       const bool glued_x = i + 1 < tokens.size() && tokens[i + 1].text == "x10" && !tokens[i + 1].spaced;
       if (times) exponent = exponent_at(tokens, i + 3);

@@ -232,6 +232,29 @@ bool stated_relative(std::span<const Token> tokens, std::size_t position, std::s
          is_change_word(word.text);
 }
 
+bool word_is(std::span<const Token> tokens, std::size_t k, std::initializer_list<std::string_view> words) {
+  if (k >= tokens.size()) return false;
+  const Token& t = tokens[k];
+  const std::string_view w = t.kind == TokenKind::Word ? std::string_view(t.text) : std::string_view(t.raw);
+  return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+// A factor that counts one value from another: "ten times", "an order of magnitude", "50 %".
+bool ends_factor(std::span<const Token> tokens, std::size_t k) {
+  return word_is(tokens, k, {"times", "magnitude", "%", "twice", "thrice", "half"});
+}
+
+// "ten times higher than 20000", "an order of magnitude above 2000", "twice 5 m", "three times as
+// large as 0.2 m": the value after the factor's comparison is the one counted from.
+bool counted_from(std::span<const Token> tokens, std::size_t position) {
+  const std::size_t k = position;
+  if (k >= 1 && word_is(tokens, k - 1, {"twice", "thrice", "double", "triple", "times"})) return true;
+  if (k >= 3 && word_is(tokens, k - 1, {"than"}) && is_comparative(tokens[k - 2].text) && ends_factor(tokens, k - 3))
+    return true;
+  if (k >= 2 && word_is(tokens, k - 1, {"above", "below", "over", "under"}) && ends_factor(tokens, k - 2)) return true;
+  return k >= 4 && word_is(tokens, k - 1, {"as"}) && word_is(tokens, k - 3, {"as"}) && ends_factor(tokens, k - 4);
+}
+
 }  // namespace
 
 // "r = 2.5 cm", "R: 0.05 m": the letter books write for a radius names one when it stands for a
@@ -249,7 +272,8 @@ Found radius_letter(const Pack& pack, std::span<const Token> tokens, std::size_t
 ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::span<const Token> tokens,
                               std::size_t position, std::size_t skip, const Dimensions& dims) {
   ValueNaming naming;
-  naming.relative = stated_relative(tokens, position, skip);
+  naming.reference = counted_from(tokens, position);
+  naming.relative = naming.reference || stated_relative(tokens, position, skip);
   // "the momentum thickness 15 cm from the leading edge": a value that says where something is
   // measured is a position, whatever the quantity named before it.
   const std::size_t next = position + skip + 1;
@@ -347,6 +371,7 @@ bool length_basis_differs(std::string_view based, std::string_view desc) {
 }
 
 bool naming_allows(const Pack& pack, const ValueNaming& naming, const std::string& kind, const WordSet& vocabulary) {
+  if (naming.reference) return false;
   if (naming.relative) {
     const QuantityKind* k = find_kind(pack, kind);
     if ((k == nullptr || !k->difference) && !names_a_difference(vocabulary)) return false;

@@ -22,6 +22,9 @@ struct ValueNaming {
   std::optional<LabelRun> named;   // the quantity the value's own words name
   std::vector<std::string> words;  // that phrase's reading words
   bool relative = false;           // stated against another value, not as an absolute one
+  // The value another is counted from by a factor ("ten times higher than 20000", "twice 5 m"): it
+  // is no value of the quantity itself, absolute or relative.
+  bool reference = false;
   bool named_before = false;       // the name stands before the value ("an exit diameter of 0.8 cm")
 };
 
