@@ -97,6 +97,21 @@ TEST(AskedPart, GetAsksAsACommandOrAsThePurposeOfAMethod) {
   });
 }
 
+// A purpose verb whose object is written with its value ("to get a jet speed of 5 m/s") states a
+// target; the asked quantity is named by the verb before it. Without a value after its object the
+// purpose verb still asks.
+TEST(AskedPart, APurposeWithItsValueStatesATarget) {
+  expect_asked({
+      {"How high must the oil stand above the outlet to get a discharge speed of 3 m/s?", {"high"}},
+      {"What pump head is needed to give a flow of 2 L/s?", {"pump", "head"}},
+      {"Find the pipe diameter required to obtain a mean velocity = 1.5 m/s.", {"pipe", "diameter"}},
+      {"What is the inlet pressure to give an exit Mach number 0.8?", {"inlet", "pressure"}},
+      // No value after the object: the purpose is what is asked.
+      {"Use the Colebrook equation to get the friction factor for Re = 1e5.", {"friction", "factor"}},
+      {"Apply the Dittus-Boelter correlation to obtain Nu, Re 30000, Pr 5.", {"nu"}},
+  });
+}
+
 // Without a question verb the name an arrow points to is asked; an arrow between two values runs
 // from one to the other and asks nothing.
 TEST(AskedPart, TheNameAnArrowPointsToIsAsked) {

@@ -173,13 +173,33 @@ bool asks_by_get(std::span<const Token> tokens, std::size_t k) {
   return tokens[k].text != "get" || k == 0 || (is_word(tokens[k - 1]) && tokens[k - 1].text == "to");
 }
 
+// "How high must the level be to get a jet speed of 5 m/s?", "what head is needed to give a flow
+// of 2 L/s": a purpose verb whose object is written with its value names the target the question
+// states; what is asked is named by the verb before it. ("use Gnielinski to get Nu" asks.)
+bool states_purpose_target(std::span<const Token> tokens, std::size_t k) {
+  static const WordTable purpose = {"get", "give", "obtain"};
+  if (k == 0 || !in_table(purpose, tokens[k].text) || !is_word(tokens[k - 1]) || tokens[k - 1].text != "to")
+    return false;
+  constexpr std::size_t kObjectWords = 5;
+  std::size_t words = 0;
+  for (std::size_t j = k + 1; j < tokens.size() && words < kObjectWords; ++j) {
+    if (ends_sentence(tokens[j]) || !is_word(tokens[j])) return false;
+    const std::string w = without_apostrophes(tokens[j].text);
+    if (w == "of") return j + 1 < tokens.size() && tokens[j + 1].kind == TokenKind::Number;
+    if (words > 0 && names_stated_value(tokens, j, tokens.size())) return true;
+    if (is_boundary_word(w)) return false;
+    ++words;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens) {
   std::size_t start = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k)
     if (is_word(tokens[k]) && is_question_verb(tokens[k].text) && !names_numbered_state(tokens, k) &&
-        asks_by_get(tokens, k))
+        asks_by_get(tokens, k) && !states_purpose_target(tokens, k))
       start = k;
   std::size_t end = tokens.size();
   for (std::size_t k = start + 1; k < tokens.size(); ++k) {
