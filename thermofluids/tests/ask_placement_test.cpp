@@ -483,3 +483,31 @@ TEST(AskPlacement, ASectionNamedByItsSizeIsTheOneWhoseStatedSizeComparesSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// "No losses" and "no friction" state the ideal case the capability already makes, as "neglecting
+// losses" does; a "no" before a value's name ("no friction factor given") says what is missing, and
+// "without friction" or "not ideal" still ask.
+TEST(AskPlacement, NoBeforeALossStatesTheIdealCase) {
+  for (const Solved& c : std::vector<Solved>{
+           {"A tank drains through a hole 5 m below the surface with no losses. Jet speed? g = 9.81 m/s²",
+            "torricelli_efflux", "v", 9.904544411531507},
+           {"Horizontal pipe carrying water (1000 kg/m³), no friction: p1 = 200 kPa, v1 = 2 m/s, v2 = 4 m/s. Find p2.",
+            "bernoulli_horizontal", "P2", 194000.0},
+           {"Bernoulli with no minor losses: horizontal duct, air 1.2 kg/m3, p1 = 101 kPa, v1 = 10 m/s, v2 = 20 m/s; "
+            "p2?",
+            "bernoulli_horizontal", "P2", 100820.0},
+       })
+    ask_replies::expect_solved(c);
+  for (const Refused& c : std::vector<Refused>{
+           {"Gnielinski Nu for Re = 20000 and Pr = 4, no friction factor given", "NEEDS_INPUT"},
+           {"Horizontal pipe, water 1000 kg/m3, p1 = 200 kPa, v1 = 2 m/s, v2 = 4 m/s, not ideal; p2?", "NEEDS_INPUT"},
+           {"Without friction, what is the pressure at section 2 of a horizontal pipe carrying water of 1000 kg/m³ at "
+            "150 kPa and 1 m/s at section 1 and 3 m/s at section 2?",
+            ""},
+       })
+    expect_refused(c);
+}
+
+}  // namespace
