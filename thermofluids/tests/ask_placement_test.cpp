@@ -511,3 +511,21 @@ TEST(AskPlacement, NoBeforeALossStatesTheIdealCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A place phrase whose value follows it in brackets ("at sea level (1 atm)", "in Denver (84 kPa)")
+// says where the stated values hold; it names no topic the question asks about, and a clause of it
+// that ends the question asks nothing. Without its value the place stays a word to ask about.
+TEST(AskPlacement, APlaceThatABracketedValueMeasuresIsNoAskedTopic) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Wet-bulb temperature of air at 25 °C and 60 % RH, at sea level (1 atm)?", "wet_bulb_temperature", "T_wb",
+            292.6212545181985},
+           {"Find the humidity ratio of air at 30 C and 50% RH in Denver (84 kPa).",
+            "humidity_ratio_from_relative_humidity", "W", 0.016126615335063484},
+       })
+    ask_replies::expect_solved(c);
+  expect_refused({"Find the humidity ratio of air at 30 C and 50% RH at sea level.", "NEEDS_INPUT"});
+}
+
+}  // namespace

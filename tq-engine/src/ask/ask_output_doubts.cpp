@@ -69,6 +69,21 @@ std::vector<bool> unit_tokens(std::span<const Token> tokens) {
   return in_unit;
 }
 
+// "at sea level (1 atm)", "at altitude (70 kPa)": the words of a phrase that a bracketed value
+// right after it measures say where or what that value is, not what the question asks about.
+std::vector<bool> words_a_bracketed_value_measures(std::span<const Token> tokens) {
+  constexpr std::size_t kPhraseWords = 3;
+  std::vector<bool> measured(tokens.size(), false);
+  for (std::size_t j = 1; j + 1 < tokens.size(); ++j) {
+    if (tokens[j].raw != "(" || tokens[j + 1].kind != TokenKind::Number) continue;
+    for (std::size_t k = j, n = 0; k-- > 0 && n < kPhraseWords; ++n) {
+      if (tokens[k].kind != TokenKind::Word || is_boundary_word(without_apostrophes(tokens[k].text))) break;
+      measured[k] = true;
+    }
+  }
+  return measured;
+}
+
 struct Context {
   BindingWork& work;
   const Procedure& procedure;
@@ -213,6 +228,7 @@ void check_foreign_words(Context& c, const WordSet& naming_words) {
   }
   const float threshold = rarity_threshold(c.work.index);
   const std::vector<bool> in_unit = unit_tokens(c.tokens);
+  const std::vector<bool> measured = words_a_bracketed_value_measures(c.tokens);
   // "Th,in = 200 °C": the pieces of this procedure's own symbols name its quantities.
   WordSet own_symbols;
   for (const ProcedureInput& in : c.procedure.inputs) insert_all(own_symbols, symbol_pieces(text::to_lower(in.symbol)));
@@ -230,7 +246,7 @@ void check_foreign_words(Context& c, const WordSet& naming_words) {
     }
     // A unit written after a number ("0.045 mm") is no word the question asks about, and the
     // asking verb itself ("Estimate ...") names nothing a capability could lack.
-    if (t.kind != TokenKind::Word || in_unit[k] || is_question_verb(t.text)) continue;
+    if (t.kind != TokenKind::Word || in_unit[k] || measured[k] || is_question_verb(t.text)) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
       // "how many", "how much": the words that open an asked quantity name none.
@@ -419,7 +435,13 @@ std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) 
       --from;
     const bool word = from < q && tokens[from].kind == TokenKind::Word;
     const bool states = from + 1 < q && (tokens[from + 1].raw == "=" || tokens[from + 1].kind == TokenKind::Number);
-    if (word && !states) return {from, q};
+    // "..., at sea level (1 atm)?": a clause that a preposition opens and a value measures says
+    // where the values hold; the question's opening words name what it asks. ("for Re?" asks.)
+    const bool condition = word && tokens[from].text != "for" && is_boundary_word(tokens[from].text) &&
+                           std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(from),
+                                       tokens.begin() + static_cast<std::ptrdiff_t>(q),
+                                       [](const Token& t) { return t.kind == TokenKind::Number; });
+    if (word && !states && !condition) return {from, q};
     break;
   }
   return whole;
