@@ -529,3 +529,21 @@ TEST(AskPlacement, APlaceThatABracketedValueMeasuresIsNoAskedTopic) {
 }
 
 }  // namespace
+
+namespace {
+
+// "the speed at which Re reaches 2000": a result stated as reaching a value in a relative clause
+// is a given, and the quantity named before the clause is asked.
+TEST(AskPlacement, AResultStatedInARelativeClauseIsGiven) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Oil (ρ = 900 kg/m³, μ = 0.09 Pa·s) flows in a 50 mm tube. Find the speed at which the Reynolds number "
+            "reaches 2000.",
+            "reynolds_number", "v", 4.0},
+           {"Air with kinematic viscosity 1.5e-5 m2/s moves at 3 m/s. Determine the pipe diameter for which Re equals "
+            "10000.",
+            "reynolds_number_kinematic", "D", 0.05},
+       })
+    ask_replies::expect_solved(c);
+}
+
+}  // namespace

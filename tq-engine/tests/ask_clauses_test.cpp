@@ -112,6 +112,18 @@ TEST(AskedPart, APurposeWithItsValueStatesATarget) {
   });
 }
 
+// "which" after a preposition that follows a word opens a relative clause about that word (the
+// quantity asked before it); opening the question, "at which" or "in which" still asks.
+TEST(AskedPart, WhichAfterAPrepositionOpensARelativeClause) {
+  expect_asked({
+      {"Find the flow speed at which the Reynolds number reaches 4000.", {"flow", "speed"}},
+      {"Determine the pipe diameter for which Re equals 2000.", {"pipe", "diameter"}},
+      {"Compute the pipe length over which the pressure drops by 50 kPa.", {"pipe", "length"}},
+      {"At which depth is the gauge pressure 50 kPa?", {"depth"}},
+      {"In which pipe is the velocity higher?", {"pipe"}},
+  });
+}
+
 // Without a question verb the name an arrow points to is asked; an arrow between two values runs
 // from one to the other and asks nothing.
 TEST(AskedPart, TheNameAnArrowPointsToIsAsked) {

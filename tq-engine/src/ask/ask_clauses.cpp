@@ -173,6 +173,14 @@ bool asks_by_get(std::span<const Token> tokens, std::size_t k) {
   return tokens[k].text != "get" || k == 0 || (is_word(tokens[k - 1]) && tokens[k - 1].text == "to");
 }
 
+// "Find the velocity at which Re reaches 2300", "the length over which ...": "which" after a
+// preposition that follows a word opens a relative clause about that word; it asks nothing
+// itself. ("At which depth ...?" and "In which pipe ...?" open the question and ask.)
+bool opens_relative_clause(std::span<const Token> tokens, std::size_t k) {
+  return tokens[k].text == "which" && k >= 2 && is_word(tokens[k - 1]) && is_boundary_word(tokens[k - 1].text) &&
+         is_word(tokens[k - 2]);
+}
+
 // "How high must the level be to get a jet speed of 5 m/s?", "what head is needed to give a flow
 // of 2 L/s": a purpose verb whose object is written with its value names the target the question
 // states; what is asked is named by the verb before it. ("use Gnielinski to get Nu" asks.)
@@ -199,7 +207,7 @@ std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> to
   std::size_t start = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k)
     if (is_word(tokens[k]) && is_question_verb(tokens[k].text) && !names_numbered_state(tokens, k) &&
-        asks_by_get(tokens, k) && !states_purpose_target(tokens, k))
+        asks_by_get(tokens, k) && !states_purpose_target(tokens, k) && !opens_relative_clause(tokens, k))
       start = k;
   std::size_t end = tokens.size();
   for (std::size_t k = start + 1; k < tokens.size(); ++k) {
