@@ -310,7 +310,8 @@ HEAT = [
     ("temperature", "final", [
         "final temperature", "end temperature", "finally", "final gas temperature",
         "end state temperature", "compressed isentropically to", "reaches", "reach",
-        "until it reaches"]),
+        "until it reaches", "to cool to", "to cool down to", "to warm to", "to warm up to",
+        "to heat up to"]),
     ("temperature", "inlet", [
         "inlet temperature", "entering temperature", "entrance temperature", "intake temperature",
         "suction temperature", "inlet air temperature", "inlet water temperature", "t_in", "tin",

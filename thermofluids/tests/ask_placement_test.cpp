@@ -547,3 +547,21 @@ TEST(AskPlacement, AResultStatedInARelativeClauseIsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// "how long ... to cool to 50 °C": the temperature a body is said to cool or warm to is the one it
+// ends at, so the time it takes is asked from the start, end and surroundings.
+TEST(AskPlacement, ATemperatureABodyCoolsOrWarmsToIsItsFinalOne) {
+  for (const Solved& c : std::vector<Solved>{
+           {"A lumped aluminium sphere (ρ = 2700 kg/m³, c = 900 J/kg·K, V = 4e-6 m³, A = 1.2e-3 m²) initially at 20 °C "
+            "is put in an oven at 180 °C with h = 15 W/m²K. How long does it take to warm up to 150 °C?",
+            "lumped_capacitance_temperature", "t", 903.9472741287025},
+           {"A lumped steel ball (ρ = 7800 kg/m³, c = 460 J/kg·K, V = 5e-6 m³, A = 1.4e-3 m²) initially at 300 °C is "
+            "left in air at 25 °C, h = 20 W/m²K. Find the time it needs to cool down to 100 °C.",
+            "lumped_capacitance_temperature", "t", 832.4691691177461},
+       })
+    ask_replies::expect_solved(c);
+}
+
+}  // namespace
