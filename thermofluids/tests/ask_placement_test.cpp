@@ -565,3 +565,34 @@ TEST(AskPlacement, ATemperatureABodyCoolsOrWarmsToIsItsFinalOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A symbol asked at a numbered place ("p at point 2", "T at state 2") is that place's symbol, and a
+// value stated at a numbered place never fills the other place's input: where the asked place's
+// value is the one given, the reply asks.
+TEST(AskPlacement, ANumberedPlaceKeepsItsSymbolsAndValues) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Air (ρ = 1.2 kg/m³) along a horizontal streamline; section 1: p = 100 kPa, V = 5 m/s; section 2: "
+            "V = 25 m/s. What is p in section 2?",
+            "bernoulli_horizontal", "P2", 99640.0},
+           {"Water (ρ = 1000 kg/m³) in a horizontal pipe. Point 1: p = 200 kPa, v = 2 m/s. Point 2: p = 185 kPa. "
+            "Find v at point 2.",
+            "bernoulli_horizontal", "v2", 5.830951894845301},
+           {"Air is compressed isentropically (k = 1.4) from state 1: T = 300 K, p = 100 kPa to state 2: p = 800 kPa. "
+            "Find T at state 2.",
+            "isentropic_temperature_pressure_air", "T2", 543.434198558344},
+       })
+    ask_replies::expect_solved(c);
+  for (const Refused& c : std::vector<Refused>{
+           {"Water (ρ = 1000 kg/m³) in a horizontal pipe. Point 1: p = 185 kPa, v = 2 m/s. Point 2: p = 200 kPa. Find "
+            "the velocity at point 1.",
+            ""},
+           {"Water (ρ = 1000 kg/m³) in a horizontal pipe. At point 1 the pressure is 185 kPa and the velocity 2 m/s; "
+            "at point 2 the pressure is 200 kPa. Find the velocity at point 1.",
+            "NEEDS_INPUT"},
+       })
+    expect_refused(c);
+}
+
+}  // namespace

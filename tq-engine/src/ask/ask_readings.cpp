@@ -1173,6 +1173,9 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
           continue;
         }
         allowed[j] = naming_allows(pack, q.naming, inputs[j]->kind, name_words[j]) || only_letter_names(q, *inputs[j]);
+        // "Point 1: v = 2 m/s": a value stated at a numbered place is never the other place's.
+        if (q.place != 0 && side_words(inputs[j]->role) == (q.place == 1 ? &leaving_words() : &entering_words()))
+          allowed[j] = false;
         if (!allowed[j]) blocked[i] = true;
       }
       // "an outlet diameter of 75 mm" goes to the outlet diameter when the formula has one.
