@@ -209,7 +209,7 @@ FLOW = [
         "dynamic head pressure", "free-stream dynamic pressure"]),
     ("pressure", "stagnation", [
         "stagnation pressure", "total pressure", "pitot pressure", "reservoir pressure",
-        "pitot reading", "pt"]),
+        "pitot reading", "pt", "isentropic stagnation pressure"]),
     ("pressure", "static", [
         "static pressure", "free-stream pressure", "freestream pressure", "local pressure",
         "stream pressure", "ambient static pressure"]),
@@ -376,7 +376,7 @@ HEAT = [
         "tmax", "t_max", "central temperature", "hottest temperature"]),
     ("temperature", "stagnation", [
         "stagnation temperature", "total temperature", "t0", "t_0", "recovery temperature",
-        "reservoir temperature"]),
+        "reservoir temperature", "isentropic stagnation temperature"]),
     ("temperature", "static", [
         "static temperature", "free-stream static temperature", "stream temperature",
         "local temperature", "flow temperature"]),

@@ -596,3 +596,20 @@ TEST(AskPlacement, ANumberedPlaceKeepsItsSymbolsAndValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stagnation state is the isentropic one: "isentropic stagnation pressure" names it, and a
+// bracketed aside of givens after the asked name leaves the name asked.
+TEST(AskPlacement, AnIsentropicStagnationValueIsTheStagnationValue) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Air at 250 K and Mach 2: find the isentropic stagnation temperature (k = 1.4).", "stagnation_temperature_mach",
+            "T0", 450.0},
+           {"Air flows at M = 0.7 with a static pressure of 80 kPa. Isentropic stagnation pressure (air, k = 1.4)?",
+            "stagnation_pressure_air", "P0", 110968.10697526523},
+       })
+    ask_replies::expect_solved(c);
+  expect_refused({"Gas flow, static pressure 80 kPa, M = 0.7. Isentropic stagnation pressure (k = 1.3)?", ""});
+}
+
+}  // namespace

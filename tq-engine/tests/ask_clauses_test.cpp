@@ -124,6 +124,22 @@ TEST(AskedPart, WhichAfterAPrepositionOpensARelativeClause) {
   });
 }
 
+// A bracketed aside with a value that closes the asking clause ("(air, k = 1.4)?") states givens;
+// the words before it ask. An aside without a value is part of the asked words. A last clause that
+// a preposition other than "for" opens, holding a value, asks nothing.
+TEST(AskedPart, AClosingAsideWithAValueStatesGivens) {
+  expect_asked({
+      {"Air at 250 K, M = 2. Stagnation temperature (k = 1.4)?", {"stagnation", "temperature"}},
+      {"Water at 2 m/s in a 5 cm pipe. Reynolds number (nu = 1e-6 m2/s)?", {"reynolds", "number"}},
+      {"h = 20 W/m2K, k = 50 W/mK. Biot number (sphere, r = 1 cm)?", {"biot", "number"}},
+      {"Water at 2 m/s in a 5 cm pipe. Reynolds number (kinematic)?", {"reynolds", "number"}},
+      // A clause that a preposition opens and a value measures says where the values hold.
+      {"Dew point of air at 20 C and 50 % RH, at sea level (1 atm)?", {"dew", "point"}},
+      {"Dew point of air at 20 C and 50 % RH, in a room at 1 atm?", {"dew", "point"}},
+      {"mu 0.001, rho 1000, v 2 m/s, D 5 cm, for Re?", {"re"}},
+  });
+}
+
 // Without a question verb the name an arrow points to is asked; an arrow between two values runs
 // from one to the other and asks nothing.
 TEST(AskedPart, TheNameAnArrowPointsToIsAsked) {

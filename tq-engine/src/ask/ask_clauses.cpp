@@ -287,6 +287,24 @@ std::optional<std::pair<std::size_t, std::size_t>> arrow_names(std::span<const T
   return std::nullopt;
 }
 
+std::size_t end_before_closing_aside(std::span<const Token> tokens, std::size_t q) {
+  if (q < 2 || tokens[q - 1].raw != ")") return q;
+  bool value = false;
+  for (std::size_t k = q - 1; k-- > 0;) {
+    if (tokens[k].raw == ")" || ends_sentence(tokens[k])) return q;
+    if (tokens[k].kind == TokenKind::Number) value = true;
+    if (tokens[k].raw == "(") return value && k > 0 && is_word(tokens[k - 1]) ? k : q;
+  }
+  return q;
+}
+
+bool states_a_condition(std::span<const Token> tokens, std::size_t from, std::size_t mark) {
+  if (from >= mark || !is_word(tokens[from]) || tokens[from].text == "for" || !is_boundary_word(tokens[from].text))
+    return false;
+  return std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.begin() + static_cast<std::ptrdiff_t>(mark),
+                     [](const Token& t) { return t.kind == TokenKind::Number; });
+}
+
 std::vector<std::string> asked_words(std::span<const Token> tokens) { return asked_phrase(tokens).head; }
 
 QuantityPhrase asked_phrase(std::span<const Token> tokens) {
@@ -305,11 +323,13 @@ QuantityPhrase asked_phrase(std::span<const Token> tokens) {
   if (const std::optional<std::pair<std::size_t, std::size_t>> named = arrow_names(tokens))
     return filler_words(tokens, named->first, named->second);
   // Without a question verb, a clause that ends in "?" ("..., reynolds number?") is what is asked.
-  for (std::size_t q = tokens.size(); q-- > 1;) {
-    if (tokens[q].raw != "?") continue;
+  for (std::size_t mark = tokens.size(); mark-- > 1;) {
+    if (tokens[mark].raw != "?") continue;
+    const std::size_t q = end_before_closing_aside(tokens, mark);
     // "LMTD = ?", "T2 = ?": the name written before an empty "=" is what is asked.
     if (q >= 2 && tokens[q - 1].raw == "=" && is_word(tokens[q - 2])) return filler_words(tokens, q - 2, q - 1);
     std::size_t from = asked_clause_start(tokens, q);
+    if (states_a_condition(tokens, from, mark)) break;
     // "mu 0.001 for Re?": what the values are for is asked.
     if (from + 1 < q && tokens[from].text == "for" && is_word(tokens[from + 1])) ++from;
     // "kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?" ends in a stated value.

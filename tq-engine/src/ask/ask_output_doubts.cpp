@@ -426,8 +426,9 @@ bool names_only_the_procedure(const Procedure& procedure, std::span<const Token>
 std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) {
   const std::pair<std::size_t, std::size_t> whole = find_question_verb(tokens);
   if (const std::optional<std::pair<std::size_t, std::size_t>> named = arrow_names(tokens)) return *named;
-  for (std::size_t q = tokens.size(); q-- > 1;) {
-    if (tokens[q].raw != "?") continue;
+  for (std::size_t mark = tokens.size(); mark-- > 1;) {
+    if (tokens[mark].raw != "?") continue;
+    const std::size_t q = end_before_closing_aside(tokens, mark);
     if (q >= 2 && tokens[q - 1].raw == "=" && tokens[q - 2].kind == TokenKind::Word) return {q - 2, q - 1};
     std::size_t from = q;
     while (from > 0 && !(tokens[from - 1].kind == TokenKind::Symbol &&
@@ -435,13 +436,8 @@ std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) 
       --from;
     const bool word = from < q && tokens[from].kind == TokenKind::Word;
     const bool states = from + 1 < q && (tokens[from + 1].raw == "=" || tokens[from + 1].kind == TokenKind::Number);
-    // "..., at sea level (1 atm)?": a clause that a preposition opens and a value measures says
-    // where the values hold; the question's opening words name what it asks. ("for Re?" asks.)
-    const bool condition = word && tokens[from].text != "for" && is_boundary_word(tokens[from].text) &&
-                           std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(from),
-                                       tokens.begin() + static_cast<std::ptrdiff_t>(q),
-                                       [](const Token& t) { return t.kind == TokenKind::Number; });
-    if (word && !states && !condition) return {from, q};
+    // The question's opening words name what it asks then.
+    if (word && !states && !states_a_condition(tokens, from, mark)) return {from, q};
     break;
   }
   return whole;
