@@ -613,3 +613,23 @@ TEST(AskPlacement, AnIsentropicStagnationValueIsTheStagnationValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two temperatures that each lean to both inputs of a surface and its fluid ("a hot plate at
+// 120 °C ... air at 25 °C") are placed the way their words fit better together; values without
+// such words stay unplaced.
+TEST(AskPlacement, TwoValuesLeaningToBothInputsArePlacedAsTheirWordsFitTogether) {
+  for (const Solved& c : std::vector<Solved>{
+           {"A hot pipe surface at 90 °C is cooled by ambient air at 20 °C; h = 10 W/m²K, A = 2 m². Find the heat "
+            "loss rate.",
+            "newton_cooling", "q", 1400.0},
+           {"A 0.4 m² hot plate at 80 °C is cooled by air at 20 °C with a convection heat transfer coefficient of "
+            "15 W/m²·K. Find the rate of convective heat loss.",
+            "newton_cooling", "q", 360.0},
+       })
+    ask_replies::expect_solved(c);
+  expect_refused({"h = 10 W/m²K, A = 2 m², temperatures 90 °C and 20 °C. Find the convective heat rate.", ""});
+}
+
+}  // namespace
