@@ -633,3 +633,27 @@ TEST(AskPlacement, TwoValuesLeaningToBothInputsArePlacedAsTheirWordsFitTogether)
 }
 
 }  // namespace
+
+namespace {
+
+// A symbol asked right after the verb and followed by the givens ("find f for Re = ...") names its
+// result whole, and a ratio written by its symbols ("eps/D = 0.001") is no word the question asks
+// about; a method named for another formula ("Using Haaland") is never answered by this one.
+TEST(AskPlacement, AResultAskedBySymbolBeforeItsGivensAndTheMethodNamed) {
+  for (const Solved& c : std::vector<Solved>{
+           {"With the Colebrook equation, find f for Re = 100000 and eps/D = 0.0005.", "colebrook_friction_factor", "f",
+            0.020327000158170377},
+           {"Colebrook friction factor: Re = 1e5, eps/D = 0.0005?", "colebrook_friction_factor", "f",
+            0.020327000158170377},
+       })
+    ask_replies::expect_solved(c);
+  for (const Refused& c : std::vector<Refused>{
+           {"Using Haaland, find f for Re = 1e5 and e/D = 0.001.", "NEEDS_INPUT"},
+           {"With the Swamee-Jain formula, find the friction factor for Re = 1e5 and relative roughness 0.001.",
+            "NEEDS_INPUT"},
+           {"Haaland's equation: find f for Re = 2e5, eps/D = 0.0002.", "NEEDS_INPUT"},
+       })
+    expect_refused(c);
+}
+
+}  // namespace
