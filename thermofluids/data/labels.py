@@ -209,7 +209,7 @@ FLOW = [
         "dynamic head pressure", "free-stream dynamic pressure"]),
     ("pressure", "stagnation", [
         "stagnation pressure", "total pressure", "pitot pressure", "reservoir pressure",
-        "pitot reading", "pt"]),
+        "pitot reading", "pt", "isentropic stagnation pressure"]),
     ("pressure", "static", [
         "static pressure", "free-stream pressure", "freestream pressure", "local pressure",
         "stream pressure", "ambient static pressure"]),
@@ -310,7 +310,8 @@ HEAT = [
     ("temperature", "final", [
         "final temperature", "end temperature", "finally", "final gas temperature",
         "end state temperature", "compressed isentropically to", "reaches", "reach",
-        "until it reaches"]),
+        "until it reaches", "to cool to", "to cool down to", "to warm to", "to warm up to",
+        "to heat up to"]),
     ("temperature", "inlet", [
         "inlet temperature", "entering temperature", "entrance temperature", "intake temperature",
         "suction temperature", "inlet air temperature", "inlet water temperature", "t_in", "tin",
@@ -375,7 +376,7 @@ HEAT = [
         "tmax", "t_max", "central temperature", "hottest temperature"]),
     ("temperature", "stagnation", [
         "stagnation temperature", "total temperature", "t0", "t_0", "recovery temperature",
-        "reservoir temperature"]),
+        "reservoir temperature", "isentropic stagnation temperature"]),
     ("temperature", "static", [
         "static temperature", "free-stream static temperature", "stream temperature",
         "local temperature", "flow temperature"]),

@@ -514,8 +514,6 @@ TEST(AskPlacement, AValueBeforeACommaAndAnAssignmentKeepsItsPlace) {
     ask_replies::expect_solved(c);
 }
 
-}  // namespace
-
 // A value that another is counted from by a factor ("ten times higher than", "twice", "an order of
 // magnitude above") is no value of the quantity: the reply asks; a power of ten written with
 // "times" is one number, and a temperature counted from another by a difference is still read.
@@ -539,3 +537,179 @@ TEST(AskPlacement, AValueCountedFromByAFactorIsNotTheQuantitysValue) {
        })
     ask_replies::expect_solved(c);
 }
+
+}  // namespace
+
+namespace {
+
+// "No losses" and "no friction" state the ideal case the capability already makes, as "neglecting
+// losses" does; a "no" before a value's name ("no friction factor given") says what is missing, and
+// "without friction" or "not ideal" still ask.
+TEST(AskPlacement, NoBeforeALossStatesTheIdealCase) {
+  for (const Solved& c : std::vector<Solved>{
+           {"A tank drains through a hole 5 m below the surface with no losses. Jet speed? g = 9.81 m/s²",
+            "torricelli_efflux", "v", 9.904544411531507},
+           {"Horizontal pipe carrying water (1000 kg/m³), no friction: p1 = 200 kPa, v1 = 2 m/s, v2 = 4 m/s. Find p2.",
+            "bernoulli_horizontal", "P2", 194000.0},
+           {"Bernoulli with no minor losses: horizontal duct, air 1.2 kg/m3, p1 = 101 kPa, v1 = 10 m/s, v2 = 20 m/s; "
+            "p2?",
+            "bernoulli_horizontal", "P2", 100820.0},
+       })
+    ask_replies::expect_solved(c);
+  for (const Refused& c : std::vector<Refused>{
+           {"Gnielinski Nu for Re = 20000 and Pr = 4, no friction factor given", "NEEDS_INPUT"},
+           {"Horizontal pipe, water 1000 kg/m3, p1 = 200 kPa, v1 = 2 m/s, v2 = 4 m/s, not ideal; p2?", "NEEDS_INPUT"},
+           {"Without friction, what is the pressure at section 2 of a horizontal pipe carrying water of 1000 kg/m³ at "
+            "150 kPa and 1 m/s at section 1 and 3 m/s at section 2?",
+            ""},
+       })
+    expect_refused(c);
+}
+
+}  // namespace
+
+namespace {
+
+// A place phrase whose value follows it in brackets ("at sea level (1 atm)", "in Denver (84 kPa)")
+// says where the stated values hold; it names no topic the question asks about, and a clause of it
+// that ends the question asks nothing. Without its value the place stays a word to ask about.
+TEST(AskPlacement, APlaceThatABracketedValueMeasuresIsNoAskedTopic) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Wet-bulb temperature of air at 25 °C and 60 % RH, at sea level (1 atm)?", "wet_bulb_temperature", "T_wb",
+            292.6212545181985},
+           {"Find the humidity ratio of air at 30 C and 50% RH in Denver (84 kPa).",
+            "humidity_ratio_from_relative_humidity", "W", 0.016126615335063484},
+       })
+    ask_replies::expect_solved(c);
+  expect_refused({"Find the humidity ratio of air at 30 C and 50% RH at sea level.", "NEEDS_INPUT"});
+}
+
+}  // namespace
+
+namespace {
+
+// "the speed at which Re reaches 2000": a result stated as reaching a value in a relative clause
+// is a given, and the quantity named before the clause is asked.
+TEST(AskPlacement, AResultStatedInARelativeClauseIsGiven) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Oil (ρ = 900 kg/m³, μ = 0.09 Pa·s) flows in a 50 mm tube. Find the speed at which the Reynolds number "
+            "reaches 2000.",
+            "reynolds_number", "v", 4.0},
+           {"Air with kinematic viscosity 1.5e-5 m2/s moves at 3 m/s. Determine the pipe diameter for which Re equals "
+            "10000.",
+            "reynolds_number_kinematic", "D", 0.05},
+       })
+    ask_replies::expect_solved(c);
+}
+
+}  // namespace
+
+namespace {
+
+// "how long ... to cool to 50 °C": the temperature a body is said to cool or warm to is the one it
+// ends at, so the time it takes is asked from the start, end and surroundings.
+TEST(AskPlacement, ATemperatureABodyCoolsOrWarmsToIsItsFinalOne) {
+  for (const Solved& c : std::vector<Solved>{
+           {"A lumped aluminium sphere (ρ = 2700 kg/m³, c = 900 J/kg·K, V = 4e-6 m³, A = 1.2e-3 m²) initially at 20 °C "
+            "is put in an oven at 180 °C with h = 15 W/m²K. How long does it take to warm up to 150 °C?",
+            "lumped_capacitance_temperature", "t", 903.9472741287025},
+           {"A lumped steel ball (ρ = 7800 kg/m³, c = 460 J/kg·K, V = 5e-6 m³, A = 1.4e-3 m²) initially at 300 °C is "
+            "left in air at 25 °C, h = 20 W/m²K. Find the time it needs to cool down to 100 °C.",
+            "lumped_capacitance_temperature", "t", 832.4691691177461},
+       })
+    ask_replies::expect_solved(c);
+}
+
+}  // namespace
+
+namespace {
+
+// A symbol asked at a numbered place ("p at point 2", "T at state 2") is that place's symbol, and a
+// value stated at a numbered place never fills the other place's input: where the asked place's
+// value is the one given, the reply asks.
+TEST(AskPlacement, ANumberedPlaceKeepsItsSymbolsAndValues) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Air (ρ = 1.2 kg/m³) along a horizontal streamline; section 1: p = 100 kPa, V = 5 m/s; section 2: "
+            "V = 25 m/s. What is p in section 2?",
+            "bernoulli_horizontal", "P2", 99640.0},
+           {"Water (ρ = 1000 kg/m³) in a horizontal pipe. Point 1: p = 200 kPa, v = 2 m/s. Point 2: p = 185 kPa. "
+            "Find v at point 2.",
+            "bernoulli_horizontal", "v2", 5.830951894845301},
+           {"Air is compressed isentropically (k = 1.4) from state 1: T = 300 K, p = 100 kPa to state 2: p = 800 kPa. "
+            "Find T at state 2.",
+            "isentropic_temperature_pressure_air", "T2", 543.434198558344},
+       })
+    ask_replies::expect_solved(c);
+  for (const Refused& c : std::vector<Refused>{
+           {"Water (ρ = 1000 kg/m³) in a horizontal pipe. Point 1: p = 185 kPa, v = 2 m/s. Point 2: p = 200 kPa. Find "
+            "the velocity at point 1.",
+            ""},
+           {"Water (ρ = 1000 kg/m³) in a horizontal pipe. At point 1 the pressure is 185 kPa and the velocity 2 m/s; "
+            "at point 2 the pressure is 200 kPa. Find the velocity at point 1.",
+            "NEEDS_INPUT"},
+       })
+    expect_refused(c);
+}
+
+}  // namespace
+
+namespace {
+
+// The stagnation state is the isentropic one: "isentropic stagnation pressure" names it, and a
+// bracketed aside of givens after the asked name leaves the name asked.
+TEST(AskPlacement, AnIsentropicStagnationValueIsTheStagnationValue) {
+  for (const Solved& c : std::vector<Solved>{
+           {"Air at 250 K and Mach 2: find the isentropic stagnation temperature (k = 1.4).", "stagnation_temperature_mach",
+            "T0", 450.0},
+           {"Air flows at M = 0.7 with a static pressure of 80 kPa. Isentropic stagnation pressure (air, k = 1.4)?",
+            "stagnation_pressure_air", "P0", 110968.10697526523},
+       })
+    ask_replies::expect_solved(c);
+  expect_refused({"Gas flow, static pressure 80 kPa, M = 0.7. Isentropic stagnation pressure (k = 1.3)?", ""});
+}
+
+}  // namespace
+
+namespace {
+
+// Two temperatures that each lean to both inputs of a surface and its fluid ("a hot plate at
+// 120 °C ... air at 25 °C") are placed the way their words fit better together; values without
+// such words stay unplaced.
+TEST(AskPlacement, TwoValuesLeaningToBothInputsArePlacedAsTheirWordsFitTogether) {
+  for (const Solved& c : std::vector<Solved>{
+           {"A hot pipe surface at 90 °C is cooled by ambient air at 20 °C; h = 10 W/m²K, A = 2 m². Find the heat "
+            "loss rate.",
+            "newton_cooling", "q", 1400.0},
+           {"A 0.4 m² hot plate at 80 °C is cooled by air at 20 °C with a convection heat transfer coefficient of "
+            "15 W/m²·K. Find the rate of convective heat loss.",
+            "newton_cooling", "q", 360.0},
+       })
+    ask_replies::expect_solved(c);
+  expect_refused({"h = 10 W/m²K, A = 2 m², temperatures 90 °C and 20 °C. Find the convective heat rate.", ""});
+}
+
+}  // namespace
+
+namespace {
+
+// A symbol asked right after the verb and followed by the givens ("find f for Re = ...") names its
+// result whole, and a ratio written by its symbols ("eps/D = 0.001") is no word the question asks
+// about; a method named for another formula ("Using Haaland") is never answered by this one.
+TEST(AskPlacement, AResultAskedBySymbolBeforeItsGivensAndTheMethodNamed) {
+  for (const Solved& c : std::vector<Solved>{
+           {"With the Colebrook equation, find f for Re = 100000 and eps/D = 0.0005.", "colebrook_friction_factor", "f",
+            0.020327000158170377},
+           {"Colebrook friction factor: Re = 1e5, eps/D = 0.0005?", "colebrook_friction_factor", "f",
+            0.020327000158170377},
+       })
+    ask_replies::expect_solved(c);
+  for (const Refused& c : std::vector<Refused>{
+           {"Using Haaland, find f for Re = 1e5 and e/D = 0.001.", "NEEDS_INPUT"},
+           {"With the Swamee-Jain formula, find the friction factor for Re = 1e5 and relative roughness 0.001.",
+            "NEEDS_INPUT"},
+           {"Haaland's equation: find f for Re = 2e5, eps/D = 0.0002.", "NEEDS_INPUT"},
+       })
+    expect_refused(c);
+}
+
+}  // namespace

@@ -108,6 +108,49 @@ TEST(AskedPart, AColonAfterAnOpeningVerbLabelsTheAskedPart) {
   });
 }
 
+// A purpose verb whose object is written with its value ("to get a jet speed of 5 m/s") states a
+// target; the asked quantity is named by the verb before it. Without a value after its object the
+// purpose verb still asks.
+TEST(AskedPart, APurposeWithItsValueStatesATarget) {
+  expect_asked({
+      {"How high must the oil stand above the outlet to get a discharge speed of 3 m/s?", {"high"}},
+      {"What pump head is needed to give a flow of 2 L/s?", {"pump", "head"}},
+      {"Find the pipe diameter required to obtain a mean velocity = 1.5 m/s.", {"pipe", "diameter"}},
+      {"What is the inlet pressure to give an exit Mach number 0.8?", {"inlet", "pressure"}},
+      // No value after the object: the purpose is what is asked.
+      {"Use the Colebrook equation to get the friction factor for Re = 1e5.", {"friction", "factor"}},
+      {"Apply the Dittus-Boelter correlation to obtain Nu, Re 30000, Pr 5.", {"nu"}},
+  });
+}
+
+// "which" after a preposition that follows a word opens a relative clause about that word (the
+// quantity asked before it); opening the question, "at which" or "in which" still asks.
+TEST(AskedPart, WhichAfterAPrepositionOpensARelativeClause) {
+  expect_asked({
+      {"Find the flow speed at which the Reynolds number reaches 4000.", {"flow", "speed"}},
+      {"Determine the pipe diameter for which Re equals 2000.", {"pipe", "diameter"}},
+      {"Compute the pipe length over which the pressure drops by 50 kPa.", {"pipe", "length"}},
+      {"At which depth is the gauge pressure 50 kPa?", {"depth"}},
+      {"In which pipe is the velocity higher?", {"pipe"}},
+  });
+}
+
+// A bracketed aside with a value that closes the asking clause ("(air, k = 1.4)?") states givens;
+// the words before it ask. An aside without a value is part of the asked words. A last clause that
+// a preposition other than "for" opens, holding a value, asks nothing.
+TEST(AskedPart, AClosingAsideWithAValueStatesGivens) {
+  expect_asked({
+      {"Air at 250 K, M = 2. Stagnation temperature (k = 1.4)?", {"stagnation", "temperature"}},
+      {"Water at 2 m/s in a 5 cm pipe. Reynolds number (nu = 1e-6 m2/s)?", {"reynolds", "number"}},
+      {"h = 20 W/m2K, k = 50 W/mK. Biot number (sphere, r = 1 cm)?", {"biot", "number"}},
+      {"Water at 2 m/s in a 5 cm pipe. Reynolds number (kinematic)?", {"reynolds", "number"}},
+      // A clause that a preposition opens and a value measures says where the values hold.
+      {"Dew point of air at 20 C and 50 % RH, at sea level (1 atm)?", {"dew", "point"}},
+      {"Dew point of air at 20 C and 50 % RH, in a room at 1 atm?", {"dew", "point"}},
+      {"mu 0.001, rho 1000, v 2 m/s, D 5 cm, for Re?", {"re"}},
+  });
+}
+
 // Without a question verb the name an arrow points to is asked; an arrow between two values runs
 // from one to the other and asks nothing.
 TEST(AskedPart, TheNameAnArrowPointsToIsAsked) {

@@ -67,6 +67,24 @@ TEST(UnitAfterNumber, ReadsTheLongestGluedUnit) {
   EXPECT_EQ(unit_after_number("3 m/s", 2), "m/1");
 }
 
+// A ratio of two amounts whose units carry a tag of what they are amounts of reads as the ratio
+// of the untagged units; a tag on a unit of another kind, or on neither side, reads nothing more.
+TEST(UnitAfterNumber, AmountsTaggedWithWhatTheyAreOfReadAsTheirRatio) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0.012 kg_v/kg_a,", "kg/kg/3"},
+      {"0.012 kgv/kga", "kg/kg/3"},
+      {"9 g_w/kg_dry", "g/kg/3"},
+      {"9 g/kgda moist air", "g/kg/3"},
+      {"0.5 mol_f/mol_a", "mol/mol/3"},
+      // Not amounts of the same kind, or a tag too long to be a subscript.
+      {"0.01 kg_w/m_da", "-"},
+      {"3 m_x/s", "-"},
+      {"0.01 kg_water/kg_air", "-"},
+      {"0.01 kg/kg", "kg/kg/3"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(unit_after_number(text), expected) << text;
+}
+
 TEST(UnitAfterNumber, CarriesTheParsedUnit) {
   const std::vector<Token> tokens = tokenize_question("h = 0.5 W/(m^2*K)");
   const auto r = read_unit_text(tokens, tokens.size(), 2);

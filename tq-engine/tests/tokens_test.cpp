@@ -141,6 +141,22 @@ TEST(Tokenize, ReadsCardinalsInWordsWhereAValueStands) {
   EXPECT_EQ(tokenize_question("Re of sixty thousand")[2].number, 60000.0);
 }
 
+// A formula of symbols between a name and its value only says what the name is: the value is the
+// name's. A formula with a number, or one no value follows, stays.
+TEST(Tokenize, DropsAFormulaThatDefinesANameBeforeItsValue) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Lc = V/A = 5 mm", "W:lc S:= N:5 W:mm"},
+      {"Bi = h*Lc/k = 0.05", "W:bi S:= N:0.05"},
+      {"q = Q/A = 500 W/m2", "W:q S:= N:500 W:w ~S:/ ~W:m2"},
+      // Two names given one value, and a formula typed with blanks.
+      {"C_h = C_c = 1500 W/K", "W:c_h S:= W:c_c S:= N:1500 W:w ~S:/ ~W:k"},
+      {"Re = V D / nu with V=3 m/s", "W:re S:= W:v W:d S:/ W:nu W:with W:v ~S:= ~N:3 W:m ~S:/ ~W:s"},
+      {"Lc = D/6 = 5 mm", "W:lc S:= W:d ~S:/ ~N:6 S:= N:5 W:mm"},
+      {"Lc = V/A = ?", "W:lc S:= W:v ~S:/ ~W:a S:= S:?"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(describe(text), expected) << text;
+}
+
 TEST(Tokenize, KeepsRawTextAndNumbers) {
   const std::vector<Token> t = tokenize_question("Re = 1E5, (1,2 ,3) \u00D7 Kg");
   ASSERT_EQ(t.size(), 7u);

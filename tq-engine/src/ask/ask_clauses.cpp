@@ -173,13 +173,41 @@ bool asks_by_get(std::span<const Token> tokens, std::size_t k) {
   return tokens[k].text != "get" || k == 0 || (is_word(tokens[k - 1]) && tokens[k - 1].text == "to");
 }
 
+// "Find the velocity at which Re reaches 2300", "the length over which ...": "which" after a
+// preposition that follows a word opens a relative clause about that word; it asks nothing
+// itself. ("At which depth ...?" and "In which pipe ...?" open the question and ask.)
+bool opens_relative_clause(std::span<const Token> tokens, std::size_t k) {
+  return tokens[k].text == "which" && k >= 2 && is_word(tokens[k - 1]) && is_boundary_word(tokens[k - 1].text) &&
+         is_word(tokens[k - 2]);
+}
+
+// "How high must the level be to get a jet speed of 5 m/s?", "what head is needed to give a flow
+// of 2 L/s": a purpose verb whose object is written with its value names the target the question
+// states; what is asked is named by the verb before it. ("use Gnielinski to get Nu" asks.)
+bool states_purpose_target(std::span<const Token> tokens, std::size_t k) {
+  static const WordTable purpose = {"get", "give", "obtain"};
+  if (k == 0 || !in_table(purpose, tokens[k].text) || !is_word(tokens[k - 1]) || tokens[k - 1].text != "to")
+    return false;
+  constexpr std::size_t kObjectWords = 5;
+  std::size_t words = 0;
+  for (std::size_t j = k + 1; j < tokens.size() && words < kObjectWords; ++j) {
+    if (ends_sentence(tokens[j]) || !is_word(tokens[j])) return false;
+    const std::string w = without_apostrophes(tokens[j].text);
+    if (w == "of") return j + 1 < tokens.size() && tokens[j + 1].kind == TokenKind::Number;
+    if (words > 0 && names_stated_value(tokens, j, tokens.size())) return true;
+    if (is_boundary_word(w)) return false;
+    ++words;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> tokens) {
   std::size_t start = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k)
     if (is_word(tokens[k]) && is_question_verb(tokens[k].text) && !names_numbered_state(tokens, k) &&
-        asks_by_get(tokens, k))
+        asks_by_get(tokens, k) && !states_purpose_target(tokens, k) && !opens_relative_clause(tokens, k))
       start = k;
   std::size_t end = tokens.size();
   for (std::size_t k = start + 1; k < tokens.size(); ++k) {
@@ -259,6 +287,24 @@ std::optional<std::pair<std::size_t, std::size_t>> arrow_names(std::span<const T
   return std::nullopt;
 }
 
+std::size_t end_before_closing_aside(std::span<const Token> tokens, std::size_t q) {
+  if (q < 2 || tokens[q - 1].raw != ")") return q;
+  bool value = false;
+  for (std::size_t k = q - 1; k-- > 0;) {
+    if (tokens[k].raw == ")" || ends_sentence(tokens[k])) return q;
+    if (tokens[k].kind == TokenKind::Number) value = true;
+    if (tokens[k].raw == "(") return value && k > 0 && is_word(tokens[k - 1]) ? k : q;
+  }
+  return q;
+}
+
+bool states_a_condition(std::span<const Token> tokens, std::size_t from, std::size_t mark) {
+  if (from >= mark || !is_word(tokens[from]) || tokens[from].text == "for" || !is_boundary_word(tokens[from].text))
+    return false;
+  return std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(from), tokens.begin() + static_cast<std::ptrdiff_t>(mark),
+                     [](const Token& t) { return t.kind == TokenKind::Number; });
+}
+
 std::vector<std::string> asked_words(std::span<const Token> tokens) { return asked_phrase(tokens).head; }
 
 QuantityPhrase asked_phrase(std::span<const Token> tokens) {
@@ -277,11 +323,13 @@ QuantityPhrase asked_phrase(std::span<const Token> tokens) {
   if (const std::optional<std::pair<std::size_t, std::size_t>> named = arrow_names(tokens))
     return filler_words(tokens, named->first, named->second);
   // Without a question verb, a clause that ends in "?" ("..., reynolds number?") is what is asked.
-  for (std::size_t q = tokens.size(); q-- > 1;) {
-    if (tokens[q].raw != "?") continue;
+  for (std::size_t mark = tokens.size(); mark-- > 1;) {
+    if (tokens[mark].raw != "?") continue;
+    const std::size_t q = end_before_closing_aside(tokens, mark);
     // "LMTD = ?", "T2 = ?": the name written before an empty "=" is what is asked.
     if (q >= 2 && tokens[q - 1].raw == "=" && is_word(tokens[q - 2])) return filler_words(tokens, q - 2, q - 1);
     std::size_t from = asked_clause_start(tokens, q);
+    if (states_a_condition(tokens, from, mark)) break;
     // "mu 0.001 for Re?": what the values are for is asked.
     if (from + 1 < q && tokens[from].text == "for" && is_word(tokens[from + 1])) ++from;
     // "kinematic viscosity of glycerin, mu = 1.41 Pa s, rho = 1260 kg/m3?" ends in a stated value.

@@ -46,6 +46,13 @@ std::pair<std::size_t, std::size_t> find_question_verb(std::span<const Token> to
 // "U = 350 W/m2K, A = 4.5 m2, dT = 12 K -> q", "... => phi?": the tokens of the name the last arrow
 // points to, up to the end of its sentence; nothing when no arrow points to a word.
 std::optional<std::pair<std::size_t, std::size_t>> arrow_names(std::span<const Token> tokens);
+// "Stagnation pressure (air, k = 1.4)?": where a bracketed aside holding a value closes the clause
+// that ends at `q` (its "?"), the aside's opening bracket, else `q`: the aside states givens and
+// the words before it ask.
+std::size_t end_before_closing_aside(std::span<const Token> tokens, std::size_t q);
+// "..., at sea level (1 atm)?": the clause from `from` to the "?" at `mark` opens with a
+// preposition (not "for") and holds a value, so it says where the values hold and asks nothing.
+bool states_a_condition(std::span<const Token> tokens, std::size_t from, std::size_t mark);
 // The head words of the asked quantity.
 std::vector<std::string> asked_words(std::span<const Token> tokens);
 // The asked quantity's head and the qualifier after it ("temperature" of "the cold source").

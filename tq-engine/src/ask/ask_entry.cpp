@@ -49,7 +49,10 @@ bool negation_keeps_meaning(std::span<const std::string> words, std::size_t k) {
       "needed", "need", "required", "require", "necessary", "asked", "wanted", "compute", "calculate",
       "determine", "find", "evaluate"};
   static const std::unordered_set<std::string_view> passed = {"a", "an", "the", "any", "all", "be", "is", "are", "to"};
-  const bool neglect = words[k].starts_with("neglect") || words[k].starts_with("ignor");
+  // "(Bernoulli, no losses)" states the ideal case as a noun phrase does after a verb of neglect;
+  // "no friction factor" or "no loss coefficient given" says what is missing and keeps its doubt.
+  const bool no = words[k] == "no";
+  const bool neglect = no || words[k].starts_with("neglect") || words[k].starts_with("ignor");
   for (std::size_t j = k + 1; j < words.size() && j <= k + 3; ++j) {
     const std::string_view w = words[j];
     if (passed.contains(w)) continue;
@@ -57,7 +60,10 @@ bool negation_keeps_meaning(std::span<const std::string> words, std::size_t k) {
     // "neglecting minor losses", "ignoring head losses": the loss word may stand one word later.
     // Only the verbs of neglect set an idealisation; "without friction" keeps its doubt.
     if (neglect && idealised.contains(w)) {
-      if (w != "minor" && w != "head") return true;
+      if (w != "minor" && w != "head") {
+        const bool names_a_value = j + 1 < words.size() && (words[j + 1] == "factor" || words[j + 1] == "coefficient");
+        return !(no && names_a_value);
+      }
       continue;
     }
     return false;

@@ -3,6 +3,7 @@
 // another capability, does not tell this procedure from one with the same inputs, or does not
 // say what it asks for.
 #include <algorithm>
+#include <cctype>
 #include <unordered_map>
 
 #include <unicode/uchar.h>
@@ -69,6 +70,21 @@ std::vector<bool> unit_tokens(std::span<const Token> tokens) {
   return in_unit;
 }
 
+// "at sea level (1 atm)", "at altitude (70 kPa)": the words of a phrase that a bracketed value
+// right after it measures say where or what that value is, not what the question asks about.
+std::vector<bool> words_a_bracketed_value_measures(std::span<const Token> tokens) {
+  constexpr std::size_t kPhraseWords = 3;
+  std::vector<bool> measured(tokens.size(), false);
+  for (std::size_t j = 1; j + 1 < tokens.size(); ++j) {
+    if (tokens[j].raw != "(" || tokens[j + 1].kind != TokenKind::Number) continue;
+    for (std::size_t k = j, n = 0; k-- > 0 && n < kPhraseWords; ++n) {
+      if (tokens[k].kind != TokenKind::Word || is_boundary_word(without_apostrophes(tokens[k].text))) break;
+      measured[k] = true;
+    }
+  }
+  return measured;
+}
+
 struct Context {
   BindingWork& work;
   const Procedure& procedure;
@@ -92,9 +108,13 @@ bool asks_symbol_alone(const Context& c, const std::string& symbol) {
       k >= c.end || k >= c.tokens.size() || c.tokens[k].kind != TokenKind::Word)
     return false;
   if (normalize_word(text::to_lower(c.tokens[k].text)) != symbol) return false;
+  // "find f for Re = 2e5", "compute Q with ...": a word that opens the givens ends the symbol's
+  // phrase as the sentence's end does; "at" or "of" would go on to qualify it.
+  static const std::unordered_set<std::string_view> givens = {"for", "with", "given", "when", "if", "using"};
   return k + 1 >= c.end || k + 1 >= c.tokens.size() ||
          (c.tokens[k + 1].kind == TokenKind::Symbol &&
-          (c.tokens[k + 1].raw == "." || c.tokens[k + 1].raw == "?" || c.tokens[k + 1].raw == "!"));
+          (c.tokens[k + 1].raw == "." || c.tokens[k + 1].raw == "?" || c.tokens[k + 1].raw == "!")) ||
+         (c.tokens[k + 1].kind == TokenKind::Word && givens.contains(c.tokens[k + 1].text));
 }
 
 // [2] The output's meaning has a qualifier ("cold outlet temperature") that the question omits.
@@ -140,19 +160,53 @@ void check_unsaid_qualifier(Context& c, const ProcedureOutput& out) {
     c.doubt("the result is the '" + *w + "' one, which the question does not say");
 }
 
+// Whether the formula's name writes the tag as a proper name of a method ("Haaland friction
+// factor", "Swamee-Jain"), not of a number ("the Nusselt number").
+bool names_method(const Relation& r, const std::string& tag) {
+  if (!r.key.starts_with(tag + "_")) return false;
+  std::string written;
+  for (std::string_view piece : split_on(tag, '_')) {
+    if (!written.empty()) written += '-';
+    written += piece;
+  }
+  const std::size_t at = text::to_lower(r.name).find(written);
+  if (at == std::string::npos || !std::isupper(static_cast<unsigned char>(r.name[at]))) return false;
+  return !std::string_view(r.name).substr(at + written.size()).starts_with(" number");
+}
+
 // The one-word phrases of the situations that some formula rules out ("sphere", "fanning"): words
-// that tell one geometry or convention from another. Read once per pack.
-const WordSet& telling_situation_words(const Pack& pack, const ReaderIndex& index) {
+// that tell one geometry or convention from another. With `methods`, instead those of a situation
+// that is the name of the formula requiring it ("haaland"): a method's name, which tells that
+// formula from every other way to the same result. Read once per pack.
+const WordSet& telling_situation_words(const Pack& pack, const ReaderIndex& index, bool methods = false) {
   thread_local const Pack* read_for = nullptr;
-  thread_local WordSet words;
-  if (read_for == &pack) return words;
-  WordSet excluded;
-  for (const Relation& r : pack.relations) excluded.insert(r.excludes_tags.begin(), r.excludes_tags.end());
+  thread_local WordSet words, method_words;
+  if (read_for == &pack) return methods ? method_words : words;
+  WordSet excluded, named;
+  for (const Relation& r : pack.relations) {
+    excluded.insert(r.excludes_tags.begin(), r.excludes_tags.end());
+    for (const std::string& tag : r.requires_tags)
+      if (names_method(r, tag)) named.insert(tag);
+  }
   words.clear();
-  for (const PreparedContext& row : index.context_phrases)
-    if (row.phrase.words.size() == 1 && excluded.contains(row.tag)) words.insert(normalize_word(row.phrase.words[0]));
+  method_words.clear();
+  for (const PreparedContext& row : index.context_phrases) {
+    if (row.phrase.words.size() != 1) continue;
+    if (excluded.contains(row.tag)) words.insert(normalize_word(row.phrase.words[0]));
+    if (named.contains(row.tag)) method_words.insert(normalize_word(row.phrase.words[0]));
+  }
   read_for = &pack;
-  return words;
+  return methods ? method_words : words;
+}
+
+// Whether the capability's name or keywords hold the word: a method it only mentions in passing
+// (the starting guess of an iteration) is not its own.
+bool names_word(const Procedure& procedure, const std::string& w) {
+  const auto holds = [&](const std::string& phrase) {
+    const std::vector<std::string> words = phrase_words(phrase);
+    return std::find(words.begin(), words.end(), w) != words.end();
+  };
+  return holds(procedure.name) || std::any_of(procedure.keywords.begin(), procedure.keywords.end(), holds);
 }
 
 // "cylindrical" for a capability about a cylinder, "spherical" for a sphere, "heated" for heat:
@@ -172,14 +226,20 @@ bool inflects_entry_word(const IndexEntry& entry, std::string_view w) {
 }
 
 // [3b] A word anywhere in the question that sets a situation some formula rules out, and that this
-// capability never uses: "a sphere" for a cylinder's correlation, "Fanning" for a Darcy factor.
+// capability never uses: "a sphere" for a cylinder's correlation, "Fanning" for a Darcy factor; or
+// another formula's method ("Using Haaland") that this capability's name does not hold.
 void check_telling_situation(Context& c) {
   const std::optional<std::size_t> entry = entry_of(c.work.index, c.procedure.key);
   if (!entry) return;
   const WordSet& telling = telling_situation_words(c.work.pack, c.work.index);
+  const WordSet& methods = telling_situation_words(c.work.pack, c.work.index, true);
   const float threshold = rarity_threshold(c.work.index);
   for (const std::string& w : plain_words(c.tokens)) {
     const std::string n = normalize_word(w);
+    if (methods.contains(n) && !c.passed.contains(n) && !names_word(c.procedure, n)) {
+      c.doubt("the question asks about '" + n + "', which this capability does not mention");
+      return;
+    }
     if (!telling.contains(n) || c.passed.contains(n) || entry_has_word(c.work.index.entries, *entry, n) ||
         inflects_entry_word(c.work.index.entries[*entry], n))
       continue;
@@ -218,6 +278,7 @@ void check_foreign_words(Context& c, const WordSet& naming_words) {
   }
   const float threshold = rarity_threshold(c.work.index);
   const std::vector<bool> in_unit = unit_tokens(c.tokens);
+  const std::vector<bool> measured = words_a_bracketed_value_measures(c.tokens);
   // "Th,in = 200 °C": the pieces of this procedure's own symbols name its quantities.
   WordSet own_symbols;
   for (const ProcedureInput& in : c.procedure.inputs) insert_all(own_symbols, symbol_pieces(text::to_lower(in.symbol)));
@@ -235,7 +296,12 @@ void check_foreign_words(Context& c, const WordSet& naming_words) {
     }
     // A unit written after a number ("0.045 mm") is no word the question asks about, and the
     // asking verb itself ("Estimate ...") names nothing a capability could lack.
-    if (t.kind != TokenKind::Word || in_unit[k] || is_question_verb(t.text)) continue;
+    if (t.kind != TokenKind::Word || in_unit[k] || measured[k] || is_question_verb(t.text)) continue;
+    // "eps/D = 0.001": the first symbol of a ratio's written name is no word the question asks about.
+    const bool ratio_name = k + 3 < c.tokens.size() && c.tokens[k + 1].raw == "/" && !c.tokens[k + 1].spaced &&
+                            c.tokens[k + 2].kind == TokenKind::Word && !c.tokens[k + 2].spaced &&
+                            (c.tokens[k + 3].raw == "=" || c.tokens[k + 3].raw == ":");
+    if (ratio_name) continue;
     if (k > 0 && is_side_of_stream(c.tokens[k - 1].text, t.text)) continue;
     for (std::string_view part : split_on(t.text, '-')) {
       const std::string w = normalize_word(without_apostrophes(part));
@@ -418,16 +484,23 @@ bool names_only_the_procedure(const Procedure& procedure, std::span<const Token>
 std::pair<std::size_t, std::size_t> unverbed_ask(std::span<const Token> tokens) {
   const std::pair<std::size_t, std::size_t> whole = find_question_verb(tokens);
   if (const std::optional<std::pair<std::size_t, std::size_t>> named = arrow_names(tokens)) return *named;
-  for (std::size_t q = tokens.size(); q-- > 1;) {
-    if (tokens[q].raw != "?") continue;
+  for (std::size_t mark = tokens.size(); mark-- > 1;) {
+    if (tokens[mark].raw != "?") continue;
+    const std::size_t q = end_before_closing_aside(tokens, mark);
     if (q >= 2 && tokens[q - 1].raw == "=" && tokens[q - 2].kind == TokenKind::Word) return {q - 2, q - 1};
     std::size_t from = q;
     while (from > 0 && !(tokens[from - 1].kind == TokenKind::Symbol &&
                          std::string_view(".?!;,").find(tokens[from - 1].raw) != std::string_view::npos))
       --from;
     const bool word = from < q && tokens[from].kind == TokenKind::Word;
-    const bool states = from + 1 < q && (tokens[from + 1].raw == "=" || tokens[from + 1].kind == TokenKind::Number);
-    if (word && !states) return {from, q};
+    // "Re = 1e5?", "eps/D = 0.0005?": a name, or a ratio's name, that a value follows states it.
+    std::size_t name_end = from + 1;
+    if (name_end + 1 < q && tokens[name_end].raw == "/" && !tokens[name_end].spaced &&
+        tokens[name_end + 1].kind == TokenKind::Word)
+      name_end += 2;
+    const bool states = name_end < q && (tokens[name_end].raw == "=" || tokens[name_end].kind == TokenKind::Number);
+    // The question's opening words name what it asks then.
+    if (word && !states && !states_a_condition(tokens, from, mark)) return {from, q};
     break;
   }
   return whole;

@@ -158,12 +158,69 @@ std::optional<UnitReading> amount_ratio_unit(std::span<const Token> tokens, std:
   return UnitReading{text, end - p - 1, *parsed.unit};
 }
 
+// "kg_w/kg_da", "kgw/kgda", "g/kg_a": a unit of mass or of amount of substance tagged with what it
+// is an amount of, a subscript or a few letters glued on. The unit without its tag, or nothing.
+std::optional<Unit> tagged_amount_unit(std::string_view raw, bool& tagged, std::string_view& base) {
+  constexpr std::size_t kTagLetters = 3;
+  const auto amount = [](const UnitResult& parsed) -> std::optional<Unit> {
+    if (!parsed.ok()) return std::nullopt;
+    const Dimensions& d = parsed.unit->dims;
+    Dimensions mass{}, moles{};
+    mass[0] = Ratio{1, 1};
+    moles[5] = Ratio{1, 1};
+    if (d != mass && d != moles) return std::nullopt;
+    return parsed.unit;
+  };
+  tagged = false;
+  if (const std::size_t bar = raw.find('_'); bar != std::string_view::npos) {
+    const std::string_view tag = raw.substr(bar + 1);
+    if (tag.empty() || tag.size() > kTagLetters || !std::all_of(tag.begin(), tag.end(), ascii_letter)) return std::nullopt;
+    tagged = true;
+    base = raw.substr(0, bar);
+    return amount(parse_unit_expr(base));
+  }
+  base = raw;
+  if (std::optional<Unit> whole = amount(parse_unit_expr(raw))) return whole;
+  if (parse_unit_expr(raw).ok()) return std::nullopt;
+  for (std::size_t tag = 1; tag <= kTagLetters && tag < raw.size(); ++tag) {
+    const std::string_view letters = raw.substr(raw.size() - tag);
+    if (!std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'a' && c <= 'z'; })) break;
+    base = raw.substr(0, raw.size() - tag);
+    if (std::optional<Unit> unit = amount(parse_unit_expr(base))) {
+      tagged = true;
+      return unit;
+    }
+  }
+  return std::nullopt;
+}
+
+// "0.015 kg_w/kg_da", "8 g/kg_da": a ratio of two amounts of one dimension, each unit tagged with
+// what it is an amount of, reads as the quotient of the units without their tags.
+std::optional<UnitReading> tagged_amount_ratio(std::span<const Token> tokens, std::size_t count, std::size_t p) {
+  if (p + 3 >= count) return std::nullopt;
+  const Token& above = tokens[p + 1];
+  const Token& slash = tokens[p + 2];
+  const Token& below = tokens[p + 3];
+  if (above.kind != TokenKind::Word || slash.raw != "/" || slash.spaced || below.kind != TokenKind::Word || below.spaced)
+    return std::nullopt;
+  bool above_tagged = false, below_tagged = false;
+  std::string_view above_base, below_base;
+  const std::optional<Unit> a = tagged_amount_unit(above.raw, above_tagged, above_base);
+  const std::optional<Unit> b = tagged_amount_unit(below.raw, below_tagged, below_base);
+  if (!a || !b || a->dims != b->dims || !(above_tagged || below_tagged)) return std::nullopt;
+  const std::string text = std::string(above_base) + "/" + std::string(below_base);
+  UnitResult parsed = parse_unit_expr(text);
+  if (!parsed.ok()) return std::nullopt;
+  return UnitReading{text, 3, *parsed.unit};
+}
+
 }  // namespace
 
 std::optional<UnitReading> read_unit_text(std::span<const Token> tokens, std::size_t count,
                                           std::size_t p) {
   count = std::min(count, tokens.size());
   if (std::optional<UnitReading> ratio = amount_ratio_unit(tokens, count, p)) return ratio;
+  if (std::optional<UnitReading> ratio = tagged_amount_ratio(tokens, count, p)) return ratio;
   std::string candidate;
   std::optional<UnitReading> best;
   for (std::size_t i = 1; i <= kUnitTokenLimit; ++i) {

@@ -658,6 +658,25 @@ Assignment assign_with_written_pairs(const QuestionTerms& terms, const std::vect
   return a;
 }
 
+// "a hot plate at 120 °C is cooled by air at 25 °C": two values left open because each leans to
+// both inputs of a pair are placed the way that fits both better, when the words of both values
+// together choose it by the margin and each value has words of the input it takes.
+void settle_open_pair(const std::vector<std::vector<bool>>& fit, const std::vector<std::vector<float>>& scores,
+                      float margin, Assignment& a) {
+  constexpr float kWordsOfInput = 0.5f;
+  if (a.open_rows.size() != 2 || a.open_columns.size() != 2) return;
+  const std::size_t r1 = a.open_rows[0], r2 = a.open_rows[1], c1 = a.open_columns[0], c2 = a.open_columns[1];
+  if (!fit[r1][c1] || !fit[r1][c2] || !fit[r2][c1] || !fit[r2][c2]) return;
+  const float straight = scores[r1][c1] + scores[r2][c2], crossed = scores[r1][c2] + scores[r2][c1];
+  const bool take_straight = straight > crossed * margin && scores[r1][c1] >= kWordsOfInput && scores[r2][c2] >= kWordsOfInput;
+  const bool take_crossed = crossed > straight * margin && scores[r1][c2] >= kWordsOfInput && scores[r2][c1] >= kWordsOfInput;
+  if (!take_straight && !take_crossed) return;
+  a.pairs.emplace_back(r1, take_straight ? c1 : c2);
+  a.pairs.emplace_back(r2, take_straight ? c2 : c1);
+  a.open_rows.clear();
+  a.open_columns.clear();
+}
+
 // "heated from 20 °C in a gas at 300 °C", "quenched from 400 °C in oil": a value written right
 // after "from", with no value of its dimension after a "to", is the state the body or the stream
 // starts from, whatever the words after it name.
@@ -1173,6 +1192,9 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
           continue;
         }
         allowed[j] = naming_allows(pack, q.naming, inputs[j]->kind, name_words[j]) || only_letter_names(q, *inputs[j]);
+        // "Point 1: v = 2 m/s": a value stated at a numbered place is never the other place's.
+        if (q.place != 0 && side_words(inputs[j]->role) == (q.place == 1 ? &leaving_words() : &entering_words()))
+          allowed[j] = false;
         if (!allowed[j]) blocked[i] = true;
       }
       // "an outlet diameter of 75 mm" goes to the outlet diameter when the formula has one.
@@ -1207,6 +1229,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   // the question states.
   Assignment a = situations.empty() ? assign_with_written_pairs(terms, inputs, fit, scores)
                                     : assign_quantities(scores, 1.25f, true);
+  settle_open_pair(fit, scores, 1.25f, a);
   if (situations.empty()) place_written_pair(terms, inputs, fit, a);
   if (situations.empty()) place_flow_pair(terms, inputs, fit, a);
   if (situations.empty()) order_reservoirs(terms, inputs, fit, a);

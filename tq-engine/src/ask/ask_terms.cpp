@@ -746,6 +746,12 @@ void written_quantities(const Pack& pack, const ReaderIndex& index, std::span<co
       if (valued && after > k + 1) continue;
       if (!marked) continue;
       terms.written_names.insert(name);
+      // "Find p at point 2", "T at state 1?": a symbol asked at a numbered place is the symbol
+      // written with that place's number.
+      if (k + 3 < tokens.size() && (tokens[k + 1].text == "at" || tokens[k + 1].text == "in") &&
+          tokens[k + 2].kind == TokenKind::Word && tokens[k + 3].kind == TokenKind::Word &&
+          (tokens[k + 3].raw == "1" || tokens[k + 3].raw == "2"))
+        terms.written_names.insert(symbol_form(name + tokens[k + 3].raw));
       for (std::string_view spelled : spelled_greek(tokens[k].text)) terms.written_names.emplace(spelled);
       continue;
     }

@@ -828,6 +828,31 @@ void percent_words_as_signs(std::vector<Token>& tokens) {
 // ---------------------------------------------------------------------------------------------
 // [4] Tokenizer
 
+// "Lc = V/A = 5 mm", "Bi = h*Lc/k = 0.05": a formula of symbols written between a name and its value
+// only says what the name is; the value is the name's, as in "Lc = 5 mm". The formula is typed
+// without blanks and holds an operator; one with a number in it, a second name alone ("C_h = C_c
+// = 1500 W/K" gives both the value) or one that no value follows stays as written.
+void defining_formulas(std::vector<Token>& tokens) {
+  constexpr std::size_t kFormulaTokens = 12;
+  const auto operator_mark = [](const Token& t) {
+    return t.kind == TokenKind::Symbol && std::string_view("/*^()-+\u00b7").find(t.raw) != std::string_view::npos;
+  };
+  for (std::size_t i = 1; i + 3 < tokens.size(); ++i) {
+    if (tokens[i].raw != "=" || tokens[i - 1].kind != TokenKind::Word) continue;
+    std::size_t j = i + 1;
+    bool symbol = false, operation = false;
+    while (j < tokens.size() && j - i <= kFormulaTokens && (j == i + 1 || !tokens[j].spaced) &&
+           (tokens[j].kind == TokenKind::Word || operator_mark(tokens[j]))) {
+      symbol = symbol || tokens[j].kind == TokenKind::Word;
+      operation = operation || operator_mark(tokens[j]);
+      ++j;
+    }
+    if (!symbol || !operation || j + 1 >= tokens.size() || tokens[j].raw != "=" || tokens[j + 1].kind != TokenKind::Number)
+      continue;
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.begin() + static_cast<std::ptrdiff_t>(j + 1));
+  }
+}
+
 std::vector<Token> tokenize_question(std::string_view input) {
   const NormalisedText n = normalise_characters(input);
   const Chars& s = n.chars;
@@ -865,6 +890,7 @@ std::vector<Token> tokenize_question(std::string_view input) {
   expand_abbreviations(tokens);
   number_words_as_values(tokens);
   percent_words_as_signs(tokens);
+  defining_formulas(tokens);
   ratios_to_one(tokens);
   numbered_positions(tokens);
   starred_names(tokens);
