@@ -23,6 +23,19 @@ REFINE = [
     "half-way", "half way", "midway",
 ]
 
+# Correlations and formulas that this model does not hold, named by their authors: a question that
+# names one asks for that method, so another with the same result ("Using Hilpert" answered by
+# Churchill-Bernstein) is never given in its place.
+OTHER_METHODS = [
+    "hilpert", "hilpert's", "zukauskas", "zhukauskas", "whitaker", "whitaker's", "sieder tate",
+    "sieder and tate", "petukhov", "petukhov's", "hausen", "hausen's", "ranz marshall",
+    "ranz and marshall", "mcadams", "colburn", "colburn's", "achenbach", "grimison", "rohsenow",
+    "zuber", "kutateladze", "hazen williams", "hazen and williams", "manning's", "manning equation",
+    "manning formula", "chezy", "nikuradse", "serghides", "prandtl karman", "von karman",
+    "raithby hollands", "globe dropkin", "globe and dropkin", "lloyd moran", "lloyd and moran",
+    "fujii", "lienhard",
+]
+
 # A stated quantity of one of these kinds puts the tag into the context (none: every situation
 # this model reads is said in words).
 KIND_TAGS = {}
@@ -378,7 +391,7 @@ CONTEXT.update(VALIDITY_CONTEXT)
 TERMS = {
     "unsupported": UNSUPPORTED,
     "sign": SIGN,
-    "refine": REFINE,
+    "refine": REFINE + OTHER_METHODS,
     "context": [{"phrase": phrase, "tag": tag} for tag, phrases in CONTEXT.items()
                 for phrase in phrases],
     "kind_tags": KIND_TAGS,

@@ -87,6 +87,14 @@ TEST(AskPlacement, ANamedMethodIsTheOneRead) {
             404.83867743658516},
        })
     ask_replies::expect_solved(c);
+  // A method the model does not hold is never answered by another with the same result.
+  for (const Refused& c : std::vector<Refused>{
+           {"Using Hilpert's correlation, estimate Nu for a cylinder in cross flow at Re = 8000 with Pr = 0.7.", ""},
+           {"Zukauskas: cross-flow over a cylinder, Re 20000, Pr 0.71 - average Nusselt number?", ""},
+           {"Find Nu from the Sieder-Tate correlation for Re = 30000 and Pr = 6 in a heated tube.", ""},
+           {"Petukhov correlation, Re = 50000, Pr = 3, f = 0.02: what is the Nusselt number?", ""},
+       })
+    expect_refused(c);
 }
 
 TEST(AskPlacement, AGroupBasedOnAnotherLengthIsAskedAbout) {
