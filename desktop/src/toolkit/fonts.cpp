@@ -331,29 +331,47 @@ StandaloneFonts::~StandaloneFonts() { IM_DELETE(atlas_); }
 
 namespace {
 
-FontSet install_sizes(ImGuiContext* context, float pixels_per_point, std::vector<BakedSize> sizes, bool on_first_use) {
+std::vector<BakedSize> with_body_size(std::span<const BakedSize> sizes) {
   const TextStyleEntry& body = text_style(TextStyle::body);
   const BakedSize body_size = size_to_bake(body.family, body.size);
-  if (!holds(sizes, body_size)) sizes.push_back(body_size);
+  std::vector<BakedSize> out(sizes.begin(), sizes.end());
+  if (!holds(out, body_size)) out.push_back(body_size);
+  return out;
+}
+
+FontSet install_sizes(ImGuiContext* context, float pixels_per_point, std::span<const BakedSize> sizes,
+                      bool on_first_use) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context);
-  ImGuiIO& io = ImGui::GetIO();
-  FontSet fonts = bake_font_sizes(*io.Fonts, pixels_per_point, sizes, on_first_use);
-  // Layout is in points: glyphs baked at pixels draw scaled back by the pixels-per-point.
-  io.FontGlobalScale = 1.0f / fonts.pixels_per_point();
-  io.FontDefault = fonts.font(body.family, body.size);
+  FontSet fonts = bake_font_sizes(*ImGui::GetIO().Fonts, pixels_per_point, with_body_size(sizes), on_first_use);
   ImGui::SetCurrentContext(previous);
+  use_window_fonts(context, fonts);
   return fonts;
 }
 
 }  // namespace
 
+FontSet bake_window_fonts(ImFontAtlas& atlas, float pixels_per_point, std::span<const BakedSize> sizes) {
+  return bake_font_sizes(atlas, pixels_per_point, with_body_size(sizes), true);
+}
+
+void use_window_fonts(ImGuiContext* context, const FontSet& fonts) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context);
+  ImGuiIO& io = ImGui::GetIO();
+  // Layout is in points: glyphs baked at pixels draw scaled back by the pixels-per-point.
+  io.FontGlobalScale = 1.0f / fonts.pixels_per_point();
+  const TextStyleEntry& body = text_style(TextStyle::body);
+  io.FontDefault = fonts.font(body.family, body.size);
+  ImGui::SetCurrentContext(previous);
+}
+
 FontSet install_fonts(ImGuiContext* context, float pixels_per_point) {
-  return install_sizes(context, pixels_per_point, {baked_sizes().begin(), baked_sizes().end()}, false);
+  return install_sizes(context, pixels_per_point, baked_sizes(), false);
 }
 
 FontSet install_fonts_on_use(ImGuiContext* context, float pixels_per_point, std::span<const BakedSize> sizes) {
-  return install_sizes(context, pixels_per_point, {sizes.begin(), sizes.end()}, true);
+  return install_sizes(context, pixels_per_point, sizes, true);
 }
 
 void install_fonts(WindowContext& context) { context.install_fonts(); }
