@@ -3,9 +3,6 @@
 
 #include <imgui.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -20,6 +17,7 @@
 #include <embed/font_ui_bold.h>
 #include <embed/font_ui_mono.h>
 
+#include "embedded_pages.h"
 #include "theme.h"
 #include "window_context.h"
 
@@ -48,15 +46,7 @@ const FontFace* find_font_face(std::string_view key) {
   return nullptr;
 }
 
-void release_face_pages(const FontFace& face) {
-  // Only whole pages inside the face: the bytes either side belong to others.
-  const std::string_view bytes = face.bytes();
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-  const std::uintptr_t first = (begin + page - 1) / page * page;
-  const std::uintptr_t last = (begin + bytes.size()) / page * page;
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-}
+void release_face_pages(const FontFace& face) { tq::release_embedded_pages(face.bytes()); }
 
 // [2] Families
 
