@@ -77,7 +77,8 @@ TEST(RecordingFrames, ATallPngReadsBackWholeAcrossItsBands) {
       // Runs of one colour with noise between, as text on a plain field; every seventh row clear.
       state = state * 1103515245u + 12345u;
       const bool plain = (x / 16 + y / 8) % 3 != 0;
-      for (int c = 0; c < 3; ++c) p[c] = plain ? static_cast<std::uint8_t>(40 * c + y % 5) : static_cast<std::uint8_t>(state >> (8 + 5 * c));
+      for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<std::uint8_t>(plain ? 40 * c + y % 5 : state >> (8 + 5 * c));
       p[3] = y % 7 == 0 ? 0 : 255;
       if (p[3] == 0) p[0] = p[1] = p[2] = 0;
     }

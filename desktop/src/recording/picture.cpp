@@ -258,7 +258,8 @@ struct PngBand {
 
 bool deflate_into(z_stream& z, PngBand& band, int flush) {
   for (;;) {
-    if (band.bytes.size() - band.used < 4096) band.bytes.resize(std::max<std::size_t>(2 * band.bytes.size(), 64 * 1024));
+    if (band.bytes.size() - band.used < 4096)
+      band.bytes.resize(std::max<std::size_t>(2 * band.bytes.size(), 64 * 1024));
     z.next_out = reinterpret_cast<Bytef*>(band.bytes.data() + band.used);
     z.avail_out = static_cast<uInt>(band.bytes.size() - band.used);
     const int status = deflate(&z, flush);

@@ -366,7 +366,13 @@ class EarlyFonts {
     float scale_x = 1, scale_y = 1;
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &scale_x, &scale_y);
     atlas_ = IM_NEW(ImFontAtlas)();
-    baker_ = std::thread([this, sizes, ppp = scale_x > 0 ? scale_x : 1.0f] { fonts_ = bake_window_fonts(*atlas_, ppp, sizes); });
+    baker_ = std::thread([this, sizes, ppp = scale_x > 0 ? scale_x : 1.0f] {
+      try {
+        fonts_ = bake_window_fonts(*atlas_, ppp, sizes);
+      } catch (...) {
+        fonts_ = FontSet();  // the window bakes its own
+      }
+    });
   }
   // After the GUI context that shares the atlas is gone.
   ~EarlyFonts() {
