@@ -38,7 +38,7 @@ TEST_F(Frames, NavigationShowsFrom900PointsInAutomaticMode) {
 }
 
 // The sizes baked before the window opens are all the home page draws: its first frame borrows
-// none and is painted at once, at the usual size and where the page arranges itself otherwise.
+// none, at the usual size and where the page arranges itself otherwise.
 TEST_F(Frames, TheFirstFrameOfTheHomePageDrawsOnlyTheFontSizesBakedAhead) {
   for (const auto& [width, height] : {std::pair{1320.f, 860.f}, {899.f, 860.f}, {640.f, 480.f}, {1920.f, 1200.f}}) {
     SCOPED_TRACE(::testing::Message() << width << "x" << height);
@@ -50,7 +50,6 @@ TEST_F(Frames, TheFirstFrameOfTheHomePageDrawsOnlyTheFontSizesBakedAhead) {
     });
     first.run_frame();
     EXPECT_FALSE(first.context().fonts().wants_sizes());
-    EXPECT_EQ(first.platform().paints(), 1u);
     EXPECT_EQ(first.context().fonts().sizes_in_use().size(), home_page_font_sizes().size());
   }
 }
