@@ -64,6 +64,40 @@ TEST(RecordingFrames, APngHoldsTheFrameItWasGiven) {
   EXPECT_FALSE(fs::exists(dir.path() / "empty.png"));
 }
 
+// A window-sized picture is compressed in several bands of rows side by side; read back, it is
+// the picture written, row for row across the bands' seams.
+TEST(RecordingFrames, ATallPngReadsBackWholeAcrossItsBands) {
+  testing::TempDir dir;
+  const std::uint32_t width = 301, height = 997;
+  std::vector<std::uint8_t> frame(std::size_t{width} * height * 4);
+  std::uint32_t state = 12345;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint8_t* p = frame.data() + (std::size_t{y} * width + x) * 4;
+      // Runs of one colour with noise between, as text on a plain field; every seventh row clear.
+      state = state * 1103515245u + 12345u;
+      const bool plain = (x / 16 + y / 8) % 3 != 0;
+      for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<std::uint8_t>(plain ? 40 * c + y % 5 : state >> (8 + 5 * c));
+      p[3] = y % 7 == 0 ? 0 : 255;
+      if (p[3] == 0) p[0] = p[1] = p[2] = 0;
+    }
+  }
+  const fs::path file = dir.path() / "tall.png";
+  ASSERT_EQ(write_png(file.string(), frame.data(), width, height), std::nullopt);
+  const auto png = testing::read_png(file);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(png->width, static_cast<int>(width));
+  ASSERT_EQ(png->height, static_cast<int>(height));
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < std::size_t{width} * height; ++i) {
+    const std::uint8_t* p = frame.data() + i * 4;
+    const std::uint32_t argb = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    wrong += png->pixels[i] != argb;
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST(RecordingFrames, FramesFolderNames) {
   const struct {
     const char* file;

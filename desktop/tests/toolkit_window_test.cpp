@@ -2,6 +2,7 @@
 // the frame that last drew them, the theme's two style records, zoom and pixels-per-point with
 // fonts baked again, the clipboard, and viewport commands.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,33 @@ TEST(ToolkitWindow, ASizeFirstDrawnIsBakedBeforeAnyPictureShowsIt) {
   EXPECT_EQ(drawn[1], 21);
   EXPECT_EQ(reply_frame, 3u);
   EXPECT_FALSE(w.window.context().fonts_outdated());
+}
+
+// Fonts baked ahead are taken only when they are what the window would bake itself: in its own
+// atlas, at its pixels-per-point. Taken, they are kept: installing again bakes nothing.
+TEST(ToolkitWindow, FontsBakedAheadAreTakenOnlyAtTheWindowsScaleAndIntoItsAtlas) {
+  const BakedSize formula{FontFamily::math, 21};
+  struct Case {
+    float baked_at;
+    bool own_atlas;
+    bool taken;
+  };
+  for (const Case& c : {Case{1, true, true}, Case{2, true, false}, Case{1, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.baked_at << (c.own_atlas ? " own atlas" : " other atlas"));
+    ImGuiContext* gui = ImGui::CreateContext();
+    NullTextureBackend textures;
+    WindowContext context(gui, textures, 1);
+    ImFontAtlas other;
+    FontSet ahead = bake_window_fonts(c.own_atlas ? *gui->IO.Fonts : other, c.baked_at, std::span(&formula, 1));
+    EXPECT_EQ(context.adopt_fonts(std::move(ahead)), c.taken);
+    context.install_fonts();
+    EXPECT_EQ(context.fonts().pixels_per_point(), 1);
+    // Refused, the window baked only the body size and lends it to the formula size.
+    EXPECT_EQ(context.fonts().font(FontFamily::math, 21)->FontSize == 21, c.taken);
+    EXPECT_EQ(context.take_unsent_fonts(), true);
+    EXPECT_EQ(gui->IO.FontDefault, text_style_font(context.fonts(), TextStyle::body));
+    ImGui::DestroyContext(gui);
+  }
 }
 
 TEST(ToolkitWindow, AFrameThatWouldPaintWhatIsShownIsNotPaintedUnlessAPictureIsAsked) {

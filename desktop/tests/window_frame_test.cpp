@@ -37,6 +37,23 @@ TEST_F(Frames, NavigationShowsFrom900PointsInAutomaticMode) {
     EXPECT_TRUE(has_region(id)) << id;
 }
 
+// The sizes baked before the window opens are all the home page draws: its first frame borrows
+// none, at the usual size and where the page arranges itself otherwise.
+TEST_F(Frames, TheFirstFrameOfTheHomePageDrawsOnlyTheFontSizesBakedAhead) {
+  for (const auto& [width, height] : {std::pair{1320.f, 860.f}, {899.f, 860.f}, {640.f, 480.f}, {1920.f, 1200.f}}) {
+    SCOPED_TRACE(::testing::Message() << width << "x" << height);
+    WindowSettings settings;
+    settings.inner_size = {width, height};
+    settings.first_font_sizes.assign(home_page_font_sizes().begin(), home_page_font_sizes().end());
+    WindowlessWindow first(settings, [](WindowContext& context) {
+      return create_main_window_app(context, LaunchOptions{}, RendererKind::None);
+    });
+    first.run_frame();
+    EXPECT_FALSE(first.context().fonts().wants_sizes());
+    EXPECT_EQ(first.context().fonts().sizes_in_use().size(), home_page_font_sizes().size());
+  }
+}
+
 TEST_F(Frames, HomePageShowsNoLayoutAndTheNavigationListsTheTopics) {
   start(1320, 860);
   EXPECT_TRUE(app().view.layout_name.empty());

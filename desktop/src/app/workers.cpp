@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include "crash.h"
@@ -155,6 +156,9 @@ void warm_up_engine() {
   } catch (...) {
     // The first real question builds it again and reports what went wrong there.
   }
+  // The load's passing tree was freed in this thread's own heap, which keeps freed pages unless
+  // told: they go back now, before the window needs memory for its pictures.
+  malloc_trim(0);
 }
 
 TextureHandle load_figure_texture(WindowContext& context, const std::string& name, const RasterImage& image) {

@@ -226,7 +226,7 @@ int run_program(const Args& args, const ProgramParts& parts) {
   }
   LaunchOptions& options = std::get<LaunchOptions>(prepared);
   PlatformToolkit toolkit;
-  if (auto error = run_window(options, toolkit, parts.window_app)) {
+  if (auto error = run_window(options, toolkit, parts.window_app, parts.first_font_sizes)) {
     write_log("the window could not open: " + *error);
     print(stderr, "VELKOR could not open its window: " + *error + "\n");
     return 1;

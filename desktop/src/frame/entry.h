@@ -55,6 +55,8 @@ std::string usage_text();
 // available in this build.
 struct ProgramParts {
   AppFactory window_app = &create_window_app;
+  // The font sizes the window application's first frame draws.
+  std::vector<BakedSize> first_font_sizes;
   std::function<int(const std::string& display_name)> selftest;
   std::function<int(const RunCourse& course)> course;
 };

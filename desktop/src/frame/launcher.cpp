@@ -92,7 +92,8 @@ std::unique_ptr<WindowApp> create_window_app(WindowContext&, LaunchOptions, Rend
   return std::make_unique<EmptyWindowApp>();
 }
 
-std::optional<std::string> run_window(const LaunchOptions& options, WindowToolkit& toolkit, const AppFactory& factory) {
+std::optional<std::string> run_window(const LaunchOptions& options, WindowToolkit& toolkit, const AppFactory& factory,
+                                      std::span<const BakedSize> first_font_sizes) {
   const RendererKind requested = requested_renderer(options);
   const std::string app_name = app_display_name();
   const RendererOrder order = order_renderers(requested, read_renderer_memory());
@@ -105,7 +106,8 @@ std::optional<std::string> run_window(const LaunchOptions& options, WindowToolki
   std::vector<std::string> real_failures;  // "glow: reason" of attempts whose renderer exists
   for (RendererKind kind : order.kinds) {
     set_current_renderer(kind);
-    const WindowSettings settings = window_settings(options, kind);
+    WindowSettings settings = window_settings(options, kind);
+    settings.first_font_sizes.assign(first_font_sizes.begin(), first_font_sizes.end());
     AppCreator create = [captured = copy_options(options), kind, &factory](WindowContext& context) mutable {
       return factory(context, std::move(captured), kind);
     };

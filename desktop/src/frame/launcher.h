@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,7 +40,9 @@ std::unique_ptr<WindowApp> create_window_app(WindowContext& context, LaunchOptio
 
 // Returns once a window has been shown and closed (no error), or the last attempt's error when
 // no renderer could open it.
-std::optional<std::string> run_window(const LaunchOptions& options, WindowToolkit& toolkit, const AppFactory& factory);
+// `first_font_sizes` are the sizes the application's first frame draws (WindowSettings).
+std::optional<std::string> run_window(const LaunchOptions& options, WindowToolkit& toolkit, const AppFactory& factory,
+                                      std::span<const BakedSize> first_font_sizes = {});
 std::optional<std::string> run_window(const LaunchOptions& options);
 
 }  // namespace velkor

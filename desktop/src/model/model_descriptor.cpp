@@ -5,6 +5,7 @@
 
 #include <embed/descriptor.h>
 
+#include "embedded_pages.h"
 #include "model_data.h"
 #include "model_data_read.h"
 #include "subject_model.h"
@@ -207,7 +208,12 @@ const ModelDescriptor& model_descriptors(std::size_t index) {
   };
   static std::array<Slot, kBuiltInModels.size()> slots;
   Slot& slot = slots.at(index);
-  std::call_once(slot.once, [&] { slot.descriptor = load_model_descriptor(kBuiltInModels[index].descriptor()); });
+  std::call_once(slot.once, [&] {
+    const std::string_view text = kBuiltInModels[index].descriptor();
+    slot.descriptor = load_model_descriptor(text);
+    // Read once: the descriptor lives on in the record.
+    tq::release_embedded_pages(text);
+  });
   return slot.descriptor;
 }
 

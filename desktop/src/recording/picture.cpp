@@ -5,12 +5,19 @@
 
 #include <cairo.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "whole_file.h"
 
@@ -227,9 +234,102 @@ const std::uint8_t* straight_row(const std::uint8_t* row, std::uint32_t width, s
   return scratch;
 }
 
+// [PNG] The image data is one zlib stream, compressed in bands of rows on threads of their own.
+// Each band is a raw deflate stream that ends on a byte boundary (a sync flush; the last one
+// finishes), and starts afresh, so the bands joined in order behind the zlib header and ahead
+// of the checksum of the whole are one stream that every decoder reads.
+
+constexpr int kPngLevel = 3;
+// An 8 KB window reaches the row above in pictures up to 2000 pixels wide; with it, four bands
+// together take no more memory than one stream with the defaults.
+constexpr int kPngWindowBits = 13;
+constexpr int kPngMemLevel = 6;
+constexpr std::uint32_t kRowsPerBandAtLeast = 128;
+constexpr unsigned kMostBands = 4;
+
+struct PngBand {
+  std::uint32_t first_row = 0, rows = 0;
+  std::string bytes;      // compressed, the first `used` of them
+  std::size_t used = 0;
+  uLong adler = 1;        // of the band's uncompressed bytes
+  uLong length = 0;       // uncompressed bytes
+  bool ok = false;
+};
+
+bool deflate_into(z_stream& z, PngBand& band, int flush) {
+  for (;;) {
+    if (band.bytes.size() - band.used < 4096)
+      band.bytes.resize(std::max<std::size_t>(2 * band.bytes.size(), 64 * 1024));
+    z.next_out = reinterpret_cast<Bytef*>(band.bytes.data() + band.used);
+    z.avail_out = static_cast<uInt>(band.bytes.size() - band.used);
+    const int status = deflate(&z, flush);
+    band.used = band.bytes.size() - z.avail_out;
+    if (status == Z_STREAM_ERROR) return false;
+    // Room left over means the input is taken and the flush done.
+    if (flush == Z_FINISH ? status == Z_STREAM_END : z.avail_out != 0) return true;
+  }
+}
+
+// Every row of the band with its filter byte (none), as the file holds it.
+void compress_band(PngBand& band, const std::uint8_t* rgba, std::uint32_t width, bool last) {
+  z_stream z{};
+  if (deflateInit2(&z, kPngLevel, Z_DEFLATED, -kPngWindowBits, kPngMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  const std::size_t stride = std::size_t{width} * 4;
+  std::vector<std::uint8_t> scratch(stride);
+  static const Bytef no_filter = 0;
+  band.ok = true;
+  for (std::uint32_t y = band.first_row; y < band.first_row + band.rows && band.ok; ++y) {
+    const std::uint8_t* row = straight_row(rgba + y * stride, width, scratch.data());
+    band.adler = adler32(band.adler, &no_filter, 1);
+    band.adler = adler32(band.adler, row, static_cast<uInt>(stride));
+    band.length += 1 + stride;
+    z.next_in = const_cast<Bytef*>(&no_filter);
+    z.avail_in = 1;
+    band.ok = deflate_into(z, band, Z_NO_FLUSH);
+    z.next_in = const_cast<Bytef*>(row);
+    z.avail_in = static_cast<uInt>(stride);
+    band.ok = band.ok && deflate_into(z, band, Z_NO_FLUSH);
+  }
+  band.ok = band.ok && deflate_into(z, band, last ? Z_FINISH : Z_SYNC_FLUSH);
+  deflateEnd(&z);
+  band.bytes.resize(band.used);
+}
+
+// The zlib stream of the image data; empty when the compressor failed.
+std::string compress_image(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::uint32_t count = std::clamp<std::uint32_t>(height / kRowsPerBandAtLeast, 1, std::min(kMostBands, cores));
+  std::vector<PngBand> bands(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    bands[i].first_row = static_cast<std::uint32_t>(std::uint64_t{height} * i / count);
+    bands[i].rows = static_cast<std::uint32_t>(std::uint64_t{height} * (i + 1) / count) - bands[i].first_row;
+  }
+  std::vector<std::thread> helpers;
+  try {
+    for (std::uint32_t i = 1; i < count; ++i)
+      helpers.emplace_back(compress_band, std::ref(bands[i]), rgba, width, i + 1 == count);
+  } catch (const std::system_error&) {
+    // Bands without a thread of their own are compressed here.
+  }
+  for (std::uint32_t i = static_cast<std::uint32_t>(helpers.size()) + 1; i < count; ++i)
+    compress_band(bands[i], rgba, width, i + 1 == count);
+  compress_band(bands[0], rgba, width, count == 1);
+  for (std::thread& helper : helpers) helper.join();
+
+  std::string stream = {'\x78', '\x5e'};  // deflate with a 32 KB window at most, a fast level
+  uLong adler = 1;
+  for (PngBand& band : bands) {
+    if (!band.ok) return {};
+    stream += band.bytes;
+    band.bytes = std::string();
+    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.length));
+  }
+  for (int shift = 24; shift >= 0; shift -= 8) stream += static_cast<char>((adler >> shift) & 0xFF);
+  return stream;
+}
+
 // Nothing in here may need destroying: a failure jumps out of the encoder past it.
-bool encode_png(PngOutput& out, const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height,
-                std::uint8_t* scratch) {
+bool encode_png(PngOutput& out, const std::string& image_data, std::uint32_t width, std::uint32_t height) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, fail_png, ignore_png_warning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -240,15 +340,10 @@ bool encode_png(PngOutput& out, const std::uint8_t* rgba, std::uint32_t width, s
   png_set_write_fn(png, &out, append_png, flush_png);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  // Window pictures are large fields of one colour with text: unfiltered rows at a low level
-  // come out no larger than the encoder's defaults at a quarter of the time or less.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 3);
   png_write_info(png, info);
-  const std::size_t stride = std::size_t{width} * 4;
-  for (std::uint32_t y = 0; y < height; ++y)
-    png_write_row(png, const_cast<png_bytep>(straight_row(rgba + y * stride, width, scratch)));
-  png_write_end(png, info);
+  png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), reinterpret_cast<png_const_bytep>(image_data.data()),
+                  image_data.size());
+  png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
   png_destroy_write_struct(&png, &info);
   return true;
 }
@@ -261,9 +356,11 @@ bool encode_png(PngOutput& out, const std::uint8_t* rgba, std::uint32_t width, s
 std::optional<std::string> write_png(const std::string& path, const std::uint8_t* rgba, std::uint32_t width,
                                      std::uint32_t height) {
   if (width == 0 || height == 0) return std::string("the picture has no pixels");
+  const std::string image_data = compress_image(rgba, width, height);
+  if (image_data.empty()) return std::string("the PNG encoder could not compress the picture");
   PngOutput out;
-  std::vector<std::uint8_t> scratch(std::size_t{width} * 4);
-  if (!encode_png(out, rgba, width, height, scratch.data()))
+  out.bytes.reserve(image_data.size() + 128);
+  if (!encode_png(out, image_data, width, height))
     return std::string(out.error[0] ? out.error : "the PNG encoder could not start");
   return tq::write_whole_file(path, out.bytes);
 }

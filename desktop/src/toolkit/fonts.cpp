@@ -3,9 +3,6 @@
 
 #include <imgui.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -20,6 +17,7 @@
 #include <embed/font_ui_bold.h>
 #include <embed/font_ui_mono.h>
 
+#include "embedded_pages.h"
 #include "theme.h"
 #include "window_context.h"
 
@@ -48,15 +46,7 @@ const FontFace* find_font_face(std::string_view key) {
   return nullptr;
 }
 
-void release_face_pages(const FontFace& face) {
-  // Only whole pages inside the face: the bytes either side belong to others.
-  const std::string_view bytes = face.bytes();
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-  const std::uintptr_t first = (begin + page - 1) / page * page;
-  const std::uintptr_t last = (begin + bytes.size()) / page * page;
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-}
+void release_face_pages(const FontFace& face) { tq::release_embedded_pages(face.bytes()); }
 
 // [2] Families
 
@@ -331,29 +321,47 @@ StandaloneFonts::~StandaloneFonts() { IM_DELETE(atlas_); }
 
 namespace {
 
-FontSet install_sizes(ImGuiContext* context, float pixels_per_point, std::vector<BakedSize> sizes, bool on_first_use) {
+std::vector<BakedSize> with_body_size(std::span<const BakedSize> sizes) {
   const TextStyleEntry& body = text_style(TextStyle::body);
   const BakedSize body_size = size_to_bake(body.family, body.size);
-  if (!holds(sizes, body_size)) sizes.push_back(body_size);
+  std::vector<BakedSize> out(sizes.begin(), sizes.end());
+  if (!holds(out, body_size)) out.push_back(body_size);
+  return out;
+}
+
+FontSet install_sizes(ImGuiContext* context, float pixels_per_point, std::span<const BakedSize> sizes,
+                      bool on_first_use) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context);
-  ImGuiIO& io = ImGui::GetIO();
-  FontSet fonts = bake_font_sizes(*io.Fonts, pixels_per_point, sizes, on_first_use);
-  // Layout is in points: glyphs baked at pixels draw scaled back by the pixels-per-point.
-  io.FontGlobalScale = 1.0f / fonts.pixels_per_point();
-  io.FontDefault = fonts.font(body.family, body.size);
+  FontSet fonts = bake_font_sizes(*ImGui::GetIO().Fonts, pixels_per_point, with_body_size(sizes), on_first_use);
   ImGui::SetCurrentContext(previous);
+  use_window_fonts(context, fonts);
   return fonts;
 }
 
 }  // namespace
 
+FontSet bake_window_fonts(ImFontAtlas& atlas, float pixels_per_point, std::span<const BakedSize> sizes) {
+  return bake_font_sizes(atlas, pixels_per_point, with_body_size(sizes), true);
+}
+
+void use_window_fonts(ImGuiContext* context, const FontSet& fonts) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context);
+  ImGuiIO& io = ImGui::GetIO();
+  // Layout is in points: glyphs baked at pixels draw scaled back by the pixels-per-point.
+  io.FontGlobalScale = 1.0f / fonts.pixels_per_point();
+  const TextStyleEntry& body = text_style(TextStyle::body);
+  io.FontDefault = fonts.font(body.family, body.size);
+  ImGui::SetCurrentContext(previous);
+}
+
 FontSet install_fonts(ImGuiContext* context, float pixels_per_point) {
-  return install_sizes(context, pixels_per_point, {baked_sizes().begin(), baked_sizes().end()}, false);
+  return install_sizes(context, pixels_per_point, baked_sizes(), false);
 }
 
 FontSet install_fonts_on_use(ImGuiContext* context, float pixels_per_point, std::span<const BakedSize> sizes) {
-  return install_sizes(context, pixels_per_point, {sizes.begin(), sizes.end()}, true);
+  return install_sizes(context, pixels_per_point, sizes, true);
 }
 
 void install_fonts(WindowContext& context) { context.install_fonts(); }

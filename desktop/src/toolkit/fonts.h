@@ -130,6 +130,13 @@ class StandaloneFonts {
   FontSet fonts_;
 };
 
+// The window's fonts in `atlas`: `sizes` and the body style's baked now, the others on first use.
+// Needs no GUI context, so it can run on a thread of its own while the window is being made.
+FontSet bake_window_fonts(ImFontAtlas& atlas, float pixels_per_point, std::span<const BakedSize> sizes);
+// Makes the context draw with `fonts`, baked into its atlas: drawing scaled back to points, the
+// body style the default font.
+void use_window_fonts(ImGuiContext* context, const FontSet& fonts);
+
 // Bakes every family into the context's atlas at the given pixels-per-point, scales drawing back
 // to points, and makes the body style the default font.
 FontSet install_fonts(ImGuiContext* context, float pixels_per_point = 1);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -354,6 +355,46 @@ class GlfwPlatform : public WindowPlatform {
   ImGuiMouseCursor cursor_ = ImGuiMouseCursor_Arrow;
 };
 
+// The first frame's fonts, baked on a thread of their own while the window system makes the
+// window (the longest step of a start), into an atlas that the GUI context then shares. They are
+// baked at the primary screen's scale, which a window takes on; a window that ends up at another
+// scale bakes its own at its first frame, as without them.
+class EarlyFonts {
+ public:
+  explicit EarlyFonts(const std::vector<BakedSize>& sizes) {
+    if (sizes.empty()) return;
+    float scale_x = 1, scale_y = 1;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &scale_x, &scale_y);
+    atlas_ = IM_NEW(ImFontAtlas)();
+    baker_ = std::thread([this, sizes, ppp = scale_x > 0 ? scale_x : 1.0f] {
+      try {
+        fonts_ = bake_window_fonts(*atlas_, ppp, sizes);
+      } catch (...) {
+        fonts_ = FontSet();  // the window bakes its own
+      }
+    });
+  }
+  // After the GUI context that shares the atlas is gone.
+  ~EarlyFonts() {
+    finish();
+    if (atlas_) IM_DELETE(atlas_);
+  }
+  EarlyFonts(const EarlyFonts&) = delete;
+  EarlyFonts& operator=(const EarlyFonts&) = delete;
+
+  // Waits for the bake; from then on the atlas is the caller's to share (null without one).
+  ImFontAtlas* finish() {
+    if (baker_.joinable()) baker_.join();
+    return atlas_;
+  }
+  FontSet take() { return std::move(fonts_); }
+
+ private:
+  ImFontAtlas* atlas_ = nullptr;
+  FontSet fonts_;
+  std::thread baker_;
+};
+
 int to_screen_units(float points, float scale) { return std::max(1, static_cast<int>(std::lround(points * scale))); }
 
 GLFWwindow* create_window(const std::string& app_name, const WindowSettings& settings, const PainterSetup& setup) {
@@ -383,7 +424,7 @@ GLFWwindow* create_window(const std::string& app_name, const WindowSettings& set
 // Runs the application on a window whose painter exists; the painter's textures are all released
 // before this returns.
 std::optional<std::string> run_with_painter(GLFWwindow* window, ImGuiContext* gui, WindowPainter& painter,
-                                            const AppCreator& create, const LoopLimits& limits) {
+                                            FontSet early_fonts, const AppCreator& create, const LoopLimits& limits) {
   float scale_x = 1, scale_y = 1;
   glfwGetWindowContentScale(window, &scale_x, &scale_y);
   const float native_ppp = scale_x > 0 ? scale_x : 1;
@@ -392,6 +433,7 @@ std::optional<std::string> run_with_painter(GLFWwindow* window, ImGuiContext* gu
   {
     WindowContext context(gui, painter, native_ppp);
     prepare_gui_context(context, native_ppp);
+    context.adopt_fonts(std::move(early_fonts));
     ImGui::GetIO().BackendPlatformName = "velkor_glfw";
     {
       GlfwPlatform platform(window, waker, painter);
@@ -432,6 +474,7 @@ std::optional<std::string> run_glfw_window(const std::string& app_name, const Wi
   g_glfw_error.clear();
   glfwSetErrorCallback(&remember_glfw_error);
   if (!glfwInit()) return glfw_failure("the window system could not start");
+  EarlyFonts early_fonts(settings.first_font_sizes);
   GLFWwindow* window = create_window(app_name, settings, setup);
   if (!window) {
     std::string error = glfw_failure(setup.window_name + " could not be created");
@@ -441,7 +484,7 @@ std::optional<std::string> run_glfw_window(const std::string& app_name, const Wi
 
   IMGUI_CHECKVERSION();
   ImGuiContext* previous = ImGui::GetCurrentContext();
-  ImGuiContext* gui = ImGui::CreateContext();
+  ImGuiContext* gui = ImGui::CreateContext(early_fonts.finish());
   ImGui::SetCurrentContext(gui);
   std::optional<std::string> error;
   {
@@ -450,7 +493,7 @@ std::optional<std::string> run_glfw_window(const std::string& app_name, const Wi
       error = std::move(*failure);
     } else {
       std::unique_ptr<WindowPainter>& painter = std::get<std::unique_ptr<WindowPainter>>(made);
-      error = run_with_painter(window, gui, *painter, create, limits);
+      error = run_with_painter(window, gui, *painter, early_fonts.take(), create, limits);
     }
     // The painter (and the renderer it holds) goes here, before the GUI context and the window.
   }

@@ -34,25 +34,28 @@ class GlowPainter : public WindowPainter {
     return make_texture(image.width, image.height, GL_RGBA, GL_RGBA, image.rgba.data(), nullptr);
   }
 
-  // One channel of coverage, read as white with that coverage as alpha.
-  ImTextureID create_coverage(int width, int height, const unsigned char* coverage) {
-    static const GLint white_with_alpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    return make_texture(static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0)),
-                        GL_R8, GL_RED, coverage, white_with_alpha);
-  }
-
   // A texture of bytes in `format`, stored as `internal_format` and read through `swizzle` when
   // one is given.
   ImTextureID make_texture(std::uint32_t width, std::uint32_t height, GLint internal_format, GLenum format,
                            const void* pixels, const GLint* swizzle) {
-    GLint max_size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-    if (width == 0 || height == 0 || !pixels || width > static_cast<std::uint32_t>(max_size) ||
-        height > static_cast<std::uint32_t>(max_size))
-      return nullptr;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     if (texture == 0) return nullptr;
+    if (!fill_texture(texture, width, height, internal_format, format, pixels, swizzle)) {
+      glDeleteTextures(1, &texture);
+      return nullptr;
+    }
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+  }
+
+  // Gives the texture its pixels; false when they cannot go up (the texture is left as it was).
+  bool fill_texture(GLuint texture, std::uint32_t width, std::uint32_t height, GLint internal_format, GLenum format,
+                    const void* pixels, const GLint* swizzle) {
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    if (texture == 0 || width == 0 || height == 0 || !pixels || width > static_cast<std::uint32_t>(max_size) ||
+        height > static_cast<std::uint32_t>(max_size))
+      return false;
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -67,11 +70,7 @@ class GlowPainter : public WindowPainter {
                  format, GL_UNSIGNED_BYTE, pixels);
     const bool failed = glGetError() != GL_NO_ERROR;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    if (failed) {
-      glDeleteTextures(1, &texture);
-      return nullptr;
-    }
-    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+    return !failed;
   }
 
   void destroy(ImTextureID id) override {
@@ -79,23 +78,39 @@ class GlowPainter : public WindowPainter {
     if (texture != 0) glDeleteTextures(1, &texture);
   }
 
+  // The frame that follows needs only the texture's name; its pixels go up when the frame is
+  // painted, so a frame's own work (a script's step first) does not wait for them, and a frame
+  // that is not painted never uploads an atlas that the next bake replaces.
+  void fonts_changed() override {
+    if (!font_) {
+      GLuint texture = 0;
+      glGenTextures(1, &texture);
+      font_ = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+    }
+    ImGui::GetIO().Fonts->SetTexID(font_);
+    font_pending_ = true;
+  }
+
   // The atlas goes up in its one channel, read back as white with that coverage as alpha: what
   // the renderer's own 32-bit upload would give, at a quarter of the memory and without the
   // conversion. Its pixels are not needed once the texture holds them.
-  void fonts_changed() override {
+  void upload_font() {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
-    if (font_) destroy(font_);
-    font_ = create_coverage(width, height, pixels);
-    atlas->SetTexID(font_);
+    static const GLint white_with_alpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    fill_texture(static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(font_)),
+                 static_cast<std::uint32_t>(std::max(width, 0)), static_cast<std::uint32_t>(std::max(height, 0)), GL_R8,
+                 GL_RED, pixels, white_with_alpha);
     atlas->ClearTexData();
+    font_pending_ = false;
   }
 
   void new_frame() override { ImGui_ImplOpenGL3_NewFrame(); }
 
   void render(ImDrawData* draw_data, ImVec4 clear, ImVec2 framebuffer) override {
+    if (font_pending_) upload_font();
     glViewport(0, 0, static_cast<GLsizei>(framebuffer.x), static_cast<GLsizei>(framebuffer.y));
     glClearColor(clear.x * clear.w, clear.y * clear.w, clear.z * clear.w, clear.w);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -119,6 +134,7 @@ class GlowPainter : public WindowPainter {
  private:
   GLFWwindow* window_;
   ImTextureID font_ = nullptr;
+  bool font_pending_ = false;  // the atlas changed since its pixels last went up
 };
 
 // The renderer makes its objects on its first frame, the font texture among them, converting the

@@ -265,7 +265,9 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   const ImVec4 clear = app.clear_color(context);
   const std::uint64_t look =
       frame_look(*ImGui::GetDrawData(), clear, platform.framebuffer_size(), context.textures().loads());
-  const bool paint = !lent_fonts && (screenshot || context.painted_look() != look);
+  // Nor is the first frame: it only measures, and the one that follows at once shows the result.
+  const bool shows_something = number > 0 && context.painted_look() != look;
+  const bool paint = !lent_fonts && (screenshot || shows_something);
   if (paint) {
     platform.render(ImGui::GetDrawData(), clear);
     context.painted_look() = look;

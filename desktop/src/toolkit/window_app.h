@@ -15,6 +15,7 @@
 
 #include <imgui.h>
 
+#include "fonts.h"
 #include "raw_input.h"
 #include "renderer_kind.h"
 
@@ -70,6 +71,9 @@ struct WindowSettings {
   std::pair<float, float> min_inner_size{640.f, 480.f};
   std::optional<WindowIcon> icon;
   RendererKind renderer = RendererKind::None;
+  // The font sizes the first frame draws: baked while the window system makes the window, so the
+  // first frame neither waits for them nor borrows.
+  std::vector<BakedSize> first_font_sizes;
 };
 
 // The run call as the launcher uses it.

@@ -145,10 +145,20 @@ void WindowContext::install_fonts() {
     request_repaint();
     return;
   }
+  if (!fonts_.empty() && !fonts_outdated() && fonts_.pixels_per_point() == pixels_per_point()) return;
   fonts_outdated_ = false;
   fonts_unsent_ = true;
   // The sizes drawn so far and those the last frame asked for; the body style's at first.
   fonts_ = install_fonts_on_use(gui, pixels_per_point(), fonts_.sizes_in_use());
+}
+
+bool WindowContext::adopt_fonts(FontSet fonts) {
+  if (!gui || fonts.empty() || !fonts_.empty() || fonts_outdated_) return false;
+  if (fonts.atlas() != gui->IO.Fonts || fonts.pixels_per_point() != pixels_per_point()) return false;
+  fonts_ = std::move(fonts);
+  use_window_fonts(gui, fonts_);
+  fonts_unsent_ = true;
+  return true;
 }
 
 bool WindowContext::take_unsent_fonts() {

@@ -125,8 +125,11 @@ class WindowContext {
   // Sizes a frame asks for that are not baked yet are baked before the next frame (fonts.h).
   const FontSet& fonts() const { return fonts_; }
   // Bakes the sizes in use at the current pixels-per-point into the GUI context's atlas; during a
-  // frame, before the next frame.
+  // frame, before the next frame. Fonts that are current stay as they are.
   void install_fonts();
+  // Takes fonts baked ahead (bake_window_fonts) into the GUI context's atlas, when they were
+  // baked at the current pixels-per-point and no fonts are installed yet; returns whether it did.
+  bool adopt_fonts(FontSet fonts);
 
   // [9] Textures
 

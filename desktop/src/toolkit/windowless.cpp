@@ -136,6 +136,8 @@ WindowlessWindow::WindowlessWindow(const WindowSettings& settings, const AppCrea
   gui_ = ImGui::CreateContext();
   context_ = std::make_unique<WindowContext>(gui_, backend_, native_pixels_per_point);
   prepare_gui_context(*context_, native_pixels_per_point);
+  if (!settings.first_font_sizes.empty())
+    context_->adopt_fonts(bake_window_fonts(*gui_->IO.Fonts, context_->pixels_per_point(), settings.first_font_sizes));
   context_->repaint_state()->set_wake([this] { platform_.wake(); });
   ImGui::SetCurrentContext(gui_);
   app_ = create ? create(*context_) : nullptr;

@@ -139,4 +139,14 @@ std::unique_ptr<WindowApp> create_main_window_app(WindowContext& context, Launch
   return window;
 }
 
+std::span<const BakedSize> home_page_font_sizes() {
+  using F = FontFamily;
+  static constexpr BakedSize sizes[] = {
+      {F::proportional, 12},    {F::proportional, 12.5f}, {F::proportional, 13}, {F::proportional, 13.5f},
+      {F::proportional, 14.5f}, {F::proportional, 15},    {F::proportional, 15.5f}, {F::proportional, 20},
+      {F::bold, 11.5f},         {F::bold, 14.5f},         {F::bold, 22},         {F::bold, 26},
+  };
+  return sizes;
+}
+
 }  // namespace velkor

@@ -2,7 +2,9 @@
 // figure hook in one record per process.
 #include "subject_model.h"
 
+#include "embedded_pages.h"
 #include "figures.h"
+#include "pack_data.h"
 #include "panic.h"
 #include "procedures.h"
 
@@ -34,7 +36,12 @@ SubjectModel build_subject_model(PackResult (*load)()) {
 }
 
 const SubjectModel& subject_model() {
-  return model_slot().get([] { return build_subject_model(); });
+  return model_slot().get([] {
+    SubjectModel model = build_subject_model();
+    // The process reads the document this once; what it holds lives on in the model.
+    release_embedded_pages(pack_document());
+    return model;
+  });
 }
 
 void init_model_once() { (void)subject_model(); }
