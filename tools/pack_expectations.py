@@ -200,9 +200,9 @@ DOUBTFUL_WORDINGS = [
     "taken out", "to the center", "to the centre", "midpoint", "mid-point", "halfway",
     "half-way", "half way", "midway",
     # methods named by their authors that the model does not hold
-    "hilpert", "hilpert's", "zukauskas", "zhukauskas", "whitaker", "whitaker's", "sieder tate",
-    "sieder and tate", "petukhov", "petukhov's", "hausen", "hausen's", "ranz marshall",
-    "ranz and marshall", "mcadams", "colburn", "colburn's", "achenbach", "grimison", "rohsenow",
+    "hilpert", "zukauskas", "zhukauskas", "whitaker", "sieder tate",
+    "sieder and tate", "petukhov", "hausen", "ranz marshall",
+    "ranz and marshall", "mcadams", "colburn", "achenbach", "grimison", "rohsenow",
     "zuber", "kutateladze", "hazen williams", "hazen and williams", "manning's", "manning equation",
     "manning formula", "chezy", "nikuradse", "serghides", "prandtl karman", "von karman",
     "raithby hollands", "globe dropkin", "globe and dropkin", "lloyd moran", "lloyd and moran",

@@ -27,9 +27,9 @@ REFINE = [
 # names one asks for that method, so another with the same result ("Using Hilpert" answered by
 # Churchill-Bernstein) is never given in its place.
 OTHER_METHODS = [
-    "hilpert", "hilpert's", "zukauskas", "zhukauskas", "whitaker", "whitaker's", "sieder tate",
-    "sieder and tate", "petukhov", "petukhov's", "hausen", "hausen's", "ranz marshall",
-    "ranz and marshall", "mcadams", "colburn", "colburn's", "achenbach", "grimison", "rohsenow",
+    "hilpert", "zukauskas", "zhukauskas", "whitaker", "sieder tate",
+    "sieder and tate", "petukhov", "hausen", "ranz marshall",
+    "ranz and marshall", "mcadams", "colburn", "achenbach", "grimison", "rohsenow",
     "zuber", "kutateladze", "hazen williams", "hazen and williams", "manning's", "manning equation",
     "manning formula", "chezy", "nikuradse", "serghides", "prandtl karman", "von karman",
     "raithby hollands", "globe dropkin", "globe and dropkin", "lloyd moran", "lloyd and moran",
