@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #define GLFW_INCLUDE_NONE
@@ -366,13 +367,17 @@ class EarlyFonts {
     float scale_x = 1, scale_y = 1;
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &scale_x, &scale_y);
     atlas_ = IM_NEW(ImFontAtlas)();
-    baker_ = std::thread([this, sizes, ppp = scale_x > 0 ? scale_x : 1.0f] {
-      try {
-        fonts_ = bake_window_fonts(*atlas_, ppp, sizes);
-      } catch (...) {
-        fonts_ = FontSet();  // the window bakes its own
-      }
-    });
+    try {
+      baker_ = std::thread([this, sizes, ppp = scale_x > 0 ? scale_x : 1.0f] {
+        try {
+          fonts_ = bake_window_fonts(*atlas_, ppp, sizes);
+        } catch (...) {
+          fonts_ = FontSet();  // the window bakes its own
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the window bakes its own fonts at its first frame.
+    }
   }
   // After the GUI context that shares the atlas is gone.
   ~EarlyFonts() {
