@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "ask_binding.h"
+#include "ask_clauses.h"
 #include "ask_output.h"
 #include "ask_quantity.h"
 #include "ask_value_naming.h"
@@ -203,15 +204,6 @@ int input_direction(const ProcedureInput& in) {
   return 0;
 }
 
-int word_direction(std::string_view w) {
-  static const std::unordered_set<std::string_view> entering = {"in", "inlet", "enters", "entering", "entry", "inflow"};
-  static const std::unordered_set<std::string_view> leaving = {"out",     "outlet", "leaves", "leaving",
-                                                                "exit",    "exits",  "exiting", "outflow"};
-  if (entering.contains(w)) return 1;
-  if (leaving.contains(w)) return -1;
-  return 0;
-}
-
 bool both_temperatures(const BindingWork& work, const FreeNumber& a, const FreeNumber& b) {
   const QuantityKind* temperature = find_kind(work.pack, "temperature");
   return temperature != nullptr && a.unit && b.unit && a.unit->unit.dims == temperature->dim &&
@@ -222,7 +214,7 @@ bool both_temperatures(const BindingWork& work, const FreeNumber& a, const FreeN
 // the value's phrase ends, says where that value is.
 int direction_written_after(std::span<const Token> tokens, std::size_t end) {
   if (end + 1 >= tokens.size() || tokens[end + 1].kind != TokenKind::Word) return 0;
-  const int direction = word_direction(tokens[end + 1].text);
+  const int direction = port_direction(tokens[end + 1].text);
   if (direction == 0 || end + 2 >= tokens.size()) return direction;
   const Token& next = tokens[end + 2];
   const bool phrase_ends =
@@ -259,7 +251,7 @@ void read_directions(const BindingWork& work, std::span<const Token> tokens, std
     FreeNumber& n = numbers[i];
     std::size_t k = n.position;
     while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":" || tokens[k - 1].text == "at")) --k;
-    if (k > 0 && tokens[k - 1].kind == TokenKind::Word && n.direction == 0) n.direction = word_direction(tokens[k - 1].text);
+    if (k > 0 && tokens[k - 1].kind == TokenKind::Word && n.direction == 0) n.direction = port_direction(tokens[k - 1].text);
     if (n.direction != 0) continue;
     n.direction = direction_written_after(tokens, end_of(n));
     said_after[i] = n.direction != 0;
@@ -278,7 +270,7 @@ void read_directions(const BindingWork& work, std::span<const Token> tokens, std
     };
     if (joined_after(i) && next.direction == -n.direction && !joined_after(i + 1)) {
       next.context = n.context;
-      std::erase_if(next.context, [](const ContextWord& w) { return word_direction(w.word) != 0; });
+      std::erase_if(next.context, [](const ContextWord& w) { return port_direction(w.word) != 0; });
       if (n.direction == 1) stream_by_change(work, n, next);
       else stream_by_change(work, next, n);
       continue;
@@ -287,7 +279,7 @@ void read_directions(const BindingWork& work, std::span<const Token> tokens, std
     if (!arrow && end + 2 != next.position) continue;
     const Token& joint = tokens[end + 1];
     // "hot in 150C out 100C": the stream named before the first value owns the second as well.
-    if (!arrow && joint.kind == TokenKind::Word && n.direction != 0 && word_direction(joint.text) == -n.direction) {
+    if (!arrow && joint.kind == TokenKind::Word && n.direction != 0 && port_direction(joint.text) == -n.direction) {
       next.context = n.context;
       continue;
     }
@@ -449,7 +441,7 @@ bool abbreviates(std::string_view written, std::span<const std::string> pieces, 
 // ("Th in 100C", "T_h,in = 120 °C"); lower case, underscores dropped.
 std::string written_symbol(std::span<const Token> tokens, std::size_t k) {
   while (k > 0 && (tokens[k - 1].raw == "=" || tokens[k - 1].raw == ":" || tokens[k - 1].raw == "," ||
-                   (tokens[k - 1].kind == TokenKind::Word && word_direction(tokens[k - 1].text) != 0)))
+                   (tokens[k - 1].kind == TokenKind::Word && port_direction(tokens[k - 1].text) != 0)))
     --k;
   if (k == 0 || tokens[k - 1].kind != TokenKind::Word || text::count_code_points(tokens[k - 1].raw) > 5) return {};
   std::string w = text::to_lower(tokens[k - 1].raw);

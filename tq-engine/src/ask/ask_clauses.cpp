@@ -20,15 +20,6 @@ bool in_table(const WordTable& table, std::string_view w) { return table.count(w
 
 bool is_word(const Token& t) { return t.kind == TokenKind::Word; }
 
-bool ends_clause(const Token& t) {
-  return t.kind == TokenKind::Symbol &&
-         (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";" || t.raw == ",");
-}
-
-bool ends_sentence(const Token& t) {
-  return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
-}
-
 // "Gr 4e6", "mu = 8.9e-4", "alpha: 1e-7": a short symbol written right before a number states
 // that value, so it ends the asked quantity's words ("rayleigh number Gr 4e6 Pr 7").
 bool states_a_value(std::span<const Token> tokens, std::size_t k) {
@@ -99,6 +90,25 @@ bool is_question_verb(std::string_view w) {
   if (apostrophe == std::string_view::npos) return false;
   const std::string_view tail = w.substr(apostrophe + 1);
   return (tail == "s" || tail == "re" || tail == "ll" || tail == "d") && in_table(table, w.substr(0, apostrophe));
+}
+
+bool ends_clause(const Token& t) {
+  return t.kind == TokenKind::Symbol &&
+         (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";" || t.raw == ",");
+}
+
+bool ends_sentence(const Token& t) {
+  return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
+}
+
+int port_direction(std::string_view w) {
+  static const WordTable entering = {"in", "inlet", "enters", "enter", "entering", "entry", "inflow", "incoming",
+                                     "intake", "supply", "supplied"};
+  static const WordTable leaving = {"out",     "outlet",  "leaves",   "leave",    "leaving",
+                                    "exit",    "exits",   "exiting",  "outflow",  "outgoing", "discharge"};
+  if (in_table(entering, w)) return 1;
+  if (in_table(leaving, w)) return -1;
+  return 0;
 }
 
 bool is_opening_word(std::string_view w) {

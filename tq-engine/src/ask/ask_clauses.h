@@ -29,6 +29,12 @@ bool is_lead_filler(std::string_view w);     // skipped before a quantity phrase
 bool is_qualifier_skip(std::string_view w);  // skipped inside a qualifier
 bool is_question_verb(std::string_view w);   // introduces what is asked
 bool is_opening_word(std::string_view w);    // first word of a question that names no quantity
+// A word of going in (+1: "in", "inlet", "enters") or out (-1: "out", "outlet", "leaves") of a
+// stream or a machine, else 0.
+int port_direction(std::string_view w);
+// Marks that end a clause (". ? ! ; ,") and a sentence (the same without the comma).
+bool ends_clause(const Token& t);
+bool ends_sentence(const Token& t);
 // Whether `w` is a shortening of a word of `words` as people type them ("crit", "temp", "stoich",
 // "eff"): three letters or more that begin a longer word.
 bool shortens_a_word_of(std::string_view w, const WordSet& words);

@@ -30,9 +30,8 @@ bool one_of(std::string_view w, std::initializer_list<std::string_view> words) {
 }
 
 Port port_of_word(std::string_view w) {
-  if (one_of(w, {"enters", "enter", "entering", "inlet", "in", "incoming", "supply", "supplied"})) return Port::In;
-  if (one_of(w, {"leaves", "leave", "leaving", "exits", "exit", "exiting", "outlet", "out", "outgoing"})) return Port::Out;
-  return Port::None;
+  const int direction = port_direction(w);
+  return direction > 0 ? Port::In : direction < 0 ? Port::Out : Port::None;
 }
 
 // Words that may stand between two values of one stream ("enters at 40 °C and leaves at 30 °C")

@@ -78,7 +78,8 @@ SizeWords size_words(std::span<const std::string> words) {
   return found;
 }
 
-bool ends_clause(const Token& t) {
+// A value or the end of a sentence closes the words that name a section.
+bool ends_section_words(const Token& t) {
   if (t.kind == TokenKind::Number) return true;
   return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
 }
@@ -105,7 +106,7 @@ std::vector<std::string> value_clause_words(std::span<const Token> tokens, const
   std::vector<std::string> words;
   for (std::size_t k = q.position; k > 0; --k) {
     const Token& t = tokens[k - 1];
-    if (ends_clause(t) || (t.kind == TokenKind::Word && opens_clause(t.text))) break;
+    if (ends_section_words(t) || (t.kind == TokenKind::Word && opens_clause(t.text))) break;
     if (t.kind != TokenKind::Word) continue;
     std::vector<std::string> pieces;
     add_word_pieces(t.text, pieces);
@@ -113,7 +114,7 @@ std::vector<std::string> value_clause_words(std::span<const Token> tokens, const
   }
   for (std::size_t k = q.end; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
-    if (ends_clause(t) || (t.kind == TokenKind::Word && (opens_clause(t.text) || opens_relative_clause(t.text)))) break;
+    if (ends_section_words(t) || (t.kind == TokenKind::Word && (opens_clause(t.text) || opens_relative_clause(t.text)))) break;
     if (t.kind == TokenKind::Word) add_word_pieces(t.text, words);
   }
   return words;

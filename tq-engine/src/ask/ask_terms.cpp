@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ask_clauses.h"
 #include "ask_quantity.h"
 #include "num.h"
 #include "pack.h"
@@ -165,6 +166,8 @@ int next_place(int place, const Token& t) {
 // "1 bar, 20 °C in; 6 bar out", "air in at 300 K & 100 kPa, out at 800 kPa": a port word that
 // closes a run of values, or that opens one with "at", says where those values hold, as "inlet"
 // and "outlet" would (1 and 2, the numbered places of the flow).
+// Only the nouns and adverbs of a port: after a verb of entering or leaving ("enters at 100 kPa and
+// 300 K and leaves at 900 kPa") the state's side is read by its "from ... to" reading.
 int port_place(const Token& t) {
   if (t.kind != TokenKind::Word) return 0;
   if (t.text == "in" || t.text == "inlet" || t.text == "intake") return 1;
@@ -172,11 +175,7 @@ int port_place(const Token& t) {
   return 0;
 }
 
-bool closes_clause(std::span<const Token> tokens, std::size_t k) {
-  if (k >= tokens.size()) return true;
-  const std::string& raw = tokens[k].raw;
-  return tokens[k].kind == TokenKind::Symbol && (raw == ";" || raw == "," || raw == "." || raw == "?" || raw == "!");
-}
+bool closes_clause(std::span<const Token> tokens, std::size_t k) { return k >= tokens.size() || ends_clause(tokens[k]); }
 
 bool joins_values(const Token& t) {
   return t.raw == "," || t.raw == "&" || (t.kind == TokenKind::Word && t.text == "and");

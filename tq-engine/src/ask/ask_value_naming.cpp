@@ -312,10 +312,6 @@ std::string length_basis_word(const std::string& w) {
   return w == "hydraulic" ? "hydraulic diameter" : w;
 }
 
-bool ends_sentence(const Token& t) {
-  return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
-}
-
 // The length named in the words after "based on" that start at `k`.
 std::string length_after_based_on(std::span<const Token> tokens, std::size_t k) {
   std::string found;
