@@ -9,7 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark
   libegl-dev libegl-mesa0 libgles-dev librsvg2-dev libpango1.0-dev
   libcairo2-dev libfontconfig-dev libpng-dev zlib1g-dev libicu-dev libpcre2-dev libgmp-dev libmpfr-dev ffmpeg
   espeak-ng sox libxml2-utils librsvg2-bin python3 python3-sympy fonts-dejavu-core
-  fonts-dejavu-extra fonts-liberation2 fonts-noto-mono clang-14 libclang-rt-14-dev lld time)
+  fonts-dejavu-extra fonts-liberation2 fonts-noto-mono clang-14 libclang-rt-14-dev lld time xdotool)
 
 install_missing_packages() {
   local missing=()

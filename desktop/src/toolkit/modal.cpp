@@ -79,11 +79,18 @@ ModalResponse modal(WindowContext& context, std::string_view id, const ModalOpti
   paint_frame(painter, card_rect, options.frame);
   splitter.Merge(painter);
 
-  // Clicks on the backdrop: pressed outside the card while this window is the one under the pointer.
+  // Clicks on the backdrop: pressed and released outside the card while this window is the one
+  // under the pointer, however long the button was held in between.
   const ImGuiIO& io = ImGui::GetIO();
   const bool on_this = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
-  if (io.MouseClicked[0] && on_this && !card_rect.contains(io.MousePos) && screen.contains(io.MousePos))
-    response.close_requested = true;
+  const bool on_backdrop = on_this && !card_rect.contains(io.MousePos) && screen.contains(io.MousePos);
+  if (io.MouseClicked[0]) {
+    if (on_backdrop)
+      memory.backdrop_presses.insert(modal_id);
+    else
+      memory.backdrop_presses.erase(modal_id);
+  }
+  if (io.MouseReleased[0] && memory.backdrop_presses.erase(modal_id) > 0 && on_backdrop) response.close_requested = true;
   ImGui::End();
 
   if (topmost(memory, modal_id) && !any_popup_open() && context.consume_key(no_modifiers, Key::Escape))

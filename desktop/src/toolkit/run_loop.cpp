@@ -120,10 +120,11 @@ bool feed_input(ImGuiIO& io, WindowContext& context, const RawInput& input) {
 }
 
 // The toolkit sees one state per frame, so it cannot tell the order of text and key presses, nor a
-// second press of a key or button after its release, within one frame. The events from the first
-// such conflict on wait for the next frame; the rest of the frame's events are returned.
+// second press of a key or button after its release, nor where the pointer was when a button went
+// down or up if it moved afterwards, within one frame. The events from the first such conflict on
+// wait for the next frame; the rest of the frame's events are returned.
 std::vector<InputEvent> split_at_conflict(std::vector<InputEvent>& events) {
-  bool text_seen = false, key_pressed = false;
+  bool text_seen = false, key_pressed = false, button_seen = false;
   std::bitset<512> released;
   std::array<bool, 3> button_released{};
   std::size_t cut = events.size();
@@ -145,6 +146,10 @@ std::vector<InputEvent> split_at_conflict(std::vector<InputEvent>& events) {
       if (b >= button_released.size()) continue;
       if (button->pressed && button_released[b]) cut = i;
       if (!button->pressed) button_released[b] = true;
+      button_seen = true;
+    } else if (std::holds_alternative<PointerMoved>(events[i]) && button_seen) {
+      // A press or release counts where it was made, not where the pointer went after it.
+      cut = i;
     }
   }
   std::vector<InputEvent> rest(std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(cut)),
@@ -161,6 +166,19 @@ bool changes_something(const RawInput& input, const ImGuiIO& io) {
   const bool pointer_gone = !ImGui::IsMousePosValid(&io.MousePos);
   for (const InputEvent& event : input.events) {
     if (!std::holds_alternative<PointerGone>(event) || !pointer_gone) return true;
+  }
+  return false;
+}
+
+// Whether the frame just run leaves something to draw that no input will ask for: a click handled
+// in it (whatever it opened or changed shows in the next frame), or a window that hid itself
+// while it measured its content (a list opened by a click appears in the next frame).
+bool settles_next_frame(const ImGuiIO& io) {
+  for (int b = 0; b < IM_ARRAYSIZE(io.MouseClicked); ++b)
+    if (io.MouseClicked[b] || io.MouseReleased[b]) return true;
+  for (const ImGuiWindow* window : GImGui->Windows) {
+    const bool measuring = window->Appearing || window->HiddenFramesCanSkipItems > 0 || window->HiddenFramesCannotSkipItems > 0;
+    if (window->Active && window->Hidden && measuring) return true;
   }
   return false;
 }
@@ -253,6 +271,7 @@ FrameOutcome run_frame(WindowPlatform& platform, WindowContext& context, WindowA
   frame.renderer = platform.renderer();
   app.update(context, frame);
   ImGui::Render();
+  if (settles_next_frame(io)) outcome.follow_up = true;
   const std::vector<ViewportCommand> commands = context.take_viewport_commands();
   const bool screenshot = std::any_of(commands.begin(), commands.end(), [](const ViewportCommand& c) {
     return std::holds_alternative<TakeScreenshot>(c);

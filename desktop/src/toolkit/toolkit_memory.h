@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <imgui.h>
@@ -31,6 +32,7 @@ struct ToolkitMemory {
   std::unordered_map<ImGuiID, float> content_heights;  // scroll areas that shrink to their content
   std::unordered_map<ImGuiID, ImVec2> modal_sizes;
   std::vector<ImGuiID> modals_last_frame, modals_this_frame;
+  std::unordered_set<ImGuiID> backdrop_presses;  // modals whose backdrop the held button was pressed on
 };
 
 // The memory of the context, brought up to the current frame (the free space starts as the

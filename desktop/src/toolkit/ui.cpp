@@ -230,6 +230,10 @@ ToolkitMemory& toolkit_memory(WindowContext& context) {
     memory.free_rect = context.screen_rect();
     memory.modals_last_frame.swap(memory.modals_this_frame);
     memory.modals_this_frame.clear();
+    // A press held on a modal that has gone since is no press on its backdrop any more.
+    std::erase_if(memory.backdrop_presses, [&](ImGuiID id) {
+      return std::find(memory.modals_last_frame.begin(), memory.modals_last_frame.end(), id) == memory.modals_last_frame.end();
+    });
   }
   return memory;
 }

@@ -97,6 +97,7 @@ struct Response {
   Rect rect;
   bool hovered = false;
   bool clicked = false;     // primary click, or activation from the keyboard
+  bool held = false;        // pressed and not yet released (the pointer may have left it)
   bool changed = false;     // the widget changed its value this frame
   bool lost_focus = false;  // it had the keyboard focus at the end of the last frame and has it no more
   bool has_focus = false;

@@ -25,6 +25,12 @@ Color32 premultiplied(const ImVec4& c) {
 
 Color32 style_color(ImGuiCol index) { return premultiplied(ImGui::GetStyle().Colors[index]); }
 
+// The border of an active (pressed) widget: the theme puts it in the active separator's colour.
+Stroke active_stroke() { return Stroke{ImGui::GetStyle().FrameBorderSize, style_color(ImGuiCol_SeparatorActive)}; }
+
+// Pressed with the pointer still on it, so that a release there is a click: the pressed look.
+bool pressed_look(const Response& response) { return response.held && response.hovered; }
+
 RichText single(std::string_view text, const TextSpec& spec, TextOverflow overflow) {
   RichText rich;
   TextSection section;
@@ -47,6 +53,9 @@ bool pointer_over(const Ui& ui, Rect rect) {
 }
 
 // Hit-testing for an interactive rectangle; `enabled` false gives a response that never reacts.
+// A press makes the widget the toolkit's active item, and the release is a click only if that
+// item is still active then: our ids are hashed without the window's id stack, which is what
+// marks an item alive each frame, so the widget marks itself, however long the button is held.
 Response interact(Ui& ui, Rect rect, ImGuiID id, bool enabled) {
   Response response;
   response.id = id;
@@ -54,11 +63,13 @@ Response interact(Ui& ui, Rect rect, ImGuiID id, bool enabled) {
   if (!enabled || !ui.enabled) return response;
   const Rect shown = intersect(rect, ui.clip);
   if (shown.empty()) return response;
+  ImGui::KeepAliveID(id);
   const ImRect bb(shown.min, shown.max);
   if (!ImGui::ItemAdd(bb, id)) return response;
   bool hovered = false, held = false;
   response.clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held);
   response.hovered = hovered;
+  response.held = held;
   return response;
 }
 
@@ -159,11 +170,12 @@ Response button(Ui& ui, std::string_view text, const ButtonStyle& style, bool en
                     std::max({style.min_size.y, layout.height + 2 * padding.y, style.frame ? spacing.interact_min_height : 0.0f}));
   const Rect rect = allocate(ui, size);
   Response response = interact(ui, rect, widget_id(ui, std::string("button:").append(text)), enabled);
-  const bool held = response.id != 0 && ImGui::GetActiveID() == response.id;
+  const bool held = pressed_look(response);
 
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  Color32 fill = style.fill.value_or(style_color(response.hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button));
-  Stroke stroke = style.stroke.value_or(Stroke{ImGui::GetStyle().FrameBorderSize, style_color(ImGuiCol_Border)});
+  const ImGuiCol fill_index = held ? ImGuiCol_ButtonActive : response.hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
+  Color32 fill = style.fill.value_or(style_color(fill_index));
+  Stroke stroke = style.stroke.value_or(held ? active_stroke() : Stroke{ImGui::GetStyle().FrameBorderSize, style_color(ImGuiCol_Border)});
   Rect shape = rect;
   if (!style.frame) {
     fill = response.hovered ? scaled(style_color(ImGuiCol_ButtonHovered), held ? 0.8f : 0.5f) : Color32{};
@@ -195,8 +207,10 @@ Response selectable(Ui& ui, std::string_view text, bool selected, const TextSpec
   const Rect rect = allocate(ui, ImVec2(std::max(available_width(ui), layout.width + 2 * spacing.button_padding_x), height));
   Response response = interact(ui, rect, widget_id(ui, std::string("selectable:").append(text)), true);
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  if (selected || response.hovered)
-    paint_rect(painter, rect, Rounding::same(4), style_color(selected ? ImGuiCol_Header : ImGuiCol_HeaderHovered));
+  if (selected || response.hovered) {
+    const ImGuiCol index = pressed_look(response) ? ImGuiCol_HeaderActive : selected ? ImGuiCol_Header : ImGuiCol_HeaderHovered;
+    paint_rect(painter, rect, Rounding::same(4), style_color(index));
+  }
   paint_text_layout(painter, layout,
                     ImVec2(std::round(rect.min.x + spacing.button_padding_x), std::round(rect.min.y + (height - layout.height) / 2)),
                     to_u32(spec.color.value_or(default_text_color())), spec.italic);
@@ -225,7 +239,8 @@ CollapsingResponse collapsing_header(Ui& ui, std::string_view title, const TextS
   result.open = open;
 
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  if (result.header.hovered) paint_rect(painter, rect, Rounding::same(4), style_color(ImGuiCol_HeaderHovered));
+  if (result.header.hovered)
+    paint_rect(painter, rect, Rounding::same(4), style_color(pressed_look(result.header) ? ImGuiCol_HeaderActive : ImGuiCol_HeaderHovered));
   const Color32 color = spec.color.value_or(default_text_color());
   const ImVec2 centre(rect.min.x + spacing.button_padding_x / 2 + arrow / 2, rect.min.y + height / 2);
   if (open) {
@@ -259,9 +274,11 @@ Response combo_box(Ui& ui, std::string_view id_salt, std::string_view selected_t
   if (response.clicked) ImGui::OpenPopupEx(popup_id);
 
   ImDrawList* painter = ImGui::GetWindowDrawList();
+  const bool open = ImGui::IsPopupOpen(popup_id, ImGuiPopupFlags_None);
+  const bool held = pressed_look(response);
   paint_rect(painter, rect, Rounding::same(ImGui::GetStyle().FrameRounding),
-             style_color(response.hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg),
-             Stroke{ImGui::GetStyle().FrameBorderSize, style_color(ImGuiCol_Border)});
+             style_color(held ? ImGuiCol_FrameBgActive : response.hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg),
+             held || open ? active_stroke() : Stroke{ImGui::GetStyle().FrameBorderSize, style_color(ImGuiCol_Border)});
   const float arrow = layout.height * 0.55f;
   const float text_room = rect.width() - 3 * spacing.button_padding_x - arrow;
   const std::string shown = elide_to_width(ui.context->fonts(), selected_text, FontFamily::proportional, body_text_size(), text_room);

@@ -60,9 +60,10 @@ void show_text_column(Ui& row, MainApp& app, const AskBoxState& state, const Pal
       options.request_focus = app.focus_ask;
       const Response field = text_edit_multiline(inner, app.ask_text, options);
       // The toolkit drops a focus request for a field it cannot show (the panel takes its height
-      // from the frame before, so the very first frame clips it): the request waits for that.
-      const Rect shown = intersect(field.rect, inner.clip);
-      if (shown == field.rect) app.focus_ask = false;
+      // from the frame before, so the very first frame clips it): the request stands until the
+      // field has the focus, and not a frame longer, or it would take the focus from every
+      // control the user presses.
+      if (field.has_focus) app.focus_ask = false;
       if (field.changed) app.history_cursor.reset();
     });
   });
