@@ -188,7 +188,8 @@ DOMAIN_LIMITED = [
     "brayton_efficiency_air", "otto_efficiency_air", "diesel_efficiency_air",
     "radiation_heat_transfer_coefficient", "radiation_net_exchange", "radiation_parallel_plates",
     "effectiveness_phase_change", "effectiveness_parallel_flow", "heat_rate_effectiveness",
-    "humidity_ratio_vapour_pressure",
+    "humidity_ratio_vapour_pressure", "cylinder_conduction", "sphere_conduction",
+    "speed_of_sound_ideal_gas", "stagnation_temperature_mach",
 ]
 
 # Wordings that make the question reader doubt its reading: a worked example question must not

@@ -147,5 +147,39 @@ TEST(ProceduresExchangers, VeryLargeNtuApproachesTheLimitsOfEachArrangement) {
   EXPECT_DOUBLE_EQ(output(rating(2000, 4000, 1e9, 423.15, 303.15, "parallel"), "effectiveness"), 1.0 / 1.5);
 }
 
+TEST(ProceduresExchangers, VeryUnequalStreamsPassTheirEnergyBalances) {
+  // The stream with the large rate barely changes temperature; its outlet is exact to its last
+  // digit, and that digit must not count as a miss of the balance.
+  EXPECT_LE(outputs(rating(1e7, 1, 1, 400, 300, "counterflow")).residual, 1e-9);
+  EXPECT_LE(outputs(rating(1e11, 4000, 3000, 423.15, 303.15, "counterflow")).residual, 1e-9);
+  for (double ratio = 1e2; ratio <= 1e12; ratio *= 10)
+    for (double difference = 1e-3; difference <= 1e3; difference *= 10)
+      for (const char* arrangement : {"counterflow", "parallel"})
+        for (bool hot_larger : {true, false}) {
+          const double large = 3.7 * ratio, small = 3.7;
+          const NativeOutcome rated = hot_larger ? rating(large, small, 5.1, 300 + difference, 300, arrangement)
+                                                 : rating(small, large, 5.1, 300 + difference, 300, arrangement);
+          EXPECT_LE(outputs(rated).residual, 1e-9) << ratio << " " << difference << " " << arrangement << " "
+                                                   << hot_larger;
+        }
+}
+
+TEST(ProceduresExchangers, AnOutletThatMissesItsBalanceIsCaught) {
+  const NativeOutcome rated = rating(1e7, 1, 1, 400, 300, "counterflow");
+  const PyValue given = str_dict({{"C_hot", fv(1e7)}, {"C_cold", fv(1.0)}, {"UA", fv(1.0)}, {"Th_in", fv(400.0)},
+                                  {"Tc_in", fv(300.0)}, {"arrangement", new_py_str(std::string_view("counterflow"))}});
+  const auto residual = [&](double Th_out, double Tc_out) {
+    const PyValue out = str_dict({{"Q", fv(output(rated, "Q"))}, {"Th_out", fv(Th_out)}, {"Tc_out", fv(Tc_out)},
+                                  {"effectiveness", fv(output(rated, "effectiveness"))}, {"NTU", fv(1.0)}});
+    const PyResult<PyValue> r = hx_effectiveness_ntu_residual(given, out);
+    return r.ok() ? r.value().float_value() : std::nan("");
+  };
+  const double Th_out = output(rated, "Th_out"), Tc_out = output(rated, "Tc_out");
+  EXPECT_LE(residual(Th_out, Tc_out), 1e-9);
+  // A millionth of the inlet difference on either outlet is far beyond rounding.
+  EXPECT_GT(residual(Th_out - 1e-4, Tc_out), 1e-9);
+  EXPECT_GT(residual(Th_out, Tc_out + 1e-4), 1e-9);
+}
+
 }  // namespace
 }  // namespace tq

@@ -137,6 +137,28 @@ TEST(ProceduresPsychrometrics, WetBulb) {
             18u);
 }
 
+TEST(ProceduresPsychrometrics, WetBulbOfAirHotterThanTheBoilingPoint) {
+  // 150 °C at 10 %: the bracket from the dew point to T holds the boiling point at 1 atm, where the
+  // saturation humidity ratio has its pole.
+  const NativeOutcome hot = run_native_procedure(
+      "wet_bulb_temperature", inputs({{"T", num(423.15)}, {"RH", num(0.1)}, {"P", num(101325)}}));
+  EXPECT_NEAR(output(hot, "T_wb"), 354.59, 0.01);
+  EXPECT_LE(outputs(hot).residual, 1e-9);
+  const double pressures[] = {101325, 50000, 200000};
+  for (double P : pressures)
+    for (double t = 0; t <= 200; t += 5)
+      for (double RH : {0.01, 0.02, 0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 0.9, 0.99, 1.0}) {
+        const NativeOutcome wet = run_native_procedure(
+            "wet_bulb_temperature", inputs({{"T", num(t + 273.15)}, {"RH", num(RH)}, {"P", num(P)}}));
+        if (const auto* refused = std::get_if<NativeOutcome::Refused>(&wet.v)) {
+          EXPECT_EQ(refused->message, kPressure) << t << " °C " << RH << " " << P;
+          continue;
+        }
+        EXPECT_LE(outputs(wet).residual, 1e-9) << t << " °C " << RH << " " << P;
+        EXPECT_LE(output(wet, "T_wb"), t + 273.15) << t << " °C " << RH << " " << P;
+      }
+}
+
 TEST(ProceduresPsychrometrics, WetBulbRelationAtSaturationIsTheSaturationHumidityRatio) {
   const struct {
     double T, W;

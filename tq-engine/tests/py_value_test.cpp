@@ -63,22 +63,36 @@ TEST(PyValueModel, SetsDropLaterDuplicates) {
   EXPECT_EQ(py_repr(Set({I(1), F(1.0), B(true), S("a"), I(2), S("a")})), "{1, 'a', 2}");
 }
 
-TEST(PyValueModel, BorrowConflictsAreDefectsNotResults) {
+namespace {
+
+// Counts the panics that reach the hook, so a test sees that a defect went through the panic.
+int panics_seen = 0;
+void count_panic(const PanicInfo&) { ++panics_seen; }
+
+}  // namespace
+
+TEST(PyValueModel, BorrowConflictsPanicThroughTheHook) {
+  const PanicHook previous = set_panic_hook(count_panic);
+  panics_seen = 0;
   PyValue list = L({I(1)});
   {
     auto writer = write_items(list);
-    EXPECT_THROW(py_repr(list), PyDefect);
-    EXPECT_THROW(write_items(list), PyDefect);
+    EXPECT_THROW(py_repr(list), Panic);
+    EXPECT_THROW(write_items(list), Panic);
   }
   {
     auto reader = read_items(list);
     auto second_reader = read_items(list);
-    EXPECT_THROW(write_items(list), PyDefect);
+    EXPECT_THROW(write_items(list), Panic);
   }
   EXPECT_EQ(py_repr(list), "[1]");
   PyValue d = D({});
-  auto reader = read_pairs(d);
-  EXPECT_THROW(write_pairs(d), PyDefect);
+  {
+    auto reader = read_pairs(d);
+    EXPECT_THROW(write_pairs(d), Panic);
+  }
+  set_panic_hook(previous);
+  EXPECT_EQ(panics_seen, 4);
 }
 
 TEST(PyPrinting, FloatRepr) {

@@ -46,6 +46,8 @@ const std::vector<PatternCase>& patterns() {
       {"a\\s*$", kReMultiline},
       {"A[b-d]+", kReIgnoreCase},
       {"a [-,] b  # a comment with $ and [\n | x", kReVerbose},
+      {"a#c", kReVerbose},
+      {"(x) y+ [;,]?  # the comment ends the pattern", kReVerbose | kReIgnoreCase},
   };
   return list;
 }

@@ -124,7 +124,8 @@ RELATIONS = [
             "T": {"kind": "temperature", "sign": "positive",
                   "desc": "absolute temperature of the gas", "range": (150.0, 2500.0)},
         },
-        "assumptions": ["ideal gas"],
+        "assumptions": ["ideal gas, its ratio of specific heats gamma > 1"],
+        "limits": ["gamma > 1"],
         "examples": [
             "What is the speed of sound in air at 300 K?",
             "Find the speed of sound in helium (gamma 1.667, R = 2077 J/(kg*K)) at 20 °C.",
@@ -154,8 +155,9 @@ RELATIONS = [
                   "range": (0.05, 5.0)},
             "gamma": dict(AIR_GAMMA),
         },
-        "assumptions": ["ideal gas with constant specific heats",
+        "assumptions": ["ideal gas with constant specific heats, gamma > 1",
                         "adiabatic deceleration of the flow to rest"],
+        "limits": ["gamma > 1"],
         "examples": [
             "Air at a static temperature of 250 K flows at Mach 2. What is its stagnation "
             "temperature?",

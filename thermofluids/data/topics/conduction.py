@@ -4,6 +4,7 @@ TOPIC = "Conduction"
 FAMILY = "conduction"
 
 STEADY = "steady one-dimensional conduction with constant thermal conductivity"
+SHELL = "a wall between an inner and a larger outer radius, r2 > r1"
 
 CONDUCTIVITY = {"kind": "thermal_conductivity", "sign": "positive",
                 "desc": "thermal conductivity of the wall material", "range": (0.02, 400.0)}
@@ -228,7 +229,9 @@ RELATIONS = [
             "L": {"kind": "length", "sign": "positive", "desc": "length of the cylinder",
                   "range": (0.1, 100.0)},
         },
-        "assumptions": [STEADY + ", radially outward", "long cylinder: end effects neglected"],
+        "assumptions": [STEADY + ", radially outward", "long cylinder: end effects neglected",
+                        SHELL],
+        "limits": ["r2 > r1"],
         "excludes": ["spherical"],
         "examples": [
             "A pipe 2 m long has an inner radius of 0.05 m, an outer radius of 0.06 m and a thermal "
@@ -264,7 +267,8 @@ RELATIONS = [
             "r1": dict(INNER_RADIUS),
             "r2": dict(OUTER_RADIUS),
         },
-        "assumptions": [STEADY + ", radially outward"],
+        "assumptions": [STEADY + ", radially outward", SHELL],
+        "limits": ["r2 > r1"],
         # A pipe without its length would otherwise read as a spherical shell.
         "excludes": ["cylindrical"],
         "examples": [

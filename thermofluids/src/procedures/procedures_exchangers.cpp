@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kEqualDifferences = 1e-12;  // relative to the larger terminal difference
 constexpr double kBalanced = 1e-12;          // absolute, on the capacity ratio
+constexpr double kTemperatureResolution = 1e-6;  // relative, floor of an energy balance's scale
 
 bool is_counterflow(const PyValue& arrangement) {
   return py_values_equal(arrangement, new_py_str(std::string_view("counterflow")));
@@ -58,6 +59,25 @@ PyResult<Rating> capacity_rates(const PyValue& C_hot, const PyValue& C_cold) {
   TQ_LET(Cmin, py_min_max(pair, false));
   TQ_LET(Cmax, py_min_max(pair, true));
   return Rating{Cmin, Cmax};
+}
+
+// How far a stream's temperature change misses Q / C, relative to the inlet difference. Compared
+// as C times the change against Q, the rounding of an outlet temperature would be multiplied by
+// C / Cmin, which for very unequal streams lifts an outlet exact to its last digit above the
+// threshold. The scale never falls below a millionth of the temperatures themselves, whose last
+// digit an outlet cannot resolve beyond.
+PyResult<PyValue> balance_gap(const PyValue& change, const PyValue& Q, const PyValue& C, const PyValue& scale) {
+  TQ_LET(expected_change, py_truediv(Q, C));
+  return relative_gap(change, expected_change, scale);
+}
+
+PyResult<PyValue> balance_scale(const PyValue& Th_in, const PyValue& Tc_in, const PyValue& inlet_difference) {
+  TQ_LET(hot_size, py_abs(Th_in));
+  TQ_LET(cold_size, py_abs(Tc_in));
+  const PyValue sizes[] = {hot_size, cold_size};
+  TQ_LET(largest, py_min_max(sizes, true));
+  TQ_LET(resolution, py_mul(fv(kTemperatureResolution), largest));
+  return py_add(inlet_difference, resolution);
 }
 
 }  // namespace
@@ -207,17 +227,16 @@ PyResult<PyValue> hx_effectiveness_ntu_residual(const PyValue& inputs, const PyV
   TQ_LET(rate_term, relative_gap(Q, Q_expected, largest_rate));
   TQ_SET(sum, py_add(sum, rate_term));
 
-  // The two energy balances.
+  // The two energy balances, each as a temperature change.
+  TQ_LET(scale, balance_scale(Th_in, Tc_in, inlet_difference));
   TQ_LET(Th_out, item(outputs, "Th_out"));
   TQ_LET(hot_drop, py_sub(Th_in, Th_out));
-  TQ_LET(hot_rate, py_mul(C_hot, hot_drop));
-  TQ_LET(hot_term, relative_gap(hot_rate, Q, largest_rate));
+  TQ_LET(hot_term, balance_gap(hot_drop, Q, C_hot, scale));
   TQ_SET(sum, py_add(sum, hot_term));
 
   TQ_LET(Tc_out, item(outputs, "Tc_out"));
   TQ_LET(cold_rise, py_sub(Tc_out, Tc_in));
-  TQ_LET(cold_rate, py_mul(C_cold, cold_rise));
-  TQ_LET(cold_term, relative_gap(cold_rate, Q, largest_rate));
+  TQ_LET(cold_term, balance_gap(cold_rise, Q, C_cold, scale));
   TQ_SET(sum, py_add(sum, cold_term));
 
   TQ_LET(NTU, item(outputs, "NTU"));

@@ -66,6 +66,17 @@ PyValue wet_bulb_gap(PyValue T, PyValue P, PyValue W) {
 
 bool saturated(const PyValue& RH) { return py_values_equal(RH, iv(1)); }
 
+// The upper end of the wet-bulb bracket: T, or the boiling point at P when T lies above it. The
+// saturation humidity ratio has its pole where water boils, so a bracket reaching past it would
+// hold a sign change with no root; the wet bulb itself lies below it, the vapour being thinner
+// than P.
+PyResult<PyValue> wet_bulb_bracket_top(const PyValue& T, const PyValue& P, const PyValue& T_dew) {
+  TQ_LET(p_ws, compute_saturation_vapour_pressure(T));
+  TQ_TRUTH(boils, py_le(P, p_ws));
+  if (!boils) return T;
+  return bisect_root(dew_point_gap(P), T_dew, T);
+}
+
 }  // namespace
 
 // [1] Saturation pressure and humidity ratio -------------------------------------------------------
@@ -215,7 +226,8 @@ PyResult<PyValue> compute_wet_bulb_temperature(const PyValue& T, const PyValue& 
     TQ_LET(below_dew, py_sub(T_dew, fv(kWetBulbBracketGap)));
     const PyValue ends[] = {below_dew, fv(kDewBracketLow)};
     TQ_LET(lo, py_min_max(ends, true));
-    TQ_SET(T_wb, bisect_root(wet_bulb_gap(T, P, W), lo, T));
+    TQ_LET(hi, wet_bulb_bracket_top(T, P, T_dew));
+    TQ_SET(T_wb, bisect_root(wet_bulb_gap(T, P, W), lo, hi));
   }
   return str_dict({{"T_wb", T_wb}, {"W", W}});
 }

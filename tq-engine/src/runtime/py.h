@@ -18,6 +18,7 @@
 
 #include "json.h"
 #include "num.h"
+#include "panic.h"
 
 namespace tq {
 
@@ -195,7 +196,7 @@ struct PyPair {
 };
 
 // The run-time borrow flag of a list, dict or set: free, a count of readers, or one writer.
-// A conflicting borrow is a defect of the caller and ends the computation (PyDefect).
+// A conflicting borrow is a defect of the caller and ends the computation (py_defect).
 class BorrowFlag {
  public:
   void acquire_shared();
@@ -209,11 +210,10 @@ class BorrowFlag {
 };
 
 // The abnormal end of a computation: a borrow conflict, or a value of the wrong kind handed to a
-// kind's accessor. These are defects of the caller, never results, so they are not PyErrors.
-struct PyDefect : std::logic_error {
-  using std::logic_error::logic_error;
-};
-[[noreturn]] void py_defect(const std::string& what);
+// kind's accessor. These are defects of the caller, never results, so they are not PyErrors; they
+// go through the engine's panic, so that the panic hook reports them and the threads that catch
+// panics end the computation instead of the process.
+[[noreturn]] void py_defect(const std::string& what, SourcePlace where = SourcePlace::current());
 
 struct BigIntBox : PyBox {
   BigInt value;

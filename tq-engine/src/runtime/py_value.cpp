@@ -72,7 +72,7 @@ namespace {
 
 }  // namespace
 
-void py_defect(const std::string& what) { throw PyDefect(what); }
+void py_defect(const std::string& what, SourcePlace where) { panic(what, where); }
 
 PyValue PyValue::from_bool(bool b) {
   PyValue v = with_kind(PyKind::Bool);

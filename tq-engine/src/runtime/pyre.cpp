@@ -166,7 +166,9 @@ ReResult<CompiledPattern> build_compiled_pattern(std::string_view pattern, std::
   ReResult<std::string> body = translate_py_pattern(pattern, (flags & kReMultiline) != 0);
   if (auto* e = std::get_if<ReError>(&body)) return *e;
   const std::string& g = std::get<std::string>(group);
-  const std::string& t = std::get<std::string>(body);
+  // A verbose pattern's "#" comment runs to the end of its line, so the line must end before the
+  // parenthesis that closes the wrapper.
+  const std::string t = std::get<std::string>(body) + ((flags & kReVerbose) != 0 ? "\n" : "");
   const std::array<std::string, 4> texts = {g + t, g + "\\A(?:" + t + ")", g + "\\A(?:" + t + ")\\z",
                                             g + "(?:" + t + ")\\z"};
   CompiledPattern cp;
