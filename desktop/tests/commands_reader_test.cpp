@@ -197,6 +197,27 @@ TEST(CommandsReader, SettingRefusals) {
   });
 }
 
+// An amount in number words too large for a double is refused as the numeral 1e999 is, never
+// written into the input as 0.
+TEST(CommandsReader, NumberWordsTooLargeAreRefusedLikeHugeNumerals) {
+  std::string hundreds;
+  for (int i = 0; i < 200; ++i) hundreds += "one hundred ";
+  for (const auto& [words, numeral] : std::vector<std::pair<std::string, std::string>>{
+           {"set h to " + hundreds + "m", "set h to 1e999 m"},
+           {"increase h by " + hundreds + "m", "increase h by 1e999 m"},
+           {"wait " + hundreds + "seconds", "wait 1e999 seconds"}}) {
+    std::string refused = outcome(read_typed_command(words, hydrostatic_page()));
+    // The reply quotes the command: put the numeral in its place to compare.
+    if (const std::size_t at = refused.find(words); at != std::string::npos) refused.replace(at, words.size(), numeral);
+    EXPECT_EQ(refused, outcome(read_typed_command(numeral, hydrostatic_page()))) << numeral;
+  }
+  // Written with "=" or "for" the words are no value either: a question for the engine, or no
+  // capability of that name, but nothing is set.
+  EXPECT_EQ(outcome(read_typed_command("h = " + hundreds, hydrostatic_page())).rfind("ask ", 0), 0u);
+  EXPECT_EQ(outcome(read_typed_command("use " + hundreds + "m for the depth", hydrostatic_page())).rfind("reply: ", 0),
+            0u);
+}
+
 TEST(CommandsReader, EditsOfInputs) {
   check_cases({
       {hydrostatic_page, "double h", "set h 24 m"},

@@ -169,11 +169,13 @@ namespace velkor {
 namespace {
 
 // "number text | unit | used", or "none".
-std::string reading_at(std::string_view text, std::size_t at = 0) {
-  const std::optional<NumberReading> reading = read_number_at(command_words(text), at);
+std::string reading_at(const CommandWords& words, std::size_t at = 0) {
+  const std::optional<NumberReading> reading = read_number_at(words, at);
   if (!reading) return "none";
   return reading->number_text + "|" + reading->unit.value_or("") + "|" + std::to_string(reading->used);
 }
+
+std::string reading_at(std::string_view text, std::size_t at = 0) { return reading_at(command_words(text), at); }
 
 TEST(CommandsNumbers, NumeralsNumberWordsAndUnits) {
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -219,6 +221,24 @@ TEST(CommandsNumbers, NumeralsNumberWordsAndUnits) {
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(reading_at(text), expected) << text;
   EXPECT_EQ(reading_at("a half", 1), "0.5||1");
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Number words too large for a double are no number, as "1e999" is none: not at their first word,
+// and not from a later word of the same run either, which would read a smaller tail of it.
+TEST(CommandsNumbers, NumberWordsTooLargeAreNoNumber) {
+  const CommandWords huge = command_words(repeated("one hundred ", 200) + "m");
+  for (std::size_t at = 0; at < huge.size(); ++at) EXPECT_EQ(reading_at(huge, at), "none") << at;
+  const CommandWords scaled = command_words("nine" + repeated(" hundred", 160) + " seconds");
+  for (std::size_t at = 0; at < scaled.size(); ++at) EXPECT_EQ(reading_at(scaled, at), "none") << at;
+  // Large but finite, and a tail after a run that ended: both still read.
+  EXPECT_EQ(reading_at(command_words(repeated("one hundred ", 150) + "m")), "1.0101e300|m|301");
+  EXPECT_EQ(reading_at(command_words(repeated("one hundred ", 200) + "and two m"), 401), "2|m|2");
 }
 
 TEST(CommandsNumbers, FormatCommandNumber) {

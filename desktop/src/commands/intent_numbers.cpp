@@ -249,6 +249,86 @@ bool is_temperature_unit(std::string_view unit) {
   return read->dims == temperature;
 }
 
+namespace {
+
+struct WordsValue {
+  double value = 0;
+  std::size_t used = 0;
+};
+
+// English number words from `start`: groups add up as they come ("twenty five", "five twenty"),
+// "hundred" scales the group, "thousand" and "million" close it, "point" reads digit words and
+// "half" ends a reading.
+std::optional<WordsValue> number_words_value(const CommandWords& words, std::size_t start) {
+  const std::size_t n = words.size();
+  auto word_at = [&](std::size_t i) -> std::string_view { return words[i].lower; };
+  double total = 0;
+  double group = 0;
+  bool read_word = false;
+  std::size_t l = start;
+  if (word_at(start) == "a" && start + 1 < n && is_one_of(word_at(start + 1), {"thousand", "hundred", "million"})) {
+    group = 1;
+    l = start + 1;
+  }
+  for (; l < n; ++l) {
+    const std::string_view here = word_at(l);
+    const bool may_scale = read_word || group > 0;
+    if (const std::optional<double> value = number_word_value(here)) {
+      group += *value;
+      read_word = true;
+    } else if (here == "hundred" && may_scale) {
+      group *= 100;
+    } else if (here == "million" && may_scale) {
+      total += group * 1000000;
+      group = 0;
+    } else if (here == "thousand" && may_scale) {
+      total += group * 1000;
+      group = 0;
+    } else if (here == "half") {
+      if (l >= 1 && (word_at(l - 1) == "one" || word_at(l - 1) == "a")) return WordsValue{0.5, l - start + 1};
+      if (l == start && l + 1 < n && is_article(word_at(l + 1))) return WordsValue{0.5, 2};
+      break;
+    } else if (here == "point" && read_word) {
+      std::string digits;
+      std::size_t next = l + 1;
+      for (; next < n; ++next) {
+        const std::optional<double> digit = number_word_value(word_at(next));
+        if (!digit || *digit >= 10) break;
+        digits += static_cast<char>('0' + static_cast<int>(*digit));
+      }
+      if (digits.empty()) return WordsValue{total + group, l - start};
+      return WordsValue{total + group + parse_decimal("0." + digits).value_or(0), next - start};
+    } else {
+      break;
+    }
+  }
+  if (!(read_word || group > 0 || total > 0)) return std::nullopt;
+  return WordsValue{total + group, l - start};
+}
+
+// A word that carries a run of number words on.
+bool continues_number_words(const CommandWords& words, std::size_t i) {
+  const std::string_view word = words[i].lower;
+  if (number_word_value(word) || is_one_of(word, {"hundred", "thousand", "million", "point"})) return true;
+  return word == "a" && i + 1 < words.size() && is_one_of(words[i + 1].lower, {"hundred", "thousand", "million"});
+}
+
+// Number words too large for a double are no number, as the numeral "1e999" is none. A later
+// word of the same run is no number either: read from there, a smaller tail of the run would
+// pass for the whole.
+std::optional<WordsValue> finite_number_words_value(const CommandWords& words, std::size_t start) {
+  const std::optional<WordsValue> read = number_words_value(words, start);
+  if (!read || !std::isfinite(read->value)) return std::nullopt;
+  std::size_t run = start;
+  while (run > 0 && continues_number_words(words, run - 1)) --run;
+  if (run == start) return read;
+  const std::optional<WordsValue> whole = number_words_value(words, run);
+  if (whole && run + whole->used > start && !std::isfinite(whole->value)) return std::nullopt;
+  return read;
+}
+
+}  // namespace
+
 std::optional<NumberReading> read_number_at(const CommandWords& words, std::size_t start) {
   if (start >= words.size()) return std::nullopt;
   NumberReading reading;
@@ -260,56 +340,10 @@ std::optional<NumberReading> read_number_at(const CommandWords& words, std::size
     reading.value = *value;
     reading.used = 1;
   } else {
-    const std::size_t n = words.size();
-    auto word_at = [&](std::size_t i) -> std::string_view { return words[i].lower; };
-    double total = 0;
-    double group = 0;
-    bool read_word = false;
-    std::size_t l = start;
-    if (word_at(start) == "a" && start + 1 < n && is_one_of(word_at(start + 1), {"thousand", "hundred", "million"})) {
-      group = 1;
-      l = start + 1;
-    }
-    std::optional<std::pair<double, std::size_t>> ending;  // value and words used
-    while (l < n && !ending) {
-      const std::string_view here = word_at(l);
-      const bool may_scale = read_word || group > 0;
-      if (const std::optional<double> value = number_word_value(here)) {
-        group += *value;
-        read_word = true;
-      } else if (here == "hundred" && may_scale) {
-        group *= 100;
-      } else if (here == "million" && may_scale) {
-        total += group * 1000000;
-        group = 0;
-      } else if (here == "thousand" && may_scale) {
-        total += group * 1000;
-        group = 0;
-      } else if (here == "half") {
-        if (l >= 1 && (word_at(l - 1) == "one" || word_at(l - 1) == "a")) ending = {0.5, l - start + 1};
-        else if (l == start && l + 1 < n && is_article(word_at(l + 1))) ending = {0.5, 2};
-        else break;
-      } else if (here == "point" && read_word) {
-        std::string digits;
-        std::size_t next = l + 1;
-        for (; next < n; ++next) {
-          const std::optional<double> digit = number_word_value(word_at(next));
-          if (!digit || *digit >= 10) break;
-          digits += static_cast<char>('0' + static_cast<int>(*digit));
-        }
-        if (digits.empty()) ending = {total + group, l - start};
-        else ending = {total + group + parse_decimal("0." + digits).value_or(0), next - start};
-      } else {
-        break;
-      }
-      if (!ending) ++l;
-    }
-    if (!ending) {
-      if (!(read_word || group > 0 || total > 0)) return std::nullopt;
-      ending = {total + group, l - start};
-    }
-    reading.value = ending->first;
-    reading.used = ending->second;
+    const std::optional<WordsValue> read = finite_number_words_value(words, start);
+    if (!read) return std::nullopt;
+    reading.value = read->value;
+    reading.used = read->used;
     reading.number_text = format_command_number(reading.value);
   }
   if (const std::optional<UnitWords> unit = read_unit_words(words, start + reading.used)) {
