@@ -129,7 +129,7 @@ bool split_glued_unit(std::string_view piece, CommandWords& words) {
   if (all_ascii_digits(number) && (rest == "st" || rest == "nd" || rest == "rd" || rest == "th")) return false;
   const std::vector<char32_t> rest_points = code_points(rest);
   const bool plain = std::all_of(rest_points.begin(), rest_points.end(), is_glued_unit_character);
-  if (!plain && !is_compound_unit_text(rest)) return false;
+  if (!plain && !written_unit_spelling(rest)) return false;
   words.push_back(make_word(std::string(number)));
   words.push_back(make_word(std::string(rest)));
   return true;
