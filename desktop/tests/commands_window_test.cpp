@@ -69,6 +69,12 @@ const tq::json::Value& model_window() {
   return page;
 }
 
+// A model page that is not the home page: a model the program does not hold as its own.
+const tq::json::Value& other_model_window() {
+  static const tq::json::Value page = snapshot(R"json({"view": "model", "model": {"id": "optics"}})json");
+  return page;
+}
+
 // The Colebrook page after computing: one answer row, three figures, the reading banner of the
 // question that opened it, and the regions the window drew.
 const tq::json::Value& colebrook_page() {
@@ -179,7 +185,10 @@ TEST(CommandsWindow, WindowCommands) {
       {home_window, "copy the answer", "reply: there is no answer to copy (open a capability first)"},
       {colebrook_page, "copy the answer", "copy answer"},
       {home_window, "go back", "say: This is the home page already."},
-      {model_window, "go back", "home"},
+      // The model's page is the home page of a program with one model.
+      {model_window, "go back", "say: This is the home page already."},
+      {model_window, "back", "say: This is the home page already."},
+      {other_model_window, "go back", "home"},
       {colebrook_page, "go back", "open thermofluids"},
       {two_radii_page, "close", "close"},
       {home_window, "close", "reply: nothing to close: no figure is enlarged and the About box is not open"},

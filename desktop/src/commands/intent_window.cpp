@@ -8,6 +8,7 @@
 #include "intent_figures.h"
 #include "intent_inputs.h"
 #include "intent_text.h"
+#include "model_data.h"
 
 namespace velkor {
 
@@ -73,6 +74,13 @@ std::string keyword_region(const CommandWords& phrase, const CommandReaderState&
     return context.enlarged_figure ? "enlarged_figure" : "figures";
   }
   return std::string();
+}
+
+// The window opens on the page of its one model, and "home" goes back there: a program with a
+// single model has no page above that model's.
+bool is_home_model_page(const CommandReaderState& context) {
+  const std::vector<IndexModel>& models = topic_index();
+  return context.view == "model" && models.size() == 1 && (!context.model || *context.model == models[0].id);
 }
 
 }  // namespace
@@ -207,7 +215,7 @@ CommandMatch read_close(const CommandWords& words, const CommandReaderState& con
     return NoMatch{};
   if (context.enlarged_figure || context.about_open) return plan_of(act::Close{});
   if (text == "back" || text == "go back") {
-    if (context.view == "model") return plan_of(act::Home{});
+    if (context.view == "model" && !is_home_model_page(context)) return plan_of(act::Home{});
     if (context.view == "capability" && context.model) return plan_of(act::Open{*context.model, std::nullopt});
     return say_only("This is the home page already.");
   }
