@@ -237,6 +237,11 @@ TEST(CommandsWindow, SearchAndChoose) {
       {search_results_page, "pick the last one", "choose 5"},
       {search_results_page, "pick the 9th", "reply: there are 5 search results, not 9"},
       {search_results_page, "choose #0", "reply: there are 5 search results, not 0"},
+      // A bare number after the verb, as the reply to several matching capabilities says it.
+      {search_results_page, "choose 1", "choose 1"},
+      {search_results_page, "please select 4", "choose 4"},
+      {search_results_page, "pick 9", "reply: there are 5 search results, not 9"},
+      {not_read_page, "choose 1", "reading 1"},
       {home_window, "pick the first result", "reply: there are no search results (search first)"},
       {colebrook_page, "use another reading", "reading 1"},
       {colebrook_page, "use the third reading", "reply: there are 2 other readings, not 3"},

@@ -50,6 +50,17 @@ std::optional<std::uint64_t> ordinal_word(std::string_view word) {
   return std::nullopt;
 }
 
+bool is_strong_choosing_verb(std::string_view word) { return is_one_of(word, {"pick", "choose", "select"}); }
+
+// The position a choosing command names: an ordinal, or a bare number right after the verb
+// ("choose 1", as the reply to several matching capabilities tells people to say).
+std::optional<std::uint64_t> chosen_position(const CommandWords& words, std::uint64_t count) {
+  if (const std::optional<std::uint64_t> n = read_ordinal(words, count)) return n;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i)
+    if (is_strong_choosing_verb(words[i].lower)) return read_whole_number(words[i + 1].lower);
+  return std::nullopt;
+}
+
 std::string joined(const std::vector<std::string>& items, std::string_view separator) {
   return tq::text::join(items, separator);
 }
@@ -58,7 +69,7 @@ CommandMatch choose_reading(const CommandWords& words, const CommandReaderState&
   const std::vector<std::string>& list = context.closest.empty() ? context.other_readings : context.closest;
   const std::uint64_t count = list.size();
   if (count == 0) return CommandReply{"no other reading is on screen (ask a question first)"};
-  std::optional<std::uint64_t> n = read_ordinal(words, count);
+  std::optional<std::uint64_t> n = chosen_position(words, count);
   if (!n) {
     if (!has_word(words, {"next", "other", "another", "alternative"}))
       return CommandReply{"which reading: " + joined(list, "; ")};
@@ -149,7 +160,9 @@ CommandMatch read_choose(const CommandWords& words, const CommandReaderState& co
   const bool result = has_word(words, {"hit", "one", "match", "entry", "result", "option", "results", "capability"});
   const bool verb = has_word(words, {"go", "use", "try", "pick", "open", "take", "show", "click", "choose", "select"});
   if (reading) return choose_reading(words, context);
-  if (!(verb && result) && !has_word(words, {"pick", "choose", "select"})) return NoMatch{};
+  const bool strong_verb =
+      std::any_of(words.begin(), words.end(), [](const CommandWord& w) { return is_strong_choosing_verb(w.lower); });
+  if (!(verb && result) && !strong_verb) return NoMatch{};
 
   const std::uint64_t results = context.search_results.size();
   if (results == 0) {
@@ -157,7 +170,7 @@ CommandMatch read_choose(const CommandWords& words, const CommandReaderState& co
     if (has_word(words, {"results", "result"})) return CommandReply{"there are no search results (search first)"};
     return NoMatch{};
   }
-  const std::optional<std::uint64_t> n = read_ordinal(words, results);
+  const std::optional<std::uint64_t> n = chosen_position(words, results);
   if (!n) return NoMatch{};
   if (*n >= 1 && *n <= results) return plan_of(act::Choose{*n});
   return CommandReply{"there are " + std::to_string(results) + " search results, not " + std::to_string(*n)};
