@@ -212,6 +212,18 @@ TEST(CommandsWindow, Screenshots) {
        "reply: no part of the window is called \"the nothing\"; a picture can show the window, the answer, the "
        "inputs, the figures, one figure or the explanation"},
       {colebrook_page, "a picture of the answer", "ask a picture of the answer"},
+      // "it" is the figure an earlier part of the command enlarged, or the one enlarged on screen.
+      {colebrook_page, "enlarge the second figure and take a picture of it",
+       "enlarge 2 | screenshot screenshot-enlarged-figure.png enlarged_figure"},
+      {colebrook_page, "enlarge the Moody chart, then take a screenshot of that one as moody.png",
+       "enlarge 2 | screenshot moody.png enlarged_figure"},
+      {two_radii_page, "take a picture of it", "screenshot screenshot-enlarged-figure.png enlarged_figure"},
+      {colebrook_page, "take a picture of it",
+       "reply: no part of the window is called \"it\"; a picture can show the window, the answer, the inputs, the "
+       "figures, one figure or the explanation"},
+      // Once it is closed, the enlarged figure is no longer on screen.
+      {colebrook_page, "enlarge the second figure, close it, then take a picture of the enlarged figure",
+       "reply: the enlarged is not on screen now"},
   });
 }
 

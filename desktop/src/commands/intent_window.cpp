@@ -83,6 +83,12 @@ bool is_home_model_page(const CommandReaderState& context) {
   return context.view == "model" && models.size() == 1 && (!context.model || *context.model == models[0].id);
 }
 
+// "a picture of it", "of that one": the figure in view, when one is enlarged.
+bool names_only_by_pointer(const CommandWords& phrase) {
+  return std::all_of(phrase.begin(), phrase.end(),
+                     [](const CommandWord& word) { return is_one_of(word.lower, {"it", "this", "that", "one"}); });
+}
+
 }  // namespace
 
 CommandMatch read_help(const CommandWords& words) {
@@ -177,6 +183,8 @@ CommandMatch read_screenshot(const CommandWords& words, CommandReaderState& cont
     if (auto* reply = std::get_if<CommandReply>(&named)) return std::move(*reply);
     if (const auto* figure = std::get_if<std::uint64_t>(&named)) {
       region = context.enlarged_figure == *figure ? std::string("enlarged_figure") : "figure:" + std::to_string(*figure);
+    } else if (context.enlarged_figure && names_only_by_pointer(phrase)) {
+      region = "enlarged_figure";
     } else {
       std::string keyword = keyword_region(phrase, context);
       if (keyword.empty())
