@@ -283,6 +283,24 @@ TEST(CommandsWindow, OpenThroughTheSearch) {
           // The opened page's inputs are what the next clause sets.
           {home_window, "open colebrook friction factor and set Re to 5000",
            "open thermofluids/colebrook_friction_factor | set Re 5000"},
+          // What the rest of the command sets or changes picks a page that shows that input: the
+          // number of transfer units is no input where it is the formula's unknown.
+          {home_window, "open the heat exchanger calculator and set NTU to 2",
+           "open thermofluids/effectiveness_phase_change | set NTU 2"},
+          {home_window, "open the heat exchanger and set U to 2",
+           "open thermofluids/ntu_definition | set U 2 W/(m^2*K)"},
+          {home_window, "open the heat exchanger and set the area to 5 m2",
+           "open thermofluids/ntu_definition | set A 5 m^2"},
+          {home_window, "open the heat exchanger, then increase the effectiveness by 10%",
+           "open thermofluids/heat_rate_effectiveness | set eps 0.77"},
+          // A figure named picks the capability that draws it, whatever its name says; on a page
+          // without that figure, showing it means opening such a capability.
+          {home_window, "open the Moody chart", "open thermofluids/colebrook_friction_factor"},
+          {hydrostatic_page, "show me the Moody chart", "open thermofluids/colebrook_friction_factor"},
+          {home_window, "open the pipe flow calculator and enlarge the Moody chart",
+           "open thermofluids/haaland_friction_factor | enlarge 1"},
+          {home_window, "open pipe flow and take a picture of the Moody chart",
+           "open thermofluids/haaland_friction_factor | screenshot screenshot-figure-1.png figure:1"},
       },
       searching());
   EXPECT_EQ(outcome(read_typed_command("open the Colebrook friction factor", home_window())),
@@ -320,6 +338,7 @@ TEST(CommandsWindow, FigureCommands) {
       {colebrook_page, "enlarge plot 2", "enlarge 2"},
       {colebrook_page, "enlarge the last graph", "enlarge 3"},
       {colebrook_page, "enlarge the Moody chart", "enlarge 2"},
+      {colebrook_page, "open the Moody chart", "enlarge 2"},
       {colebrook_page, "make the relative roughness figure bigger", "enlarge 3"},
       {two_radii_page, "enlarge the Moody chart",
        "reply: more than one figure fits: Moody chart (Haaland); Moody chart (Colebrook)"},
