@@ -307,6 +307,33 @@ TEST(CommandsWindow, OpenThroughTheSearch) {
             "reply: no capability matches \"Colebrook friction factor\" (try search)");
 }
 
+// The reply to several matching capabilities tells people what to say next; said against the
+// search it shows, that advice chooses.
+TEST(CommandsWindow, AdviceOfTheSeveralMatchesReplyChooses) {
+  const TypedCommandResult result = read_typed_command("open the heat exchanger", home_window(), searching());
+  const auto* plan = std::get_if<CommandPlan>(&result);
+  ASSERT_TRUE(plan && plan->say) << outcome(result);
+  const std::size_t quote = plan->say->find("say \"");
+  ASSERT_NE(quote, std::string::npos) << *plan->say;
+  const std::size_t start = quote + 5;
+  const std::string advice = plan->say->substr(start, plan->say->find('"', start) - start);
+  EXPECT_EQ(advice, "choose 1");
+  tq::json::Array results;
+  for (const CommandSearchRow& row : engine_search("heat exchanger", 60)) {
+    tq::json::Object item;
+    item.insert("name", row.name);
+    item.insert("open", row.model_id + "/" + row.key);
+    results.push_back(tq::json::Value(std::move(item)));
+  }
+  tq::json::Object search;
+  search.insert("text", "heat exchanger");
+  search.insert("results", tq::json::Value(std::move(results)));
+  tq::json::Object window;
+  window.insert("view", "model");
+  window.insert("search", tq::json::Value(std::move(search)));
+  EXPECT_EQ(outcome(read_typed_command(advice, tq::json::Value(std::move(window)))), "choose 1");
+}
+
 TEST(CommandsWindow, QuestionsAboutTheScreen) {
   check_cases({
       {home_window, "where am i?", "say: On screen: the home page."},
