@@ -166,6 +166,15 @@ TEST(CommandsReader, SettingInputs) {
       {plane_wall_page, "set L to 0.2 metres", "set L 0.2 m"},
       {plane_wall_page, "set the inner temperature to 30", "set T1 30 °C"},
       {plane_wall_page, "set k to 0.5 W/(m*K)", "set k 0.5 W/(m*K)"},
+      {hydrostatic_page, "set rho to 998 kg/m3", "set rho 998 kg/m^3"},
+      {hydrostatic_page, "rho = 998kg/m3", "set rho 998 kg/m^3"},
+      {hydrostatic_page, "set g to 9.81 m/s2", "set g 9.81 m/s^2"},
+      {plane_wall_page, "set A to 12 m2", "set A 12 m^2"},
+      {plane_wall_page, "A = 12", "set A 12 m^2"},
+      {plane_wall_page, "make A equal 8", "set A 8 m^2"},
+      {plane_wall_page, "set T1 to 30 degrees C", "set T1 30 °C"},
+      {plane_wall_page, "set the outer temperature to 5 degrees Celsius please", "set T2 5 °C"},
+      {plane_wall_page, "set T1 to 300 degrees K", "set T1 300 K"},
       {colebrook_page, "set the roughness to 0.0005", "set eD 0.0005"},
       {colebrook_page, "Re = 2e5", "set Re 2e5"},
       {mixed_page, "set the fluid to carbon dioxide", "set fluid carbon-dioxide"},
@@ -195,6 +204,27 @@ TEST(CommandsReader, SettingRefusals) {
       {mixed_page, "set the heater to maybe", "reply: heater is one of: true, false"},
       {mixed_page, "set fluid to 5", "reply: fluid is one of: water, water vapour, carbon-dioxide"},
   });
+}
+
+// An amount in number words too large for a double is refused as the numeral 1e999 is, never
+// written into the input as 0.
+TEST(CommandsReader, NumberWordsTooLargeAreRefusedLikeHugeNumerals) {
+  std::string hundreds;
+  for (int i = 0; i < 200; ++i) hundreds += "one hundred ";
+  for (const auto& [words, numeral] : std::vector<std::pair<std::string, std::string>>{
+           {"set h to " + hundreds + "m", "set h to 1e999 m"},
+           {"increase h by " + hundreds + "m", "increase h by 1e999 m"},
+           {"wait " + hundreds + "seconds", "wait 1e999 seconds"}}) {
+    std::string refused = outcome(read_typed_command(words, hydrostatic_page()));
+    // The reply quotes the command: put the numeral in its place to compare.
+    if (const std::size_t at = refused.find(words); at != std::string::npos) refused.replace(at, words.size(), numeral);
+    EXPECT_EQ(refused, outcome(read_typed_command(numeral, hydrostatic_page()))) << numeral;
+  }
+  // Written with "=" or "for" the words are no value either: a question for the engine, or no
+  // capability of that name, but nothing is set.
+  EXPECT_EQ(outcome(read_typed_command("h = " + hundreds, hydrostatic_page())).rfind("ask ", 0), 0u);
+  EXPECT_EQ(outcome(read_typed_command("use " + hundreds + "m for the depth", hydrostatic_page())).rfind("reply: ", 0),
+            0u);
 }
 
 TEST(CommandsReader, EditsOfInputs) {

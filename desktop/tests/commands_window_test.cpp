@@ -69,6 +69,12 @@ const tq::json::Value& model_window() {
   return page;
 }
 
+// A model page that is not the home page: a model the program does not hold as its own.
+const tq::json::Value& other_model_window() {
+  static const tq::json::Value page = snapshot(R"json({"view": "model", "model": {"id": "optics"}})json");
+  return page;
+}
+
 // The Colebrook page after computing: one answer row, three figures, the reading banner of the
 // question that opened it, and the regions the window drew.
 const tq::json::Value& colebrook_page() {
@@ -179,7 +185,10 @@ TEST(CommandsWindow, WindowCommands) {
       {home_window, "copy the answer", "reply: there is no answer to copy (open a capability first)"},
       {colebrook_page, "copy the answer", "copy answer"},
       {home_window, "go back", "say: This is the home page already."},
-      {model_window, "go back", "home"},
+      // The model's page is the home page of a program with one model.
+      {model_window, "go back", "say: This is the home page already."},
+      {model_window, "back", "say: This is the home page already."},
+      {other_model_window, "go back", "home"},
       {colebrook_page, "go back", "open thermofluids"},
       {two_radii_page, "close", "close"},
       {home_window, "close", "reply: nothing to close: no figure is enlarged and the About box is not open"},
@@ -203,6 +212,18 @@ TEST(CommandsWindow, Screenshots) {
        "reply: no part of the window is called \"the nothing\"; a picture can show the window, the answer, the "
        "inputs, the figures, one figure or the explanation"},
       {colebrook_page, "a picture of the answer", "ask a picture of the answer"},
+      // "it" is the figure an earlier part of the command enlarged, or the one enlarged on screen.
+      {colebrook_page, "enlarge the second figure and take a picture of it",
+       "enlarge 2 | screenshot screenshot-enlarged-figure.png enlarged_figure"},
+      {colebrook_page, "enlarge the Moody chart, then take a screenshot of that one as moody.png",
+       "enlarge 2 | screenshot moody.png enlarged_figure"},
+      {two_radii_page, "take a picture of it", "screenshot screenshot-enlarged-figure.png enlarged_figure"},
+      {colebrook_page, "take a picture of it",
+       "reply: no part of the window is called \"it\"; a picture can show the window, the answer, the inputs, the "
+       "figures, one figure or the explanation"},
+      // Once it is closed, the enlarged figure is no longer on screen.
+      {colebrook_page, "enlarge the second figure, close it, then take a picture of the enlarged figure",
+       "reply: the enlarged is not on screen now"},
   });
 }
 
@@ -228,6 +249,11 @@ TEST(CommandsWindow, SearchAndChoose) {
       {search_results_page, "pick the last one", "choose 5"},
       {search_results_page, "pick the 9th", "reply: there are 5 search results, not 9"},
       {search_results_page, "choose #0", "reply: there are 5 search results, not 0"},
+      // A bare number after the verb, as the reply to several matching capabilities says it.
+      {search_results_page, "choose 1", "choose 1"},
+      {search_results_page, "please select 4", "choose 4"},
+      {search_results_page, "pick 9", "reply: there are 5 search results, not 9"},
+      {not_read_page, "choose 1", "reading 1"},
       {home_window, "pick the first result", "reply: there are no search results (search first)"},
       {colebrook_page, "use another reading", "reading 1"},
       {colebrook_page, "use the third reading", "reply: there are 2 other readings, not 3"},
@@ -257,10 +283,55 @@ TEST(CommandsWindow, OpenThroughTheSearch) {
           // The opened page's inputs are what the next clause sets.
           {home_window, "open colebrook friction factor and set Re to 5000",
            "open thermofluids/colebrook_friction_factor | set Re 5000"},
+          // What the rest of the command sets or changes picks a page that shows that input: the
+          // number of transfer units is no input where it is the formula's unknown.
+          {home_window, "open the heat exchanger calculator and set NTU to 2",
+           "open thermofluids/effectiveness_phase_change | set NTU 2"},
+          {home_window, "open the heat exchanger and set U to 2",
+           "open thermofluids/ntu_definition | set U 2 W/(m^2*K)"},
+          {home_window, "open the heat exchanger and set the area to 5 m2",
+           "open thermofluids/ntu_definition | set A 5 m^2"},
+          {home_window, "open the heat exchanger, then increase the effectiveness by 10%",
+           "open thermofluids/heat_rate_effectiveness | set eps 0.77"},
+          // A figure named picks the capability that draws it, whatever its name says; on a page
+          // without that figure, showing it means opening such a capability.
+          {home_window, "open the Moody chart", "open thermofluids/colebrook_friction_factor"},
+          {hydrostatic_page, "show me the Moody chart", "open thermofluids/colebrook_friction_factor"},
+          {home_window, "open the pipe flow calculator and enlarge the Moody chart",
+           "open thermofluids/haaland_friction_factor | enlarge 1"},
+          {home_window, "open pipe flow and take a picture of the Moody chart",
+           "open thermofluids/haaland_friction_factor | screenshot screenshot-figure-1.png figure:1"},
       },
       searching());
   EXPECT_EQ(outcome(read_typed_command("open the Colebrook friction factor", home_window())),
             "reply: no capability matches \"Colebrook friction factor\" (try search)");
+}
+
+// The reply to several matching capabilities tells people what to say next; said against the
+// search it shows, that advice chooses.
+TEST(CommandsWindow, AdviceOfTheSeveralMatchesReplyChooses) {
+  const TypedCommandResult result = read_typed_command("open the heat exchanger", home_window(), searching());
+  const auto* plan = std::get_if<CommandPlan>(&result);
+  ASSERT_TRUE(plan && plan->say) << outcome(result);
+  const std::size_t quote = plan->say->find("say \"");
+  ASSERT_NE(quote, std::string::npos) << *plan->say;
+  const std::size_t start = quote + 5;
+  const std::string advice = plan->say->substr(start, plan->say->find('"', start) - start);
+  EXPECT_EQ(advice, "choose 1");
+  tq::json::Array results;
+  for (const CommandSearchRow& row : engine_search("heat exchanger", 60)) {
+    tq::json::Object item;
+    item.insert("name", row.name);
+    item.insert("open", row.model_id + "/" + row.key);
+    results.push_back(tq::json::Value(std::move(item)));
+  }
+  tq::json::Object search;
+  search.insert("text", "heat exchanger");
+  search.insert("results", tq::json::Value(std::move(results)));
+  tq::json::Object window;
+  window.insert("view", "model");
+  window.insert("search", tq::json::Value(std::move(search)));
+  EXPECT_EQ(outcome(read_typed_command(advice, tq::json::Value(std::move(window)))), "choose 1");
 }
 
 TEST(CommandsWindow, QuestionsAboutTheScreen) {
@@ -294,6 +365,7 @@ TEST(CommandsWindow, FigureCommands) {
       {colebrook_page, "enlarge plot 2", "enlarge 2"},
       {colebrook_page, "enlarge the last graph", "enlarge 3"},
       {colebrook_page, "enlarge the Moody chart", "enlarge 2"},
+      {colebrook_page, "open the Moody chart", "enlarge 2"},
       {colebrook_page, "make the relative roughness figure bigger", "enlarge 3"},
       {two_radii_page, "enlarge the Moody chart",
        "reply: more than one figure fits: Moody chart (Haaland); Moody chart (Colebrook)"},

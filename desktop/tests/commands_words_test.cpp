@@ -169,11 +169,13 @@ namespace velkor {
 namespace {
 
 // "number text | unit | used", or "none".
-std::string reading_at(std::string_view text, std::size_t at = 0) {
-  const std::optional<NumberReading> reading = read_number_at(command_words(text), at);
+std::string reading_at(const CommandWords& words, std::size_t at = 0) {
+  const std::optional<NumberReading> reading = read_number_at(words, at);
   if (!reading) return "none";
   return reading->number_text + "|" + reading->unit.value_or("") + "|" + std::to_string(reading->used);
 }
+
+std::string reading_at(std::string_view text, std::size_t at = 0) { return reading_at(command_words(text), at); }
 
 TEST(CommandsNumbers, NumeralsNumberWordsAndUnits) {
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -216,9 +218,46 @@ TEST(CommandsNumbers, NumeralsNumberWordsAndUnits) {
       {"0.5 W/(m^2*K) and", "0.5|W/(m^2*K)|5"},
       {"9 kg/m^3/s", "9|kg/m^3/s|2"},
       {"1 m/ and", "1||1"},
+      // Digits after a unit's letters are its power, as people often type it; the unit goes on in
+      // the engine's spelling.
+      {"998 kg/m3", "998|kg/m^3|2"},
+      {"998kg/m3", "998|kg/m^3|2"},
+      {"0.2 m3/s", "0.2|m^3/s|2"},
+      {"12 m2", "12|m^2|2"},
+      {"12m2", "12|m^2|2"},
+      {"9.81 m/s2", "9.81|m/s^2|2"},
+      {"5 W/m2K", "5||1"},
+      // Degrees of a temperature scale, not of an angle.
+      {"30 degrees C", "30|°C|3"},
+      {"30 deg c", "30|°C|3"},
+      {"30 degrees Celsius", "30|°C|3"},
+      {"30 degree centigrade", "30|°C|3"},
+      {"30 celsius", "30|°C|2"},
+      {"300 degrees K", "300|K|3"},
+      {"300 degrees kelvin", "300|K|3"},
+      {"30 degrees", "30|deg|2"},
+      {"30 degrees and", "30|deg|2"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(reading_at(text), expected) << text;
   EXPECT_EQ(reading_at("a half", 1), "0.5||1");
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Number words too large for a double are no number, as "1e999" is none: not at their first word,
+// and not from a later word of the same run either, which would read a smaller tail of it.
+TEST(CommandsNumbers, NumberWordsTooLargeAreNoNumber) {
+  const CommandWords huge = command_words(repeated("one hundred ", 200) + "m");
+  for (std::size_t at = 0; at < huge.size(); ++at) EXPECT_EQ(reading_at(huge, at), "none") << at;
+  const CommandWords scaled = command_words("nine" + repeated(" hundred", 160) + " seconds");
+  for (std::size_t at = 0; at < scaled.size(); ++at) EXPECT_EQ(reading_at(scaled, at), "none") << at;
+  // Large but finite, and a tail after a run that ended: both still read.
+  EXPECT_EQ(reading_at(command_words(repeated("one hundred ", 150) + "m")), "1.0101e300|m|301");
+  EXPECT_EQ(reading_at(command_words(repeated("one hundred ", 200) + "and two m"), 401), "2|m|2");
 }
 
 TEST(CommandsNumbers, FormatCommandNumber) {
@@ -245,6 +284,9 @@ TEST(CommandsNumbers, WordHelpers) {
   EXPECT_FALSE(find_phrase(command_words("please go ahead"), "go ahead and").has_value());
   EXPECT_EQ(symbol_words(command_words("R1 VCC RC Re2 T_1 x Re kHz MHz theta7x VCC2")),
             (std::vector<std::string>{"R1", "VCC", "RC", "Re2", "T_1", "VCC2"}));
+  // A power written as digits is read only after a number: symbols keep their digits.
+  EXPECT_EQ(symbol_words(command_words("set T2 to 5 and A2 to 3 m2 then h2")),
+            (std::vector<std::string>{"T2", "A2", "h2"}));
   EXPECT_FALSE(looks_like_question(command_words("open the window")));
   EXPECT_TRUE(looks_like_question(command_words("A 3 kg object moves at 4 m/s")));
   EXPECT_TRUE(looks_like_question(command_words("how hot is the wall ?")));

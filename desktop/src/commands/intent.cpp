@@ -129,7 +129,7 @@ bool split_glued_unit(std::string_view piece, CommandWords& words) {
   if (all_ascii_digits(number) && (rest == "st" || rest == "nd" || rest == "rd" || rest == "th")) return false;
   const std::vector<char32_t> rest_points = code_points(rest);
   const bool plain = std::all_of(rest_points.begin(), rest_points.end(), is_glued_unit_character);
-  if (!plain && !is_compound_unit_text(rest)) return false;
+  if (!plain && !written_unit_spelling(rest)) return false;
   words.push_back(make_word(std::string(number)));
   words.push_back(make_word(std::string(rest)));
   return true;
@@ -165,12 +165,13 @@ bool is_worded_question(const CommandWords& words) {
 }
 
 // What a matcher gets besides the clause: the context as earlier clauses left it (figure
-// commands may fill in figure titles), the symbols that later clauses name (an open command uses
-// them to pick the capability the rest of the command is about), and the application's services.
+// commands may fill in figure titles), the later clauses and the symbols they name (an open
+// command uses them to pick the capability the rest of the command is about), and the
+// application's services.
 struct ClauseInput {
   const CommandWords& words;
   CommandReaderState& context;
-  std::span<const std::string> later_symbols;
+  LaterClauses later;
   const ReaderServices& services;
 };
 
@@ -219,7 +220,7 @@ constexpr ClauseMatcher kMatchers[] = {
     [](const ClauseInput& in) { return read_wait(in.words); },
     [](const ClauseInput& in) { return read_solve_for(in.words, in.context); },
     [](const ClauseInput& in) { return read_search(in.words); },
-    [](const ClauseInput& in) { return read_open(in.words, in.later_symbols, in.services); },
+    [](const ClauseInput& in) { return read_open(in.words, in.later, in.services); },
 };
 
 CommandMatch match_clause(const ClauseInput& input) {
@@ -303,7 +304,8 @@ TypedCommandResult read_typed_command(std::string_view text, const tq::json::Val
   const LaterSymbols later(clauses);
   CommandPlan plan;
   for (std::size_t c = 0; c < clauses.size(); ++c) {
-    CommandMatch match = match_clause(ClauseInput{clauses[c], context, later.after(c), services});
+    const LaterClauses after{later.after(c), std::span<const CommandWords>(clauses).subspan(c + 1)};
+    CommandMatch match = match_clause(ClauseInput{clauses[c], context, after, services});
     if (auto* reply = std::get_if<CommandReply>(&match)) return std::move(*reply);
     auto* planned = std::get_if<CommandPlan>(&match);
     if (!planned) return fallback(words, trimmed);

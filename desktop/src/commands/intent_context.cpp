@@ -91,6 +91,18 @@ CommandReaderState fresh_context(const CommandReaderState& before, std::string v
   return fresh;
 }
 
+// An enlarged figure brings its regions on screen and closing it takes them away, so that a later
+// clause of the command checks a region against the window it will find. A context that knows
+// no regions stays without them: it checks none.
+void show_enlarged_regions(CommandReaderState& context, bool shown) {
+  if (context.regions.empty()) return;
+  for (std::string_view region : {"enlarged", "enlarged_figure"}) {
+    const auto at = std::find(context.regions.begin(), context.regions.end(), region);
+    if (shown && at == context.regions.end()) context.regions.emplace_back(region);
+    if (!shown && at != context.regions.end()) context.regions.erase(at);
+  }
+}
+
 void open_path(CommandReaderState& context, std::string_view path) {
   const std::size_t slash = path.find('/');
   if (slash == std::string_view::npos) {
@@ -185,12 +197,16 @@ void apply_planned_action(CommandReaderState& context, const Action& action, con
       open_path(context, path);
     }
   } else if (const auto* enlarge = std::get_if<act::Enlarge>(&action)) {
-    if (const auto* position = std::get_if<std::uint64_t>(&enlarge->which)) context.enlarged_figure = *position;
+    if (const auto* position = std::get_if<std::uint64_t>(&enlarge->which)) {
+      context.enlarged_figure = *position;
+      show_enlarged_regions(context, true);
+    }
   } else if (std::holds_alternative<act::CloseReading>(action)) {
     context.reading_shown = false;
   } else if (std::holds_alternative<act::Close>(action)) {
     context.enlarged_figure.reset();
     context.about_open = false;
+    show_enlarged_regions(context, false);
   } else if (std::holds_alternative<act::About>(action)) {
     context.about_open = true;
   } else if (const auto* theme = std::get_if<act::Theme>(&action)) {

@@ -48,6 +48,16 @@ FigureReference figure_in_range(std::uint64_t n, std::size_t count) {
 // The stems of the runs of letters and digits of a title.
 std::vector<std::string> title_stems(std::string_view title) { return text_words(title); }
 
+bool is_figure_noun_stem(std::string_view stem) {
+  return is_one_of(stem, {"plot", "graph", "chart", "image", "figure", "pictur", "diagra", "drawin"});
+}
+
+bool asks_to_enlarge(const CommandWords& words) {
+  return has_word(words, {"big", "zoom", "large", "bigger", "larger", "expand", "closer", "enlarge", "magnify",
+                          "maximize", "fullscreen"}) ||
+         find_phrase(words, "full screen") || find_phrase(words, "blow up") || find_phrase(words, "close up");
+}
+
 FigureReference figure_by_title(const CommandWords& words, const CommandReaderState& context) {
   std::vector<std::string> wanted;
   for (const CommandWord& word : words) {
@@ -82,6 +92,47 @@ tq::json::Value request_input(const std::string& value, const std::string& unit)
 }
 
 }  // namespace
+
+bool speaks_of_figure(const CommandWords& words) {
+  const bool noun = std::any_of(words.begin(), words.end(), [](const CommandWord& w) {
+    return is_reference_noun(w.lower) || is_one_of(w.lower, {"plots", "graphs", "charts", "diagrams"});
+  });
+  return noun || asks_to_enlarge(words);
+}
+
+std::vector<std::string> figure_title_stems(const CommandWords& words) {
+  std::vector<std::string> stems;
+  for (const CommandWord& word : words) {
+    if (is_command_word(word.lower) || content_words({word}).empty()) continue;
+    // Split as titles are: "T-s" is the two stems "t" and "s".
+    for (std::string& stem : text_words(word.lower))
+      if (!is_figure_noun_stem(stem)) stems.push_back(std::move(stem));
+  }
+  return stems;
+}
+
+bool some_title_holds(const std::vector<std::string>& titles, const std::vector<std::string>& stems) {
+  return std::any_of(titles.begin(), titles.end(), [&](const std::string& title) {
+    const std::vector<std::string> held = title_stems(title);
+    return std::all_of(stems.begin(), stems.end(), [&](const std::string& stem) {
+      return std::find(held.begin(), held.end(), stem) != held.end();
+    });
+  });
+}
+
+std::optional<std::vector<std::string>> figure_titles_at(std::string_view model_id, std::string_view capability_key,
+                                                         const std::vector<CommandInputField>& inputs,
+                                                         const ReaderServices& services) {
+  try {
+    if (services.figure_titles) return services.figure_titles(model_id, capability_key, inputs);
+    return engine_figure_titles(model_id, capability_key, inputs);
+  } catch (const tq::Panic& failure) {
+    if (services.log)
+      services.log("typed command: the figures of " + std::string(capability_key) +
+                   " could not be computed: " + failure.what());
+    return std::nullopt;
+  }
+}
 
 bool has_pointer_word(const std::vector<std::string>& words) {
   return std::any_of(words.begin(), words.end(), [](const std::string& w) { return is_one_of(w, {"this", "that", "it"}); });
@@ -136,14 +187,8 @@ void ensure_figure_titles(CommandReaderState& context, const ReaderServices& ser
   const std::string model = path.substr(0, slash);
   const std::string key = path.substr(slash + 1);
   if (model != kModelId) return;
-  try {
-    std::optional<std::vector<std::string>> titles = services.figure_titles
-                                                         ? services.figure_titles(model, key, context.inputs)
-                                                         : engine_figure_titles(model, key, context.inputs);
-    if (titles) context.figure_titles = std::move(*titles);
-  } catch (const tq::Panic& failure) {
-    if (services.log) services.log("typed command: the figures of " + key + " could not be computed: " + failure.what());
-  }
+  if (std::optional<std::vector<std::string>> titles = figure_titles_at(model, key, context.inputs, services))
+    context.figure_titles = std::move(*titles);
 }
 
 FigureReference read_figure_reference(const CommandWords& words, CommandReaderState& context,
@@ -175,12 +220,10 @@ CommandMatch read_figure_command(const CommandWords& words, CommandReaderState& 
     return plan_of(act::PreviousFigure{});
   }
 
-  const bool enlarge = has_word(words, {"big", "zoom", "large", "bigger", "larger", "expand", "closer", "enlarge",
-                                        "magnify", "maximize", "fullscreen"}) ||
-                       find_phrase(words, "full screen") || find_phrase(words, "blow up") ||
-                       find_phrase(words, "close up");
+  const bool enlarge = asks_to_enlarge(words);
   const bool plural = mentions_figures(words);
-  if (has_word(words, {"go", "see", "show", "open", "view", "look", "display"})) {
+  const bool show = has_word(words, {"go", "see", "show", "open", "view", "look", "display"});
+  if (show) {
     if (!enlarge && !noun && !plural) return NoMatch{};
   } else if (!enlarge && !(noun && read_ordinal(words, 99))) {
     return NoMatch{};
@@ -190,6 +233,9 @@ CommandMatch read_figure_command(const CommandWords& words, CommandReaderState& 
   FigureReference named = read_figure_reference(words, context, services);
   if (auto* reply = std::get_if<CommandReply>(&named)) return std::move(*reply);
   const std::uint64_t* figure = std::get_if<std::uint64_t>(&named);
+  // "open the Moody chart" where no figure on screen is the Moody chart: a capability that draws
+  // it is meant, which opening finds.
+  if (show && !enlarge && !figure && !figure_title_stems(words).empty()) return NoMatch{};
   if (context.view != "capability") {
     if (figure || noun) return CommandReply{"there is no figure on screen (open a capability first)"};
     return NoMatch{};

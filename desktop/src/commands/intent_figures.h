@@ -37,4 +37,20 @@ std::optional<std::vector<std::string>> engine_figure_titles(std::string_view mo
 
 bool has_pointer_word(const std::vector<std::string>& words);
 
+// Whether the clause speaks of a figure: a figure noun ("chart", "plots") or an enlarging word.
+bool speaks_of_figure(const CommandWords& words);
+
+// The stems of the words that may name a figure by its title: neither words of a figure command
+// nor fillers nor figure nouns ("open the Moody chart" gives "moody").
+std::vector<std::string> figure_title_stems(const CommandWords& words);
+
+// Whether one of the titles holds every stem.
+bool some_title_holds(const std::vector<std::string>& titles, const std::vector<std::string>& stems);
+
+// The figure titles of a capability at these inputs, through the services (else the engine); none
+// when they cannot be computed. A panic of the engine is logged.
+std::optional<std::vector<std::string>> figure_titles_at(std::string_view model_id, std::string_view capability_key,
+                                                         const std::vector<CommandInputField>& inputs,
+                                                         const ReaderServices& services);
+
 }  // namespace velkor

@@ -37,6 +37,42 @@ bool is_unit_as_is(std::string_view lower) {
                            "mev", "rpm", "cal", "kwh", "m/s2", "km/h", "kcal", "m/s^2"});
 }
 
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits right after a unit's letters are its power ("m3", "kg/m3"): marked with "^" as the
+// engine's unit reader writes them.
+std::string with_power_marks(std::string_view text) {
+  std::string marked;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i > 0 && is_ascii_digit(text[i]) && is_ascii_letter(text[i - 1])) marked += '^';
+    marked += text[i];
+  }
+  return marked;
+}
+
+bool has_power_digits(std::string_view text) {
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (is_ascii_digit(text[i]) && is_ascii_letter(text[i - 1])) return true;
+  return false;
+}
+
+bool has_unit_operator(std::string_view text) {
+  return text.find_first_of("/*^") != std::string_view::npos || text.find("·") != std::string_view::npos ||
+         text.find("²") != std::string_view::npos || text.find("³") != std::string_view::npos;
+}
+
+// The text as the engine's unit reader takes it: as written, else with its powers marked.
+std::optional<std::string> engine_spelling(std::string_view text) {
+  if (tq::parse_unit_expr(text).ok()) return std::string(text);
+  if (!has_power_digits(text)) return std::nullopt;
+  std::string marked = with_power_marks(text);
+  if (!tq::parse_unit_expr(marked).ok()) return std::nullopt;
+  return marked;
+}
+
+bool is_degree_word(std::string_view lower) { return is_one_of(lower, {"°", "deg", "degree", "degrees"}); }
+
 // The canonical unit of one word of the fixed list, or nothing.
 std::optional<std::string> fixed_unit_word(std::string_view lower, std::string_view typed) {
   if (is_ohm_word(lower)) return "ohm";
@@ -81,7 +117,8 @@ std::optional<std::string> fixed_unit_word(std::string_view lower, std::string_v
   if (lower == "m" && typed == "M") return "M";
   if (lower == "m" && typed == "m") return "m";
   if (is_one_of(lower, {"metre", "metres", "meter", "meters"})) return "m";
-  if (is_unit_as_is(lower)) return std::string(typed);
+  if (is_one_of(lower, {"celsius", "centigrade"})) return "°C";
+  if (is_unit_as_is(lower)) return engine_spelling(typed).value_or(std::string(typed));
   return std::nullopt;
 }
 
@@ -115,9 +152,23 @@ std::optional<UnitWords> compound_unit_words(const CommandWords& words, std::siz
   for (std::size_t last = end; last > at; --last) {
     std::string joined;
     for (std::size_t i = at; i < last; ++i) joined += words[i].typed;
-    if (is_compound_unit_text(joined)) return UnitWords{joined, last - at};
+    if (!has_unit_operator(joined)) continue;
+    if (std::optional<std::string> spelling = written_unit_spelling(joined)) return UnitWords{*spelling, last - at};
   }
   return std::nullopt;
+}
+
+// "12 m2": a unit with its power in digits, read only right after a number, where it cannot be
+// a symbol such as "T2".
+std::optional<UnitWords> powered_unit_word(const CommandWords& words, std::size_t at) {
+  if (at == 0) return std::nullopt;
+  const std::string& before = words[at - 1].lower;
+  const bool after_number = is_number_word(before) || number_word_value(before) ||
+                            is_one_of(before, {"hundred", "thousand", "million"});
+  if (!after_number || !has_power_digits(words[at].typed)) return std::nullopt;
+  std::optional<std::string> spelling = written_unit_spelling(words[at].typed);
+  if (!spelling) return std::nullopt;
+  return UnitWords{std::move(*spelling), 1};
 }
 
 std::optional<tq::Unit> engine_unit(std::string_view unit) {
@@ -137,10 +188,9 @@ std::optional<UnitWords> engine_unit_word(std::string_view typed) {
 
 }  // namespace
 
-bool is_compound_unit_text(std::string_view text) {
-  const bool operators = text.find_first_of("/*^") != std::string_view::npos || text.find("·") != std::string_view::npos ||
-                         text.find("²") != std::string_view::npos || text.find("³") != std::string_view::npos;
-  return operators && starts_like_unit(text) && tq::parse_unit_expr(text).ok();
+std::optional<std::string> written_unit_spelling(std::string_view text) {
+  if (!starts_like_unit(text) || !(has_unit_operator(text) || has_power_digits(text))) return std::nullopt;
+  return engine_spelling(text);
 }
 
 std::optional<double> number_word_value(std::string_view word) {
@@ -200,8 +250,14 @@ std::optional<UnitWords> read_unit_words(const CommandWords& words, std::size_t 
     if (next == "cent") return UnitWords{"%", 2};
     return std::nullopt;
   }
+  // "30 degrees C" is a temperature; "30 degrees" alone stays an angle.
+  if (is_degree_word(word.lower)) {
+    if (is_one_of(next, {"c", "celsius", "centigrade"})) return UnitWords{"°C", 2};
+    if (is_one_of(next, {"kelvin", "kelvins"}) || (next == "k" && words[at + 1].typed == "K")) return UnitWords{"K", 2};
+  }
   if (std::optional<std::string> unit = fixed_unit_word(word.lower, word.typed)) return UnitWords{*unit, 1};
   if (std::optional<UnitWords> unit = compound_unit_words(words, at)) return unit;
+  if (std::optional<UnitWords> unit = powered_unit_word(words, at)) return unit;
   return engine_unit_word(word.typed);
 }
 
@@ -249,6 +305,86 @@ bool is_temperature_unit(std::string_view unit) {
   return read->dims == temperature;
 }
 
+namespace {
+
+struct WordsValue {
+  double value = 0;
+  std::size_t used = 0;
+};
+
+// English number words from `start`: groups add up as they come ("twenty five", "five twenty"),
+// "hundred" scales the group, "thousand" and "million" close it, "point" reads digit words and
+// "half" ends a reading.
+std::optional<WordsValue> number_words_value(const CommandWords& words, std::size_t start) {
+  const std::size_t n = words.size();
+  auto word_at = [&](std::size_t i) -> std::string_view { return words[i].lower; };
+  double total = 0;
+  double group = 0;
+  bool read_word = false;
+  std::size_t l = start;
+  if (word_at(start) == "a" && start + 1 < n && is_one_of(word_at(start + 1), {"thousand", "hundred", "million"})) {
+    group = 1;
+    l = start + 1;
+  }
+  for (; l < n; ++l) {
+    const std::string_view here = word_at(l);
+    const bool may_scale = read_word || group > 0;
+    if (const std::optional<double> value = number_word_value(here)) {
+      group += *value;
+      read_word = true;
+    } else if (here == "hundred" && may_scale) {
+      group *= 100;
+    } else if (here == "million" && may_scale) {
+      total += group * 1000000;
+      group = 0;
+    } else if (here == "thousand" && may_scale) {
+      total += group * 1000;
+      group = 0;
+    } else if (here == "half") {
+      if (l >= 1 && (word_at(l - 1) == "one" || word_at(l - 1) == "a")) return WordsValue{0.5, l - start + 1};
+      if (l == start && l + 1 < n && is_article(word_at(l + 1))) return WordsValue{0.5, 2};
+      break;
+    } else if (here == "point" && read_word) {
+      std::string digits;
+      std::size_t next = l + 1;
+      for (; next < n; ++next) {
+        const std::optional<double> digit = number_word_value(word_at(next));
+        if (!digit || *digit >= 10) break;
+        digits += static_cast<char>('0' + static_cast<int>(*digit));
+      }
+      if (digits.empty()) return WordsValue{total + group, l - start};
+      return WordsValue{total + group + parse_decimal("0." + digits).value_or(0), next - start};
+    } else {
+      break;
+    }
+  }
+  if (!(read_word || group > 0 || total > 0)) return std::nullopt;
+  return WordsValue{total + group, l - start};
+}
+
+// A word that carries a run of number words on.
+bool continues_number_words(const CommandWords& words, std::size_t i) {
+  const std::string_view word = words[i].lower;
+  if (number_word_value(word) || is_one_of(word, {"hundred", "thousand", "million", "point"})) return true;
+  return word == "a" && i + 1 < words.size() && is_one_of(words[i + 1].lower, {"hundred", "thousand", "million"});
+}
+
+// Number words too large for a double are no number, as the numeral "1e999" is none. A later
+// word of the same run is no number either: read from there, a smaller tail of the run would
+// pass for the whole.
+std::optional<WordsValue> finite_number_words_value(const CommandWords& words, std::size_t start) {
+  const std::optional<WordsValue> read = number_words_value(words, start);
+  if (!read || !std::isfinite(read->value)) return std::nullopt;
+  std::size_t run = start;
+  while (run > 0 && continues_number_words(words, run - 1)) --run;
+  if (run == start) return read;
+  const std::optional<WordsValue> whole = number_words_value(words, run);
+  if (whole && run + whole->used > start && !std::isfinite(whole->value)) return std::nullopt;
+  return read;
+}
+
+}  // namespace
+
 std::optional<NumberReading> read_number_at(const CommandWords& words, std::size_t start) {
   if (start >= words.size()) return std::nullopt;
   NumberReading reading;
@@ -260,56 +396,10 @@ std::optional<NumberReading> read_number_at(const CommandWords& words, std::size
     reading.value = *value;
     reading.used = 1;
   } else {
-    const std::size_t n = words.size();
-    auto word_at = [&](std::size_t i) -> std::string_view { return words[i].lower; };
-    double total = 0;
-    double group = 0;
-    bool read_word = false;
-    std::size_t l = start;
-    if (word_at(start) == "a" && start + 1 < n && is_one_of(word_at(start + 1), {"thousand", "hundred", "million"})) {
-      group = 1;
-      l = start + 1;
-    }
-    std::optional<std::pair<double, std::size_t>> ending;  // value and words used
-    while (l < n && !ending) {
-      const std::string_view here = word_at(l);
-      const bool may_scale = read_word || group > 0;
-      if (const std::optional<double> value = number_word_value(here)) {
-        group += *value;
-        read_word = true;
-      } else if (here == "hundred" && may_scale) {
-        group *= 100;
-      } else if (here == "million" && may_scale) {
-        total += group * 1000000;
-        group = 0;
-      } else if (here == "thousand" && may_scale) {
-        total += group * 1000;
-        group = 0;
-      } else if (here == "half") {
-        if (l >= 1 && (word_at(l - 1) == "one" || word_at(l - 1) == "a")) ending = {0.5, l - start + 1};
-        else if (l == start && l + 1 < n && is_article(word_at(l + 1))) ending = {0.5, 2};
-        else break;
-      } else if (here == "point" && read_word) {
-        std::string digits;
-        std::size_t next = l + 1;
-        for (; next < n; ++next) {
-          const std::optional<double> digit = number_word_value(word_at(next));
-          if (!digit || *digit >= 10) break;
-          digits += static_cast<char>('0' + static_cast<int>(*digit));
-        }
-        if (digits.empty()) ending = {total + group, l - start};
-        else ending = {total + group + parse_decimal("0." + digits).value_or(0), next - start};
-      } else {
-        break;
-      }
-      if (!ending) ++l;
-    }
-    if (!ending) {
-      if (!(read_word || group > 0 || total > 0)) return std::nullopt;
-      ending = {total + group, l - start};
-    }
-    reading.value = ending->first;
-    reading.used = ending->second;
+    const std::optional<WordsValue> read = finite_number_words_value(words, start);
+    if (!read) return std::nullopt;
+    reading.value = read->value;
+    reading.used = read->used;
     reading.number_text = format_command_number(reading.value);
   }
   if (const std::optional<UnitWords> unit = read_unit_words(words, start + reading.used)) {

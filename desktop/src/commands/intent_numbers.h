@@ -53,8 +53,9 @@ UnitRelation relate_units(std::string_view first, std::string_view second);
 // Whether the unit measures a temperature (K, °C, degF ...).
 bool is_temperature_unit(std::string_view unit);
 
-// A unit text that only the engine's reader knows, written with operators ("kg/m^3", "W/(m^2*K)").
-bool is_compound_unit_text(std::string_view text);
+// A unit written with operators or with its powers in digits ("kg/m^3", "W/(m^2*K)", "kg/m3",
+// "m2"), in the spelling the engine's unit reader takes ("kg/m^3", "m^2"); none for any other text.
+std::optional<std::string> written_unit_spelling(std::string_view text);
 
 bool looks_like_question(const CommandWords& words);
 

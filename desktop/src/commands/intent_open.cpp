@@ -5,6 +5,7 @@
 #include <array>
 
 #include "action_numbers.h"
+#include "intent_figures.h"
 #include "intent_text.h"
 #include "model_data.h"
 #include "model_lookup.h"
@@ -50,6 +51,17 @@ std::optional<std::uint64_t> ordinal_word(std::string_view word) {
   return std::nullopt;
 }
 
+bool is_strong_choosing_verb(std::string_view word) { return is_one_of(word, {"pick", "choose", "select"}); }
+
+// The position a choosing command names: an ordinal, or a bare number right after the verb
+// ("choose 1", as the reply to several matching capabilities tells people to say).
+std::optional<std::uint64_t> chosen_position(const CommandWords& words, std::uint64_t count) {
+  if (const std::optional<std::uint64_t> n = read_ordinal(words, count)) return n;
+  for (std::size_t i = 0; i + 1 < words.size(); ++i)
+    if (is_strong_choosing_verb(words[i].lower)) return read_whole_number(words[i + 1].lower);
+  return std::nullopt;
+}
+
 std::string joined(const std::vector<std::string>& items, std::string_view separator) {
   return tq::text::join(items, separator);
 }
@@ -58,7 +70,7 @@ CommandMatch choose_reading(const CommandWords& words, const CommandReaderState&
   const std::vector<std::string>& list = context.closest.empty() ? context.other_readings : context.closest;
   const std::uint64_t count = list.size();
   if (count == 0) return CommandReply{"no other reading is on screen (ask a question first)"};
-  std::optional<std::uint64_t> n = read_ordinal(words, count);
+  std::optional<std::uint64_t> n = chosen_position(words, count);
   if (!n) {
     if (!has_word(words, {"next", "other", "another", "alternative"}))
       return CommandReply{"which reading: " + joined(list, "; ")};
@@ -85,23 +97,6 @@ std::vector<std::string> run_stems(std::string_view text) {
   }
   flush();
   return stems;
-}
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// Whether the row's capability has an input for every symbol the rest of the command names.
-bool has_symbols(const CommandSearchRow& row, std::span<const std::string> symbols) {
-  if (row.model_id != "thermofluids") return false;
-  const std::optional<CapabilitySetup> setup = find_capability_data(row.key);
-  if (!setup) return false;
-  return std::all_of(symbols.begin(), symbols.end(), [&](const std::string& symbol) {
-    return std::any_of(setup->inputs.begin(), setup->inputs.end(),
-                       [&](const InputField& input) { return equals_ignoring_ascii_case(input.symbol, symbol); });
-  });
 }
 
 // The query as the topic index's names are compared with it: lower case, "-" and "_" as blanks.
@@ -149,7 +144,9 @@ CommandMatch read_choose(const CommandWords& words, const CommandReaderState& co
   const bool result = has_word(words, {"hit", "one", "match", "entry", "result", "option", "results", "capability"});
   const bool verb = has_word(words, {"go", "use", "try", "pick", "open", "take", "show", "click", "choose", "select"});
   if (reading) return choose_reading(words, context);
-  if (!(verb && result) && !has_word(words, {"pick", "choose", "select"})) return NoMatch{};
+  const bool strong_verb =
+      std::any_of(words.begin(), words.end(), [](const CommandWord& w) { return is_strong_choosing_verb(w.lower); });
+  if (!(verb && result) && !strong_verb) return NoMatch{};
 
   const std::uint64_t results = context.search_results.size();
   if (results == 0) {
@@ -157,14 +154,13 @@ CommandMatch read_choose(const CommandWords& words, const CommandReaderState& co
     if (has_word(words, {"results", "result"})) return CommandReply{"there are no search results (search first)"};
     return NoMatch{};
   }
-  const std::optional<std::uint64_t> n = read_ordinal(words, results);
+  const std::optional<std::uint64_t> n = chosen_position(words, results);
   if (!n) return NoMatch{};
   if (*n >= 1 && *n <= results) return plan_of(act::Choose{*n});
   return CommandReply{"there are " + std::to_string(results) + " search results, not " + std::to_string(*n)};
 }
 
-CommandMatch read_open(const CommandWords& words, std::span<const std::string> later_symbols,
-                       const ReaderServices& services) {
+CommandMatch read_open(const CommandWords& words, const LaterClauses& later, const ReaderServices& services) {
   const std::optional<std::size_t> lead = lead_phrase_length(words, kOpenLeads);
   if (!lead) return NoMatch{};
   std::size_t first = *lead;
@@ -197,26 +193,41 @@ CommandMatch read_open(const CommandWords& words, std::span<const std::string> l
     }
   }
 
+  const std::vector<CommandSearchRow> found = search_rows(services, query, 12);
+  std::vector<std::vector<std::string>> figures = figures_named(later.clauses);
+
+  // "open the Moody chart": the capability that draws the figure, whatever its name says.
+  if (speaks_of_figure(rest)) {
+    if (std::vector<std::string> stems = figure_title_stems(rest); !stems.empty()) {
+      std::vector<const CommandSearchRow*> all;
+      for (const CommandSearchRow& row : found) all.push_back(&row);
+      std::vector<std::vector<std::string>> wanted = figures;
+      wanted.push_back(std::move(stems));
+      if (const CommandSearchRow* row = first_row_drawing(rows_for_later_clauses(all, later), wanted, services))
+        return plan_of(act::Open{row->model_id, row->key});
+    }
+  }
+
   // A row stays when it holds at least two thirds of the query's stems.
-  std::vector<CommandSearchRow> kept;
-  for (CommandSearchRow& row : search_rows(services, query, 12)) {
+  std::vector<const CommandSearchRow*> kept;
+  for (const CommandSearchRow& row : found) {
     const std::vector<std::string> row_stems = run_stems(row.name + " " + row.key + " " + row.topic + " " + row.model_name);
     const std::size_t hits = static_cast<std::size_t>(
         std::count_if(query_stems.begin(), query_stems.end(), [&](const std::string& stem) {
           return std::find(row_stems.begin(), row_stems.end(), stem) != row_stems.end();
         }));
-    if (3 * hits >= 2 * query_stems.size()) kept.push_back(std::move(row));
+    if (3 * hits >= 2 * query_stems.size()) kept.push_back(&row);
   }
   if (kept.empty()) return CommandReply{"no capability matches \"" + query + "\" (try search)"};
 
-  std::vector<const CommandSearchRow*> rows;
-  for (const CommandSearchRow& row : kept)
-    if (later_symbols.empty() || has_symbols(row, later_symbols)) rows.push_back(&row);
-  if (rows.empty())
-    for (const CommandSearchRow& row : kept) rows.push_back(&row);
+  // Rows whose page lacks what the rest of the command uses are dropped, unless every row lacks it.
+  const std::vector<const CommandSearchRow*> rows = rows_for_later_clauses(kept, later);
+  if (rows.size() > 1)
+    if (const CommandSearchRow* row = first_row_drawing(rows, figures, services))
+      return plan_of(act::Open{row->model_id, row->key});
 
   const bool clear_lead = rows.size() == 1 || rows[0]->score * 0.8f > rows[1]->score;
-  const bool narrowed = !later_symbols.empty() && rows.size() < kept.size();
+  const bool narrowed = rows.size() < kept.size();
   if (clear_lead || narrowed) return plan_of(act::Open{rows[0]->model_id, rows[0]->key});
 
   std::vector<std::string> names;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "intent_context.h"
+#include "intent_pick.h"
 #include "intent_state.h"
 #include "intent_types.h"
 
@@ -17,10 +18,9 @@ namespace velkor {
 
 CommandMatch read_search(const CommandWords& words);
 CommandMatch read_choose(const CommandWords& words, const CommandReaderState& context);
-// Finds the capability through the window's search; `later_symbols` are the symbol-like words of
-// the rest of the command, which prefer a capability that has those inputs.
-CommandMatch read_open(const CommandWords& words, std::span<const std::string> later_symbols,
-                       const ReaderServices& services);
+// Finds the capability through the window's search. The rest of the command prefers a capability
+// whose page has the inputs it names, sets or changes, and one that draws a figure it names.
+CommandMatch read_open(const CommandWords& words, const LaterClauses& later, const ReaderServices& services);
 
 // The position a clause names, counting from 1; "last" and "bottom" stand for `count`. The
 // result may be 0 or past the count: callers check the range.

@@ -31,12 +31,21 @@ bool is_trailing_word(std::string_view word) {
 
 bool is_pronoun(std::string_view word) { return word == "it" || word == "that" || word == "this"; }
 
-// The words of a name without separators and the fillers "a", "an", "the", "its", "now", "value".
-CommandWords value_words_of_name(CommandWords::const_iterator begin, CommandWords::const_iterator end) {
+// "A" before "to" or "=" names an input (an area), it is no article: "set A to 12 m^2", "A = 3".
+bool is_symbol_a(const CommandWords& words, std::size_t at) {
+  return (words[at].lower == "a" || words[at].lower == "an") && at + 1 < words.size() &&
+         is_separator(words[at + 1].lower);
+}
+
+// The words from `begin` up to `end` that name an input: without separators and the fillers "a",
+// "an", "the", "its", "now", "value".
+CommandWords value_words_of_name(const CommandWords& words, std::size_t begin, std::size_t end) {
   CommandWords name;
-  for (auto it = begin; it != end; ++it)
-    if (!is_separator(it->lower) && !is_one_of(it->lower, {"a", "an", "the", "its", "now", "value"}))
-      name.push_back(*it);
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::string& lower = words[i].lower;
+    const bool filler = is_one_of(lower, {"a", "an", "the", "its", "now", "value"}) && !is_symbol_a(words, i);
+    if (!is_separator(lower) && !filler) name.push_back(words[i]);
+  }
   return name;
 }
 
@@ -81,8 +90,7 @@ CommandMatch read_number_form(const CommandWords& words, std::size_t lead, bool 
                               const NumberReading& reading, const CommandReaderState& context) {
   for (std::size_t i = at + reading.used; i < words.size(); ++i)
     if (!is_trailing_word(words[i].lower)) return NoMatch{};
-  const CommandWords name = value_words_of_name(words.begin() + static_cast<std::ptrdiff_t>(lead),
-                                                words.begin() + static_cast<std::ptrdiff_t>(at));
+  const CommandWords name = value_words_of_name(words, lead, at);
   if (name.empty() || (name.size() == 1 && is_pronoun(name[0].lower))) {
     const CommandInputField* last =
         context.last_set_symbol ? field_with_symbol(context, *context.last_set_symbol) : nullptr;
@@ -130,7 +138,7 @@ CommandMatch read_separator_form(const CommandWords& words, std::size_t lead, co
 
 std::size_t count_lead_words(const CommandWords& words) {
   std::size_t lead = 0;
-  while (lead < words.size() && is_lead_word(words[lead].lower)) ++lead;
+  while (lead < words.size() && is_lead_word(words[lead].lower) && !is_symbol_a(words, lead)) ++lead;
   return lead;
 }
 
@@ -142,8 +150,9 @@ bool begins_with_setting_verb(const CommandWords& words) {
 
 CommandMatch read_set_input(const CommandWords& words, const CommandReaderState& context) {
   if (words.empty()) return NoMatch{};
-  if (is_one_of(words[0].lower, {"a", "an", "how", "why", "what", "find", "which", "compute", "calculate", "determine"}))
-    return NoMatch{};
+  const bool question = is_one_of(words[0].lower, {"a", "an", "how", "why", "what", "find", "which", "compute",
+                                                   "calculate", "determine"});
+  if (question && !is_symbol_a(words, 0)) return NoMatch{};
   const std::size_t lead = count_lead_words(words);
   const bool setting_verb = begins_with_setting_verb(words);
   if (std::optional<CommandMatch> for_form = read_for_form(words, lead, setting_verb, context)) return *for_form;

@@ -8,6 +8,7 @@
 #include "intent_figures.h"
 #include "intent_inputs.h"
 #include "intent_text.h"
+#include "model_data.h"
 
 namespace velkor {
 
@@ -73,6 +74,19 @@ std::string keyword_region(const CommandWords& phrase, const CommandReaderState&
     return context.enlarged_figure ? "enlarged_figure" : "figures";
   }
   return std::string();
+}
+
+// The window opens on the page of its one model, and "home" goes back there: a program with a
+// single model has no page above that model's.
+bool is_home_model_page(const CommandReaderState& context) {
+  const std::vector<IndexModel>& models = topic_index();
+  return context.view == "model" && models.size() == 1 && (!context.model || *context.model == models[0].id);
+}
+
+// "a picture of it", "of that one": the figure in view, when one is enlarged.
+bool names_only_by_pointer(const CommandWords& phrase) {
+  return std::all_of(phrase.begin(), phrase.end(),
+                     [](const CommandWord& word) { return is_one_of(word.lower, {"it", "this", "that", "one"}); });
 }
 
 }  // namespace
@@ -169,6 +183,8 @@ CommandMatch read_screenshot(const CommandWords& words, CommandReaderState& cont
     if (auto* reply = std::get_if<CommandReply>(&named)) return std::move(*reply);
     if (const auto* figure = std::get_if<std::uint64_t>(&named)) {
       region = context.enlarged_figure == *figure ? std::string("enlarged_figure") : "figure:" + std::to_string(*figure);
+    } else if (context.enlarged_figure && names_only_by_pointer(phrase)) {
+      region = "enlarged_figure";
     } else {
       std::string keyword = keyword_region(phrase, context);
       if (keyword.empty())
@@ -207,7 +223,7 @@ CommandMatch read_close(const CommandWords& words, const CommandReaderState& con
     return NoMatch{};
   if (context.enlarged_figure || context.about_open) return plan_of(act::Close{});
   if (text == "back" || text == "go back") {
-    if (context.view == "model") return plan_of(act::Home{});
+    if (context.view == "model" && !is_home_model_page(context)) return plan_of(act::Home{});
     if (context.view == "capability" && context.model) return plan_of(act::Open{*context.model, std::nullopt});
     return say_only("This is the home page already.");
   }
