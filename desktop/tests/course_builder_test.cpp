@@ -80,6 +80,32 @@ TEST_F(Course, CoursesThatCannotStart) {
   EXPECT_TRUE(blocked.err.starts_with("could not make " + out().string() + ": ")) << blocked.err;
 }
 
+// Ids that differ only in case or separators would build into one folder, the second lesson over
+// the first: the course is refused before anything is made, whatever --only chooses.
+TEST_F(Course, LessonsThatWouldShareAFolderAreRefused) {
+  const std::string file = course_file(R"({"lessons": [
+    {"id": "Pipe flow", "steps": ["fake record"]}, {"id": "intro"}, {"id": "pipe-flow", "steps": ["fake record"]},
+    {}, {"id": 7}, {"id": " INTRO "}, {"id": "PIPE.FLOW"}]})");
+  const auto clash = [&](const std::string& first, const std::string& second, const std::string& slug) {
+    return file + ": the lessons \"" + first + "\" and \"" + second + "\" would both build into the folder " + slug +
+           "\n";
+  };
+  const std::vector<std::string> choices[] = {{}, {"pipe flow"}, {"nothing"}};
+  for (const std::vector<std::string>& only : choices) {
+    const CourseRun run = build(file, only);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, clash("Pipe flow", "pipe-flow", "pipe-flow") + clash("intro", " INTRO ", "intro") +
+                           clash("Pipe flow", "PIPE.FLOW", "pipe-flow"));
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_FALSE(fs::exists(out()));
+  }
+
+  // Lessons without a usable id have no folder of their own: they only fail.
+  const CourseRun idless = build(course_file(R"({"lessons": [{}, {"id": 7}, {"id": "lesson"}]})"));
+  EXPECT_EQ(idless.code, 1);
+  EXPECT_EQ(idless.out.size(), 4u);
+}
+
 TEST_F(Course, OnlyChoosesLessonsBySlug) {
   // Lessons without steps fail at once, which is enough to see which ones were taken.
   const std::string file = course_file(R"({"lessons": [{"id": "intro"}, {"id": "Heat Transfer"}, {}, {"id": 7}]})");

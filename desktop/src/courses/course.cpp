@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "file_read.h"
@@ -58,6 +59,24 @@ std::string lesson_slug_of(const Value& lesson) {
   return lesson_slug(id && id->is_string() ? *id->as_string() : std::string());
 }
 
+// Ids that differ only in case or separators give one folder, where the later lesson would
+// overwrite the earlier one's files while both are reported built. A lesson without a usable id
+// fails before it has a folder, so it shares nothing.
+std::vector<std::string> shared_folders(const Array& lessons) {
+  std::vector<std::string> clashes;
+  std::map<std::string, std::string> first_ids;  // by slug
+  for (const Value& lesson : lessons) {
+    const Value* id = lesson.get("id");
+    if (!id || !id->is_string()) continue;
+    const std::string slug = lesson_slug(*id->as_string());
+    const auto [first, fresh] = first_ids.emplace(slug, *id->as_string());
+    if (fresh) continue;
+    clashes.push_back("the lessons " + tq::json::write(Value(first->second)) + " and " + tq::json::write(*id) +
+                      " would both build into the folder " + slug);
+  }
+  return clashes;
+}
+
 }  // namespace
 
 Value total_seconds_of(const std::vector<Object>& results) {
@@ -90,6 +109,9 @@ int build_course(const std::string& course_file, const std::string& out, bool he
     return 2;
   }
   const Object& course = *course_value.as_object();
+  const std::vector<std::string> clashes = shared_folders(*lessons);
+  for (const std::string& clash : clashes) print_line(stderr, course_file + ": " + clash);
+  if (!clashes.empty()) return 2;
 
   std::error_code ec;
   fs::create_directories(out, ec);
