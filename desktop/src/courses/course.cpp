@@ -2,11 +2,16 @@
 // another on this thread; a failed lesson is reported and the next one still built.
 #include "course.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "file_read.h"
 #include "whole_file.h"
@@ -77,6 +82,33 @@ std::vector<std::string> shared_folders(const Array& lessons) {
   return clashes;
 }
 
+// Held while a course builds into its folder. The kernel lets go of it with the process, however
+// that ends, so a killed build never leaves the folder locked.
+struct FolderLock {
+  int fd = -1;
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Two builds into one folder would interleave their lessons' logs and replace each other's files
+// half-way; the second one is refused. The failure text otherwise.
+std::optional<std::string> lock_course_folder(const fs::path& folder, const std::string& shown, FolderLock& lock) {
+  const fs::path path = folder / "course.lock";
+  lock.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (lock.fd < 0) return "could not lock " + shown + ": " + std::system_category().message(errno);
+  int result;
+  do {
+    result = ::flock(lock.fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return std::nullopt;
+  if (errno == EWOULDBLOCK) return "could not lock " + shown + ": another course build is using it";
+  return "could not lock " + shown + ": " + std::system_category().message(errno);
+}
+
 }  // namespace
 
 Value total_seconds_of(const std::vector<Object>& results) {
@@ -120,6 +152,14 @@ int build_course(const std::string& course_file, const std::string& out, bool he
     return 2;
   }
   const fs::path out_folder = canonical_or_given(out);
+  FolderLock lock;
+  if (auto error = lock_course_folder(out_folder, out, lock)) {
+    print_line(stderr, *error);
+    return 2;
+  }
+  // The summary of an earlier build would speak for lessons this one replaces; a build that does
+  // not reach its end leaves none.
+  fs::remove(out_folder / "course.json", ec);
 
   std::vector<Object> results;
   bool ok = true;
