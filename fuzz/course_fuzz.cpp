@@ -47,9 +47,8 @@ tq::json::Object read_lesson(const tq::json::Object& course, const tq::json::Obj
     }
   }
   velkor::LessonRun run;
-  run.folder = folder / slug;
   run.report = lesson;
-  const tq::json::Object metadata = velkor::lesson_metadata(course, lesson, {number, of}, slug, run);
+  const tq::json::Object metadata = velkor::lesson_metadata(course, lesson, {number, of}, slug, folder / slug, run);
   const double last_frame = velkor::report_last_frame(lesson, 5.0);
   const double at = velkor::thumbnail_time(lesson, 5.0, last_frame);
   if (!(at >= 0 && at <= 4.9 && at <= std::max(last_frame, 0.0))) std::abort();

@@ -3,6 +3,12 @@
 // the program itself building a recorded two-lesson course in a window.
 #include "course.h"
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "course_fixtures.h"
@@ -78,6 +84,32 @@ TEST_F(Course, CoursesThatCannotStart) {
   const CourseRun blocked = build(course_file(R"({"lessons": []})"));
   EXPECT_EQ(blocked.code, 2);
   EXPECT_TRUE(blocked.err.starts_with("could not make " + out().string() + ": ")) << blocked.err;
+}
+
+// Ids that differ only in case or separators would build into one folder, the second lesson over
+// the first: the course is refused before anything is made, whatever --only chooses.
+TEST_F(Course, LessonsThatWouldShareAFolderAreRefused) {
+  const std::string file = course_file(R"({"lessons": [
+    {"id": "Pipe flow", "steps": ["fake record"]}, {"id": "intro"}, {"id": "pipe-flow", "steps": ["fake record"]},
+    {}, {"id": 7}, {"id": " INTRO "}, {"id": "PIPE.FLOW"}]})");
+  const auto clash = [&](const std::string& first, const std::string& second, const std::string& slug) {
+    return file + ": the lessons \"" + first + "\" and \"" + second + "\" would both build into the folder " + slug +
+           "\n";
+  };
+  const std::vector<std::string> choices[] = {{}, {"pipe flow"}, {"nothing"}};
+  for (const std::vector<std::string>& only : choices) {
+    const CourseRun run = build(file, only);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, clash("Pipe flow", "pipe-flow", "pipe-flow") + clash("intro", " INTRO ", "intro") +
+                           clash("Pipe flow", "PIPE.FLOW", "pipe-flow"));
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_FALSE(fs::exists(out()));
+  }
+
+  // Lessons without a usable id have no folder of their own: they only fail.
+  const CourseRun idless = build(course_file(R"({"lessons": [{}, {"id": 7}, {"id": "lesson"}]})"));
+  EXPECT_EQ(idless.code, 1);
+  EXPECT_EQ(idless.out.size(), 4u);
 }
 
 TEST_F(Course, OnlyChoosesLessonsBySlug) {
@@ -158,6 +190,61 @@ TEST_F(Course, ACourseInTheWorkingFolderResolvesAgainstIt) {
   fs::current_path(before);
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(testing::read_file(out() / "b" / "b.script.json"), testing::golden_script("b.script.json", out()));
+}
+
+// The pid the stand-in writes once its lesson hangs; -1 when none comes.
+pid_t wait_for_pid(const fs::path& file) {
+  for (int waited = 0; waited < 20'000; waited += 10) {
+    const std::string text = testing::read_file(file);
+    if (text.ends_with("\n")) return static_cast<pid_t>(std::stol(text));
+    ::usleep(10'000);
+  }
+  return -1;
+}
+
+// A course build killed while a lesson records: the lesson's run ends with it, the lesson folder
+// keeps its last whole build, the next build clears what the killed one left, and while one
+// build runs a second one into the same folder is refused.
+TEST_F(Course, AKilledBuildLeavesTheLastWholeLesson) {
+  const std::string good = course_file(R"({"lessons": [{"id": "x", "steps": ["fake record"]}]})");
+  ASSERT_EQ(build(good).code, 0);
+  const fs::path folder = out() / "x";
+  const std::string video = testing::read_file(folder / "x.mp4");
+  const std::string metadata = testing::read_file(folder / "x.metadata.json");
+  ASSERT_FALSE(video.empty());
+
+  const std::string hanging = course_file(R"({"lessons": [{"id": "x", "steps": ["fake hang"]}]})", "hang.json");
+  const fs::path pid_file = dir.path() / "lesson.pid";
+  const pid_t builder = ::fork();
+  ASSERT_GE(builder, 0);
+  if (builder == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::setenv("VELKOR_FAKE_PID_FILE", pid_file.c_str(), 1);
+    ::_exit(build_course(hanging, out().string(), false, {}, testing::fake_child()));
+  }
+  const pid_t lesson = wait_for_pid(pid_file);
+  ASSERT_GT(lesson, 0);
+
+  const CourseRun second = build(good);
+  EXPECT_EQ(second.code, 2);
+  EXPECT_EQ(second.err, "could not lock " + out().string() + ": another course build is using it\n");
+  EXPECT_TRUE(second.out.empty());
+
+  ::kill(builder, SIGKILL);
+  ::waitpid(builder, nullptr, 0);
+  EXPECT_TRUE(testing::process_ends_within(lesson, 10'000));
+  ::kill(lesson, SIGKILL);
+  EXPECT_EQ(testing::read_file(folder / "x.mp4"), video);
+  EXPECT_EQ(testing::read_file(folder / "x.metadata.json"), metadata);
+  // The summary of the earlier build no longer speaks for the folder.
+  EXPECT_FALSE(fs::exists(out() / "course.json"));
+
+  const CourseRun rerun = build(good);
+  EXPECT_EQ(rerun.code, 0) << rerun.err;
+  EXPECT_TRUE(testing::files_starting_with(folder, "x.part-").empty());
+  EXPECT_TRUE(fs::exists(out() / "course.json"));
 }
 
 TEST(CourseTotals, SecondsAreSummedToMilliseconds) {

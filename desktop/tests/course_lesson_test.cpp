@@ -3,6 +3,8 @@
 // child's video (thumbnail, contact sheet, metadata file, lesson result).
 #include "lesson.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "course_fixtures.h"
@@ -77,7 +79,6 @@ class LessonMetadata : public ::testing::Test {
  public:
   LessonRun run_with(const std::string& report) {
     LessonRun run;
-    run.folder = dir.path();
     run.report = object_of(report);
     run.run_time = std::chrono::duration<double>(1.25);
     return run;
@@ -95,7 +96,7 @@ TEST_F(LessonMetadata, EveryKeyFromAFullReport) {
       R"("narration":{"spoken":3},"audio":{"loudness_lufs":-16.1}})");
   const Object course = object_of(R"({"course":"Fins","footer":"  ","tags":["c"],"language":"de","category_id":28})");
   const Object lesson = object_of(R"({"id":"Intro","title":"Start here","description":" Hi ","tags":null})");
-  const Object metadata = lesson_metadata(course, lesson, {2, 7}, "intro", run);
+  const Object metadata = lesson_metadata(course, lesson, {2, 7}, "intro", dir.path(), run);
   EXPECT_EQ(tq::json::write(Value(metadata)),
             R"({"course":"Fins","lesson":2,"of":7,"id":"intro","title":"Start here",)"
             R"("description":"Hi\n\nChapters\n0:00 Start\n0:12 Fins","summary":" Hi ","tags":null,"language":"de",)"
@@ -117,7 +118,7 @@ TEST_F(LessonMetadata, DefaultsForAnEmptyReport) {
   testing::write_file(dir.path() / "x.chapters.txt", "0:05 Late start\n");
   const LessonRun run = run_with(R"({"seconds":"12","chapters":{"youtube_ok":false,"problems":["p"]}})");
   const Object metadata = lesson_metadata(object_of(R"({"tags":["course"],"footer":"F"})"), object_of(R"({"id":1})"),
-                                          {1, 1}, "x", run);
+                                          {1, 1}, "x", dir.path(), run);
   EXPECT_EQ(tq::json::write(Value(metadata)),
             R"({"course":"","lesson":1,"of":1,"id":"x","title":"x","description":"\n\nF","summary":"",)"
             R"("tags":["course"],"language":"en","category_id":"27","privacy":"private","made_for_kids":false,)"
@@ -157,7 +158,8 @@ TEST_F(LessonBuild, AWholeLessonFromARecordedVideo) {
   const Object metadata = object_of(text);
   EXPECT_EQ(tq::json::write(*metadata.find("files")),
             R"({"video":"intro.mp4","subtitles_srt":"intro.srt","subtitles_vtt":null,"chapters":"intro.chapters.txt",)"
-            R"("narration_script":null,"thumbnail":"intro.thumbnail.png","contact_sheet":"intro.contact.png",)"
+            R"("narration_script":"intro.narration.txt","thumbnail":"intro.thumbnail.png",)"
+            R"("contact_sheet":"intro.contact.png",)"
             R"("script":"intro.script.json","log":"intro.log.jsonl"})");
   EXPECT_EQ(*metadata.find("thumbnail_bytes"),
             Value::from_i64(static_cast<std::int64_t>(fs::file_size(folder / "intro.thumbnail.png"))));
@@ -172,6 +174,39 @@ TEST_F(LessonBuild, FailuresEndTheLesson) {
   const auto no_video = build(R"({"id":"x","steps":["fake report"]})");
   ASSERT_TRUE(std::holds_alternative<std::string>(no_video));
   EXPECT_FALSE(fs::exists(dir.path() / "x" / "x.metadata.json"));
+}
+
+// Each file of a folder by name, its bytes as a short digest (a failure then prints legibly).
+std::map<std::string, std::string> contents(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    files[entry.path().filename().string()] =
+        std::to_string(std::hash<std::string>{}(testing::read_file(entry.path())));
+  return files;
+}
+
+// A failed build leaves the last good one's files as they were, but for the log that says why and
+// the script it ran; a good build replaces them all, an earlier file that it did not make too.
+TEST_F(LessonBuild, ALessonsFilesAreReplacedTogether) {
+  ASSERT_TRUE(std::holds_alternative<Object>(build(R"({"id":"x","steps":["fake record"]})")));
+  const fs::path folder = dir.path() / "x";
+  const std::map<std::string, std::string> before = contents(folder);
+  ASSERT_TRUE(before.contains("x.srt"));
+
+  const std::string error = std::get<std::string>(build(R"({"id":"x","steps":["fake record","fake fail"]})"));
+  EXPECT_TRUE(error.ends_with("; the log is " + (folder / "x.log.jsonl").string())) << error;
+  std::map<std::string, std::string> after = contents(folder);
+  EXPECT_TRUE(testing::read_file(folder / "x.log.jsonl").ends_with(",\"error\":\"" + error + "\"}\n"));
+  EXPECT_NE(after.at("x.script.json"), before.at("x.script.json"));
+  for (const char* name : {"x.log.jsonl", "x.script.json"}) after[name] = before.at(name);
+  EXPECT_EQ(after, before);
+
+  ASSERT_TRUE(std::holds_alternative<Object>(build(R"({"id":"x","steps":["fake record","fake no-srt"]})")));
+  EXPECT_FALSE(fs::exists(folder / "x.srt"));
+  EXPECT_TRUE(testing::read_file(folder / "x.script.json").find("fake no-srt") != std::string::npos);
+  EXPECT_TRUE(testing::files_starting_with(folder, "x.part-").empty());
+  const Object metadata = object_of(testing::read_file(folder / "x.metadata.json"));
+  EXPECT_TRUE(metadata.find("files")->get("subtitles_srt")->is_null());
 }
 
 TEST_F(LessonBuild, ACourseNeedsFfmpeg) {

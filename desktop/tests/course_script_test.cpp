@@ -141,14 +141,16 @@ TEST_F(LessonChild, AReportedRecordingIsTheLessonsRun) {
   const auto result = run(R"({"steps":["fake report"]})", true);
   ASSERT_TRUE(std::holds_alternative<LessonRun>(result)) << error_of(result);
   const LessonRun& lesson = std::get<LessonRun>(result);
-  EXPECT_EQ(lesson.folder, out() / "x");
+  EXPECT_EQ(lesson.stage.folder, out() / "x");
+  EXPECT_EQ(lesson.stage.work, lesson_work_folder(out() / "x", "x"));
   EXPECT_EQ(tq::json::write(*lesson.report.find("seconds")), "2.0");
   EXPECT_GE(lesson.run_time.count(), 0.0);
-  // The child is the program on the generated script, into the lesson folder; its every line is
-  // logged, the ones that are not JSON too.
-  const std::string script = (out() / "x" / "x.script.json").string();
-  const std::string logged = testing::read_file(log());
-  EXPECT_TRUE(logged.starts_with("args: --script " + script + " --out " + (out() / "x").string() + " --headless\n"))
+  // The child is the program on the generated script, into the build's work folder until the
+  // lesson is published; its every line is logged, the ones that are not JSON too.
+  const fs::path work = lesson.stage.work;
+  const std::string logged = testing::read_file(work / "x.log.jsonl");
+  EXPECT_TRUE(logged.starts_with("args: --script " + (work / "x.script.json").string() + " --out " + work.string() +
+                                 " --headless\n"))
       << logged;
   EXPECT_TRUE(logged.ends_with("\n{\"done\":true,\"steps\":4,\"ok\":true}\n")) << logged;
 }
@@ -202,7 +204,7 @@ TEST_F(LessonChild, AFailedLessonSaysWhyInItsErrorAndItsLog) {
 TEST_F(LessonChild, LinesEndingInCarriageReturnsAreLoggedWithLineFeeds) {
   const auto result = run(R"({"steps":["fake crlf","fake report"]})");
   ASSERT_TRUE(std::holds_alternative<LessonRun>(result)) << error_of(result);
-  const std::string logged = testing::read_file(log());
+  const std::string logged = testing::read_file(std::get<LessonRun>(result).stage.work_file(".log.jsonl"));
   EXPECT_NE(logged.find("\n{\"step\":1,\"action\":\"home\",\"ok\":true}\n"), std::string::npos) << logged;
   EXPECT_EQ(logged.find('\r'), std::string::npos);
 }

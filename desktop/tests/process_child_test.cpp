@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,51 @@ TEST(ProcessChild, PipesDoNotLeakIntoOtherChildren) {
   EXPECT_TRUE(outcome.end.success());
   EXPECT_EQ(outcome.output, "frame 1 frame 2");
   // The sleeper is stopped when its handle goes.
+}
+
+// The parent here is a process of the test's own, killed with SIGKILL, which leaves it no chance
+// to stop its child itself.
+TEST(ProcessChild, AChildThatEndsWithItsParent) {
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t parent = ::fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    ChildSpec spec;
+    spec.program = "sleep";
+    spec.args = {"30"};
+    spec.end_with_parent = true;
+    auto started = start_child(spec);
+    const pid_t pid = std::holds_alternative<RunningChild>(started) ? std::get<RunningChild>(started).pid : -1;
+    if (::write(report[1], &pid, sizeof pid) == sizeof pid) ::pause();
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  pid_t sleeper = -1;
+  ASSERT_EQ(::read(report[0], &sleeper, sizeof sleeper), static_cast<ssize_t>(sizeof sleeper));
+  ::close(report[0]);
+  ASSERT_GT(sleeper, 0);
+  ::kill(parent, SIGKILL);
+  ::waitpid(parent, nullptr, 0);
+  EXPECT_TRUE(testing::process_ends_within(sleeper, 10'000));
+  ::kill(sleeper, SIGKILL);
+
+  // Started this way, a child has the same streams, and the same failures when it cannot start.
+  ChildSpec spec = shell("read first; echo \"got $first\"; echo err >&2; exit 3");
+  spec.input = ChildInput::Text;
+  spec.input_text = "one\n";
+  spec.end_with_parent = true;
+  const ChildOutcome outcome = expect_outcome(run_child(spec));
+  EXPECT_EQ(outcome.end, (ChildEnd{3, 0}));
+  EXPECT_EQ(outcome.output, "got one\n");
+  EXPECT_EQ(outcome.error, "err\n");
+  for (const char* program : {"/nonexistent/velkor-no-such-program", "velkor-no-such-program"}) {
+    spec.program = program;
+    const auto result = run_child(spec);
+    ASSERT_TRUE(std::holds_alternative<ChildFailure>(result)) << program;
+    EXPECT_EQ(describe_child_failure(program, std::get<ChildFailure>(result)),
+              "could not start " + std::string(program) + ": No such file or directory");
+  }
 }
 
 }  // namespace

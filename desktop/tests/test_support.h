@@ -220,4 +220,16 @@ class FullFolder {
   sighandler_t saved_handler_ = SIG_DFL;
 };
 
+// Waits until the process has ended (gone, or a zombie that nobody reaps); false when it still
+// runs after the limit. For children that must end with a parent that the test killed.
+inline bool process_ends_within(pid_t pid, int limit_ms) {
+  const std::filesystem::path stat = "/proc/" + std::to_string(pid) + "/stat";
+  for (int waited = 0;; waited += 10) {
+    const std::string text = read_file(stat);
+    if (text.empty() || text.find(") Z") != std::string::npos) return true;
+    if (waited >= limit_ms) return false;
+    ::usleep(10'000);
+  }
+}
+
 }  // namespace velkor::testing

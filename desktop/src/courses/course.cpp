@@ -2,10 +2,16 @@
 // another on this thread; a failed lesson is reported and the next one still built.
 #include "course.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "file_read.h"
 #include "whole_file.h"
@@ -58,6 +64,51 @@ std::string lesson_slug_of(const Value& lesson) {
   return lesson_slug(id && id->is_string() ? *id->as_string() : std::string());
 }
 
+// Ids that differ only in case or separators give one folder, where the later lesson would
+// overwrite the earlier one's files while both are reported built. A lesson without a usable id
+// fails before it has a folder, so it shares nothing.
+std::vector<std::string> shared_folders(const Array& lessons) {
+  std::vector<std::string> clashes;
+  std::map<std::string, std::string> first_ids;  // by slug
+  for (const Value& lesson : lessons) {
+    const Value* id = lesson.get("id");
+    if (!id || !id->is_string()) continue;
+    const std::string slug = lesson_slug(*id->as_string());
+    const auto [first, fresh] = first_ids.emplace(slug, *id->as_string());
+    if (fresh) continue;
+    clashes.push_back("the lessons " + tq::json::write(Value(first->second)) + " and " + tq::json::write(*id) +
+                      " would both build into the folder " + slug);
+  }
+  return clashes;
+}
+
+// Held while a course builds into its folder. The kernel lets go of it with the process, however
+// that ends, so a killed build never leaves the folder locked.
+struct FolderLock {
+  int fd = -1;
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Two builds into one folder would interleave their lessons' logs and replace each other's files
+// half-way; the second one is refused. The failure text otherwise.
+std::optional<std::string> lock_course_folder(const fs::path& folder, const std::string& shown, FolderLock& lock) {
+  const fs::path path = folder / "course.lock";
+  lock.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (lock.fd < 0) return "could not lock " + shown + ": " + std::system_category().message(errno);
+  int result;
+  do {
+    result = ::flock(lock.fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return std::nullopt;
+  if (errno == EWOULDBLOCK) return "could not lock " + shown + ": another course build is using it";
+  return "could not lock " + shown + ": " + std::system_category().message(errno);
+}
+
 }  // namespace
 
 Value total_seconds_of(const std::vector<Object>& results) {
@@ -90,6 +141,9 @@ int build_course(const std::string& course_file, const std::string& out, bool he
     return 2;
   }
   const Object& course = *course_value.as_object();
+  const std::vector<std::string> clashes = shared_folders(*lessons);
+  for (const std::string& clash : clashes) print_line(stderr, course_file + ": " + clash);
+  if (!clashes.empty()) return 2;
 
   std::error_code ec;
   fs::create_directories(out, ec);
@@ -98,6 +152,14 @@ int build_course(const std::string& course_file, const std::string& out, bool he
     return 2;
   }
   const fs::path out_folder = canonical_or_given(out);
+  FolderLock lock;
+  if (auto error = lock_course_folder(out_folder, out, lock)) {
+    print_line(stderr, *error);
+    return 2;
+  }
+  // The summary of an earlier build would speak for lessons this one replaces; a build that does
+  // not reach its end leaves none.
+  fs::remove(out_folder / "course.json", ec);
 
   std::vector<Object> results;
   bool ok = true;

@@ -164,11 +164,11 @@ double thumbnail_time(const Object& lesson, double duration, double last_frame) 
 }
 
 Object lesson_metadata(const Object& course, const Object& lesson, LessonPlace place, std::string_view slug,
-                       const LessonRun& run) {
+                       const fs::path& files, const LessonRun& run) {
   const Value report(run.report);
   const std::string title = text_or(lesson.find("title"), slug);
   std::string chapter_list;
-  if (auto read = read_whole_file(run.folder / file_name(slug, ".chapters.txt")); read.index() == 0)
+  if (auto read = read_whole_file(files / file_name(slug, ".chapters.txt")); read.index() == 0)
     chapter_list = std::get<std::string>(std::move(read));
   const bool chapters_ok = chapters_site_ok(report);
 
@@ -189,8 +189,8 @@ Object lesson_metadata(const Object& course, const Object& lesson, LessonPlace p
   metadata.insert("privacy", "private");
   metadata.insert("made_for_kids", false);
   metadata.insert("duration_seconds", Value::from_f64(lesson_duration(run.report)));
-  metadata.insert("files", lesson_files(run.folder, slug));
-  metadata.insert("thumbnail_bytes", Value::from_i64(file_bytes(run.folder / file_name(slug, ".thumbnail.png"))));
+  metadata.insert("files", lesson_files(files, slug));
+  metadata.insert("thumbnail_bytes", Value::from_i64(file_bytes(files / file_name(slug, ".thumbnail.png"))));
   metadata.insert("chapters", copied_or(at_pointer(report, "/chapters/list"), Array{}));
   metadata.insert("chapters_youtube_ok", chapters_ok);
   metadata.insert("chapter_problems", copied_or(at_pointer(report, "/chapters/problems"), Array{}));
@@ -229,9 +229,12 @@ std::variant<Object, std::string> build_lesson(const Object& course, const Objec
 
   auto recorded = run_lesson_script(course, lesson, slug, course_folder, out, headless, child);
   if (auto* error = std::get_if<std::string>(&recorded)) return std::move(*error);
-  const LessonRun& run = std::get<LessonRun>(recorded);
+  // Everything below is made in the build's work folder: a failure returns before anything in
+  // the lesson folder has changed but the log and the script of this run.
+  LessonRun& run = std::get<LessonRun>(recorded);
+  const fs::path& work = run.stage.work;
   const double duration = lesson_duration(run.report);
-  const fs::path video = run.folder / file_name(slug, ".mp4");
+  const fs::path video = work / file_name(slug, ".mp4");
 
   const auto ffmpeg = locate_ffmpeg();
   if (!ffmpeg) return std::string("ffmpeg is needed for a course (thumbnails, contact sheets)");
@@ -243,17 +246,18 @@ std::variant<Object, std::string> build_lesson(const Object& course, const Objec
   const std::string thumbnail_title = text_or(at_pointer(lesson_value, "/thumbnail/title"), title);
   const std::string kicker = text_or(at_pointer(lesson_value, "/thumbnail/kicker"),
                                      "Lesson " + std::to_string(place.number) + " of " + std::to_string(place.of));
-  if (auto error = make_thumbnail(*ffmpeg, video, time, thumbnail_title, kicker, run.folder,
-                                  run.folder / file_name(slug, ".thumbnail.png")))
+  if (auto error = make_thumbnail(*ffmpeg, video, time, thumbnail_title, kicker, work,
+                                  work / file_name(slug, ".thumbnail.png")))
     return std::move(*error);
-  if (auto error = make_contact_sheet(*ffmpeg, video, duration, last_frame, run.folder,
-                                      run.folder / file_name(slug, ".contact.png")))
+  if (auto error = make_contact_sheet(*ffmpeg, video, duration, last_frame, work,
+                                      work / file_name(slug, ".contact.png")))
     return std::move(*error);
 
-  const Object metadata = lesson_metadata(course, lesson, place, slug, run);
-  const fs::path metadata_path = run.folder / file_name(slug, ".metadata.json");
+  const Object metadata = lesson_metadata(course, lesson, place, slug, work, run);
+  const fs::path metadata_path = work / file_name(slug, ".metadata.json");
   if (auto error = tq::write_whole_file(metadata_path, write_pretty(Value(metadata)) + "\n"))
     return "could not write " + metadata_path.string() + ": " + *error;
+  if (auto error = publish_lesson_stage(run.stage)) return std::move(*error);
   return lesson_result(metadata, slug, run.report);
 }
 

@@ -41,9 +41,10 @@ double report_last_frame(const tq::json::Object& report, double duration);
 // the start.
 double thumbnail_time(const tq::json::Object& lesson, double duration, double last_frame);
 
-// The metadata object of "<slug>.metadata.json", read from the lesson folder as it is now.
+// The metadata object of "<slug>.metadata.json", read from the folder that holds the build's files
+// as it is now.
 tq::json::Object lesson_metadata(const tq::json::Object& course, const tq::json::Object& lesson, LessonPlace place,
-                                 std::string_view slug, const LessonRun& run);
+                                 std::string_view slug, const std::filesystem::path& files, const LessonRun& run);
 // The lesson result of the course summary.
 tq::json::Object lesson_result(const tq::json::Object& metadata, std::string_view slug, const tq::json::Object& report);
 

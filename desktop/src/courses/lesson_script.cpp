@@ -232,11 +232,10 @@ std::variant<LessonRun, std::string> run_lesson_script(const Object& course, con
   if (auto* error = std::get_if<std::string>(&generated)) return std::move(*error);
 
   const std::string name(slug);
-  const fs::path folder = out / name;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return "could not make " + folder.string() + ": " + ec.message();
-  const fs::path script_path = folder / (name + ".script.json");
+  auto opened = open_lesson_stage(out / name, name);
+  if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
+  LessonStage& stage = std::get<LessonStage>(opened);
+  const fs::path script_path = stage.work_file(".script.json");
   if (auto error = tq::write_whole_file(script_path, write_pretty(std::get<Object>(generated)) + "\n"))
     return "could not write " + script_path.string() + ": " + *error;
 
@@ -244,28 +243,33 @@ std::variant<LessonRun, std::string> run_lesson_script(const Object& course, con
   if (settings.program) {
     program = *settings.program;
   } else {
+    std::error_code ec;
     program = fs::read_symlink("/proc/self/exe", ec).string();
     if (ec) return "where is this program? " + ec.message();
   }
 
   ChildSpec spec;
   spec.program = program;
-  spec.args = {"--script", script_path.string(), "--out", folder.string()};
+  spec.args = {"--script", script_path.string(), "--out", stage.work.string()};
   if (headless) spec.args.push_back("--headless");
   spec.input = ChildInput::Null;
   spec.output = ChildOutput::Capture;
   spec.error = ChildOutput::Capture;
   spec.time_limit = settings.quiet_limit;
+  // A course build that is killed must not leave its lesson recording on into the lesson folder.
+  spec.end_with_parent = true;
   const auto start = std::chrono::steady_clock::now();
   auto started = start_child(spec);
   if (const auto* failure = std::get_if<ChildFailure>(&started))
     return "could not run the lesson's script: " + failure->detail;
   RunningChild& child = std::get<RunningChild>(started);
 
-  // A child left behind by an early return is stopped by its handle.
-  const fs::path log_path = folder / (name + ".log.jsonl");
-  const int log_fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (log_fd < 0) return format_io_error(log_path, std::error_code(errno, std::system_category()));
+  // A child left behind by an early return is stopped by its handle. The log is written in the
+  // work folder and named by where it ends up: a build that fails leaves it there.
+  const fs::path log_path = stage.final_file(".log.jsonl");
+  const fs::path work_log = stage.work_file(".log.jsonl");
+  const int log_fd = ::open(work_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (log_fd < 0) return format_io_error(work_log, std::error_code(errno, std::system_category()));
   LessonLog log(log_fd);
   if (child.output < 0) return std::string("no output");
 
@@ -298,7 +302,7 @@ std::variant<LessonRun, std::string> run_lesson_script(const Object& course, con
   const ChildEnd end = std::get<ChildOutcome>(finished).end;
   if (!end.success() || !lines.report)
     return failed(not_finished(slug, describe_child_end(end), lines.error_tail, log_path));
-  return LessonRun{folder, std::move(*lines.report), std::chrono::steady_clock::now() - start};
+  return LessonRun{std::move(stage), std::move(*lines.report), std::chrono::steady_clock::now() - start};
 }
 
 }  // namespace velkor

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "json.h"
+#include "lesson_stage.h"
 
 namespace velkor {
 
@@ -32,8 +33,8 @@ struct LessonScriptSource {
 };
 
 struct LessonRun {
-  std::filesystem::path folder;  // the output folder joined with the slug
-  tq::json::Object report;       // the child's last recording report
+  LessonStage stage;        // the lesson folder, and the work folder that holds the build's files
+  tq::json::Object report;  // the child's last recording report
   std::chrono::duration<double> run_time{};
 };
 

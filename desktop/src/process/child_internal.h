@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <variant>
 
 #include "child_process.h"
 
@@ -18,5 +19,8 @@ bool reap_if_ended(RunningChild& child, int& wait_error);
 
 // Kills the child's process group and waits for the child. Its pipes are closed.
 void stop_and_reap(RunningChild& child);
+
+// start_child for a spec with end_with_parent.
+std::variant<RunningChild, ChildFailure> start_child_ending_with_parent(const ChildSpec& spec);
 
 }  // namespace velkor::child_detail

@@ -210,6 +210,7 @@ std::variant<RunningChild, ChildFailure> start_child(const ChildSpec& spec) {
   if (holds_nul(spec.program) || std::any_of(spec.args.begin(), spec.args.end(), holds_nul))
     return ChildFailure{ChildFault::Start, "a program path or argument cannot hold a NUL character"};
   ignore_broken_pipes();
+  if (spec.end_with_parent) return start_child_ending_with_parent(spec);
   SpawnPlumbing plumbing;
   int error = spec.input == ChildInput::Null ? add_null(plumbing, 0) : add_pipe(plumbing, 0);
   if (!error) error = plumb_output(plumbing, 1, spec.output);

@@ -37,6 +37,9 @@ struct ChildSpec {
   ChildOutput error = ChildOutput::Capture;
   // Every child has one; past it the child and whatever it started are killed.
   std::chrono::milliseconds time_limit{60'000};
+  // Killed as soon as the thread that starts it ends, however that ends (a kill -9 included): a
+  // child that writes into files its parent owns must not go on writing after the parent is gone.
+  bool end_with_parent = false;
 };
 
 // How a child ended.
