@@ -184,17 +184,21 @@ TEST_F(OpeningReadings, StatedValuesReplaceTheExampleAndOthersAreEmptied) {
   EXPECT_EQ(app.reading_origin, (std::pair<std::string, std::string>{"thermofluids", "lmtd"}));
 }
 
-TEST_F(OpeningReadings, ReadingWithoutStatedValuesKeepsTheWorkedExample) {
+// A question that stated none of the inputs leaves none of the worked example's values behind:
+// computed, they would answer as if the question had given them.
+TEST_F(OpeningReadings, AReadingWithoutStatedValuesEmptiesTheForm) {
   app.reading = reading_of("lmtd", {{"unrelated", "1", ""}});
   open_reading_choice(app, context, "thermofluids", "lmtd");
   const CapabilityPage* page = capability_page(app);
-  EXPECT_FALSE(page->edited);
-  for (const InputRow& row : page->form.inputs) EXPECT_EQ(row.value, row.example_value) << row.symbol;
+  EXPECT_TRUE(page->edited);
+  for (const InputRow& row : page->form.inputs) EXPECT_EQ(row.value, "") << row.symbol;
+  EXPECT_EQ(app.input_hint, page->form.inputs.front().symbol);
 }
 
-// Only the reading the engine answered is computed at once; every other opening of a reading (an
-// incomplete one, one of several, an alternative the user picked) shows the reading's outcome and
-// message in place of an answer, with the question's values in the form.
+// The question's own reading is computed at once only when the engine answered it; otherwise the
+// page shows the reading's outcome and message in place of an answer. A capability chosen among
+// the readings computes at once, so it shows its own outcome and message. Either way the form
+// holds the question's values and nothing else.
 TEST_F(OpeningReadings, OnlyTheAnsweredReadingIsComputedAtOnce) {
   struct Case {
     const char* outcome;
@@ -202,20 +206,18 @@ TEST_F(OpeningReadings, OnlyTheAnsweredReadingIsComputedAtOnce) {
     const char* open;  // the reading's own capability or its alternative
     std::vector<ReadingInput> stated;
     bool computes;
-    const char* shown_outcome;  // held in place of an answer when not computed
-    const char* shown_message;
   };
   const std::vector<ReadingInput> values{{"Th_in", "150", "degC"}};
-  const char* other = "The question's values were not computed for this capability. Check the inputs and press Compute.";
   const Case cases[] = {
-      {"SOLVED", true, "lmtd", values, true, "", ""},
-      {"NEEDS_INPUT", false, "lmtd", values, false, "NEEDS_INPUT", "m"},
-      {"NEEDS_INPUT", false, "lmtd", {}, false, "NEEDS_INPUT", "m"},
-      {"AMBIGUOUS", false, "lmtd", values, false, "AMBIGUOUS", "m"},
-      {"AMBIGUOUS", false, "hx_effectiveness_ntu", values, false, "AMBIGUOUS", "m"},
-      {"INVALID_INPUT", true, "lmtd", values, false, "INVALID_INPUT", "m"},
-      {"SOLVED", true, "hx_effectiveness_ntu", values, false, "NEEDS_INPUT", other},
-      {"SOLVED", true, "hx_effectiveness_ntu", {}, false, "NEEDS_INPUT", other},
+      {"SOLVED", true, "lmtd", values, true},
+      {"NEEDS_INPUT", false, "lmtd", values, false},
+      {"NEEDS_INPUT", false, "lmtd", {}, false},
+      {"AMBIGUOUS", false, "lmtd", values, false},
+      {"INVALID_INPUT", true, "lmtd", values, false},
+      {"AMBIGUOUS", false, "hx_effectiveness_ntu", values, true},
+      {"NEEDS_INPUT", false, "hx_effectiveness_ntu", {}, true},
+      {"SOLVED", true, "hx_effectiveness_ntu", values, true},
+      {"SOLVED", true, "hx_effectiveness_ntu", {}, true},
   };
   for (const Case& c : cases) {
     const std::string label = std::string(c.outcome) + " opened on " + c.open + (c.stated.empty() ? " without values" : "");
@@ -234,19 +236,65 @@ TEST_F(OpeningReadings, OnlyTheAnsweredReadingIsComputedAtOnce) {
     ASSERT_TRUE(page) << label;
     EXPECT_EQ(page->computing, c.computes) << label;
     EXPECT_FALSE(app.compute_due) << label;
+    for (const InputRow& row : page->form.inputs) {
+      const bool stated = row.symbol == "Th_in" && !c.stated.empty();
+      EXPECT_EQ(row.value, stated ? "150" : "") << label << ": " << row.symbol;
+    }
     if (c.computes) {
       EXPECT_FALSE(page->answer) << label;
       continue;
     }
     ASSERT_TRUE(page->answer) << label;
     EXPECT_FALSE(page->answer->solved) << label;
-    EXPECT_EQ(page->answer->outcome, c.shown_outcome) << label;
-    EXPECT_EQ(page->answer->message, c.shown_message) << label;
+    EXPECT_EQ(page->answer->outcome, c.outcome) << label;
+    EXPECT_EQ(page->answer->message, "m") << label;
     EXPECT_TRUE(page->answer->rows.empty()) << label;
-    if (!c.stated.empty()) EXPECT_EQ(input("Th_in").value, "150") << label;
     accept_worker_result(app, context, worker::Computed{ComputedAnswer{"SOLVED", "", {}, {}, {}, {}, 1, true}, {}, earlier});
-    EXPECT_EQ(page->answer->outcome, c.shown_outcome) << label << ": the earlier page's result is dropped";
+    EXPECT_EQ(page->answer->outcome, c.outcome) << label << ": the earlier page's result is dropped";
   }
+}
+
+// A question that was not read opens its closest capability with the worked example in the form,
+// but the worked example's value is no answer to it: nothing is computed.
+TEST_F(OpeningReadings, AQuestionNotReadOpensItsClosestCapabilityUncomputed) {
+  open_capability(app, context, "thermofluids", "newton_cooling", true);
+  const std::uint64_t earlier = app.compute_generation;
+  accept_worker_result(app, context,
+                       worker::Read{"q", NotRead{"not read", {find_model_entry("thermofluids", "lmtd", "", "", 0)}},
+                                    app.reading_generation});
+  const CapabilityPage* page = capability_page(app);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->key, "lmtd");
+  EXPECT_FALSE(page->computing);
+  EXPECT_FALSE(page->edited);
+  for (const InputRow& row : page->form.inputs) EXPECT_EQ(row.value, row.example_value) << row.symbol;
+  ASSERT_TRUE(page->answer);
+  EXPECT_FALSE(page->answer->solved);
+  EXPECT_EQ(outcome_title(page->answer->outcome), "Not computed");
+  EXPECT_EQ(page->answer->message, "not read");
+  accept_worker_result(app, context, worker::Computed{ComputedAnswer{"SOLVED", "", {}, {}, {}, {}, 1, true}, {}, earlier});
+  EXPECT_FALSE(page->answer->solved) << "the earlier page's result is dropped";
+}
+
+// The reading's message says what the question lacked; once an input it names is filled it is no
+// longer true of the form, and it is not shown beside an answer that repeats it.
+TEST_F(OpeningReadings, TheReadingsMessageGoesWhileItIsTrueOfTheForm) {
+  Reading reading = reading_of("lmtd", {{"Th_in", "150", "degC"}});
+  reading.outcome = "NEEDS_INPUT";
+  reading.message = "it needs: Th_out";
+  reading.needs = {"Th_out"};
+  app.reading = reading;
+  open_reading_choice(app, context, "thermofluids", "lmtd");
+  CapabilityPage& page = *capability_page(app);
+  EXPECT_FALSE(reading_message_shown(reading, true, page)) << "the held answer carries it";
+  page.answer->message = "lmtd needs Tc_in";
+  EXPECT_TRUE(reading_message_shown(reading, true, page));
+  EXPECT_FALSE(reading_message_shown(reading, false, page)) << "not on another capability";
+  page.form.inputs.front().value = "1";
+  EXPECT_TRUE(reading_message_shown(reading, true, page)) << "an input it does not name";
+  for (InputRow& row : page.form.inputs)
+    if (row.symbol == "Th_out") row.value = "80";
+  EXPECT_FALSE(reading_message_shown(reading, true, page));
 }
 
 TEST_F(OpeningReadings, AFormulaTakesTheReadTargetAndKeepsItsRow) {

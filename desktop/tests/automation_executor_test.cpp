@@ -26,6 +26,13 @@ std::string failure_of(const ActionOutcome& outcome) {
 
 bool succeeded(const ActionOutcome& outcome) { return std::holds_alternative<ActionDone>(outcome); }
 
+// The keys a success adds to its step's line, as compact JSON ("" for none, "(failure)" for a failure).
+std::string keys_of(const ActionOutcome& outcome) {
+  const auto* done = std::get_if<ActionDone>(&outcome);
+  if (done == nullptr) return "(failure)";
+  return done->keys ? tq::json::write(tq::json::Value(*done->keys)) : "";
+}
+
 const std::string& model_display() {
   for (const IndexModel& model : topic_index())
     if (model.id == "thermofluids") return model.display;
@@ -100,6 +107,8 @@ TEST_F(Executor, FailuresAreLoggedWithTheActionsText) {
        "this capability is a procedure: its outputs are fixed (find is for a formula)"},
       {formula, act::Find{"q9"}, "the formula has no symbol \"q9\""},
       {nothing, act::Figure{std::uint64_t{1}}, "no capability is open"},
+      {nothing, act::NextFigure{}, "there is no figure on screen"},
+      {nothing, act::PreviousFigure{}, "there is no figure on screen"},
       {formula, act::Enlarge{std::uint64_t{1}}, "there is no figure on screen"},
       {one_figure, act::Figure{std::uint64_t{2}}, "there is no number 2: 1 on screen"},
       {one_figure, act::Enlarge{std::string("Bode plot")}, "nothing titled \"Bode plot\" on screen"},
@@ -115,7 +124,7 @@ TEST_F(Executor, FailuresAreLoggedWithTheActionsText) {
       {formula, act::CloseReading{}, "no question's banner is on screen"},
       {nothing, act::Close{}, "nothing to close (no enlarged figure, no About box)"},
       {nothing, act::Scroll{"answer", ScrollTop{}}, "the answer region is not on screen"},
-      {nothing, act::CopyAnswer{}, "no capability is open"},
+      {nothing, act::CopyAnswer{}, "there is no answer to copy"},
       {formula, act::CopyAnswer{}, "there is no answer to copy"},
   };
   std::vector<std::string> expected;
@@ -238,13 +247,21 @@ TEST_F(Executor, FiguresStepAroundAndCloseInOrder) {
   for (const char* title : {"Moody chart", "Friction factor", "Velocity profile"}) page.figures.push_back(figure_titled(title));
   EXPECT_TRUE(succeeded(apply(act::Figure{std::string("velocity")})));
   EXPECT_EQ(page.figure_index, 2u);
-  EXPECT_TRUE(succeeded(apply(act::NextFigure{})));
+  EXPECT_EQ(keys_of(apply(act::NextFigure{})), R"({"figure":1,"title":"Moody chart"})");
   EXPECT_EQ(page.figure_index, 0u);
   EXPECT_TRUE(succeeded(apply(act::PreviousFigure{})));
   EXPECT_EQ(page.figure_index, 2u);
 
+  // Drawn side by side, the figures leave nothing to step to on screen: the step says so.
+  app.previous_view.regions["figures"] = Rect{{0, 0}, {600, 400}};
+  EXPECT_EQ(keys_of(apply(act::NextFigure{})),
+            R"({"figure":1,"title":"Moody chart","note":"every figure is shown"})");
+  app.previous_view.figures_as_tabs = true;
+  EXPECT_EQ(keys_of(apply(act::NextFigure{})), R"({"figure":2,"title":"Friction factor"})");
+  EXPECT_TRUE(succeeded(apply(act::Figure{std::uint64_t{3}})));
+
   EXPECT_TRUE(succeeded(apply(act::Enlarge{std::uint64_t{1}})));
-  EXPECT_TRUE(succeeded(apply(act::PreviousFigure{})));
+  EXPECT_EQ(keys_of(apply(act::PreviousFigure{})), R"({"figure":3,"title":"Velocity profile"})");
   EXPECT_EQ(app.enlarged_figure, 2u);
   EXPECT_EQ(page.figure_index, 2u) << "with a figure enlarged only the enlarged one moves";
 

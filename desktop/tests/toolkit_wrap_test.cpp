@@ -1,5 +1,6 @@
 // Multi-line fields wrap long lines at blanks: the field shows line breaks where rows wrap while
-// the text it edits keeps its blanks, through typing, recall from outside and resizing.
+// the text it edits keeps its blanks, through typing, recall from outside and resizing. A field of
+// either kind takes a text replaced from outside while it edits.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,6 +52,7 @@ class FieldApp : public WindowApp {
   Response field;
   float width = 240;
   bool focus = true;
+  bool multiline = true;
   void update(WindowContext& context, WindowFrame&) override {
     central_panel(context, FrameStyle{}, [&](Ui& ui) {
       TextEditOptions options;
@@ -60,7 +62,7 @@ class FieldApp : public WindowApp {
       options.desired_width = width;
       options.request_focus = focus;
       focus = false;
-      field = text_edit_multiline(ui, text, options);
+      field = multiline ? text_edit_multiline(ui, text, options) : text_edit_singleline(ui, text, options);
     });
   }
 };
@@ -111,6 +113,30 @@ TEST(ToolkitWrap, TypedTextWrapsInTheFieldAndKeepsItsBlanks) {
   f.push(TextEvent{" text"});
   f.window.run_until_idle();
   EXPECT_EQ(f.app->text, "replaced text");
+}
+
+TEST(ToolkitWrap, AOneLineFieldTakesATextReplacedWhileItEdits) {
+  Field f;
+  f.app->multiline = false;
+  f.window.run_until_idle();
+  ASSERT_TRUE(f.app->field.has_focus);
+  f.frames();
+  // Set from outside (an action's value) while the field edits: the field neither writes its own
+  // copy back over it nor loses the focus.
+  f.app->text = "1000";
+  f.frames();
+  EXPECT_EQ(f.app->text, "1000");
+  EXPECT_TRUE(f.app->field.has_focus);
+  EXPECT_FALSE(f.app->field.changed);
+  f.push(TextEvent{"5"});
+  f.window.run_until_idle();
+  EXPECT_EQ(f.app->text, "10005");
+  // Emptied from outside, likewise.
+  f.app->text.clear();
+  f.frames();
+  f.push(TextEvent{"7"});
+  f.window.run_until_idle();
+  EXPECT_EQ(f.app->text, "7");
 }
 
 }  // namespace

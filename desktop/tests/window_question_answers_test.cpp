@@ -1,7 +1,8 @@
 // Questions asked in the window without a display, through the real engine: a question the engine
 // could not answer opens with its values but shows no answer (in the panels and in the state
 // scripts read) until the user types a value, presses Compute, or a compute action runs; a
-// question it answered is computed at once.
+// question it answered is computed at once, and so is a reading the user chooses. Values that
+// actions set after a question are the values the page computes with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,17 +146,100 @@ TEST_F(QuestionsInTheWindow, AQuestionOfSeveralReadingsWaitsForCompute) {
   ASSERT_FALSE(page().answer->rows.empty());
   EXPECT_EQ(page().answer->rows.front().exact_text.substr(0, 5), "8.771");
 
-  // The other reading opens the same way: the values copied, nothing computed, until a typed
-  // "compute" runs.
+  // Choosing the other reading settles the question: that capability computes at once with the
+  // question's values.
   click("reading:1");
   ASSERT_TRUE(frames_until([&] { return settled() && page().key == "carnot_cop_heat_pump"; }));
-  expect_not_computed("carnot_cop_heat_pump", "More than one reading");
-  const auto typed = read_typed_command("compute", snapshot());
-  ASSERT_TRUE(std::holds_alternative<CommandPlan>(typed));
-  for (const Action& action : std::get<CommandPlan>(typed).actions) app().queued_actions.push_back(action);
   expect_computed("answer");
   ASSERT_FALSE(page().answer->rows.empty());
   EXPECT_EQ(page().answer->rows.front().exact_text.substr(0, 5), "9.771");
+  EXPECT_EQ(text_at(*snapshot().get("answer"), "title"), "Answer");
+}
+
+// A reading chosen among the others shows what its own capability makes of the question's values,
+// never the message the engine gave for another capability, nor a worked example's answer.
+TEST_F(QuestionsInTheWindow, AChosenReadingShowsItsOwnOutcome) {
+  struct Case {
+    std::string question;
+    std::uint64_t choice;
+    std::string opens;
+  };
+  const Case cases[] = {
+      {"What is the Reynolds number of water flowing at 2 m/s in a pipe?", 1, "reynolds_number_kinematic"},
+      {"What is the heat transfer coefficient?", 3, "biot_number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    ask(c.question);
+    const std::string read_message = app().reading->message;
+    ASSERT_EQ(app().reading->outcome, "NEEDS_INPUT");
+    app().queued_actions.push_back(act::Reading{c.choice});
+    ASSERT_TRUE(frames_until([&] { return settled() && page().key == c.opens; }));
+    const Value answer = *snapshot().get("answer");
+    EXPECT_EQ(text_at(answer, "state"), "refused");
+    EXPECT_NE(text_at(answer, "message"), read_message);
+    EXPECT_NE(text_at(answer, "message").find(c.opens), std::string::npos) << "the engine's reply for " << c.opens;
+    EXPECT_EQ(answer.get("values"), nullptr);
+  }
+}
+
+// After a question the window did not answer, the form holds only what the question said: the
+// inputs the reading names as missing are the empty ones, and no worked example's value is shown
+// as the question's answer.
+TEST_F(QuestionsInTheWindow, AQuestionNotAnsweredLeavesNoWorkedExampleBehind) {
+  ask("What is the heat transfer coefficient?");
+  ASSERT_EQ(app().reading->outcome, "NEEDS_INPUT");
+  expect_not_computed("radiation_heat_transfer_coefficient", "Not computed");
+  ASSERT_FALSE(app().reading->needs.empty());
+  for (const std::string& need : app().reading->needs) {
+    const auto row = std::find_if(page().form.inputs.begin(), page().form.inputs.end(),
+                                  [&](const InputRow& input) { return input.symbol == need; });
+    ASSERT_NE(row, page().form.inputs.end()) << need;
+    EXPECT_EQ(row->value, "") << need;
+  }
+
+  ask("What is the colour of the sky at noon?");
+  ASSERT_TRUE(app().unread_question);
+  const Value shown = snapshot();
+  const Value& answer = *shown.get("answer");
+  EXPECT_EQ(text_at(answer, "state"), "refused");
+  EXPECT_EQ(text_at(answer, "title"), "Not computed");
+  EXPECT_EQ(answer.get("values"), nullptr);
+  EXPECT_EQ(tq::json::write(*shown.get("capability")->get("worked_example")), "true") << "the inputs hold it";
+  // Computing is the user's step; the worked example then answers as itself.
+  app().queued_actions.push_back(act::Compute{});
+  ASSERT_TRUE(frames_until([&] { return settled() && page().answer->solved; }));
+}
+
+// The first input the question left empty holds the keyboard focus; values that actions set
+// afterwards, and a reset, are what the page holds and computes with.
+TEST_F(QuestionsInTheWindow, ValuesSetAfterAQuestionAreTheValuesComputed) {
+  ask("What is the Reynolds number of water at 2 m/s in a 5 cm pipe?");
+  ASSERT_EQ(app().reading->needs.front(), "rho");
+  const auto row = [&](std::string_view symbol) -> InputRow& {
+    return *std::find_if(page().form.inputs.begin(), page().form.inputs.end(),
+                         [&](const InputRow& input) { return input.symbol == symbol; });
+  };
+  for (int i = 0; i < 3; ++i) window->run_frame();  // the hint's field takes the focus
+  app().queued_actions.push_back(act::Set{"rho", "1000", "kg/m^3"});
+  app().queued_actions.push_back(act::Set{"mu", "0.001", "Pa*s"});
+  for (int i = 0; i < 3; ++i) window->run_frame();
+  EXPECT_EQ(row("rho").value, "1000");
+  EXPECT_EQ(row("mu").value, "0.001");
+  app().queued_actions.push_back(act::Compute{});
+  expect_computed("answer");
+  ASSERT_FALSE(page().answer->rows.empty());
+  EXPECT_EQ(page().answer->rows.front().exact_text.substr(0, 6), "100000");
+  EXPECT_TRUE(snapshot().get("reading")->get("message")->is_null()) << "what it needed is there now";
+}
+
+TEST_F(QuestionsInTheWindow, AResetAfterAQuestionBringsBackTheWorkedExample) {
+  ask("What is the Reynolds number of water at 2 m/s in a 5 cm pipe?");
+  for (int i = 0; i < 3; ++i) window->run_frame();
+  app().queued_actions.push_back(act::Reset{});
+  ASSERT_TRUE(frames_until([&] { return settled(); }));
+  for (const InputRow& input : page().form.inputs) EXPECT_EQ(input.value, input.example_value) << input.symbol;
+  EXPECT_TRUE(page().answer->solved);
 }
 
 TEST_F(QuestionsInTheWindow, ACorrelationNotChosenWaitsForAComputeAction) {

@@ -56,10 +56,7 @@ void accept_read(MainApp& app, WindowContext& context, worker::Read result) {
   if (auto* not_read = std::get_if<NotRead>(&result.reply)) {
     app.reading.reset();
     app.unread_question = std::move(*not_read);
-    if (!app.unread_question->closest.empty()) {
-      const CapabilitySummary first = app.unread_question->closest.front();
-      open_capability(app, context, first.model_id, first.key, true);
-    }
+    open_closest_unread(app, context);
     return;
   }
   app.unread_question.reset();

@@ -191,11 +191,19 @@ void open_capability(MainApp& app, WindowContext& context, std::string_view mode
                      bool compute_now);
 void open_capability_fresh(MainApp& app, WindowContext& context, std::string_view model_id,
                            std::string_view capability_id);
-// Opens a capability a reading chose, carrying the question's values into its inputs. Only the
-// reading the engine answered is computed at once; any other shows the reading's outcome and
-// message as its answer until the user changes a value or computes.
+// Opens a capability a reading chose, carrying the question's values into its inputs (the inputs
+// it did not state are emptied). The question's own reading is computed at once only when the
+// engine answered it; otherwise it shows the reading's outcome and message as its answer until the
+// user changes a value or computes. A capability the user chose among the readings computes at once.
 void open_reading_choice(MainApp& app, WindowContext& context, std::string_view model_id,
                          std::string_view capability_id);
+// Opens the first closest capability of a question that was not read, with its worked example in
+// the inputs but not computed: the page shows the not-read message until the user computes.
+void open_closest_unread(MainApp& app, WindowContext& context);
+// Whether the reading's message goes with the open page: for its own capability's reading that
+// was not answered, unless the answer already carries the same message, or an input the message
+// names as missing has been filled since (the message would no longer be true of the form).
+bool reading_message_shown(const Reading& reading, bool own, const CapabilityPage& page);
 // The ask box's placeholder question.
 std::string example_question(const MainApp& app);
 // The reading's own entry and its alternatives, without the given capability.

@@ -11,10 +11,6 @@ namespace velkor {
 namespace {
 
 constexpr std::string_view kFallbackQuestion = "A 3 kg object moves at 4 m/s. What is its kinetic energy?";
-// What a capability picked instead of the question's answered reading shows until it is computed.
-constexpr std::string_view kNotComputedOutcome = "NEEDS_INPUT";
-constexpr std::string_view kNotComputedMessage =
-    "The question's values were not computed for this capability. Check the inputs and press Compute.";
 
 std::string topic_of(std::string_view model_id, std::string_view key) {
   for (const IndexModel& model : topic_index()) {
@@ -71,31 +67,28 @@ std::optional<std::string> copy_stated_values(CapabilityPage& page, const Readin
   return hint;
 }
 
-// Only what the engine answered is computed at once: any other reading of the question (one it
-// could not complete, one of several, or a capability the user picked instead of its answer)
-// may have put a value where it does not belong. The page shows the reading's outcome and
-// message instead, until the user changes a value or asks to compute.
-bool computes_at_once(const Reading& reading, bool own) {
-  return own && reading.answered && reading.outcome == "SOLVED";
-}
-
-ComputedAnswer not_computed(const Reading& reading, bool own) {
-  ComputedAnswer held;
-  const bool answered_elsewhere = !own && reading.answered;
-  held.outcome = answered_elsewhere ? std::string(kNotComputedOutcome) : reading.outcome;
-  held.message = answered_elsewhere ? std::string(kNotComputedMessage) : reading.message;
-  return held;
-}
-
-void compute_or_hold(MainApp& app, WindowContext& context, CapabilityPage& page, const Reading& reading, bool own) {
-  if (computes_at_once(reading, own)) {
-    start_compute_worker(app, context);
-    return;
-  }
+// The page shows an outcome it did not compute, until the user changes a value or asks to
+// compute.
+void hold_answer(MainApp& app, CapabilityPage& page, std::string outcome, std::string message) {
   // A computation of the page this one replaced may still be in flight: its result is not this
   // page's answer.
   ++app.compute_generation;
-  page.answer = not_computed(reading, own);
+  ComputedAnswer held;
+  held.outcome = std::move(outcome);
+  held.message = std::move(message);
+  page.answer = std::move(held);
+}
+
+// Of the question's own reading, only what the engine answered is computed at once: a reading it
+// could not complete, or one of several, may have put a value where it does not belong, so the
+// page shows the reading's outcome and message. A capability the user chose among the readings
+// is computed at once, so that it shows its own outcome and message, never another's.
+void compute_or_hold(MainApp& app, WindowContext& context, CapabilityPage& page, const Reading& reading, bool own) {
+  if (!own || (reading.answered && reading.outcome == "SOLVED")) {
+    start_compute_worker(app, context);
+    return;
+  }
+  hold_answer(app, page, reading.outcome, reading.message);
 }
 
 }  // namespace
@@ -161,16 +154,31 @@ void open_reading_choice(MainApp& app, WindowContext& context, std::string_view 
                                      [&](const InputRow& row) { return row.symbol == *reading.target; });
     if (has_row) form.target = *reading.target;
   }
-  const std::size_t stated = std::count_if(form.inputs.begin(), form.inputs.end(), [&](const InputRow& row) {
-    return !is_target_row(form, row) && stated_value(reading, row.symbol) != nullptr;
-  });
-  if (stated == 0 && !(own && reading.answered)) {
-    compute_or_hold(app, context, *page, reading, own);
-    return;
-  }
+  // The form holds the question's values and nothing else, even when it stated none: a worked
+  // example's value left in a field would be computed as if the question had given it, and the
+  // inputs the reading says are missing would not be the empty ones.
   app.input_hint = copy_stated_values(*page, reading, own);
   page->values_copied = ++app.question_fills;
   compute_or_hold(app, context, *page, reading, own);
+}
+
+void open_closest_unread(MainApp& app, WindowContext& context) {
+  if (!app.unread_question || app.unread_question->closest.empty()) return;
+  const CapabilitySummary first = app.unread_question->closest.front();
+  open_capability(app, context, first.model_id, first.key, false);
+  CapabilityPage* page = capability_page(app);
+  // The worked example stays in the inputs, but its value is not the question's answer.
+  if (page) hold_answer(app, *page, "", app.unread_question->message);
+}
+
+bool reading_message_shown(const Reading& reading, bool own, const CapabilityPage& page) {
+  if (!own || reading.answered || reading.message.empty()) return false;
+  const auto& answer = page.answer;
+  if (answer && !answer->solved && tq::text::trim(answer->message) == tq::text::trim(reading.message)) return false;
+  return std::none_of(page.form.inputs.begin(), page.form.inputs.end(), [&](const InputRow& row) {
+    const bool needed = std::find(reading.needs.begin(), reading.needs.end(), row.symbol) != reading.needs.end();
+    return needed && !tq::text::trim(row.value).empty();
+  });
 }
 
 std::string example_question(const MainApp& app) {

@@ -181,14 +181,29 @@ ActionOutcome pick_figure(MainApp& app, const NumberOrTitle& which, bool enlarge
   return done();
 }
 
+// The last frame's figures panel drew every figure side by side: stepping shows nothing new there
+// (the page's current figure still moves, for when they are shown one at a time).
+bool every_figure_shown(const MainApp& app) {
+  return !app.enlarged_figure && app.previous_view.regions.contains("figures") && !app.previous_view.figures_as_tabs;
+}
+
+// A step changes what is seen only where one figure is shown at a time, so its line says which
+// figure is current now, and that every figure is shown when they all are.
 ActionOutcome step_figure(MainApp& app, bool forward) {
-  auto titles = figure_titles_on_screen(app);
-  if (auto* error = std::get_if<ActionFailed>(&titles)) return *error;
-  const std::uint64_t n = std::get<std::vector<std::string>>(titles).size();
+  if (capability_page(app) == nullptr) return failed("there is no figure on screen");
+  auto found = figure_titles_on_screen(app);
+  if (auto* error = std::get_if<ActionFailed>(&found)) return *error;
+  const std::vector<std::string>& titles = std::get<std::vector<std::string>>(found);
+  const std::uint64_t n = titles.size();
   auto step = [&](std::uint64_t index) { return forward ? (index % n + 1) % n : (index % n + n - 1) % n; };
-  if (app.enlarged_figure) app.enlarged_figure = step(*app.enlarged_figure);
-  else capability_page(app)->figure_index = step(capability_page(app)->figure_index);
-  return done();
+  std::uint64_t& current = app.enlarged_figure ? *app.enlarged_figure : capability_page(app)->figure_index;
+  current = step(current);
+  const std::uint64_t now = current;
+  tq::json::Object keys;
+  keys.insert("figure", tq::json::Value::from_i64(static_cast<std::int64_t>(now + 1)));
+  keys.insert("title", tq::json::Value(titles[now]));
+  if (every_figure_shown(app)) keys.insert("note", tq::json::Value("every figure is shown"));
+  return done(std::move(keys));
 }
 
 std::vector<std::string> display_names(const std::vector<const CapabilitySummary*>& rows) {
@@ -277,8 +292,8 @@ ActionOutcome scroll(MainApp& app, const act::Scroll& action) {
 
 ActionOutcome copy_answer(MainApp& app, WindowContext& context) {
   const CapabilityPage* page = capability_page(app);
-  if (page == nullptr) return failed("no capability is open");
-  if (!page->answer || !page->answer->solved || page->answer->rows.empty()) return failed("there is no answer to copy");
+  if (page == nullptr || !page->answer || !page->answer->solved || page->answer->rows.empty())
+    return failed("there is no answer to copy");
   // Every digit, not the shortened text the page shows.
   const ResultRow& row = page->answer->rows.front();
   std::string text = row.exact_text;

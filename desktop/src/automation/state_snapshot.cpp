@@ -180,9 +180,7 @@ bool reading_is_own(const Reading& reading, const CapabilityPage& page, std::str
 }
 
 Value reading_message(const Reading& reading, const CapabilityPage& page, bool own) {
-  if (!own || reading.answered || reading.message.empty()) return Null{};
-  const auto& answer = page.answer;
-  if (answer && !answer->solved && tq::text::trim(answer->message) == tq::text::trim(reading.message)) return Null{};
+  if (!reading_message_shown(reading, own, page)) return Null{};
   return Value(reading.message);
 }
 

@@ -1,6 +1,7 @@
 // Text fields over the toolkit's text editing. The toolkit's own key handling is adjusted for the
 // one widget: Escape would revert the text, and a multi-line field would insert a line on Enter,
-// so while the field edits both keys are hidden from it and handled here.
+// so while the field edits both keys are hidden from it and handled here. A text changed by the
+// caller while a field edits is taken by the field, never overwritten by its own copy.
 #include "text_edit.h"
 
 #include <imgui_internal.h>
@@ -18,16 +19,41 @@ namespace velkor {
 
 namespace {
 
-int resize_string(ImGuiInputTextCallbackData* data) {
+// [1] One-line fields
+//
+// While a field edits, the toolkit holds its own copy of the text and writes it back over the
+// caller's every frame. A text the caller changed meanwhile (a value set by an action, a reset)
+// must win: the field remembers what it left there and takes the caller's text when it differs.
+
+struct LineMemory {
+  ImGuiID id = 0;    // the one-line field that edited in the last frame it was drawn
+  std::string text;  // what it left in the caller's text then
+};
+
+thread_local LineMemory line_memory;
+
+struct LineCall {
+  std::string* text;
+  bool replace;  // the caller changed the text since the field last wrote it
+};
+
+int line_callback(ImGuiInputTextCallbackData* data) {
+  auto* call = static_cast<LineCall*>(data->UserData);
   if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-    auto* text = static_cast<std::string*>(data->UserData);
-    text->resize(static_cast<std::size_t>(data->BufTextLen));
-    data->Buf = text->data();
+    call->text->resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = call->text->data();
+    return 0;
   }
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways || !call->replace) return 0;
+  call->replace = false;
+  const std::string taken = *call->text;
+  data->DeleteChars(0, data->BufTextLen);
+  data->InsertChars(0, taken.data(), taken.data() + taken.size());
+  data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
   return 0;
 }
 
-// [1] Wrapping of multi-line fields
+// [2] Wrapping of multi-line fields
 //
 // The toolkit's multi-line field cannot wrap, so the field edits a display copy of the text in
 // which the blanks where rows wrap are line breaks. Replacing one byte by another keeps every
@@ -228,8 +254,11 @@ Response text_edit(Ui& ui, std::string& text, const TextEditOptions& options, bo
       response.changed = memory->text != text;
       if (response.changed) text = memory->text;
     } else {
+      LineCall call_line{&text, active && line_memory.id == id && line_memory.text != text};
+      flags |= ImGuiInputTextFlags_CallbackAlways;
       response.changed = ImGui::InputTextEx("##text", hint.c_str(), text.data(), static_cast<int>(text.capacity()) + 1,
-                                            ImVec2(width, height), flags, &resize_string, &text);
+                                            ImVec2(width, height), flags, &line_callback, &call_line);
+      if (ImGui::GetActiveID() == id) line_memory = {id, text};
     }
     ImGui::PopID();
     response.hovered = ImGui::IsItemHovered();

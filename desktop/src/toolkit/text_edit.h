@@ -3,7 +3,8 @@
 // fields wrap long lines at blanks: the field shows soft line breaks in place of those blanks
 // while the text it edits keeps them as blanks. Both take
 // a hint, a desired width, inner margins, a font family and size, a text colour, an optional
-// frame and a keyboard-focus request. Escape ends editing and keeps the text as typed.
+// frame and a keyboard-focus request. Escape ends editing and keeps the text as typed. A text the
+// caller changes while the field edits is what the field edits from then on.
 #pragma once
 
 #include <optional>

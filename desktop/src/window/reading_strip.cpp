@@ -60,11 +60,6 @@ void show_reading_status(Ui& ui, const Palette& palette, const Reading& reading,
       true, true);
 }
 
-bool message_repeated(const Reading& reading, const CapabilityPage& page) {
-  return page.answer && !page.answer->solved &&
-         tq::text::trim(page.answer->message) == tq::text::trim(reading.message);
-}
-
 std::string reading_label(const CapabilitySummary& row, const CapabilityPage& page) {
   if (page.model && row.model_id == page.model->id) return row.name;
   return row.name + " · " + row.model_name;
@@ -135,7 +130,7 @@ void show_reading_strip(Ui& ui, const Palette& palette, const std::string& asked
   ui.spacing.y = 4;
   show_question_row(ui, palette, asked_question, events);
   show_reading_status(ui, palette, reading, own_reading, page);
-  if (own_reading && !reading.answered && !reading.message.empty() && !message_repeated(reading, page))
+  if (reading_message_shown(reading, own_reading, page))
     label(ui, reading.message, TextSpec{FontFamily::proportional, 0, palette.error});
   show_other_readings(ui, palette, events, reading, page, view);
 }
