@@ -62,7 +62,8 @@ std::vector<Row> expected_rows(const tq::Pack& pack) {
         {"chart-2", "Moody chart with the operating point (Colebrook)"}},
        6 * 30 + 8},
       {"haaland_friction_factor", one("chart", "Moody chart with the operating point (Haaland)"), 5 * 28 + 8},
-      {"swamee_jain_friction_factor", one("chart", "Moody chart with the operating point (Swamee-Jain)"), 5 * 28 + 8},
+      // eps/D = 0.05 lies outside the Swamee-Jain range: its curve is not run.
+      {"swamee_jain_friction_factor", one("chart", "Moody chart with the operating point (Swamee-Jain)"), 4 * 28 + 8},
       {"laminar_friction_factor", one("chart", "Friction factor chart: the laminar 64/Re point"), 40},
       {"blasius_friction_factor", one("chart", "Friction factor chart: the Blasius point"), 40},
       {"normal_shock_mach_air", one("shock", "A normal shock: states either side"), {}},
