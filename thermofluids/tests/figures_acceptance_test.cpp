@@ -276,9 +276,10 @@ TEST(FiguresAcceptance, EveryKeyDrawsItsDocumentedFiguresAtItsWorkedExample) {
   }
 }
 
-TEST(FiguresAcceptance, NoTextOfAnyFigureOfAnyWorkedExampleLeavesTheDocument) {
+TEST(FiguresAcceptance, NoTextOfAnyFigureOfAnyWorkedExampleLeavesTheDocumentOrRunsIntoAnother) {
   // Every capability's figures through the whole pipeline, generic ones included: no tick label,
-  // title or label reaches past the document's edges by the kit's own estimate of its extent.
+  // title or label reaches past the document's edges, and no two of them overlap, by the kit's own
+  // estimate of their extent.
   const tq::SubjectModel& model = tq::subject_model();
   std::size_t figures = 0;
   for (const auto& [key, example] : all_examples(model.pack)) {
@@ -287,6 +288,8 @@ TEST(FiguresAcceptance, NoTextOfAnyFigureOfAnyWorkedExampleLeavesTheDocument) {
     for (const Figure& figure : drawn) {
       ++figures;
       for (const std::string& fault : figure_check::texts_outside(figure.svg)) ADD_FAILURE() << figure.slug << ": " << fault;
+      for (const std::string& fault : figure_check::texts_overlapping(figure.svg))
+        ADD_FAILURE() << figure.slug << ": " << fault;
     }
   }
   EXPECT_GT(figures, 150u);
