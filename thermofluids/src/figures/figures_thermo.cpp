@@ -268,7 +268,7 @@ std::optional<std::pair<std::string, double>> draw_cycle_diagrams(const std::arr
       centroid.y /= static_cast<double>(projected.size());
     }
     // Two states close together (the ends of a short isochore) would put their labels on top of
-    // each other: the later one goes to the other side of its dot, or is left out.
+    // each other: the later one goes above or below its dot instead, or is left out.
     std::vector<tq::TextBox> placed;
     for (std::size_t i = 0; i < curves.size(); ++i) {
       if (curves[i].empty()) continue;
@@ -280,7 +280,7 @@ std::optional<std::pair<std::string, double>> draw_cycle_diagrams(const std::arr
       const double length = std::max(std::hypot(dx, dy), 1.0);
       const std::string label = std::to_string(i + 1);
       const double x = at.x + 16 * dx / length;
-      for (const double y : {at.y + 16 * dy / length + 5, at.y - 16 * dy / length + 5}) {
+      for (const double y : {at.y + 16 * dy / length + 5, at.y - 10, at.y + 20}) {
         const tq::TextBox box = tq::svg_text_box(canvas, x, y, "middle", "tqp-bt", label);
         const auto meets = [&](const tq::TextBox& other) { return tq::text_boxes_meet(other, box, 1); };
         if (std::any_of(placed.begin(), placed.end(), meets)) continue;
