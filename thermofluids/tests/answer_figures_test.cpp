@@ -1,6 +1,7 @@
 // The generic figures of thermofluids answers through the whole figure pipeline: the log-mean
 // temperature difference of its worked example gets a curve of its strongest temperature and
-// bars for the two flow arrangements, each a document that draws.
+// bars for the two flow arrangements, each a document that draws; values past the double range
+// leave no figure with broken axes.
 #include <gtest/gtest.h>
 
 #include "figure_check.h"
@@ -37,6 +38,19 @@ TEST(AnswerFigures, LogMeanTemperatureDifferenceExample) {
   EXPECT_NE(bars->caption.find("parallel: "), std::string::npos) << bars->caption;
 
   for (const Figure& f : figures) figure_check::expect_renders("thermofluids-" + f.slug, f.svg);
+}
+
+TEST(AnswerFigures, ValuesPastTheDoubleRangeDrawNoFigureWithoutFiniteAxes) {
+  // ds = c ln(T2/T1) with c = 1e308: swept temperatures give entropy changes whose span overflows.
+  const SolveInputs inputs = {{"c", InputValue{std::string("1e308")}},
+                              {"T1", InputValue{std::string("2")}},
+                              {"T2", InputValue{std::string("2")}}};
+  const std::vector<Figure> figures = build_answer_figures(subject_model(), "entropy_change_incompressible", inputs,
+                                                           "ds", std::nullopt, std::nullopt, std::nullopt, false);
+  for (const Figure& f : figures) {
+    EXPECT_FALSE(figure_svg_is_broken(f.svg)) << f.slug;
+    EXPECT_EQ(f.caption.find("solutions)"), std::string::npos) << f.slug << ": " << f.caption;
+  }
 }
 
 }  // namespace

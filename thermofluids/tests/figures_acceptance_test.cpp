@@ -62,7 +62,8 @@ std::vector<Row> expected_rows(const tq::Pack& pack) {
         {"chart-2", "Moody chart with the operating point (Colebrook)"}},
        6 * 30 + 8},
       {"haaland_friction_factor", one("chart", "Moody chart with the operating point (Haaland)"), 5 * 28 + 8},
-      {"swamee_jain_friction_factor", one("chart", "Moody chart with the operating point (Swamee-Jain)"), 5 * 28 + 8},
+      // eps/D = 0.05 lies outside the Swamee-Jain range: its curve is not run.
+      {"swamee_jain_friction_factor", one("chart", "Moody chart with the operating point (Swamee-Jain)"), 4 * 28 + 8},
       {"laminar_friction_factor", one("chart", "Friction factor chart: the laminar 64/Re point"), 40},
       {"blasius_friction_factor", one("chart", "Friction factor chart: the Blasius point"), 40},
       {"normal_shock_mach_air", one("shock", "A normal shock: states either side"), {}},
@@ -275,9 +276,10 @@ TEST(FiguresAcceptance, EveryKeyDrawsItsDocumentedFiguresAtItsWorkedExample) {
   }
 }
 
-TEST(FiguresAcceptance, NoTextOfAnyFigureOfAnyWorkedExampleLeavesTheDocument) {
+TEST(FiguresAcceptance, NoTextOfAnyFigureOfAnyWorkedExampleLeavesTheDocumentOrRunsIntoAnother) {
   // Every capability's figures through the whole pipeline, generic ones included: no tick label,
-  // title or label reaches past the document's edges by the kit's own estimate of its extent.
+  // title or label reaches past the document's edges, and no two of them overlap, by the kit's own
+  // estimate of their extent.
   const tq::SubjectModel& model = tq::subject_model();
   std::size_t figures = 0;
   for (const auto& [key, example] : all_examples(model.pack)) {
@@ -286,6 +288,8 @@ TEST(FiguresAcceptance, NoTextOfAnyFigureOfAnyWorkedExampleLeavesTheDocument) {
     for (const Figure& figure : drawn) {
       ++figures;
       for (const std::string& fault : figure_check::texts_outside(figure.svg)) ADD_FAILURE() << figure.slug << ": " << fault;
+      for (const std::string& fault : figure_check::texts_overlapping(figure.svg))
+        ADD_FAILURE() << figure.slug << ": " << fault;
     }
   }
   EXPECT_GT(figures, 150u);

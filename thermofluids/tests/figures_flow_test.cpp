@@ -191,6 +191,63 @@ TEST(MoodyCharts, ExplicitFormulasLabelEveryRoughnessByItsNumber) {
   EXPECT_EQ(s->context.evaluation_count, 5u * 28 + 8);
 }
 
+// The number of points of each curve the chart draws, in drawing order.
+std::vector<std::size_t> curve_point_counts(const std::string& svg) {
+  std::vector<std::size_t> counts;
+  for (std::size_t at = svg.find(" clip-path=\"url(#"); at != std::string::npos;
+       at = svg.find(" clip-path=\"url(#", at + 1)) {
+    const std::size_t d = svg.find("d=\"", at) + 3;
+    const std::string data = svg.substr(d, svg.find('"', d) - d);
+    counts.push_back(static_cast<std::size_t>(std::count(data.begin(), data.end(), 'M') +
+                                              std::count(data.begin(), data.end(), 'L')));
+  }
+  return counts;
+}
+
+TEST(MoodyCharts, ExplicitChartsDrawEveryCurveTheirCaptionNamesOverTheWholeRangeOfTheirFormula) {
+  // Curves end on the formulas' limits: Re < 1e8 for both, 5000 < Re for Swamee-Jain, and the
+  // laminar line's Re < 2300 are strict, Haaland's eps/D <= 0.05 is met exactly by 5 mm in 0.1 m,
+  // while 0.05 lies outside the Swamee-Jain range and is neither drawn nor named.
+  struct Case {
+    const char* key;
+    const char* formula;
+    const char* eps;
+    const char* d;
+    const char* re;
+    const char* roughnesses;  // as the caption names them
+    const char* highlighted;
+  };
+  const Case cases[] = {
+      {"haaland_friction_factor", "Haaland", "5 mm", "0.1 m", "100000", "0.0001, 0.001, 0.01, 0.05", "0.05"},
+      {"haaland_friction_factor", "Haaland", "0.05 mm", "0.1 m", "100000", "0.0001, 0.0005, 0.001, 0.01, 0.05",
+       "0.0005"},
+      {"swamee_jain_friction_factor", "Swamee-Jain", "0.045 mm", "0.2 m", "200000", "0.0001, 0.000225, 0.001, 0.01",
+       "0.000225"},
+      {"swamee_jain_friction_factor", "Swamee-Jain", "1.9 mm", "0.2 m", "200000", "0.0001, 0.001, 0.0095, 0.01",
+       "0.0095"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " eps = " + c.eps);
+    auto s = figure_fixture::solved(c.key, {{"eps", text(c.eps)}, {"D", text(c.d)}, {"Re", text(c.re)}}, "f");
+    const std::optional<tq::Figure> chart = tf::draw_explicit_moody_chart(s->context, c.formula);
+    ASSERT_TRUE(chart);
+    EXPECT_NE(chart->caption.find(std::string("relative roughness \u03B5/D = ") + c.roughnesses + " (labelled"),
+              std::string::npos)
+        << chart->caption;
+    const std::string_view listed = c.roughnesses;
+    const std::size_t named = static_cast<std::size_t>(std::count(listed.begin(), listed.end(), ',')) + 1;
+    EXPECT_EQ(count_of(chart->svg, ">\u03B5/D = "), named);
+    std::vector<std::size_t> expected(named, 28);
+    expected.push_back(8);  // the laminar line
+    EXPECT_EQ(curve_point_counts(chart->svg), expected);
+    const std::size_t highlighted_label = chart->svg.find("class=\"tqp-vt\"");
+    ASSERT_NE(highlighted_label, std::string::npos);
+    const std::size_t from = chart->svg.find('>', highlighted_label) + 1;
+    EXPECT_EQ(chart->svg.substr(from, chart->svg.find('<', from) - from), std::string("\u03B5/D = ") + c.highlighted);
+    EXPECT_EQ(s->context.evaluation_count, named * 28 + 8);
+  }
+}
+
 TEST(MoodyCharts, ExplicitFormulasNeedARoughnessAndADiameter) {
   for (const auto& values : {std::vector<std::pair<std::string, double>>{{"eps", -1e-5}, {"D", 0.1}, {"Re", 1e5}, {"f", 0.02}},
                              std::vector<std::pair<std::string, double>>{{"eps", 1e-5}, {"D", 0}, {"Re", 1e5}, {"f", 0.02}}}) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "charts.h"
+#include "figure_check.h"
 #include "figures_results.h"
 #include "svg_probe.h"
 
@@ -81,13 +82,24 @@ TEST(BarsLayout, GroupsSeriesLabelsAndLegend) {
   EXPECT_EQ(count(crowded, "<text class=\"tqp-bt\""), 0u);
   const Labels shown = texts(crowded, "<text class=\"tqp-t\" x=\"");
   const Labels group_labels(shown.begin() + static_cast<long>(y_ticks(crowded).size()), shown.end());
-  EXPECT_EQ(group_labels.size(), 9u);  // every second group
-  EXPECT_EQ(group_labels[0], "Gro...");
+  // Every second group has a label place (48 apart); six characters take 51, so only every other
+  // place keeps its label.
+  EXPECT_EQ(group_labels, (Labels(5, "Gro...")));
 
   // A missing or absent value leaves its slot empty.
   EXPECT_EQ(bar_rects(bar_chart_svg({"a", "b", "c"}, {{"", {1, std::nullopt}}}, {}, "", "", "")).size(), 1u);
   EXPECT_EQ(bar_chart_svg({}, {{"", {1}}}, {}, "", "", ""), "");
   EXPECT_EQ(bar_chart_svg({"a"}, {{"", {std::nullopt}}}, {}, "", "", ""), "");
+}
+
+TEST(BarsLayout, GroupNamesTooLongForTheirSlotsAreShortenedNotRunTogether) {
+  const Labels fuels{"methane", "ethane", "propane", "ethylene", "acetylene", "hydrogen"};
+  const std::string body = single_bar_series(fuels, "", Values(6, 15.0), 0, "Fuel", "Air-fuel ratio", "");
+  const Labels shown = texts(body, "<text class=\"tqp-t\" x=\"");
+  const Labels group_labels(shown.begin() + static_cast<long>(y_ticks(body).size()), shown.end());
+  EXPECT_EQ(group_labels, (Labels{"methane", "ethane", "propane", "ethylene", "acet...", "hydrogen"}));
+  for (const std::string& fault : figure_check::texts_overlapping(svg_document("tqr-fuels-1", "", "", body, 340)))
+    ADD_FAILURE() << fault;
 }
 
 TEST(BarsLayout, HighlightOnlyWithOneSeries) {

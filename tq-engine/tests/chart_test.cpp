@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "charts.h"
+#include "figure_check.h"
 #include "svg_probe.h"
 
 using namespace tq;
@@ -251,11 +252,42 @@ TEST(ChartAxesDrawing, TitlesAreShortenedAndNoteDrawn) {
 }
 
 TEST(ChartAxesDrawing, TickLabelsStayInsideTheDocument) {
-  // 0.00035 at the right end of the plot would reach past 520; it moves left, its line does not.
+  // 0.0004 at the right end of the plot would reach past 520; it moves left, its line does not.
   std::string body;
-  draw_axes(body, ChartAxis{0.00005, 0.00035, 96, 504, false}, ChartAxis{0, 1, 278, 44, false}, "", "", "");
+  draw_axes(body, ChartAxis{0.00005, 0.0004, 96, 504, false}, ChartAxis{0, 1, 278, 44, false}, "", "", "");
   EXPECT_NE(body.find("<line class=\"tqp-g\" x1=\"504.0\""), std::string::npos) << body;
-  EXPECT_NE(body.find("x=\"486.1\" y=\"298\" text-anchor=\"middle\">0.00035</text>"), std::string::npos) << body;
+  EXPECT_NE(body.find("x=\"490.4\" y=\"298\" text-anchor=\"middle\">0.0004</text>"), std::string::npos) << body;
   EXPECT_NE(body.find("x=\"96.0\" y=\"298\" text-anchor=\"middle\">5e-05</text>"), std::string::npos) << body;
   EXPECT_NE(body.find("x=\"90\" y=\"283.0\" text-anchor=\"end\">0</text>"), std::string::npos) << body;
+}
+
+TEST(ChartAxesDrawing, NoTwoTextsOfTheAxesRunTogether) {
+  // An edge label moved inside would run into its neighbour ("3e+053.5e+05"): it is left out,
+  // its grid line stays. A long x title keeps clear of the foot of a long y title.
+  struct Case {
+    ChartAxis x;
+    const char* x_title;
+    const char* y_title;
+    std::size_t x_labels;
+  };
+  const Case cases[] = {
+      {{0.00005, 0.00035, 96, 504, false}, "", "", 6},
+      {{5e4, 3.5e5, 96, 504, false}, "", "", 6},
+      {{-1e6, 1e6, 96, 504, false}, "", "", 5},
+      {{1, 1e12, 96, 504, true}, "", "", 5},
+      {{0, 7, 96, 504, false}, "Mean specific heat of the combustion products (kJ/(kg*K))",
+       "Adiabatic flame temperature (K)", 8},
+      {{0, 1, 96, 504, false}, "Convection heat transfer coefficient outside the tube h (W/(m^2*K))",
+       "Critical radius of insulation (m)", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(svg_significant(c.x.min, 4) + " to " + svg_significant(c.x.max, 4));
+    std::string body;
+    draw_axes(body, c.x, ChartAxis{0, 1, 278, 44, false}, c.x_title, c.y_title, "");
+    EXPECT_EQ(x_tick_labels(body).size(), c.x_labels) << testing::PrintToString(x_tick_labels(body));
+    EXPECT_EQ(count(body, "\" y1=\"44\" x2=\""), axis_ticks(c.x).size());  // every grid line stays
+    const std::string document = svg_document("tqr-axes-1", "axes", "", body, 340);
+    for (const std::string& fault : figure_check::texts_overlapping(document)) ADD_FAILURE() << fault;
+    for (const std::string& fault : figure_check::texts_outside(document)) ADD_FAILURE() << fault;
+  }
 }

@@ -105,53 +105,93 @@ inline std::string unescaped(std::string_view text) {
   return out;
 }
 
-// Every text of the document whose estimated extent (the figure kit's width estimate, and the
-// ascent and descent of its faces) reaches past the document's edges, described for a message.
-inline std::vector<std::string> texts_outside(std::string_view svg) {
-  constexpr double kAscentEm = 0.8, kDescentEm = 0.25;
-  std::vector<std::string> faults;
-  const std::size_t root_end = svg.find('>');
-  const double width = std::atof(attribute_text(svg.substr(0, root_end), "width").c_str());
-  const double height = std::atof(attribute_text(svg.substr(0, root_end), "height").c_str());
+// One text of a document and the box it takes by the figure kit's width estimate of its style
+// class; ascent and descent are given by the caller, in ems of the text's size.
+struct TextBox {
+  std::string text;
+  double left = 0, right = 0, top = 0, bottom = 0;
+};
+
+struct TextBoxes {
+  std::vector<TextBox> boxes;
+  std::vector<std::string> faults;  // elements the check cannot measure
+};
+
+inline TextBoxes text_boxes(std::string_view svg, double ascent_em, double descent_em) {
+  TextBoxes out;
   for (std::size_t at = svg.find("<text "); at != std::string_view::npos; at = svg.find("<text ", at + 1)) {
     const std::size_t open_end = svg.find('>', at);
     const std::size_t close = svg.find("</text>", open_end);
     if (open_end == std::string_view::npos || close == std::string_view::npos) {
-      faults.push_back("an unclosed text element");
+      out.faults.push_back("an unclosed text element");
       break;
     }
     const std::string_view attributes = svg.substr(at + 5, open_end - at - 5);
-    const std::string text = unescaped(svg.substr(open_end + 1, close - open_end - 1));
+    TextBox box{unescaped(svg.substr(open_end + 1, close - open_end - 1))};
     tq::FigureTextStyle style = tq::figure_text_style(attribute_text(attributes, "class"));
     if (const std::string size = attribute_text(attributes, "font-size"); !size.empty()) style.size = std::atof(size.c_str());
-    const double w = tq::estimated_text_width(style, text);
+    const double w = tq::estimated_text_width(style, box.text);
     const std::string anchor = attribute_text(attributes, "text-anchor");
     const double before = anchor == "middle" ? w / 2 : anchor == "end" ? w : 0;  // of the anchor point
-    double left, right, top, bottom;
     if (const std::string transform = attribute_text(attributes, "transform"); !transform.empty()) {
       // translate(x,y) rotate(-90): the text runs upwards from the anchor point.
       double x = 0, y = 0, angle = 0;
       if (std::sscanf(transform.c_str(), "translate(%lf,%lf) rotate(%lf)", &x, &y, &angle) != 3 || angle != -90) {
-        faults.push_back("a transform the check does not know: " + transform);
+        out.faults.push_back("a transform the check does not know: " + transform);
         continue;
       }
-      left = x - kAscentEm * style.size;
-      right = x + kDescentEm * style.size;
-      top = y - (w - before);
-      bottom = y + before;
+      box.left = x - ascent_em * style.size;
+      box.right = x + descent_em * style.size;
+      box.top = y - (w - before);
+      box.bottom = y + before;
     } else {
       const double x = std::atof(attribute_text(attributes, "x").c_str());
       const double y = std::atof(attribute_text(attributes, "y").c_str());
-      left = x - before;
-      right = left + w;
-      top = y - kAscentEm * style.size;
-      bottom = y + kDescentEm * style.size;
+      box.left = x - before;
+      box.right = box.left + w;
+      box.top = y - ascent_em * style.size;
+      box.bottom = y + descent_em * style.size;
     }
-    if (left < 0 || right > width || top < 0 || bottom > height)
-      faults.push_back("\"" + text + "\" spans x " + std::to_string(left) + " to " + std::to_string(right) + ", y " +
-                       std::to_string(top) + " to " + std::to_string(bottom) + " in " + std::to_string(width) + " x " +
-                       std::to_string(height));
+    out.boxes.push_back(std::move(box));
   }
+  return out;
+}
+
+inline std::string describe(const TextBox& box) {
+  return "\"" + box.text + "\" (x " + std::to_string(box.left) + " to " + std::to_string(box.right) + ", y " +
+         std::to_string(box.top) + " to " + std::to_string(box.bottom) + ")";
+}
+
+// Every text of the document whose estimated extent (the figure kit's width estimate, and the
+// ascent and descent of its faces) reaches past the document's edges, described for a message.
+inline std::vector<std::string> texts_outside(std::string_view svg) {
+  constexpr double kAscentEm = 0.8, kDescentEm = 0.25;
+  const std::size_t root_end = svg.find('>');
+  const double width = std::atof(attribute_text(svg.substr(0, root_end), "width").c_str());
+  const double height = std::atof(attribute_text(svg.substr(0, root_end), "height").c_str());
+  TextBoxes measured = text_boxes(svg, kAscentEm, kDescentEm);
+  std::vector<std::string> faults = std::move(measured.faults);
+  for (const TextBox& box : measured.boxes)
+    if (box.left < 0 || box.right > width || box.top < 0 || box.bottom > height)
+      faults.push_back(describe(box) + " in " + std::to_string(width) + " x " + std::to_string(height));
+  return faults;
+}
+
+// Every two texts of the document whose boxes overlap, described for a message. Widths are the
+// kit's estimate; heights are what the faces really ink (capitals and digits rise 0.73 em,
+// descenders drop 0.24 em), so that lines set one font size apart do not count as touching.
+inline std::vector<std::string> texts_overlapping(std::string_view svg) {
+  constexpr double kInkAscentEm = 0.73, kInkDescentEm = 0.24;
+  TextBoxes measured = text_boxes(svg, kInkAscentEm, kInkDescentEm);
+  std::vector<std::string> faults = std::move(measured.faults);
+  const std::vector<TextBox>& boxes = measured.boxes;
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+      const TextBox& a = boxes[i];
+      const TextBox& b = boxes[j];
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+        faults.push_back(describe(a) + " overlaps " + describe(b));
+    }
   return faults;
 }
 

@@ -64,6 +64,17 @@ TEST(FigureOrder, GenericFiguresAreNumberedUpToFour) {
   EXPECT_EQ(first.svg, svg_document("tqr-pipe-flow-1", "Speed", first.caption, "<g/>", 340));
 }
 
+TEST(FigureOrder, AGenericDrawingWithNumbersThatAreNotFiniteIsLeftOut) {
+  // Values past the double range give an axis without a finite span: its ticks and points print
+  // as NaN. The figure is left out and the next one takes its number.
+  std::vector<Figure> generic;
+  const FigureDraft broken{"Entropy", "<text class=\"tqp-t\" x=\"90\" y=\"NaN\">NaN</text>", "Entropy (41 solutions)."};
+  EXPECT_FALSE(finish_generic_figure("", "entropy", generic, "curve", broken));
+  EXPECT_TRUE(generic.empty());
+  EXPECT_TRUE(finish_generic_figure("", "entropy", generic, "curve", draft("Sound.")));
+  EXPECT_EQ(slugs(generic), (std::vector<std::string>{"entropy-live-1"}));
+}
+
 // What the hook was handed, as a text.
 std::string& seen() {
   thread_local std::string text;

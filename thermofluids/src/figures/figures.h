@@ -81,7 +81,8 @@ std::pair<std::optional<tq::Figure>, std::optional<tq::Figure>> draw_colebrook_c
 std::optional<tq::Figure> draw_explicit_moody_chart(tq::FigureContext& context,
                                                     std::string_view formula_name);
 std::optional<tq::Figure> draw_smooth_pipe_chart(tq::FigureContext& context);
-// The model's laminar friction factor at each Reynolds number that gives one, as (Re, f).
+// The model's laminar friction factor at each Reynolds number that gives one, as (Re, f); an end
+// on the line's strict limit (Re < 2300) is run a hair inside it.
 std::vector<tq::FigPoint> laminar_line_points(tq::FigureContext& context, const std::vector<double>& reynolds);
 // "smooth" for exactly 0, else "ε/D = {}".
 std::string roughness_label(double relative_roughness);

@@ -4,6 +4,7 @@
 // request's budget; runs that cannot give a number are not started.
 #include <cmath>
 
+#include "engine_checks.h"
 #include "figures_kit.h"
 
 namespace tf {
@@ -84,6 +85,34 @@ std::optional<double> eval_with_overrides(FigureContext& context, const NumberIn
   const std::optional<Answer> answer = tq::sample_capability(context, float_inputs(overrides));
   if (!answer) return std::nullopt;
   return tq::figure_input_value(*answer, procedure->primary);
+}
+
+bool within_range(const FigureContext& context, std::string_view key, const NumberInputs& inputs) {
+  const tq::Relation* relation = tq::find_capability_record(context.model->pack.relations, key);
+  if (!relation || relation->conditions.empty()) return true;
+  tq::SymbolValues values;
+  for (const auto& [symbol, value] : inputs) values[symbol] = value;
+  return tq::first_failing_condition(relation->conditions, values) == nullptr;
+}
+
+namespace {
+
+// One part in 1e9 of the value toward the target, never past it: far below what a figure shows.
+double nudged_toward(double value, double target) {
+  const double step = std::fabs(value) * 1e-9;
+  if (std::fabs(target - value) <= step) return target;
+  return value + std::copysign(step, target - value);
+}
+
+}  // namespace
+
+std::optional<NumberInputs> inside_range(const FigureContext& context, std::string_view key, NumberInputs inputs,
+                                         std::string_view symbol, double inside) {
+  if (within_range(context, key, inputs)) return inputs;
+  for (auto& [name, value] : inputs)
+    if (name == symbol) value = nudged_toward(value, inside);
+  if (within_range(context, key, inputs)) return inputs;
+  return std::nullopt;
 }
 
 std::optional<OutletTemperatures> exchanger_outlet_temperatures(FigureContext& context, double c_hot,

@@ -269,22 +269,31 @@ std::vector<double> with_operating(std::vector<double> list, double operating, d
   return list;
 }
 
-// Points (Re, value) of one capability over a grid, keeping those that give a number.
+// Points (Re, value) of one capability over a grid, keeping those that give a number. A grid point
+// that the capability's range leaves out by a hair (a strict limit at the grid's end, such as the
+// laminar line's Re < 2300) is moved toward its neighbour in the grid so that the curve reaches
+// the end of its range; a point further out is not run at all.
 template <class Evaluate>
-std::vector<FigPoint> curve_over(const std::vector<double>& res, Evaluate&& evaluate) {
+std::vector<FigPoint> curve_over(FigureContext& context, std::string_view key, const std::vector<double>& res,
+                                 const NumberInputs& fixed, Evaluate&& evaluate) {
   std::vector<FigPoint> points;
-  for (const double re : res)
-    if (const std::optional<double> f = evaluate(re)) points.push_back({re, *f});
+  for (std::size_t i = 0; i < res.size(); ++i) {
+    NumberInputs inputs = fixed;
+    inputs.emplace_back("Re", res[i]);
+    const double neighbour = res.size() < 2 ? res[i] : res[i == 0 ? 1 : i - 1];
+    const std::optional<NumberInputs> inside = inside_range(context, key, std::move(inputs), "Re", neighbour);
+    if (!inside) continue;
+    if (const std::optional<double> f = evaluate(*inside)) points.push_back({inside->back().second, *f});
+  }
   return points;
 }
 
 std::vector<FigPoint> capability_curve(FigureContext& context, std::string_view key, const std::vector<double>& res,
                                        std::optional<double> roughness) {
-  return curve_over(res, [&](double re) {
-    NumberInputs inputs{{"Re", re}};
-    if (roughness) inputs.emplace_back("eD", *roughness);
-    return eval_capability_at(context, key, inputs);
-  });
+  NumberInputs fixed;
+  if (roughness) fixed.emplace_back("eD", *roughness);
+  return curve_over(context, key, res, fixed,
+                    [&](const NumberInputs& inputs) { return eval_capability_at(context, key, inputs); });
 }
 
 }  // namespace
@@ -415,6 +424,23 @@ std::pair<std::optional<Figure>, std::optional<Figure>> draw_colebrook_charts(Fi
   return figures;
 }
 
+namespace {
+
+// The roughness that draws the curve of relative roughness r. The operating curve takes the
+// answer's own eps, which the formula's range holds, rather than r x D, which rounding can put
+// past a limit (0.05 x 0.1 / 0.1 > 0.05). Another r x D on a limit of the range is moved a hair
+// toward the answer's eps; an r outside the range draws no curve.
+std::optional<double> roughness_inside(const FigureContext& context, double r, bool operating, double eps, double d,
+                                       double re) {
+  if (operating) return eps;
+  const std::optional<NumberInputs> inputs =
+      inside_range(context, context.key, {{"eps", r * d}, {"D", d}, {"Re", re}}, "eps", eps);
+  if (!inputs) return std::nullopt;
+  return inputs->front().second;
+}
+
+}  // namespace
+
 std::optional<Figure> draw_explicit_moody_chart(FigureContext& context, std::string_view formula_name) {
   double eps = 0, d = 0, re = 0, f = 0;
   if (!read_answer_values(context, {{"eps", eps}, {"D", d}, {"Re", re}, {"f", f}})) return std::nullopt;
@@ -425,10 +451,17 @@ std::optional<Figure> draw_explicit_moody_chart(FigureContext& context, std::str
 
   const std::vector<double> grid = reynolds_values(kExplicitGrid);
   std::vector<MoodyCurve> curves;
+  std::vector<double> drawn;
   for (const double r : roughnesses) {
-    std::vector<FigPoint> points = curve_over(
-        grid, [&](double x) { return eval_with_overrides(context, {{"eps", r * d}, {"D", d}, {"Re", x}}); });
-    if (points.size() >= 2) curves.push_back({"\u03B5/D = " + sig4(r), std::move(points), near_roughness(r, e, tolerance)});
+    const bool operating = near_roughness(r, e, tolerance);
+    const std::optional<double> curve_eps = roughness_inside(context, r, operating, eps, d, re);
+    if (!curve_eps) continue;
+    std::vector<FigPoint> points =
+        curve_over(context, context.key, grid, {{"eps", *curve_eps}, {"D", d}},
+                   [&](const NumberInputs& inputs) { return eval_with_overrides(context, inputs); });
+    if (points.size() < 2) continue;
+    curves.push_back({"\u03B5/D = " + sig4(r), std::move(points), operating});
+    drawn.push_back(r);
   }
   if (curves.empty()) return std::nullopt;
   std::vector<FigPoint> laminar = laminar_line_points(context, tq::sample_grid(600, 2300, 8, true));
@@ -442,7 +475,7 @@ std::optional<Figure> draw_explicit_moody_chart(FigureContext& context, std::str
       context, "chart", "Moody chart with the operating point (" + name + ")",
       "Friction-factor chart from the model's " + name +
           " formula at 28 Reynolds numbers from 5000 to 1e+08, pipe diameter D = " + format_quantity(d, "m") +
-          ", relative roughness \u03B5/D = " + join_texts(format_each_value(roughnesses), ", ") +
+          ", relative roughness \u03B5/D = " + join_texts(format_each_value(drawn), ", ") +
           " (labelled at the right), with its laminar 64/Re line below Re = 2300; log-log axes. Marked: \u03B5/D = " +
           sig4(e) + ", Re = " + sig4(re) + ", f = " + sig4(f) + ".",
       chart->body, chart->height);

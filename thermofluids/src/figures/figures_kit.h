@@ -42,6 +42,16 @@ std::optional<double> eval_capability_at(FigureContext& context, std::string_vie
 // The figure's own capability at the answer's values with one to four of them replaced.
 std::optional<double> eval_with_overrides(FigureContext& context, const NumberInputs& overrides);
 
+// Whether a relation's own range (its conditions, tested on the numbers given as the engine tests
+// them before it solves) lets it run at these numbers. Nothing is run or counted; a capability
+// without conditions, and a condition on a symbol that is not given, refuse nothing.
+bool within_range(const FigureContext& context, std::string_view key, const NumberInputs& inputs);
+// The numbers when they lie within the range; else the numbers with `symbol` moved one part in 1e9
+// toward `inside` (a value the range holds) when that brings them in, so that a sample on a strict
+// limit, or one that rounding put just past a limit, is still run at its place; else nothing.
+std::optional<NumberInputs> inside_range(const FigureContext& context, std::string_view key,
+                                         NumberInputs inputs, std::string_view symbol, double inside);
+
 struct OutletTemperatures {
   double hot = 0;   // Th_out, K
   double cold = 0;  // Tc_out, K

@@ -104,7 +104,7 @@ std::optional<PsychrometricChart> draw_psychrometric_lines(const std::vector<Hum
                               PlotAxis{0, y_max, false});
   if (!plot) return std::nullopt;
 
-  PsychrometricChart chart{FigureCanvas{std::string(), tq::kFigureWidth, 340}, *plot};
+  PsychrometricChart chart{FigureCanvas{std::string(), tq::kFigureWidth, 340}, *plot, {}};
   draw_plot_axes(chart.plot, chart.canvas, "Dry-bulb temperature T (°C)", "Humidity ratio W (g/kg)");
   std::vector<double> placed_label_ys;
   for (const HumidityLine& line : lines) {
@@ -135,10 +135,28 @@ std::optional<PsychrometricChart> draw_psychrometric_lines(const std::vector<Hum
       }
     }
     placed_label_ys.push_back(at.y);
-    tq::svg_text(chart.canvas, at.x + 4, at.y + 4, "start", label_class, percent(line.rh) + " %");
+    const std::string label = percent(line.rh) + " %";
+    tq::svg_text(chart.canvas, at.x + 4, at.y + 4, "start", label_class, label);
+    chart.labels.push_back(tq::svg_text_box(chart.canvas, at.x + 4, at.y + 4, "start", label_class, label));
   }
   tq::svg_text(chart.canvas, 80, 20, "start", "tqp-mt", headline);
   return chart;
+}
+
+void draw_state_label(PsychrometricChart& chart, FigPoint point, double dx, double dy, std::string_view css_class,
+                      std::string_view text) {
+  const FigPoint at = chart.plot.map(point);
+  if (!finite_point(at) || text.empty()) return;
+  for (const double side : {dx, -dx}) {
+    const std::string_view anchor = side >= 0 ? "start" : "end";
+    const tq::TextBox box = tq::svg_text_box(chart.canvas, at.x + side, at.y + dy, anchor, css_class, text);
+    if (std::any_of(chart.labels.begin(), chart.labels.end(),
+                    [&](const tq::TextBox& placed) { return tq::text_boxes_meet(placed, box, 1); }))
+      continue;
+    tq::svg_text(chart.canvas, at.x + side, at.y + dy, anchor, css_class, text);
+    chart.labels.push_back(box);
+    return;
+  }
 }
 
 // [3] Dew point ------------------------------------------------------------------------------
@@ -169,8 +187,8 @@ std::optional<Figure> draw_dew_point_chart(FigureContext& context) {
   draw_plot_arrow(chart->plot, chart->canvas, state, dew);
   draw_plot_dot(chart->plot, chart->canvas, state);
   draw_plot_marker(chart->plot, chart->canvas, dew);
-  draw_plot_label(chart->plot, chart->canvas, state, 8, 16, "tqp-vt", sig4(t_c) + " °C, " + percent(*rh) + " %");
-  draw_plot_label(chart->plot, chart->canvas, dew, -8, -10, "tqp-mt", sig4(td_c) + " °C");
+  draw_state_label(*chart, state, 8, 16, "tqp-vt", sig4(t_c) + " °C, " + percent(*rh) + " %");
+  draw_state_label(*chart, dew, -8, -10, "tqp-mt", sig4(td_c) + " °C");
 
   const std::string caption =
       "Psychrometric chart at " + sig4(pressure.value) + " Pa" + (pressure.stated ? ", stated" : "") +
@@ -200,9 +218,7 @@ std::array<std::optional<Figure>, 2> draw_psychrometric_chart(FigureContext& con
 
   if (auto chart = draw_psychrometric_lines(lines, false, 0, extra, "W = " + grams(*w) + " g/kg")) {
     draw_plot_marker(chart->plot, chart->canvas, state);
-    const FigPoint at = chart->plot.map(state);
-    if (finite_point(at))
-      tq::svg_text(chart->canvas, at.x + 10, at.y - 8, "start", "tqp-mt", sig4(t_c) + " °C, " + percent(*rh) + " %");
+    draw_state_label(*chart, state, 10, -8, "tqp-mt", sig4(t_c) + " °C, " + percent(*rh) + " %");
     const std::string caption = "Psychrometric chart at " + sig4(pressure.value) +
                                 " Pa: humidity ratio against dry-bulb temperature at 20, 40, 60, 80 and 100 % "
                                 "relative humidity, " + line_sampling(span) + ". Marked: T = " +
@@ -229,7 +245,7 @@ std::array<std::optional<Figure>, 2> draw_psychrometric_chart(FigureContext& con
     const std::string p_v_text = format_quantity(*p_v, "Pa");
     if (std::isfinite(at.y))
       tq::svg_text(chart->canvas, plot.rect.left + 6, at.y - 6, "start", "tqp-vt", "W = " + grams(*w) + " g/kg");
-    if (finite_point(at)) tq::svg_text(chart->canvas, at.x + 10, at.y + 16, "start", "tqp-vt", "pv = " + p_v_text);
+    draw_state_label(*chart, state, 10, 16, "tqp-vt", "pv = " + p_v_text);
     const std::string caption = "Psychrometric chart at " + sig4(pressure.value) +
                                 " Pa (" + line_sampling(span) + ") with the given state's own " +
                                 percent(*rh) + " % relative-humidity line in the accent colour: air at " + sig4(t_c) +
@@ -268,8 +284,8 @@ std::optional<Figure> draw_wet_bulb_chart(FigureContext& context) {
   draw_plot_arrow(chart->plot, chart->canvas, state, wet);
   draw_plot_dot(chart->plot, chart->canvas, state);
   draw_plot_marker(chart->plot, chart->canvas, wet);
-  draw_plot_label(chart->plot, chart->canvas, state, 8, 16, "tqp-vt", sig4(t_c) + " °C, " + grams(*w) + " g/kg");
-  draw_plot_label(chart->plot, chart->canvas, wet, 10, -12, "tqp-mt", sig4(twb_c) + " °C, " + grams(*w_s) + " g/kg");
+  draw_state_label(*chart, state, 8, 16, "tqp-vt", sig4(t_c) + " °C, " + grams(*w) + " g/kg");
+  draw_state_label(*chart, wet, 10, -12, "tqp-mt", sig4(twb_c) + " °C, " + grams(*w_s) + " g/kg");
 
   const std::string caption =
       "Psychrometric chart at " + sig4(pressure.value) +

@@ -43,10 +43,12 @@ std::optional<double> humidity_ratio_at(FigureContext& context, double t, double
 std::vector<HumidityLine> humidity_ratio_lines(FigureContext& context, double p, std::span<const double> humidities,
                                                double t_min, double t_max);
 
-// The chart the psychrometric figures keep drawing on.
+// The chart the psychrometric figures keep drawing on, with the labels placed so far (the lines'
+// own, and the states' that draw_state_label placed).
 struct PsychrometricChart {
   FigureCanvas canvas;
   SubjectPlot plot;
+  std::vector<tq::TextBox> labels;
 };
 // Axes and lines (the highlighted humidity in the accent class), ranged to take in the extra
 // points too; nothing when no range can be formed.
@@ -54,6 +56,12 @@ std::optional<PsychrometricChart> draw_psychrometric_lines(const std::vector<Hum
                                                            double highlighted_rh,
                                                            std::span<const FigPoint> extra_points,
                                                            std::string_view headline);
+
+// A state's label offset by (dx, dy) from its point, extending right for dx >= 0, else left;
+// on the other side of the point when that keeps it clear of the labels already on the chart,
+// and left out when neither side does.
+void draw_state_label(PsychrometricChart& chart, FigPoint point, double dx, double dy, std::string_view css_class,
+                      std::string_view text);
 
 // The heat map's body without the frames it draws for cells that have no number.
 std::string drop_empty_cells(std::string_view body);

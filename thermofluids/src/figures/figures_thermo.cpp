@@ -4,6 +4,7 @@
 // of every process is a run of the model's gas relations, and the answer's own value is only shown.
 #include "figures_thermo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -266,6 +267,9 @@ std::optional<std::pair<std::string, double>> draw_cycle_diagrams(const std::arr
       centroid.x /= static_cast<double>(projected.size());
       centroid.y /= static_cast<double>(projected.size());
     }
+    // Two states close together (the ends of a short isochore) would put their labels on top of
+    // each other: the later one goes above or below its dot instead, or is left out.
+    std::vector<tq::TextBox> placed;
     for (std::size_t i = 0; i < curves.size(); ++i) {
       if (curves[i].empty()) continue;
       const FigPoint at = plot->map(panel.project(curves[i].front()));
@@ -274,8 +278,16 @@ std::optional<std::pair<std::string, double>> draw_cycle_diagrams(const std::arr
       const double dx = at.x - centroid.x;
       const double dy = at.y - centroid.y;
       const double length = std::max(std::hypot(dx, dy), 1.0);
-      tq::svg_text(canvas, at.x + 16 * dx / length, at.y + 16 * dy / length + 5, "middle", "tqp-bt",
-                   std::to_string(i + 1));
+      const std::string label = std::to_string(i + 1);
+      const double x = at.x + 16 * dx / length;
+      for (const double y : {at.y + 16 * dy / length + 5, at.y - 10, at.y + 20}) {
+        const tq::TextBox box = tq::svg_text_box(canvas, x, y, "middle", "tqp-bt", label);
+        const auto meets = [&](const tq::TextBox& other) { return tq::text_boxes_meet(other, box, 1); };
+        if (std::any_of(placed.begin(), placed.end(), meets)) continue;
+        tq::svg_text(canvas, x, y, "middle", "tqp-bt", label);
+        placed.push_back(box);
+        break;
+      }
     }
   }
   return std::make_pair(std::move(canvas.body), height);

@@ -92,6 +92,19 @@ std::string fit_text(std::string_view css_class, std::string_view text, double m
 // A label kept inside the canvas by an estimate of its width; nothing for an empty text.
 void svg_text(FigureCanvas& canvas, double x, double y, std::string_view anchor,
               std::string_view css_class, std::string_view text);
+// The room a label takes where svg_text draws it: the estimated width of its style class across,
+// and what its faces ink above and below the baseline. Drawings that place several labels near
+// one another compare these to keep them apart.
+struct TextBox {
+  double left = 0;
+  double right = 0;
+  double top = 0;
+  double bottom = 0;
+};
+TextBox svg_text_box(const FigureCanvas& canvas, double x, double y, std::string_view anchor,
+                     std::string_view css_class, std::string_view text);
+// Whether two boxes come within `gap` of each other, both across and down.
+bool text_boxes_meet(const TextBox& a, const TextBox& b, double gap);
 // A small label with its value below it.
 void svg_label_value(FigureCanvas& canvas, double x, double y, std::string_view anchor,
                      std::string_view label, std::string_view value);

@@ -53,18 +53,28 @@ std::vector<double> linear_ticks(const ChartAxis& axis) {
 constexpr double kMargin = 4;           // between any text and the document's edge
 constexpr double kYTitleCentre = 161;   // the y title runs up the left edge, centred on the plot
 constexpr double kYTitleRoom = 2 * (kYTitleCentre - kMargin);
+// The y title's baseline is at x = 16; its descenders reach a quarter of its 15 px size further.
+constexpr double kYTitleRight = 16 + 0.25 * 15;
+constexpr double kXTitleTop = 326 - 0.8 * 15;  // the x title's baseline less the ascent of its face
 
-// The centre that keeps a centred text of width w inside the document, as near x as it can.
-double centre_inside(double x, double w) {
-  return std::max(kMargin + w / 2, std::min(x, kFigureWidth - kMargin - w / 2));
+// The centre that keeps a centred text of width w inside the document (and right of `left`), as
+// near x as it can.
+double centre_inside(double x, double w, double left = kMargin) {
+  return std::max(left + w / 2, std::min(x, kFigureWidth - kMargin - w / 2));
 }
 
-void append_x_tick(std::string& body, double px, double value) {
+// The grid line of a tick and its label, unless the label would come within a margin of the label
+// before it (an edge label moved inside runs into its neighbour); its grid line stays. Gives the
+// right end of the last label drawn.
+double append_x_tick(std::string& body, double px, double value, double previous_right) {
   const std::string label = svg_significant(value, 4);
-  const double x = centre_inside(px, estimated_text_width("tqp-t", label));
-  body += "<line class=\"tqp-g\" x1=\"" + svg_num(px) + "\" y1=\"44\" x2=\"" + svg_num(px) +
-          "\" y2=\"278\"/><text class=\"tqp-t\" x=\"" + svg_num(x) + "\" y=\"298\" text-anchor=\"middle\">" +
-          xml_escape(label) + "</text>";
+  const double w = estimated_text_width("tqp-t", label);
+  const double x = centre_inside(px, w);
+  body += "<line class=\"tqp-g\" x1=\"" + svg_num(px) + "\" y1=\"44\" x2=\"" + svg_num(px) + "\" y2=\"278\"/>";
+  if (x - w / 2 < previous_right + kMargin) return previous_right;
+  body += "<text class=\"tqp-t\" x=\"" + svg_num(x) + "\" y=\"298\" text-anchor=\"middle\">" + xml_escape(label) +
+          "</text>";
+  return x + w / 2;
 }
 
 void append_y_tick(std::string& body, double py, double value) {
@@ -78,19 +88,25 @@ void append_y_tick(std::string& body, double py, double value) {
 
 // Titles are shortened by words to the room they have, the unit kept whole (a count of characters
 // would cut the unit first).
-void append_x_title(std::string& body, std::string_view title) {
+// A long x title keeps clear of the foot of a long y title, which runs down past the plot into
+// the x title's line.
+void append_x_title(std::string& body, std::string_view title, double y_title_foot) {
   if (title.empty()) return;
-  const std::string fitted = fit_text("tqp-l", title, kFigureWidth - 2 * kMargin);
-  const double x = centre_inside(300, estimated_text_width("tqp-l", fitted));
+  const double left = y_title_foot + kMargin > kXTitleTop ? kYTitleRight + kMargin : kMargin;
+  const std::string fitted = fit_text("tqp-l", title, kFigureWidth - kMargin - left);
+  const double x = centre_inside(300, estimated_text_width("tqp-l", fitted), left);
   body += "<text class=\"tqp-l\" x=\"" + svg_num(x) + "\" y=\"326\" text-anchor=\"middle\">" + xml_escape(fitted) +
           "</text>";
 }
 
-void append_y_title(std::string& body, std::string_view title) {
-  if (title.empty()) return;
+// Gives how far down the title reaches (nothing drawn: the top of the document).
+double append_y_title(std::string& body, std::string_view title) {
+  if (title.empty()) return 0;
+  const std::string fitted = fit_text("tqp-l", title, kYTitleRoom);
   body += "<text class=\"tqp-l\" transform=\"translate(16,161.0) rotate(-90)\" text-anchor=\"middle\">";
-  body += xml_escape(fit_text("tqp-l", title, kYTitleRoom));
+  body += xml_escape(fitted);
   body += "</text>";
+  return kYTitleCentre + estimated_text_width("tqp-l", fitted) / 2;
 }
 
 }  // namespace
@@ -103,13 +119,18 @@ void draw_axes(std::string& body, const std::optional<ChartAxis>& x_axis,
                const std::optional<ChartAxis>& y_axis, std::string_view x_title,
                std::string_view y_title, std::string_view note) {
   // Tick labels keep their place unless they would run past the document's edge.
-  if (x_axis)
-    for (double v : axis_ticks(*x_axis)) append_x_tick(body, axis_pixel(*x_axis, v), v);
+  if (x_axis) {
+    double previous_right = -kFigureWidth;
+    for (double v : axis_ticks(*x_axis))
+      previous_right = append_x_tick(body, axis_pixel(*x_axis, v), v, previous_right);
+  }
   if (y_axis)
     for (double v : axis_ticks(*y_axis)) append_y_tick(body, axis_pixel(*y_axis, v), v);
   body += "<rect class=\"tqp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
-  append_x_title(body, x_title);
-  append_y_title(body, y_title);
+  std::string y_title_text;
+  const double y_title_foot = append_y_title(y_title_text, y_title);
+  append_x_title(body, x_title, y_title_foot);
+  body += y_title_text;
   append_note_text(body, note);
 }
 

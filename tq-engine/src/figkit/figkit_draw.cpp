@@ -8,9 +8,24 @@
 
 namespace tq {
 
-void svg_text(FigureCanvas& canvas, double x, double y, std::string_view anchor,
-              std::string_view css_class, std::string_view text) {
-  if (text.empty()) return;
+namespace {
+
+// Ink of the faces above and below the baseline, in ems: capitals and digits rise 0.73, descenders
+// drop 0.24.
+constexpr double kInkAscentEm = 0.73;
+constexpr double kInkDescentEm = 0.24;
+
+struct TextPlace {
+  double x = 0;     // of the anchor, after the move inside
+  double y = 0;     // baseline
+  double left = 0;  // of the text
+  double width = 0;
+};
+
+// Where svg_text puts a text: moved across to keep 4 units from either side, and down or up to
+// keep clear of the top and bottom edges.
+TextPlace place_text(const FigureCanvas& canvas, double x, double y, std::string_view anchor,
+                     std::string_view css_class, std::string_view text) {
   const double w = estimated_text_width(css_class, text);
   double left = x;
   if (anchor == "end") left = x - w;
@@ -20,19 +35,38 @@ void svg_text(FigureCanvas& canvas, double x, double y, std::string_view anchor,
   else if (left + w > canvas.width - 4) shift = (canvas.width - 4) - (left + w);
   // On a canvas too low for both margins the top margin wins.
   const double py = std::max(14.0, std::min(y, canvas.height - 4));
+  return {x + shift, py, left + shift, w};
+}
 
+}  // namespace
+
+void svg_text(FigureCanvas& canvas, double x, double y, std::string_view anchor,
+              std::string_view css_class, std::string_view text) {
+  if (text.empty()) return;
+  const TextPlace place = place_text(canvas, x, y, anchor, css_class, text);
   std::string& b = canvas.body;
   b += "<text class=\"";
   b += css_class;
   b += "\" x=\"";
-  b += svg_num(x + shift);
+  b += svg_num(place.x);
   b += "\" y=\"";
-  b += svg_num(py);
+  b += svg_num(place.y);
   b += "\" text-anchor=\"";
   b += anchor;
   b += "\">";
   b += xml_escape(text);
   b += "</text>";
+}
+
+TextBox svg_text_box(const FigureCanvas& canvas, double x, double y, std::string_view anchor,
+                     std::string_view css_class, std::string_view text) {
+  const TextPlace place = place_text(canvas, x, y, anchor, css_class, text);
+  const double size = figure_text_style(css_class).size;
+  return {place.left, place.left + place.width, place.y - kInkAscentEm * size, place.y + kInkDescentEm * size};
+}
+
+bool text_boxes_meet(const TextBox& a, const TextBox& b, double gap) {
+  return a.left < b.right + gap && b.left < a.right + gap && a.top < b.bottom + gap && b.top < a.bottom + gap;
 }
 
 void svg_label_value(FigureCanvas& canvas, double x, double y, std::string_view anchor,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "charts.h"
+#include "text.h"
 
 namespace tq {
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr double kBarPlotLeft = 96, kBarPlotWidth = 408, kBarPlotTop = 44, kBarPlotBottom = 278;
 constexpr double kPlotHeight = kBarPlotBottom - kBarPlotTop;
+// Between neighbouring group labels; their monospaced width estimate is exact, so this shows.
+constexpr double kLabelGap = 3;
 
 ChartAxis value_axis(double lo, double hi) {
   if (lo > 0 && hi / lo > 10000) return {lo / 1.3, hi * 1.3, kBarPlotBottom, kBarPlotTop, true};
@@ -52,6 +55,8 @@ std::string bar_chart_svg(const std::vector<std::string>& group_labels,
   const std::size_t label_step = std::max<std::size_t>((groups + 13) / 14, 1);
   const double baseline = axis.log ? kBarPlotBottom : kBarPlotBottom - kPlotHeight * (0 - axis.min) / (axis.max - axis.min);
   const std::size_t label_chars = groups < 9 ? 12 : 6;
+  const double label_pitch = static_cast<double>(label_step) * slot;
+  double previous_label_right = -kFigureWidth;
   const bool with_values = series_count * groups <= 16;
   const bool highlighting = series.size() == 1 && !highlighted.empty();
 
@@ -80,9 +85,18 @@ std::string bar_chart_svg(const std::vector<std::string>& group_labels,
                 "\" text-anchor=\"middle\">" + xml_escape(svg_significant(v, 4)) + "</text>";
       }
     }
-    if (r % label_step == 0)
+    if (r % label_step == 0) {
+      // A label keeps clear of the one before it: shortened to the room that one leaves, or left
+      // out where fewer than three of its characters would be left to name the group.
+      const double room = std::min(2 * (centre - previous_label_right - kLabelGap), 2 * label_pitch);
+      const std::string whole = shorten_text(group_labels[r], label_chars);
+      const std::string label = fit_text("tqp-t", whole, room);
+      const double width = estimated_text_width("tqp-t", label);
+      if (width > room || (label != whole && text::count_code_points(label) < 6)) continue;
+      previous_label_right = centre + width / 2;
       body += "<text class=\"tqp-t\" x=\"" + svg_num(centre) + "\" y=\"298\" text-anchor=\"middle\">" +
-              xml_escape(shorten_text(group_labels[r], label_chars)) + "</text>";
+              xml_escape(label) + "</text>";
+    }
   }
 
   if (series.size() >= 2) {

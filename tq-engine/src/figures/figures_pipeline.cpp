@@ -46,7 +46,7 @@ bool figure_svg_is_broken(std::string_view svg) {
 
 bool finish_generic_figure(std::string_view caption_suffix, std::string_view key_for_ids,
                            std::vector<Figure>& generic, std::string_view kind, std::optional<FigureDraft> draft) {
-  if (!draft) return false;
+  if (!draft || figure_svg_is_broken(draft->body)) return false;
   std::string caption = draft->caption + std::string(caption_suffix);
   if (generic.size() >= kMaxGenericFigures) return false;
   const std::string n = std::to_string(generic.size() + 1);

@@ -47,8 +47,9 @@ std::vector<Figure> build_answer_figures(const SubjectModel& model, std::string_
                                          std::optional<std::string> target, std::optional<std::uint64_t> budget,
                                          std::optional<double> ms, std::optional<CachedAnswer> cached, bool clock);
 
-// Adds the draft as the next numbered generic figure unless there is none or four are there;
-// tells whether it did.
+// Adds the draft as the next numbered generic figure unless there is none, four are there, or its
+// drawing holds a number that is not finite (an axis whose span overflowed the double range), as
+// a broken subject figure is dropped; tells whether it did.
 bool finish_generic_figure(std::string_view caption_suffix, std::string_view key_for_ids,
                            std::vector<Figure>& generic, std::string_view kind, std::optional<FigureDraft> draft);
 
