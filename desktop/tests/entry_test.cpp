@@ -135,6 +135,12 @@ TEST(WindowRunPreparation, ScriptSettingsYieldToTheCommandLine) {
   EXPECT_EQ(refused.message.rfind((dir.path() / "bad.json").string() + ": ", 0), 0u);
 }
 
+TEST(WindowRunPreparation, ScriptsAreReadUpToTheirLimit) {
+  const auto endless = std::get<RunEnd>(prepare_window_run({"--script", "/dev/zero"}));
+  EXPECT_EQ(endless.code, 2);
+  EXPECT_EQ(endless.message, "could not read the script /dev/zero: the file is longer than 64 MiB");
+}
+
 TEST(Program, VersionLineAndUsageText) {
   const auto version = run_child(program_path(), {"--help", "--version"});
   EXPECT_EQ(version.exit_code, 0);
@@ -169,6 +175,13 @@ TEST(Program, ExitCodesOfEarlyEnds) {
   EXPECT_EQ(bad.exit_code, 101);
   EXPECT_NE(bad.err.find("not valid Unicode"), std::string::npos) << bad.err;
   EXPECT_TRUE(testing::files_starting_with(data.path() / "VELKOR", "crash-").empty());
+}
+
+TEST(Program, CourseFilesAreReadUpToTheirLimit) {
+  TempDir dir;
+  const auto course = run_child(program_path(), {"--course", "/dev/zero", "--out", (dir.path() / "out").string()});
+  EXPECT_EQ(course.exit_code, 2);
+  EXPECT_EQ(course.err, "could not read the course /dev/zero: the file is longer than 64 MiB\n");
 }
 
 TEST(Program, WindowThatCannotOpenEndsWithOne) {

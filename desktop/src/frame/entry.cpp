@@ -2,17 +2,14 @@
 // list; scripts, the course builder and users rely on that order and on the exit codes.
 #include "entry.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "crash.h"
+#include "file_read.h"
 #include "launcher.h"
 #include "log.h"
 #include "narration_settings.h"
@@ -27,27 +24,12 @@ namespace {
 
 void print(std::FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
-// The whole file as text, or the system's reason it could not be read.
-std::variant<std::string, std::string> read_text_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::variant<std::string, std::string>(std::in_place_index<1>, std::strerror(errno));
-  std::string text;
-  // Sized once to the file, so a long script is never held twice while its text grows.
-  if (struct stat status {}; ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-    text.reserve(static_cast<std::size_t>(status.st_size));
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return std::variant<std::string, std::string>(std::in_place_index<1>, std::strerror(error));
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+// The whole script as text, or the reason it could not be read.
+std::variant<std::string, std::string> read_script_text(const std::string& path) {
+  auto read = read_whole_file(path, kLargestScriptFile);
+  if (auto* failure = std::get_if<ReadFailure>(&read))
+    return std::variant<std::string, std::string>(std::in_place_index<1>, std::move(failure->reason));
+  std::string& text = std::get<std::string>(read);
   if (!tq::text::is_valid_utf8(text))
     return std::variant<std::string, std::string>(std::in_place_index<1>, "the file is not UTF-8 text");
   return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(text));
@@ -78,7 +60,7 @@ std::optional<RecordingSettings> merged_recording(const std::optional<RecordingS
 std::variant<std::pair<ScriptPlan, Script>, RunEnd> prepare_script_run(const std::string& path, const Args& args,
                                                                        const std::optional<RecordingSettings>& record,
                                                                        const std::string& out) {
-  auto text = read_text_file(path);
+  auto text = read_script_text(path);
   if (text.index() == 1) return RunEnd{2, "could not read the script " + path + ": " + std::get<1>(text)};
   auto read = read_script(std::get<0>(text));
   if (const auto* error = read_error(read)) return RunEnd{2, path + ": " + error->message};
