@@ -13,6 +13,7 @@
 #include "launcher.h"
 #include "log.h"
 #include "narration_settings.h"
+#include "option_warnings.h"
 #include "panic.h"
 #include "script_file.h"
 #include "window_toolkit.h"
@@ -44,7 +45,8 @@ std::string script_folder(const std::string& path) {
 
 // The recording of a script run: the command line's file and rate win over the script's, its hold
 // and pointer stay, and frames are kept when either asks (--fps and --frames also act on the
-// script's own recording when no --record is given).
+// script's own recording when no --record is given). A --fps that does not read leaves the
+// script's rate: the script states what its author wanted.
 std::optional<RecordingSettings> merged_recording(const std::optional<RecordingSettings>& script,
                                                   const std::optional<RecordingSettings>& command_line,
                                                   const Args& args) {
@@ -52,7 +54,7 @@ std::optional<RecordingSettings> merged_recording(const std::optional<RecordingS
   RecordingSettings merged = *script;
   const RecordingSettings options = command_line.value_or(parse_record_option(args, script->file));
   merged.file = options.file;
-  if (option_value(args, "--fps")) merged.fps = options.fps;
+  if (const auto fps = option_value(args, "--fps"); fps && read_fps_option(*fps)) merged.fps = options.fps;
   merged.frames = script->frames || options.frames;
   return merged;
 }
@@ -189,6 +191,10 @@ int run_program(const Args& args, const ProgramParts& parts) {
     print(stdout, usage_text());
     return 0;
   }
+  // Said before anything runs: a window that nothing will close must not leave its caller guessing.
+  for (const std::string& warning : option_warnings(args, std::holds_alternative<WindowRun>(mode)))
+    print(stderr, warning + "\n");
+  std::fflush(stderr);
   if (std::holds_alternative<RunSelftest>(mode)) {
     if (parts.selftest) return parts.selftest(app_display_name());
     print(stderr, not_available("the self-test is").message + "\n");
