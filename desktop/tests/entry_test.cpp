@@ -190,7 +190,7 @@ TEST(Program, VersionLineAndUsageText) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out,
             "usage: velkor-thermofluids [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] "
-            "[--size WxH] [--renderer dx12|vulkan|gl|glow] [--screenshot file.png [--enlarge N]]\n"
+            "[--size WxH] [--scale N] [--renderer dx12|vulkan|gl|glow] [--screenshot file.png [--enlarge N]]\n"
             "       velkor-thermofluids --script tour.json [--out <folder>] [--headless] [--record video.mp4 "
             "[--fps N] [--frames]]\n"
             "       velkor-thermofluids --do \"open the LMTD and set Th_in to 150 degC\" [--plan] "
@@ -227,8 +227,9 @@ TEST(Program, CourseFilesAreReadUpToTheirLimit) {
 TEST(Program, OptionsNotTakenAreNamedOnStandardError) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
   TempDir dir;
-  const auto run = run_child(program_path(), {"--renderer", "glow", "--control", "--out", dir.path().string(), "--screenshto", "x.png", "--fps", "abc"},
-                             {{"LOCALAPPDATA", dir.path().string()}});
+  const Args args{"--renderer",   "glow",  "--control", "--out", dir.path().string(),
+                  "--screenshto", "x.png", "--fps",     "abc"};
+  const auto run = run_child(program_path(), args, {{"LOCALAPPDATA", dir.path().string()}});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,

@@ -172,7 +172,7 @@ std::string usage_text() {
   const std::string indent = "       ";
   return "usage: " + name +
          " [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] [--size WxH] "
-         "[--renderer dx12|vulkan|gl|" +
+         "[--scale N] [--renderer dx12|vulkan|gl|" +
          gl + "] [--screenshot file.png [--enlarge N]]\n" + indent + name +
          " --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] [--frames]]\n" + indent +
          name + " --do \"open the LMTD and set Th_in to 150 degC\" [--plan] [--open <model>/<capability>] [--headless]\n" +
