@@ -167,6 +167,9 @@ TEST(OptionWarnings, NameWhatWasNotTakenAndWhatHappensInstead) {
        {"--fps 500 is not a whole number from 1 to 120: ignored (a recording keeps the script's own rate, else runs "
         "at 30 frames a second)"}},
       {{"--do", "x", "--fps", "0"}, true, {"--fps 0 is not a whole number from 1 to 120: ignored"}},
+      {{"--do", "x", "--plan", "--record", "v.mp4", "--fps", "0"},
+       true,
+       {"--fps 0 is not a whole number from 1 to 120: ignored"}},
       {{"--course", "c.json", "--only", "a", "--only"}, false, {"--only has no value after it: ignored"}},
       // Values are taken verbatim, and only the first occurrence of an option counts.
       {{"--ask", "--screenshto", "--out", "--plan", "--do", "x"}, true, {}},

@@ -53,11 +53,14 @@ const KnownOption* known_option(std::string_view arg) {
 
 bool looks_like_option(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
 
-// The --fps value is used only when it reads; the recording then keeps the rate it had.
+// The --fps value is used only when it reads; the recording then keeps the rate it had. Only a
+// script run and a typed command that is carried out are recorded.
 std::string fps_fallback(const Args& args) {
   if (option_value(args, "--script"))
     return "ignored (a recording keeps the script's own rate, else runs at 30 frames a second)";
-  if (option_value(args, "--record")) return "the recording runs at 30 frames a second";
+  const bool recorded_command = option_value(args, "--record") && option_value(args, "--do") &&
+                                !has_option(args, "--control") && !has_option(args, "--plan");
+  if (recorded_command) return "the recording runs at 30 frames a second";
   return "ignored";
 }
 
