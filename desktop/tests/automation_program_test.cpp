@@ -79,6 +79,17 @@ TEST_F(Program, ControlLinesFromStandardInput) {
   EXPECT_EQ(nothing.out, "");
 }
 
+// A line that is not UTF-8 ends the run there: the lines before it ran, the caller is told why,
+// and the run does not count as a success.
+TEST_F(Program, ControlLineThatIsNotUtf8EndsTheRunAndSaysSo) {
+  const std::string input = (dir.path() / "input.txt").string();
+  testing::write_file(input, "home\ncaf\xe9\nhome\n");
+  const auto result = run({"--control", "--out", (dir.path() / "out").string()}, input);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(testing::json_lines(result.out).size(), 1u) << result.out;
+  EXPECT_EQ(result.err, "control line 2 is not UTF-8 text: the run ends there and the lines after it are not run\n");
+}
+
 TEST_F(Program, RegionsByNameAndUnknownRegions) {
   const std::string state = (dir.path() / "state.json").string();
   const std::string shot = (dir.path() / "bar.png").string();

@@ -1,6 +1,7 @@
 // The run mode chosen by the entry, the preparation of a window run, and the program itself as a
 // child process: version line, usage text, exit codes.
 #include "entry.h"
+#include "option_warnings.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST(WindowRunPreparation, ScriptSettingsYieldToTheCommandLine) {
   const auto& plan = std::get<ScriptPlan>(options.plan);
   ASSERT_TRUE(plan.record);
   EXPECT_EQ(plan.record->file, "b.mp4");
-  EXPECT_EQ(plan.record->fps, 30u) << "an invalid --fps still replaces the script's rate";
+  EXPECT_EQ(plan.record->fps, 25u) << "an invalid --fps leaves the script's rate";
   EXPECT_EQ(plan.record->hold, 0.5f);
 
   // Without --record the script's file stays, and --frames and --fps still act on its recording.
@@ -135,6 +136,53 @@ TEST(WindowRunPreparation, ScriptSettingsYieldToTheCommandLine) {
   EXPECT_EQ(refused.message.rfind((dir.path() / "bad.json").string() + ": ", 0), 0u);
 }
 
+TEST(WindowRunPreparation, ScriptsAreReadUpToTheirLimit) {
+  const auto endless = std::get<RunEnd>(prepare_window_run({"--script", "/dev/zero"}));
+  EXPECT_EQ(endless.code, 2);
+  EXPECT_EQ(endless.message, "could not read the script /dev/zero: the file is longer than 64 MiB");
+}
+
+// What each command line is told at once; the run itself goes on as its options decide.
+TEST(OptionWarnings, NameWhatWasNotTakenAndWhatHappensInstead) {
+  const std::string plain = "no automated run was asked for: the window opens and stays open until it is closed";
+  const std::string help = " (--help lists the options)";
+  struct Case {
+    Args args;
+    bool window_run;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases{
+      {{"--screenshto", "x.png"}, true, {"unknown option --screenshto: ignored, with x.png after it" + help, plain}},
+      {{"--verbose", "--control"}, true, {"unknown option --verbose: ignored" + help}},
+      {{"tour.json"}, true, {"tour.json belongs to no option: ignored" + help, plain}},
+      {{"--script"}, true, {"--script has no value after it: no script runs", plain}},
+      {{"--course"}, true, {"--course has no value after it: no course is built", plain}},
+      {{"--control", "--screenshot"}, true, {"--screenshot has no value after it: no screenshot is taken"}},
+      {{"--plan"}, true, {"--plan is read only with --do: ignored", plain}},
+      {{"--do", "x", "--record", "v.mp4", "--fps", "abc"},
+       true,
+       {"--fps abc is not a whole number from 1 to 120: the recording runs at 30 frames a second"}},
+      {{"--script", "s.json", "--fps", "500"},
+       true,
+       {"--fps 500 is not a whole number from 1 to 120: ignored (a recording keeps the script's own rate, else runs "
+        "at 30 frames a second)"}},
+      {{"--do", "x", "--fps", "0"}, true, {"--fps 0 is not a whole number from 1 to 120: ignored"}},
+      {{"--do", "x", "--plan", "--record", "v.mp4", "--fps", "0"},
+       true,
+       {"--fps 0 is not a whole number from 1 to 120: ignored"}},
+      {{"--course", "c.json", "--only", "a", "--only"}, false, {"--only has no value after it: ignored"}},
+      // Values are taken verbatim, and only the first occurrence of an option counts.
+      {{"--ask", "--screenshto", "--out", "--plan", "--do", "x"}, true, {}},
+      {{"--do", "x", "--record", "v.mp4", "--fps", "+60", "--fps"}, true, {}},
+      {{}, true, {}},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    EXPECT_EQ(option_warnings(c.args, c.window_run), c.expected) << shown;
+  }
+}
+
 TEST(Program, VersionLineAndUsageText) {
   const auto version = run_child(program_path(), {"--help", "--version"});
   EXPECT_EQ(version.exit_code, 0);
@@ -145,7 +193,7 @@ TEST(Program, VersionLineAndUsageText) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out,
             "usage: velkor-thermofluids [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] "
-            "[--size WxH] [--renderer dx12|vulkan|gl|glow] [--screenshot file.png [--enlarge N]]\n"
+            "[--size WxH] [--scale N] [--renderer dx12|vulkan|gl|glow] [--screenshot file.png [--enlarge N]]\n"
             "       velkor-thermofluids --script tour.json [--out <folder>] [--headless] [--record video.mp4 "
             "[--fps N] [--frames]]\n"
             "       velkor-thermofluids --do \"open the LMTD and set Th_in to 150 degC\" [--plan] "
@@ -169,6 +217,27 @@ TEST(Program, ExitCodesOfEarlyEnds) {
   EXPECT_EQ(bad.exit_code, 101);
   EXPECT_NE(bad.err.find("not valid Unicode"), std::string::npos) << bad.err;
   EXPECT_TRUE(testing::files_starting_with(data.path() / "VELKOR", "crash-").empty());
+}
+
+TEST(Program, CourseFilesAreReadUpToTheirLimit) {
+  TempDir dir;
+  const auto course = run_child(program_path(), {"--course", "/dev/zero", "--out", (dir.path() / "out").string()});
+  EXPECT_EQ(course.exit_code, 2);
+  EXPECT_EQ(course.err, "could not read the course /dev/zero: the file is longer than 64 MiB\n");
+}
+
+// The notes come before the window opens, and the run is the one the options give.
+TEST(Program, OptionsNotTakenAreNamedOnStandardError) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  TempDir dir;
+  const Args args{"--renderer",   "glow",  "--control", "--out", dir.path().string(),
+                  "--screenshto", "x.png", "--fps",     "abc"};
+  const auto run = run_child(program_path(), args, {{"LOCALAPPDATA", dir.path().string()}});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "unknown option --screenshto: ignored, with x.png after it (--help lists the options)\n"
+            "--fps abc is not a whole number from 1 to 120: ignored\n");
 }
 
 TEST(Program, WindowThatCannotOpenEndsWithOne) {

@@ -200,6 +200,100 @@ TEST(RendererWindow, EveryRendererPaintsTheSameWindow) {
   }
 }
 
+// Pictures of windows larger than one block of read-back memory, and wider or taller than the
+// Vulkan device draws into at once (16,384 pixels here): rectangles and a texture across every
+// seam of the bands and tiles come out whole, where they were drawn.
+struct Marker {
+  float left, top, right, bottom;
+};
+constexpr Marker kMarkers[] = {
+    {3900, 4150, 3990, 4250},     // across the second band of a 4000-wide window
+    {16300, 1000, 16450, 1080},   // across the first tile's right and bottom edges
+    {500, 16300, 600, 16450},     // across the first tile's bottom edge of a tall window
+};
+struct Size {
+  float width, height;
+};
+constexpr Size kLargeSizes[] = {{4000, 4300}, {16500, 1100}, {640, 17000}};
+
+class LargeWindowApp : public WindowApp {
+ public:
+  explicit LargeWindowApp(std::vector<std::shared_ptr<const Picture>>& shots) : shots_(shots) {}
+
+  void update(WindowContext& context, WindowFrame& frame) override {
+    if (frame.number == 0) magenta_ = context.load_texture("magenta", solid(16, 255, 0, 255));
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin("large", nullptr, ImGuiWindowFlags_NoDecoration);
+    for (const Marker& m : kMarkers)
+      ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(m.left, m.top), ImVec2(m.right, m.bottom),
+                                                IM_COL32(0, 200, 0, 255));
+    ImGui::SetCursorPos(ImVec2(16400, 1030));
+    ImGui::Image(magenta_.id(), ImVec2(32, 32));
+    ImGui::End();
+    context.request_repaint();
+    if (frame.number > 2000 || shots_.size() == std::size(kLargeSizes)) {  // never hangs the suite
+      magenta_ = {};
+      frame.close_requested = true;
+      return;
+    }
+    const Size wanted = kLargeSizes[shots_.size()];
+    const Rect screen = context.screen_rect();
+    if (auto picture = context.screenshot()) {
+      shots_.push_back(picture);
+      waiting_ = false;
+      if (shots_.size() < std::size(kLargeSizes)) {
+        const Size next = kLargeSizes[shots_.size()];
+        context.send_viewport_command(SetInnerSize{next.width, next.height});
+      }
+    } else if (!waiting_ && frame.number >= 2 && screen.width() == wanted.width &&
+               screen.height() == wanted.height) {
+      context.send_viewport_command(TakeScreenshot{});
+      waiting_ = true;
+    }
+  }
+
+ private:
+  std::vector<std::shared_ptr<const Picture>>& shots_;
+  TextureHandle magenta_;
+  bool waiting_ = false;
+};
+
+TEST(RendererWindow, PicturesOfWindowsLargerThanTheDeviceDrawsAtOnce) {
+  if (!has_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  PlatformToolkit toolkit;
+  std::vector<std::shared_ptr<const Picture>> shots;
+  WindowSettings settings = settings_for(K::Vulkan);
+  settings.inner_size = {kLargeSizes[0].width, kLargeSizes[0].height};
+  const auto error = toolkit.run("renderer test", settings,
+                                 [&shots](WindowContext&) { return std::make_unique<LargeWindowApp>(shots); });
+  ASSERT_EQ(error, std::nullopt) << *error;
+  ASSERT_EQ(shots.size(), std::size(kLargeSizes));
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    SCOPED_TRACE("window " + std::to_string(i + 1));
+    const Picture& picture = *shots[i];
+    ASSERT_EQ(picture.width, static_cast<std::uint32_t>(kLargeSizes[i].width));
+    ASSERT_EQ(picture.height, static_cast<std::uint32_t>(kLargeSizes[i].height));
+    // Each marker's corners and the pixels on both sides of the seams it crosses.
+    const Marker& m = kMarkers[i];
+    const auto left = static_cast<std::uint32_t>(m.left), top = static_cast<std::uint32_t>(m.top);
+    const auto right = static_cast<std::uint32_t>(m.right) - 1, bottom = static_cast<std::uint32_t>(m.bottom) - 1;
+    for (std::uint32_t x : {left, right, (left + right) / 2})
+      for (std::uint32_t y : {top, bottom, (top + bottom) / 2}) EXPECT_TRUE(pixel_near(picture, x, y, 0, 200, 0));
+    const std::uint32_t seams[] = {4194, 1024, 16384};
+    for (std::uint32_t y : {seams[i] - 1, seams[i]}) EXPECT_TRUE(pixel_near(picture, (left + right) / 2, y, 0, 200, 0));
+    // Outside it the window's own colour, the same all over.
+    const std::uint32_t inside = picture.rgba[std::size_t{picture.height / 2} * picture.width + picture.width / 2];
+    for (std::uint32_t x : {left - 2, right + 2})
+      EXPECT_TRUE(
+          pixel_near(picture, x, (top + bottom) / 2, channel(inside, 0), channel(inside, 1), channel(inside, 2), 0));
+  }
+  const Picture& wide = *shots[1];
+  for (std::uint32_t x : {16383u, 16384u})
+    for (std::uint32_t y : {1023u, 1024u}) EXPECT_TRUE(pixel_near(wide, x, y, 0, 200, 0));
+  EXPECT_TRUE(pixel_near(wide, 16416, 1046, 255, 0, 255));
+}
+
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {

@@ -1,6 +1,9 @@
 // The one whole-file writer: a file is replaced only by complete contents, a failure leaves the old
-// file and no temporary, and a name cut short by a NUL is refused.
+// file and no temporary, and a name cut short by a NUL is refused. Whole-file reads stop at their
+// limit.
 #include "whole_file.h"
+
+#include "file_read.h"
 
 #include <sys/stat.h>
 
@@ -66,6 +69,17 @@ TEST(WholeFile, RefusesWhatItCannotWrite) {
   EXPECT_TRUE(tq::write_whole_file(dir.path(), "x").has_value());  // a folder is not replaced
   EXPECT_TRUE(fs::is_directory(dir.path()));
   EXPECT_TRUE(names_in(dir.path()).empty());
+}
+
+TEST(WholeFileRead, RefusesWhatGoesPastItsLimit) {
+  testing::TempDir dir;
+  const fs::path ten = dir.path() / "ten.txt";
+  testing::write_file(ten, "0123456789");
+  EXPECT_EQ(std::get<std::string>(read_whole_file(ten, 10)), "0123456789");
+  EXPECT_EQ(std::get<ReadFailure>(read_whole_file(ten, 9)).reason, "the file is longer than 9 bytes");
+  // A device without end is refused once the limit is passed.
+  EXPECT_EQ(std::get<ReadFailure>(read_whole_file("/dev/zero", 3 << 20)).reason, "the file is longer than 3 MiB");
+  EXPECT_EQ(std::get<std::string>(read_whole_file(ten)), "0123456789");
 }
 
 }  // namespace

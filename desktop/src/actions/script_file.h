@@ -3,6 +3,7 @@
 // and the one message for a file that cannot be written.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ struct Script {
   std::optional<float> scale;
   NarrationSettings narration_settings;  // filled by the caller once "narration" has been read
 };
+
+// Script and course files are read up to this size and refused past it: a million steps fit
+// several times over, and a file without end (/dev/zero) cannot fill the memory.
+inline constexpr std::size_t kLargestScriptFile = 64 * 1024 * 1024;
 
 // Pure: reads no file and no environment.
 ReadResult<Script> read_script(std::string_view text);

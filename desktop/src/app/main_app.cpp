@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -170,8 +171,17 @@ StepList script_steps(StepList run, const std::optional<RecordingSettings>& reco
 void read_control_input(RepaintHandle repaint, Sender<ControlMessage> lines, int fd) {
   ControlLineReader reader(fd);
   std::string line;
-  while (reader.next(line)) {
-    if (!tq::text::is_valid_utf8(line)) break;
+  for (std::size_t number = 1; reader.next(line); ++number) {
+    if (!tq::text::is_valid_utf8(line)) {
+      // The run ends here as at the end of input, but what was sent after this line is never
+      // run: the caller learns why, and the run does not count as a success.
+      const std::string message = "control line " + std::to_string(number) +
+                                  " is not UTF-8 text: the run ends there and the lines after it are not run\n";
+      std::fwrite(message.data(), 1, message.size(), stderr);
+      std::fflush(stderr);
+      process_exit_code.store(1);
+      break;
+    }
     if (!line.empty() && line.back() == '\n') {
       line.pop_back();
       if (!line.empty() && line.back() == '\r') line.pop_back();

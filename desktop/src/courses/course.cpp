@@ -17,6 +17,7 @@
 #include "whole_file.h"
 #include "json_out.h"
 #include "lesson.h"
+#include "script_file.h"
 #include "text.h"
 
 namespace velkor {
@@ -43,7 +44,7 @@ fs::path canonical_or_given(const fs::path& path) {
 
 // The course object, or the reason it cannot be read.
 std::variant<Value, std::string> read_course(const std::string& path) {
-  auto read = read_whole_file(path);
+  auto read = read_whole_file(path, kLargestScriptFile);
   if (const auto* failure = std::get_if<ReadFailure>(&read)) return failure->reason;
   const std::string& text = std::get<std::string>(read);
   if (!tq::text::is_valid_utf8(text)) return std::string("the file is not UTF-8 text");

@@ -152,7 +152,7 @@ std::variant<LessonScriptSource, std::string> find_lesson_script(const Object& l
   const Value* script = lesson.find("script");
   if (script && script->is_string()) {
     const std::string path = resolve_course_path(course_folder, *script->as_string());
-    auto read = read_whole_file(path);
+    auto read = read_whole_file(path, kLargestScriptFile);
     if (const auto* failure = std::get_if<ReadFailure>(&read))
       return lesson_name + ": could not read " + path + ": " + failure->reason;
     const std::string& text = std::get<std::string>(read);

@@ -2,20 +2,18 @@
 // list; scripts, the course builder and users rely on that order and on the exit codes.
 #include "entry.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "crash.h"
+#include "file_read.h"
 #include "launcher.h"
 #include "log.h"
 #include "narration_settings.h"
+#include "option_warnings.h"
 #include "panic.h"
 #include "script_file.h"
 #include "window_toolkit.h"
@@ -27,27 +25,12 @@ namespace {
 
 void print(std::FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
-// The whole file as text, or the system's reason it could not be read.
-std::variant<std::string, std::string> read_text_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::variant<std::string, std::string>(std::in_place_index<1>, std::strerror(errno));
-  std::string text;
-  // Sized once to the file, so a long script is never held twice while its text grows.
-  if (struct stat status {}; ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-    text.reserve(static_cast<std::size_t>(status.st_size));
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return std::variant<std::string, std::string>(std::in_place_index<1>, std::strerror(error));
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+// The whole script as text, or the reason it could not be read.
+std::variant<std::string, std::string> read_script_text(const std::string& path) {
+  auto read = read_whole_file(path, kLargestScriptFile);
+  if (auto* failure = std::get_if<ReadFailure>(&read))
+    return std::variant<std::string, std::string>(std::in_place_index<1>, std::move(failure->reason));
+  std::string& text = std::get<std::string>(read);
   if (!tq::text::is_valid_utf8(text))
     return std::variant<std::string, std::string>(std::in_place_index<1>, "the file is not UTF-8 text");
   return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(text));
@@ -62,7 +45,8 @@ std::string script_folder(const std::string& path) {
 
 // The recording of a script run: the command line's file and rate win over the script's, its hold
 // and pointer stay, and frames are kept when either asks (--fps and --frames also act on the
-// script's own recording when no --record is given).
+// script's own recording when no --record is given). A --fps that does not read leaves the
+// script's rate: the script states what its author wanted.
 std::optional<RecordingSettings> merged_recording(const std::optional<RecordingSettings>& script,
                                                   const std::optional<RecordingSettings>& command_line,
                                                   const Args& args) {
@@ -70,7 +54,7 @@ std::optional<RecordingSettings> merged_recording(const std::optional<RecordingS
   RecordingSettings merged = *script;
   const RecordingSettings options = command_line.value_or(parse_record_option(args, script->file));
   merged.file = options.file;
-  if (option_value(args, "--fps")) merged.fps = options.fps;
+  if (const auto fps = option_value(args, "--fps"); fps && read_fps_option(*fps)) merged.fps = options.fps;
   merged.frames = script->frames || options.frames;
   return merged;
 }
@@ -78,7 +62,7 @@ std::optional<RecordingSettings> merged_recording(const std::optional<RecordingS
 std::variant<std::pair<ScriptPlan, Script>, RunEnd> prepare_script_run(const std::string& path, const Args& args,
                                                                        const std::optional<RecordingSettings>& record,
                                                                        const std::string& out) {
-  auto text = read_text_file(path);
+  auto text = read_script_text(path);
   if (text.index() == 1) return RunEnd{2, "could not read the script " + path + ": " + std::get<1>(text)};
   auto read = read_script(std::get<0>(text));
   if (const auto* error = read_error(read)) return RunEnd{2, path + ": " + error->message};
@@ -188,7 +172,7 @@ std::string usage_text() {
   const std::string indent = "       ";
   return "usage: " + name +
          " [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] [--size WxH] "
-         "[--renderer dx12|vulkan|gl|" +
+         "[--scale N] [--renderer dx12|vulkan|gl|" +
          gl + "] [--screenshot file.png [--enlarge N]]\n" + indent + name +
          " --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] [--frames]]\n" + indent +
          name + " --do \"open the LMTD and set Th_in to 150 degC\" [--plan] [--open <model>/<capability>] [--headless]\n" +
@@ -207,6 +191,10 @@ int run_program(const Args& args, const ProgramParts& parts) {
     print(stdout, usage_text());
     return 0;
   }
+  // Said before anything runs: a window that nothing will close must not leave its caller guessing.
+  for (const std::string& warning : option_warnings(args, std::holds_alternative<WindowRun>(mode)))
+    print(stderr, warning + "\n");
+  std::fflush(stderr);
   if (std::holds_alternative<RunSelftest>(mode)) {
     if (parts.selftest) return parts.selftest(app_display_name());
     print(stderr, not_available("the self-test is").message + "\n");

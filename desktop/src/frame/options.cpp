@@ -134,11 +134,15 @@ std::optional<float> scale_in_range(std::optional<float> scale) {
 
 std::optional<std::uint64_t> parse_enlarge(std::string_view text) { return read_whole_u64(text); }
 
+std::optional<std::uint32_t> read_fps_option(std::string_view text) {
+  const auto value = read_whole_u64(text);
+  if (!value || *value < 1 || *value > 120) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
 std::uint32_t parse_fps(const std::optional<std::string>& text) {
   if (!text) return 30;
-  const auto value = read_whole_u64(*text);
-  if (!value || *value < 1 || *value > 120) return 30;
-  return static_cast<std::uint32_t>(*value);
+  return read_fps_option(*text).value_or(30);
 }
 
 RecordingSettings parse_record_option(const Args& args, const std::string& record_file) {

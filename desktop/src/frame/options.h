@@ -37,7 +37,9 @@ std::optional<std::pair<float, float>> parse_window_size(std::string_view text);
 std::optional<float> parse_scale(std::string_view text);
 std::optional<float> scale_in_range(std::optional<float> scale);
 std::optional<std::uint64_t> parse_enlarge(std::string_view text);
-// The --fps value when it reads as a whole number from 1 to 120, else 30.
+// The --fps value when it reads as a whole number from 1 to 120.
+std::optional<std::uint32_t> read_fps_option(std::string_view text);
+// The --fps value when it reads, else 30.
 std::uint32_t parse_fps(const std::optional<std::string>& text);
 // The recording that --record asks for, with --fps and --frames.
 RecordingSettings parse_record_option(const Args& args, const std::string& record_file);

@@ -3,12 +3,17 @@
 // descriptor sets of ours, allocated with a layout defined exactly as the renderer's, and bound
 // by draw callbacks placed before every draw command that changes the texture. Frames are drawn
 // one at a time (the loop draws only on demand), and screenshots are copied out of the swapchain
-// image before it is shown.
+// image before it is shown, a band of rows at a time. A window larger than the device can draw into
+// shows nothing new, but its pictures are still drawn, in tiles the device can hold.
 #include "vulkan_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -25,8 +30,15 @@ namespace velkor {
 
 namespace {
 
-constexpr std::uint64_t kWaitLimit = 5'000'000'000;  // nanoseconds; a stuck device is not waited on forever
+// Nanoseconds an image is waited for before the frame is given up. Fences are waited on in
+// slices of this length until the device is done or lost, never given up on a timer: what a
+// pending submission still reads or writes (a staging buffer, a texture, the command buffer) must
+// not be freed or reused, and a large picture may take the device longer than any fixed limit.
+constexpr std::uint64_t kWaitLimit = 5'000'000'000;
 constexpr std::uint32_t kTextureSets = 1024;          // figure textures alive at once
+// A picture goes through host memory in blocks of at most this size: the whole window at once could
+// exceed what the device may allocate (lavapipe's heap is 2 GiB; a window at 4x is 2 GiB alone).
+constexpr VkDeviceSize kReadBackBytes = 64ull << 20;
 
 std::string vk_failure(const std::string& what, VkResult result) {
   return what + " (Vulkan error " + std::to_string(static_cast<int>(result)) + ")";
@@ -132,6 +144,35 @@ void image_barrier(VkCommandBuffer commands, VkImage image, VkImageLayout from, 
   vkCmdPipelineBarrier(commands, src_stage, dst_stage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
 }
 
+VkClearValue clear_value_of(ImVec4 clear) {
+  VkClearValue value{};
+  value.color = {{clear.x * clear.w, clear.y * clear.w, clear.z * clear.w, clear.w}};
+  return value;
+}
+
+// A window-sized picture, or nothing when the memory for it cannot be had.
+std::shared_ptr<Picture> blank_picture(std::uint32_t width, std::uint32_t height) {
+  try {
+    auto picture = std::make_shared<Picture>();
+    picture->width = width;
+    picture->height = height;
+    picture->rgba.resize(std::size_t{width} * height);
+    return picture;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  } catch (const std::length_error&) {
+    return nullptr;
+  }
+}
+
+// Points to pixels as the renderer computes them: the size of one tile in points whose product
+// with the scale, truncated as the renderer truncates it, is exactly `pixels`.
+float points_for_pixels(std::uint32_t pixels, float scale) {
+  float points = static_cast<float>(pixels) / scale;
+  while (static_cast<std::uint32_t>(points * scale) < pixels) points = std::nextafter(points, INFINITY);
+  return points;
+}
+
 class VulkanPainter : public WindowPainter {
  public:
   explicit VulkanPainter(GLFWwindow* window) : window_(window) {}
@@ -145,6 +186,7 @@ class VulkanPainter : public WindowPainter {
     if (device_) {
       if (swapchain_) vkDestroySwapchainKHR(device_, swapchain_, nullptr);
       if (render_pass_) vkDestroyRenderPass(device_, render_pass_, nullptr);
+      if (capture_pass_) vkDestroyRenderPass(device_, capture_pass_, nullptr);
       if (backend_pool_) vkDestroyDescriptorPool(device_, backend_pool_, nullptr);
       if (texture_pool_) vkDestroyDescriptorPool(device_, texture_pool_, nullptr);
       if (pipeline_layout_) vkDestroyPipelineLayout(device_, pipeline_layout_, nullptr);
@@ -228,7 +270,7 @@ class VulkanPainter : public WindowPainter {
     auto found = textures_.find(static_cast<VkDescriptorSet>(id));
     if (found == textures_.end()) return;
     // The last frame may still be sampling it.
-    vkWaitForFences(device_, 1, &frame_fence_, VK_TRUE, kWaitLimit);
+    wait_until_done(frame_fence_);
     VkDescriptorSet set = found->first;
     vkFreeDescriptorSets(device_, texture_pool_, 1, &set);
     destroy_image(found->second);
@@ -262,13 +304,23 @@ class VulkanPainter : public WindowPainter {
 
   void render(ImDrawData* draw_data, ImVec4 clear, ImVec2 framebuffer) override {
     drawn_.reset();
+    undrawn_ = {};
     const VkExtent2D wanted{static_cast<std::uint32_t>(std::max(framebuffer.x, 0.0f)),
                             static_cast<std::uint32_t>(std::max(framebuffer.y, 0.0f))};
     // A minimised window has nothing to paint into.
     if (!backend_ready_ || !fonts_uploaded_ || wanted.width == 0 || wanted.height == 0) return;
     const bool resized = wanted.width != extent_.width || wanted.height != extent_.height;
-    if ((stale_ || !swapchain_ || resized) && !make_swapchain(wanted)) return;
-    vkWaitForFences(device_, 1, &frame_fence_, VK_TRUE, kWaitLimit);
+    if ((stale_ || !swapchain_ || resized) && !make_swapchain(wanted)) {
+      // The frame stays at hand until the next one, for a picture drawn in tiles.
+      if (too_large_ && draw_data) {
+        insert_texture_changes(draw_data, font_, [this](ImTextureID id) {
+          return textures_.contains(static_cast<VkDescriptorSet>(id));
+        });
+        undrawn_ = {draw_data, clear, wanted};
+      }
+      return;
+    }
+    wait_until_done(frame_fence_);
     std::uint32_t index = 0;
     VkResult result = vkAcquireNextImageKHR(device_, swapchain_, kWaitLimit, acquired_, VK_NULL_HANDLE, &index);
     if (result == VK_ERROR_OUT_OF_DATE_KHR) {
@@ -291,48 +343,13 @@ class VulkanPainter : public WindowPainter {
   }
 
   std::shared_ptr<const Picture> read_picture(ImVec2) override {
-    if (!drawn_) return nullptr;
-    const std::uint32_t width = extent_.width, height = extent_.height;
-    const VkDeviceSize size = VkDeviceSize{width} * height * 4;
-    GpuBuffer readback = make_buffer(size, VK_BUFFER_USAGE_TRANSFER_DST_BIT);
-    if (!readback.buffer) return nullptr;
-    vkWaitForFences(device_, 1, &frame_fence_, VK_TRUE, kWaitLimit);
-    const VkImage image = images_[*drawn_];
-    const bool copied = submit_once([&](VkCommandBuffer commands) {
-      image_barrier(commands, image, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                    VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
-                    VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
-      VkBufferImageCopy region{};
-      region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-      region.imageExtent = {width, height, 1};
-      vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback.buffer, 1, &region);
-      image_barrier(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR,
-                    VK_ACCESS_TRANSFER_READ_BIT, 0, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                    VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
-      VkBufferMemoryBarrier to_host{};
-      to_host.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
-      to_host.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-      to_host.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-      to_host.srcQueueFamilyIndex = to_host.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-      to_host.buffer = readback.buffer;
-      to_host.size = VK_WHOLE_SIZE;
-      vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr, 1,
-                           &to_host, 0, nullptr);
-    });
     std::shared_ptr<Picture> picture;
-    void* mapped = nullptr;
-    if (copied && vkMapMemory(device_, readback.memory, 0, size, 0, &mapped) == VK_SUCCESS) {
-      picture = std::make_shared<Picture>();
-      picture->width = width;
-      picture->height = height;
-      picture->rgba.resize(static_cast<std::size_t>(width) * height);
-      std::memcpy(picture->rgba.data(), mapped, size);
-      vkUnmapMemory(device_, readback.memory);
-      if (blue_first_)  // BGRA in memory: swap the first and third bytes
-        for (std::uint32_t& p : picture->rgba) p = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
-      make_opaque(*picture);
-    }
-    destroy_buffer(readback);
+    if (undrawn_.draw_data) picture = draw_picture_in_tiles();
+    else if (drawn_) picture = read_shown_picture();
+    if (!picture) return nullptr;
+    if (blue_first_)  // BGRA in memory: swap the first and third bytes
+      for (std::uint32_t& p : picture->rgba) p = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+    make_opaque(*picture);
     return picture;
   }
 
@@ -352,6 +369,110 @@ class VulkanPainter : public WindowPainter {
   }
 
  private:
+  // [2b] Pictures
+
+  // The swapchain image painted this frame, a band of rows at a time.
+  std::shared_ptr<Picture> read_shown_picture() {
+    const std::uint32_t width = extent_.width, height = extent_.height;
+    auto picture = blank_picture(width, height);
+    if (!picture) return nullptr;
+    const std::uint32_t rows = static_cast<std::uint32_t>(
+        std::clamp<VkDeviceSize>(kReadBackBytes / (VkDeviceSize{width} * 4), 1, height));
+    GpuBuffer staging = make_buffer(VkDeviceSize{width} * rows * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT);
+    if (!staging.buffer) return nullptr;
+    wait_until_done(frame_fence_);
+    const VkImage image = images_[*drawn_];
+    bool read = true;
+    for (std::uint32_t top = 0; read && top < height; top += rows) {
+      const VkRect2D band{{0, static_cast<std::int32_t>(top)}, {width, std::min(rows, height - top)}};
+      read = read_block(image, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, band, band.offset, staging, *picture,
+                        [](VkCommandBuffer) {});
+    }
+    destroy_buffer(staging);
+    return read ? picture : nullptr;
+  }
+
+  // The frame kept by render() drawn again into an image of our own, one tile at a time, each
+  // within the device's limits; the draw data is aimed at each tile in turn and then restored.
+  std::shared_ptr<Picture> draw_picture_in_tiles() {
+    const VkExtent2D size = undrawn_.size;
+    auto picture = blank_picture(size.width, size.height);
+    if (!picture) return nullptr;
+    const std::uint32_t tile_width = std::min(size.width, max_extent_.width);
+    const std::uint32_t tile_height = static_cast<std::uint32_t>(std::clamp<VkDeviceSize>(
+        kReadBackBytes / (VkDeviceSize{tile_width} * 4), 1, std::min(size.height, max_extent_.height)));
+    GpuImage tile = make_image(tile_width, tile_height, format_.format, {},
+                               VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+    VkFramebuffer framebuffer = tile.view ? make_framebuffer(capture_pass_, tile.view, {tile_width, tile_height})
+                                          : VK_NULL_HANDLE;
+    GpuBuffer staging = make_buffer(VkDeviceSize{tile_width} * tile_height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT);
+    bool read = framebuffer && staging.buffer;
+    wait_until_done(frame_fence_);
+    ImDrawData& data = *undrawn_.draw_data;
+    const ImVec2 origin = data.DisplayPos, whole = data.DisplaySize, scale = data.FramebufferScale;
+    for (std::uint32_t top = 0; read && top < size.height; top += tile_height) {
+      for (std::uint32_t left = 0; read && left < size.width; left += tile_width) {
+        const VkExtent2D part{std::min(tile_width, size.width - left), std::min(tile_height, size.height - top)};
+        data.DisplayPos = ImVec2(origin.x + static_cast<float>(left) / scale.x,
+                                 origin.y + static_cast<float>(top) / scale.y);
+        data.DisplaySize = ImVec2(points_for_pixels(part.width, scale.x), points_for_pixels(part.height, scale.y));
+        const VkOffset2D at{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top)};
+        read = read_block(tile.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, {{0, 0}, part}, at, staging, *picture,
+                          [&](VkCommandBuffer commands) { record_frame(commands, capture_pass_, framebuffer, part,
+                                                                       &data, undrawn_.clear); });
+      }
+    }
+    data.DisplayPos = origin;
+    data.DisplaySize = whole;
+    destroy_buffer(staging);
+    if (framebuffer) vkDestroyFramebuffer(device_, framebuffer, nullptr);
+    destroy_image(tile);
+    return read ? picture : nullptr;
+  }
+
+  // Records `before` (drawing into the image, when the image is ours), then copies the block `from`
+  // of the image through `staging` into the picture at `to`. An image `held` for presenting is
+  // given back in that layout.
+  template <typename Before>
+  bool read_block(VkImage image, VkImageLayout held, VkRect2D from, VkOffset2D to, const GpuBuffer& staging,
+                  Picture& picture, Before before) {
+    const bool shown = held == VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+    const bool copied = submit_once([&](VkCommandBuffer commands) {
+      before(commands);
+      if (shown)
+        image_barrier(commands, image, held, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                      VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT,
+                      VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+      VkBufferImageCopy region{};
+      region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+      region.imageOffset = {from.offset.x, from.offset.y, 0};
+      region.imageExtent = {from.extent.width, from.extent.height, 1};
+      vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, staging.buffer, 1, &region);
+      if (shown)
+        image_barrier(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, held, VK_ACCESS_TRANSFER_READ_BIT, 0,
+                      VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+      VkBufferMemoryBarrier to_host{};
+      to_host.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
+      to_host.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+      to_host.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+      to_host.srcQueueFamilyIndex = to_host.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+      to_host.buffer = staging.buffer;
+      to_host.size = VK_WHOLE_SIZE;
+      vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr, 1,
+                           &to_host, 0, nullptr);
+    });
+    void* mapped = nullptr;
+    const VkDeviceSize bytes = VkDeviceSize{from.extent.width} * from.extent.height * 4;
+    if (!copied || vkMapMemory(device_, staging.memory, 0, bytes, 0, &mapped) != VK_SUCCESS) return false;
+    const auto* rows = static_cast<const std::uint32_t*>(mapped);
+    for (std::uint32_t row = 0; row < from.extent.height; ++row)
+      std::memcpy(&picture.rgba[(std::size_t{static_cast<std::uint32_t>(to.y)} + row) * picture.width +
+                                static_cast<std::uint32_t>(to.x)],
+                  rows + std::size_t{row} * from.extent.width, std::size_t{from.extent.width} * 4);
+    vkUnmapMemory(device_, staging.memory);
+    return true;
+  }
+
   // [3] Start
 
   std::optional<std::string> make_instance() {
@@ -397,6 +518,10 @@ class VulkanPainter : public WindowPainter {
         queue_family_ = i;
         best_rank = rank;
         max_image_size_ = properties.limits.maxImageDimension2D;
+        max_extent_ = {std::min({properties.limits.maxImageDimension2D, properties.limits.maxFramebufferWidth,
+                                 properties.limits.maxViewportDimensions[0]}),
+                       std::min({properties.limits.maxImageDimension2D, properties.limits.maxFramebufferHeight,
+                                 properties.limits.maxViewportDimensions[1]})};
         break;
       }
     }
@@ -448,7 +573,17 @@ class VulkanPainter : public WindowPainter {
     return "the Vulkan surface offers no 8-bit colour format";
   }
 
+  // The window's pass ends in the layout for showing; the pass that draws pictures in tiles ends in
+  // the layout for copying out, after the drawing, and is compatible with the first, so the
+  // renderer's pipeline serves both.
   std::optional<std::string> make_render_pass() {
+    render_pass_ = make_pass(VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
+    capture_pass_ = make_pass(VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    if (render_pass_ && capture_pass_) return std::nullopt;
+    return std::string("the Vulkan render pass could not be made");
+  }
+
+  VkRenderPass make_pass(VkImageLayout final_layout) const {
     VkAttachmentDescription colour{};
     colour.format = format_.format;
     colour.samples = VK_SAMPLE_COUNT_1_BIT;
@@ -457,32 +592,38 @@ class VulkanPainter : public WindowPainter {
     colour.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
     colour.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
     colour.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    colour.finalLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+    colour.finalLayout = final_layout;
     VkAttachmentReference reference{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
     VkSubpassDescription subpass{};
     subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
     subpass.colorAttachmentCount = 1;
     subpass.pColorAttachments = &reference;
     // The image is written only once the acquire semaphore, waited on at this stage, has fired.
-    VkSubpassDependency dependency{};
-    dependency.srcSubpass = VK_SUBPASS_EXTERNAL;
-    dependency.dstSubpass = 0;
-    dependency.srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    dependency.dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    dependency.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    VkSubpassDependency dependencies[2]{};
+    dependencies[0].srcSubpass = VK_SUBPASS_EXTERNAL;
+    dependencies[0].dstSubpass = 0;
+    dependencies[0].srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    dependencies[0].dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    dependencies[0].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    // A picture's copy reads what the pass wrote.
+    dependencies[1].srcSubpass = 0;
+    dependencies[1].dstSubpass = VK_SUBPASS_EXTERNAL;
+    dependencies[1].srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    dependencies[1].dstStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT;
+    dependencies[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    dependencies[1].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    const bool for_copy = final_layout == VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
     VkRenderPassCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
     info.attachmentCount = 1;
     info.pAttachments = &colour;
     info.subpassCount = 1;
     info.pSubpasses = &subpass;
-    info.dependencyCount = 1;
-    info.pDependencies = &dependency;
-    if (VkResult r = vkCreateRenderPass(device_, &info, nullptr, &render_pass_); r != VK_SUCCESS) {
-      render_pass_ = VK_NULL_HANDLE;
-      return vk_failure("the Vulkan render pass could not be made", r);
-    }
-    return std::nullopt;
+    info.dependencyCount = for_copy ? 2 : 1;
+    info.pDependencies = dependencies;
+    VkRenderPass pass = VK_NULL_HANDLE;
+    if (vkCreateRenderPass(device_, &info, nullptr, &pass) != VK_SUCCESS) return VK_NULL_HANDLE;
+    return pass;
   }
 
   std::optional<std::string> make_commands() {
@@ -606,6 +747,7 @@ class VulkanPainter : public WindowPainter {
   // when there is nothing to show into, such as a minimised window.
   bool make_swapchain(VkExtent2D wanted) {
     swapchain_error_.clear();
+    too_large_ = false;
     vkDeviceWaitIdle(device_);
     VkSurfaceCapabilitiesKHR caps;
     if (VkResult r = vkGetPhysicalDeviceSurfaceCapabilitiesKHR(gpu_, surface_, &caps); r != VK_SUCCESS) {
@@ -617,6 +759,12 @@ class VulkanPainter : public WindowPainter {
       extent = {std::clamp(wanted.width, caps.minImageExtent.width, caps.maxImageExtent.width),
                 std::clamp(wanted.height, caps.minImageExtent.height, caps.maxImageExtent.height)};
     if (extent.width == 0 || extent.height == 0) return false;
+    // Images beyond the device's limits are not valid to make or draw into; the window keeps the
+    // swapchain it has, and its pictures are drawn in tiles.
+    if (extent.width > max_extent_.width || extent.height > max_extent_.height) {
+      too_large_ = true;
+      return false;
+    }
     min_image_count_ = std::max(2u, caps.minImageCount + 1);
     if (caps.maxImageCount > 0) min_image_count_ = std::min(min_image_count_, caps.maxImageCount);
     VkSwapchainCreateInfoKHR info{};
@@ -682,22 +830,28 @@ class VulkanPainter : public WindowPainter {
     VkImageView made_view = VK_NULL_HANDLE;
     if (vkCreateImageView(device_, &view, nullptr, &made_view) != VK_SUCCESS) return false;
     views_.push_back(made_view);
-    VkFramebufferCreateInfo framebuffer{};
-    framebuffer.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-    framebuffer.renderPass = render_pass_;
-    framebuffer.attachmentCount = 1;
-    framebuffer.pAttachments = &made_view;
-    framebuffer.width = extent.width;
-    framebuffer.height = extent.height;
-    framebuffer.layers = 1;
-    VkFramebuffer made_framebuffer = VK_NULL_HANDLE;
-    if (vkCreateFramebuffer(device_, &framebuffer, nullptr, &made_framebuffer) != VK_SUCCESS) return false;
+    VkFramebuffer made_framebuffer = make_framebuffer(render_pass_, made_view, extent);
+    if (!made_framebuffer) return false;
     framebuffers_.push_back(made_framebuffer);
     const VkSemaphoreCreateInfo semaphore{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO, nullptr, 0};
     VkSemaphore made_semaphore = VK_NULL_HANDLE;
     if (vkCreateSemaphore(device_, &semaphore, nullptr, &made_semaphore) != VK_SUCCESS) return false;
     rendered_.push_back(made_semaphore);
     return true;
+  }
+
+  VkFramebuffer make_framebuffer(VkRenderPass pass, VkImageView view, VkExtent2D extent) const {
+    VkFramebufferCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+    info.renderPass = pass;
+    info.attachmentCount = 1;
+    info.pAttachments = &view;
+    info.width = extent.width;
+    info.height = extent.height;
+    info.layers = 1;
+    VkFramebuffer made = VK_NULL_HANDLE;
+    if (vkCreateFramebuffer(device_, &info, nullptr, &made) != VK_SUCCESS) return VK_NULL_HANDLE;
+    return made;
   }
 
   // [5] Recording
@@ -709,25 +863,11 @@ class VulkanPainter : public WindowPainter {
     begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     if (vkBeginCommandBuffer(commands, &begin) != VK_SUCCESS) return false;
-    VkClearValue clear_value{};
-    clear_value.color = {{clear.x * clear.w, clear.y * clear.w, clear.z * clear.w, clear.w}};
-    VkRenderPassBeginInfo pass{};
-    pass.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    pass.renderPass = render_pass_;
-    pass.framebuffer = framebuffers_[index];
-    pass.renderArea.extent = extent_;
-    pass.clearValueCount = 1;
-    pass.pClearValues = &clear_value;
-    vkCmdBeginRenderPass(commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
-    if (draw_data) {
+    if (draw_data)
       insert_texture_changes(draw_data, font_, [this](ImTextureID id) {
         return textures_.contains(static_cast<VkDescriptorSet>(id));
       });
-      t_binding = {commands, pipeline_layout_};
-      ImGui_ImplVulkan_RenderDrawData(draw_data, commands);
-      t_binding = {};
-    }
-    vkCmdEndRenderPass(commands);
+    record_frame(commands, render_pass_, framebuffers_[index], extent_, draw_data, clear);
     if (vkEndCommandBuffer(commands) != VK_SUCCESS) return false;
     const VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
     VkSubmitInfo submit{};
@@ -744,6 +884,26 @@ class VulkanPainter : public WindowPainter {
     // Nothing will signal the fence: signal it with an empty submission so later waits end.
     vkQueueSubmit(queue_, 0, nullptr, frame_fence_);
     return false;
+  }
+
+  // One pass over the framebuffer: cleared, then the draw data (its textures already bound in).
+  void record_frame(VkCommandBuffer commands, VkRenderPass render_pass, VkFramebuffer framebuffer, VkExtent2D extent,
+                    ImDrawData* draw_data, ImVec4 clear) {
+    const VkClearValue clear_value = clear_value_of(clear);
+    VkRenderPassBeginInfo pass{};
+    pass.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    pass.renderPass = render_pass;
+    pass.framebuffer = framebuffer;
+    pass.renderArea.extent = extent;
+    pass.clearValueCount = 1;
+    pass.pClearValues = &clear_value;
+    vkCmdBeginRenderPass(commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
+    if (draw_data) {
+      t_binding = {commands, pipeline_layout_};
+      ImGui_ImplVulkan_RenderDrawData(draw_data, commands);
+      t_binding = {};
+    }
+    vkCmdEndRenderPass(commands);
   }
 
   // Records with `record` into the one-off command buffer, runs it and waits for it.
@@ -763,7 +923,15 @@ class VulkanPainter : public WindowPainter {
     submit.pCommandBuffers = &commands;
     vkResetFences(device_, 1, &once_fence_);
     if (vkQueueSubmit(queue_, 1, &submit, once_fence_) != VK_SUCCESS) return false;
-    return vkWaitForFences(device_, 1, &once_fence_, VK_TRUE, kWaitLimit) == VK_SUCCESS;
+    return wait_until_done(once_fence_);
+  }
+
+  // False when the device was lost (or the wait failed otherwise); the fence's work is then over.
+  bool wait_until_done(VkFence fence) const {
+    VkResult result;
+    do result = vkWaitForFences(device_, 1, &fence, VK_TRUE, kWaitLimit);
+    while (result == VK_TIMEOUT);
+    return result == VK_SUCCESS;
   }
 
   // [6] Memory
@@ -813,8 +981,9 @@ class VulkanPainter : public WindowPainter {
     buffer = {};
   }
 
-  // A sampled image; its view is null when any part could not be made.
-  GpuImage make_image(std::uint32_t width, std::uint32_t height, VkFormat format, VkComponentMapping components) const {
+  // A sampled image (or one of `usage`); its view is null when any part could not be made.
+  GpuImage make_image(std::uint32_t width, std::uint32_t height, VkFormat format, VkComponentMapping components,
+                      VkImageUsageFlags usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT) const {
     GpuImage made;
     VkImageCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
@@ -825,7 +994,7 @@ class VulkanPainter : public WindowPainter {
     info.arrayLayers = 1;
     info.samples = VK_SAMPLE_COUNT_1_BIT;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    info.usage = usage;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     if (vkCreateImage(device_, &info, nullptr, &made.image) != VK_SUCCESS) return {};
@@ -879,12 +1048,13 @@ class VulkanPainter : public WindowPainter {
   VkPhysicalDevice gpu_ = VK_NULL_HANDLE;
   VkPhysicalDeviceMemoryProperties memory_{};
   std::uint32_t max_image_size_ = 0;
+  VkExtent2D max_extent_{0, 0};  // the largest image the device draws into and shows
   std::uint32_t queue_family_ = 0;
   VkDevice device_ = VK_NULL_HANDLE;
   VkQueue queue_ = VK_NULL_HANDLE;
   VkSurfaceFormatKHR format_{};
   bool blue_first_ = false;
-  VkRenderPass render_pass_ = VK_NULL_HANDLE;
+  VkRenderPass render_pass_ = VK_NULL_HANDLE, capture_pass_ = VK_NULL_HANDLE;
   VkCommandPool command_pool_ = VK_NULL_HANDLE;
   VkCommandBuffer frame_commands_ = VK_NULL_HANDLE, once_commands_ = VK_NULL_HANDLE;
   VkFence frame_fence_ = VK_NULL_HANDLE, once_fence_ = VK_NULL_HANDLE;
@@ -908,6 +1078,14 @@ class VulkanPainter : public WindowPainter {
   bool stale_ = false;                 // the window system asked for a new swapchain
   std::string swapchain_error_;
   std::optional<std::uint32_t> drawn_;  // the image painted this frame, not yet shown
+  bool too_large_ = false;              // the window is larger than the device draws into
+  // This frame, when it could not be painted because the window is too large: its draw data lives
+  // until the next frame begins.
+  struct UndrawnFrame {
+    ImDrawData* draw_data = nullptr;
+    ImVec4 clear{};
+    VkExtent2D size{0, 0};
+  } undrawn_;
 };
 
 void vulkan_hints() { glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API); }
