@@ -239,6 +239,26 @@ TEST_F(FfmpegLocation, VariableThenProbe) {
   EXPECT_EQ(found, std::nullopt);
 }
 
+// VELKOR_FFMPEG naming a bare file name is checked in the working folder, so that file is the
+// program started, never another of that name on the search path.
+TEST_F(FfmpegLocation, ABareNameStartsTheFileThatWasChecked) {
+  testing::TempDir dir;
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  testing::write_file("fakeff2", "#!/bin/sh\necho the local one\n");
+  fs::permissions("fakeff2", fs::perms::owner_all);
+  ::setenv("VELKOR_FFMPEG", "fakeff2", 1);
+  const std::optional<std::string> found = locate_ffmpeg();
+  ASSERT_TRUE(found);
+  ChildSpec spec;
+  spec.program = *found;
+  spec.output = ChildOutput::Capture;
+  const auto ran = run_child(spec);
+  fs::current_path(before);
+  ASSERT_TRUE(std::holds_alternative<ChildOutcome>(ran)) << *found << ": " << std::get<ChildFailure>(ran).detail;
+  EXPECT_EQ(std::get<ChildOutcome>(ran).output, "the local one\n");
+}
+
 TEST_F(FfmpegLocation, AnEncoderThatStopsReadingFailsTheFrame) {
   ::setenv("VELKOR_FFMPEG", "/bin/true", 1);
   testing::TempDir dir;

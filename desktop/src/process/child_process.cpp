@@ -147,6 +147,12 @@ std::string format_seconds(std::chrono::milliseconds limit) {
 
 }  // namespace
 
+std::string program_at(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  if (text.empty() || text.find('/') != std::string::npos) return text;
+  return "./" + text;
+}
+
 std::string describe_child_end(const ChildEnd& end) {
   if (end.signal == 0) return "exit code " + std::to_string(end.exit_code);
   const char* abbreviation = ::sigabbrev_np(end.signal);

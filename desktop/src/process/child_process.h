@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,11 @@ struct ChildSpec {
   // Every child has one; past it the child and whatever it started are killed.
   std::chrono::milliseconds time_limit{60'000};
 };
+
+// The program text that starts the file at path and no other: a bare file name ("mypiper") is
+// given as "./mypiper", since a name without a slash is looked up on the search path, where
+// another program of that name, or none, may be found.
+std::string program_at(const std::filesystem::path& path);
 
 // How a child ended.
 struct ChildEnd {

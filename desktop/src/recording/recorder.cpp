@@ -98,7 +98,7 @@ std::optional<std::string> send_to_sink(FramesFolderSink& sink, const Recorder& 
 std::optional<std::string> locate_ffmpeg() {
   if (const char* named = std::getenv("VELKOR_FFMPEG")) {
     std::error_code ec;
-    if (*named && fs::exists(fs::path(named), ec)) return std::string(named);
+    if (*named && fs::exists(fs::path(named), ec)) return program_at(named);
   }
   ChildSpec probe;
   probe.program = "ffmpeg";
