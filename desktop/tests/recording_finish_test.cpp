@@ -78,7 +78,7 @@ TEST(RecordingFinish, FramesFolderWithoutNarration) {
   EXPECT_EQ(*report.find("frames_folder")->as_string(), folder.string());
   EXPECT_EQ(report.find("frames_written")->to_u64(), 2u);
   EXPECT_EQ(*report.find("note")->as_string(),
-            "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder");
+            "the frames were asked for: the frames and frames.txt are written; run make_video in that folder");
   EXPECT_EQ(*report.find("make_video")->as_string(),
             "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps=30,pad=ceil(iw/2)*2:ceil(ih/2)*2\" -c:v libx264 -crf 18 "
             "-pix_fmt yuv420p -movflags +faststart -frames:v 90 '" + (dir.path() / "out" / "demo.mp4").string() + "'");
@@ -86,6 +86,25 @@ TEST(RecordingFinish, FramesFolderWithoutNarration) {
             "ffconcat version 1.0\nfile 'f000001.png'\nduration 1.000000\nfile 'f000002.png'\nduration 2.000000\n"
             "file 'f000002.png'\n");
   EXPECT_TRUE(fs::exists(dir.path() / "out" / "demo.chapters.txt"));
+}
+
+// The note says why the frames were kept: ffmpeg is not there, or they were asked for.
+TEST(RecordingFinish, TheNoteSaysWhyTheFramesWereKept) {
+  testing::TempDir dir;
+  const char* named = std::getenv("VELKOR_FFMPEG");
+  const std::optional<std::string> saved_named = named ? std::optional<std::string>(named) : std::nullopt;
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::unsetenv("VELKOR_FFMPEG");
+  ::setenv("PATH", dir.path().c_str(), 1);
+  Recorder without = must_start((dir.path() / "a.mp4").string(), 30, false, solid(4, 2, 10));
+  ::setenv("PATH", path.c_str(), 1);
+  if (saved_named) ::setenv("VELKOR_FFMPEG", saved_named->c_str(), 1);
+  Recorder asked = must_start((dir.path() / "b.mp4").string(), 30, true, solid(4, 2, 10));
+  const auto note = [](Recorder r) { return report_text(finish_recording(std::move(r))); };
+  EXPECT_NE(note(std::move(without)).find(R"("note":"ffmpeg was not found: the frames and frames.txt are written)"),
+            std::string::npos);
+  EXPECT_NE(note(std::move(asked)).find(R"("note":"the frames were asked for: the frames and frames.txt are written)"),
+            std::string::npos);
 }
 
 TEST(RecordingFinish, FramesFolderWithNoFrameListsOnlyTheHeader) {

@@ -122,7 +122,7 @@ std::variant<Object, std::string> finish_frames_folder(Recorder& recorder, Frame
   report.insert("frames_folder", path_text(sink.folder));
   report.insert("frames_written", u64_value(sink.pngs_written));
   report.insert("make_video", make_video_command(recorder.fps, recorder.frames_written, video_text));
-  report.insert("note", kFramesFolderNote);
+  report.insert("note", recorder.frames ? kFramesAskedForNote : kFramesFolderNote);
   return report;
 }
 

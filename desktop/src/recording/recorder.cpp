@@ -2,9 +2,13 @@
 // which folds its digest into the recording's, counts it and sends it on.
 #include "recorder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "compose.h"
 #include "temporary_names.h"
@@ -35,6 +39,21 @@ std::string duration_line(std::uint64_t repeats, std::uint32_t fps) {
   return line;
 }
 
+// ffmpeg opens its file only once frames come, and a folder it cannot write to would then be
+// blamed on the step after this one; so the folder is tried here, with the file ffmpeg will write.
+std::optional<std::string> folder_refuses(const fs::path& temporary) {
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) return std::nullopt;  // a file of this run that ffmpeg replaces
+  if (fd < 0) {
+    const int error = errno;
+    const fs::path folder = temporary.has_parent_path() ? temporary.parent_path() : fs::path(".");
+    return "could not write into " + path_text(folder) + ": " + std::system_category().message(error);
+  }
+  ::close(fd);
+  ::unlink(temporary.c_str());
+  return std::nullopt;
+}
+
 std::variant<FrameSink, std::string> open_sink(std::string_view file_text, std::uint32_t width, std::uint32_t height,
                                                std::uint32_t fps, bool frames) {
   if (file_text.empty()) return FrameSink{NoSink{}};
@@ -46,6 +65,7 @@ std::variant<FrameSink, std::string> open_sink(std::string_view file_text, std::
     if (!parent.empty()) fs::create_directories(parent, ignored);
     remove_stale_temporaries(file, {".mux.mp4"});
     const fs::path temporary = temporary_path(file);
+    if (auto refusal = folder_refuses(temporary)) return *refusal;
     ChildSpec spec;
     spec.program = *ffmpeg;
     spec.args = ffmpeg_encode_arguments(width, height, fps, path_text(temporary));
