@@ -3,11 +3,16 @@
 // a real mux of a short video with spoken and with silent narration.
 #include "finish.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "compose.h"
+#include "temporary_names.h"
 #include "test_support.h"
 #include "wav.h"
 
@@ -38,6 +43,35 @@ std::string report_text(const std::variant<tq::json::Object, std::string>& finis
 std::string shell_words(const std::string& command) {
   const std::string rest = command.substr(command.find(' '));
   return testing::run_child("/bin/sh", {"-c", "printf '%s\\n'" + rest}).out;
+}
+
+// An environment variable set (or removed) until the end of the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    set(value);
+  }
+  ~ScopedVariable() { set(saved_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  void set(const std::optional<std::string>& value) {
+    if (value)
+      ::setenv(name_, value->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+fs::path fake_ffmpeg(const fs::path& dir, const std::string& name, const std::string& body) {
+  const fs::path fake = dir / name;
+  testing::write_file(fake, "#!/bin/sh\n" + body);
+  fs::permissions(fake, fs::perms::owner_all);
+  return fake;
 }
 
 TEST(RecordingFinish, WithoutAFileOnlyTheFrameKeys) {
@@ -244,21 +278,129 @@ TEST(RecordingFinish, SilentNarrationIsOnlyResampled) {
 
 TEST(RecordingFinish, AnEncoderThatFailsAtTheEndFailsTheFinish) {
   testing::TempDir dir;
-  const fs::path fake = dir.path() / "fake-ffmpeg";
-  testing::write_file(fake, "#!/bin/sh\ncat >/dev/null\nexit 3\n");
-  fs::permissions(fake, fs::perms::owner_all);
-  const char* old = std::getenv("VELKOR_FFMPEG");
-  const std::string saved = old ? old : "";
-  ::setenv("VELKOR_FFMPEG", fake.c_str(), 1);
-  Recorder r = must_start((dir.path() / "v.mp4").string(), 30, false, solid(2, 2, 0));
-  if (old)
-    ::setenv("VELKOR_FFMPEG", saved.c_str(), 1);
-  else
-    ::unsetenv("VELKOR_FFMPEG");
+  Recorder r = [&] {
+    ScopedVariable ffmpeg("VELKOR_FFMPEG", fake_ffmpeg(dir.path(), "fake-ffmpeg", "cat >/dev/null\nexit 3\n").string());
+    return must_start((dir.path() / "v.mp4").string(), 30, false, solid(2, 2, 0));
+  }();
   ASSERT_EQ(hold_frame(r, 0.1f), std::nullopt);
   EXPECT_EQ(report_text(finish_recording(std::move(r))),
             "error: ffmpeg could not write " + (dir.path() / "v.mp4").string() + " (exit code 3)");
   EXPECT_TRUE(testing::files_starting_with(dir.path(), "v.").empty());
+}
+
+// The files a recording leaves in its folder, without the earlier video.
+std::vector<std::string> new_files(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::erase(names, "v.mp4");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A recording whose video is not whole (ffmpeg ended well after a write failed) fails, the earlier
+// video keeps its name, and no subtitle, script or track of the failed one appears beside it.
+TEST(RecordingFinish, AVideoThatIsNotWholeNeverTakesTheName) {
+  if (!fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "out" / "v.mp4";
+  fs::create_directories(file.parent_path());
+  testing::write_file(file, "the earlier video");
+  const std::string encoder = "for last; do :; done\ncat >/dev/null\nprintf 'mdat' > \"$last\"\n"
+                              "echo 'Error writing trailer: No space left on device' >&2\n";
+  Recorder r = [&] {
+    ScopedVariable ffmpeg("VELKOR_FFMPEG", fake_ffmpeg(dir.path(), "fake-ffmpeg", encoder).string());
+    return must_start(file.string(), 10, false, solid(4, 2, 0));
+  }();
+  ASSERT_EQ(hold_frame(r, 0.5f), std::nullopt);
+  r.narration_cues = {{0, 5, "Heat flows."}};
+  r.narration_clips = {{0, std::vector<std::int16_t>(800, 3000), 16000}};
+  r.chapters = {{0, "Start"}};
+  const std::string report = report_text(finish_recording(std::move(r)));
+  EXPECT_TRUE(report.starts_with("error: ffmpeg did not finish " + file.string() + ": ffprobe cannot read it")) << report;
+  EXPECT_TRUE(report.ends_with("; ffmpeg said: Error writing trailer: No space left on device")) << report;
+  EXPECT_EQ(testing::read_file(file), "the earlier video");
+  EXPECT_EQ(new_files(file.parent_path()), std::vector<std::string>{});
+}
+
+// The same with a real encoder on a disk that fills up: the step fails and names the cause, and
+// the earlier video is still whole.
+TEST(RecordingFinish, AFullDiskKeepsTheEarlierVideo) {
+  if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::FullFolder disk;
+  const fs::path file = disk.path() / "v.mp4";
+  const auto first = finish_recording(short_video(file));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(first)) << std::get<std::string>(first);
+  const std::string earlier = testing::read_file(file);
+  // A little room is left, as on a disk that is nearly full: ffmpeg starts the file well and
+  // fails only when it writes the rest.
+  testing::write_file(disk.path() / "room", std::string(8192, 'r'));
+  disk.fill(512);
+  fs::remove(disk.path() / "room");
+  // Noise does not compress, so this video needs more room than the first.
+  FramePicture noise = solid(64, 48, 0);
+  std::uint32_t seed = 1;
+  for (std::uint8_t& byte : noise.rgba) byte = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  Recorder again = must_start(file.string(), 10, false, noise);
+  for (int i = 0; i < 10; ++i) {
+    std::rotate(noise.rgba.begin(), noise.rgba.begin() + 4, noise.rgba.end());
+    set_window_picture(again, noise);
+    ASSERT_EQ(hold_frame(again, 0.1f), std::nullopt);
+  }
+  const std::string report = report_text(finish_recording(std::move(again)));
+  EXPECT_TRUE(report.starts_with("error: ffmpeg ")) << report;
+  EXPECT_TRUE(report.find("No space left on device") != std::string::npos ||
+              report.find("File too large") != std::string::npos)
+      << report;
+  EXPECT_EQ(testing::read_file(file), earlier);
+  EXPECT_TRUE(testing::files_starting_with(disk.path(), "v.part").empty());
+}
+
+// When adding the narration fails after a whole video was encoded, that video keeps its temporary
+// name; the companions and the track go, and nothing new appears under the recording's names.
+TEST(RecordingFinish, AFailedMuxLeavesOnlyTheVideoUnderItsTemporaryName) {
+  if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "v.mp4";
+  testing::write_file(file, "the earlier video");
+  Recorder r = short_video(file);
+  ASSERT_EQ(hold_frame(r, 0.5f), std::nullopt);
+  r.narration_cues = {{0, 5, "Heat flows."}};
+  r.narration_clips = {{0, std::vector<std::int16_t>(8000, 3000), 16000}};
+  r.narration.loudness.reset();
+  ScopedVariable ffmpeg("VELKOR_FFMPEG", fake_ffmpeg(dir.path(), "failing-mux", "echo 'cannot mux' >&2\nexit 1\n").string());
+  EXPECT_EQ(report_text(finish_recording(std::move(r))), "error: ffmpeg failed (exit code 1): cannot mux");
+  EXPECT_EQ(testing::read_file(file), "the earlier video");
+  EXPECT_EQ(new_files(dir.path()), (std::vector<std::string>{"failing-mux", temporary_path(file).filename().string()}));
+}
+
+// A recording that got no frame has no video to write: it fails, and the earlier file stays.
+TEST(RecordingFinish, ARecordingWithoutFramesWritesNoVideo) {
+  if (!locate_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "v.mp4";
+  testing::write_file(file, "the earlier video");
+  Recorder r = must_start(file.string(), 30, false, solid(64, 48, 40));
+  EXPECT_EQ(report_text(finish_recording(std::move(r))), "error: " + file.string() + " is not written: no frame was recorded");
+  EXPECT_EQ(testing::read_file(file), "the earlier video");
+  EXPECT_EQ(new_files(dir.path()), std::vector<std::string>{});
+}
+
+// A run killed while it finished leaves its temporary video, muxing file and companions; the
+// next recording into the same file removes them all.
+TEST(RecordingFinish, ANewRecordingRemovesWhatAKilledOneLeft) {
+  testing::TempDir dir;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string stem = "v.part-" + std::to_string(gone);
+  for (const char* ending : {".mp4", ".mux.mp4", ".srt", ".vtt", ".chapters.txt", ".narration.txt", ".narration.wav"})
+    testing::write_file(dir.path() / (stem + ending), "left by a killed run");
+  for (const bool frames : {true, false}) {
+    if (!frames && !locate_ffmpeg()) continue;
+    Recorder r = must_start((dir.path() / "v.mp4").string(), 30, frames, solid(4, 2, 0));
+    EXPECT_TRUE(testing::files_starting_with(dir.path(), stem).empty()) << (frames ? "frames folder" : "ffmpeg");
+    for (const char* ending : {".srt", ".narration.wav"}) testing::write_file(dir.path() / (stem + ending), "again");
+  }
 }
 
 // Both commands of a frames folder, pasted into a shell as the note says: make_video inside the

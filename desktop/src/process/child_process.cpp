@@ -171,6 +171,17 @@ std::string last_error_line(std::string_view error_text) {
   return std::string(tq::text::trim(decoded));
 }
 
+std::string first_error_line(std::string_view error_text) {
+  std::string_view text = error_text;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string line = last_error_line(text.substr(0, end));
+    if (!line.empty()) return line;
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return "";
+}
+
 std::string describe_time_limit(std::chrono::milliseconds limit) { return format_seconds(limit) + " s"; }
 
 std::string describe_child_failure(std::string_view program, const ChildFailure& failure) {

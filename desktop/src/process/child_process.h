@@ -84,6 +84,10 @@ std::string describe_child_failure(std::string_view program, const ChildFailure&
 // trimmed of white space; empty when it wrote nothing.
 std::string last_error_line(std::string_view error_text);
 
+// The first line of it that is not blank, read the same way: when one failure leads to others,
+// the line that names the cause.
+std::string first_error_line(std::string_view error_text);
+
 // "1 s", "0.25 s".
 std::string describe_time_limit(std::chrono::milliseconds limit);
 

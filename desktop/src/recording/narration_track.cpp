@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "child_process.h"
-#include "whole_file.h"
 #include "float_text.h"
 #include "number_text.h"
 #include "text.h"
@@ -173,15 +172,17 @@ std::string wav_bytes(const NarrationTrack& track) {
   return out;
 }
 
-std::variant<NoNarration, fs::path, std::string> build_narration_track(const Recorder& recorder, const fs::path& video) {
+std::variant<NoNarration, CompanionFile, std::string> build_narration_track(const Recorder& recorder,
+                                                                            CompanionFiles& companions, bool kept) {
   const std::optional<NarrationTrack> track = mix_narration(recorder);
   if (!track) return NoNarration{};
-  const fs::path path = narration_track_path(video);
   // The RIFF sizes are 32-bit: a longer track would write a header that lies about its data.
   if (track->samples.size() > (0xffffffffull - 36) / 2)
-    return "could not write " + path_text(path) + ": the narration is too long for a WAV file";
-  if (auto error = tq::write_whole_file(path, wav_bytes(*track))) return "could not write " + path_text(path) + ": " + *error;
-  return path;
+    return "could not write " + path_text(narration_track_path(companions.video)) +
+           ": the narration is too long for a WAV file";
+  auto written = write_companion(companions, "narration.wav", wav_bytes(*track), kept);
+  if (auto* error = std::get_if<std::string>(&written)) return std::move(*error);
+  return std::get<CompanionFile>(std::move(written));
 }
 
 std::string loudness_option_text(float value) { return tq::plain_decimal(value); }
@@ -249,7 +250,8 @@ std::vector<std::string> mux_arguments(const std::string& video, const std::stri
 }
 
 std::variant<MuxResult, std::string> mux_narration(const std::string& ffmpeg, const fs::path& video,
-                                                   const fs::path& track, std::optional<float> target) {
+                                                   const fs::path& track, std::optional<float> target,
+                                                   const MuxCheck& check) {
   const fs::path muxing = muxing_file_path(video);
   const std::string video_text = path_text(video), track_text = path_text(track);
   std::string filter = "aresample=48000";
@@ -277,9 +279,19 @@ std::variant<MuxResult, std::string> mux_narration(const std::string& ffmpeg, co
     }
   }
 
-  auto muxed = run_command(ffmpeg, mux_arguments(video_text, track_text, filter, path_text(muxing)));
-  if (auto* error = std::get_if<CommandError>(&muxed)) return error->message;
   std::error_code ec;
+  auto muxed = run_command(ffmpeg, mux_arguments(video_text, track_text, filter, path_text(muxing)));
+  if (auto* error = std::get_if<CommandError>(&muxed)) {
+    fs::remove(muxing, ec);
+    return error->message;
+  }
+  // The mux can end well after a write that failed, as the encoder can.
+  if (auto broken = check_video(check.ffprobe, muxing, check.video)) {
+    fs::remove(muxing, ec);
+    const std::string said = first_error_line(std::get<std::string>(muxed));
+    return "ffmpeg did not finish adding the narration to " + video_text + ": " + *broken +
+           (said.empty() ? "" : "; ffmpeg said: " + said);
+  }
   fs::rename(muxing, video, ec);
   if (ec) return "could not replace " + video_text + ": " + ec.message();
   if (!normalised) return MuxResult{};

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "companion_files.h"
 #include "compose.h"
 #include "temporary_names.h"
 #include "text.h"
@@ -63,7 +64,7 @@ std::variant<FrameSink, std::string> open_sink(std::string_view file_text, std::
     std::error_code ignored;  // ffmpeg reports a folder it cannot write to
     const fs::path parent = fs::path(file).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ignored);
-    remove_stale_temporaries(file, {".mux.mp4"});
+    remove_stale_temporaries(file, kLeftoverEndings);
     const fs::path temporary = temporary_path(file);
     if (auto refusal = folder_refuses(temporary)) return *refusal;
     ChildSpec spec;
@@ -71,12 +72,14 @@ std::variant<FrameSink, std::string> open_sink(std::string_view file_text, std::
     spec.args = ffmpeg_encode_arguments(width, height, fps, path_text(temporary));
     spec.input = ChildInput::Stream;
     spec.output = ChildOutput::Null;
-    spec.error = ChildOutput::Inherit;
+    // Kept to name the cause when the file it leaves is not whole, and passed on when it ends.
+    spec.error = ChildOutput::Capture;
     spec.time_limit = kFfmpegTimeLimit;
     auto started = start_child(spec);
     if (auto* failure = std::get_if<ChildFailure>(&started)) return "could not start ffmpeg: " + failure->detail;
-    return FrameSink{FfmpegSink{std::get<RunningChild>(std::move(started)), file, temporary}};
+    return FrameSink{FfmpegSink{std::get<RunningChild>(std::move(started)), file, temporary, {}}};
   }
+  remove_stale_temporaries(file, kLeftoverEndings);
   FramesFolderSink sink;
   sink.folder = frames_folder_for(file);
   sink.file = file;
@@ -225,11 +228,15 @@ std::optional<std::string> close_ffmpeg_sink(FfmpegSink& sink) {
   restart_time_limit(sink.child);
   auto finished = finish_child(sink.child);
   if (auto* failure = std::get_if<ChildFailure>(&finished)) return "ffmpeg: " + failure->detail;
-  const ChildEnd end = std::get<ChildOutcome>(finished).end;
-  if (end.success()) return std::nullopt;
+  const ChildOutcome& outcome = std::get<ChildOutcome>(finished);
+  std::fwrite(outcome.error.data(), 1, outcome.error.size(), stderr);
+  std::fflush(stderr);
+  sink.said = first_error_line(outcome.error);
+  if (outcome.end.success()) return std::nullopt;
   std::error_code ignored;  // what a failed encoder leaves is no video
   fs::remove(sink.temporary, ignored);
-  return "ffmpeg could not write " + sink.file + " (" + describe_child_end(end) + ")";
+  return "ffmpeg could not write " + sink.file + " (" + describe_child_end(outcome.end) + ")" +
+         (sink.said.empty() ? "" : ": " + sink.said);
 }
 
 std::string finished_frames_list(const FramesFolderSink& sink, std::uint32_t fps) {
