@@ -222,7 +222,7 @@ Recorder short_video(const fs::path& file) {
 TEST(RecordingFinish, NarrationIsMuxedAsAnAacTrack) {
   if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
   testing::TempDir dir;
-  // loudnorm measures nonsense on less than 3 s of sound, so the narration runs longer.
+  // Longer than loudnorm's window of 3 s: the track is measured and normalised as it is.
   const std::string text =
       "Heat flows from hot to cold. The film coefficient sets the rate at which the wall gives its heat away.";
   const std::optional<WavAudio> speech = spoken_words(dir.path(), text);
@@ -242,7 +242,7 @@ TEST(RecordingFinish, NarrationIsMuxedAsAnAacTrack) {
   EXPECT_EQ(tq::json::write(*audio).substr(0, 60), R"({"codec":"aac","rate":48000,"loudness_target_lufs":-16.0,"lo)");
   const std::optional<double> loudness = audio->get("loudness_lufs")->to_f64();
   ASSERT_TRUE(loudness) << tq::json::write(*audio);
-  EXPECT_LT(std::abs(*loudness + 16.0), 3.0);
+  EXPECT_LE(std::abs(*loudness + 16.0), 1.0) << *loudness;
   EXPECT_EQ(std::round(*loudness * 10) / 10, *loudness);
   EXPECT_FALSE(fs::exists(dir.path() / "talk.narration.wav"));
   EXPECT_FALSE(fs::exists(dir.path() / "talk.mux.mp4"));
@@ -251,6 +251,43 @@ TEST(RecordingFinish, NarrationIsMuxedAsAnAacTrack) {
   const AudioStream streams = probe(file);
   EXPECT_EQ(streams.text, "codec_name=aac\nsample_rate=48000\nchannels=2\n");
   EXPECT_EQ(streams.video_frames, std::to_string(frames) + "\n");  // copied, not cut or re-encoded
+}
+
+// The integrated loudness of a file's sound as ffmpeg's EBU R128 meter gives it (its own gating
+// over 400 ms blocks, so a short file is measured as well as a long one).
+std::optional<double> measured_loudness(const fs::path& file) {
+  const auto ran = testing::run_child("/usr/bin/ffmpeg", {"-hide_banner", "-nostats", "-i", file.string(), "-vn",
+                                                          "-af", "ebur128", "-f", "null", "-"});
+  const std::size_t summary = ran.err.rfind("Integrated loudness:");
+  if (summary == std::string::npos) return std::nullopt;
+  const std::size_t at = ran.err.find("I:", summary);
+  if (at == std::string::npos) return std::nullopt;
+  return std::strtod(ran.err.c_str() + at + 2, nullptr);
+}
+
+// loudnorm makes nonsense of less than 3 s of sound; a recording that short still lands on its
+// target, both as reported and as measured in the finished file.
+TEST(RecordingFinish, AShortNarrationReachesItsLoudness) {
+  if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const std::string text = "Heat flows from hot to cold.";
+  const std::optional<WavAudio> speech = spoken_words(dir.path(), text);
+  ASSERT_TRUE(speech) << "the speech stand-in did not speak";
+  const fs::path file = dir.path() / "short.mp4";
+  Recorder r = must_start(file.string(), 10, false, solid(64, 48, 40));
+  r.narration_clips = {{0, speech->samples, speech->sample_rate}};
+  r.narration_cues = {{0, 20, text}};
+  r.frames_due = 20;  // a 2 s video, as long as the speech
+  const auto finished = finish_recording(std::move(r));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(finished)) << std::get<std::string>(finished);
+  const std::optional<double> reported =
+      std::get<tq::json::Object>(finished).find("audio")->get("loudness_lufs")->to_f64();
+  ASSERT_TRUE(reported);
+  EXPECT_LE(std::abs(*reported + 16.0), 1.0) << *reported;
+  const std::optional<double> measured = measured_loudness(file);
+  ASSERT_TRUE(measured);
+  EXPECT_LE(std::abs(*measured + 16.0), 1.0) << *measured;
+  EXPECT_EQ(probe(file).video_frames, "20\n");
 }
 
 TEST(RecordingFinish, SilentNarrationIsOnlyResampled) {

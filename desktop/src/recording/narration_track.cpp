@@ -187,6 +187,12 @@ std::variant<NoNarration, CompanionFile, std::string> build_narration_track(cons
 
 std::string loudness_option_text(float value) { return tq::plain_decimal(value); }
 
+std::string loudness_padding(const ExpectedVideo& video) {
+  const double fps = video.fps == 0 ? 1.0 : static_cast<double>(video.fps);
+  if (static_cast<double>(video.frames) / fps >= kLoudnessWindowSeconds) return "";
+  return "apad=whole_dur=" + tq::plain_decimal(kLoudnessWindowSeconds) + ",";
+}
+
 std::string loudnorm_measure_filter(float target) {
   return "loudnorm=I=" + loudness_option_text(target) + ":TP=" + kTruePeak + ":LRA=" + kLoudnessRange +
          ":print_format=json";
@@ -254,11 +260,12 @@ std::variant<MuxResult, std::string> mux_narration(const std::string& ffmpeg, co
                                                    const MuxCheck& check) {
   const fs::path muxing = muxing_file_path(video);
   const std::string video_text = path_text(video), track_text = path_text(track);
+  const std::string padding = loudness_padding(check.video);
   std::string filter = "aresample=48000";
   bool normalised = false;
   if (target) {
     auto measured = run_command(ffmpeg, {"-hide_banner", "-nostats", "-i", track_text, "-af",
-                                         loudnorm_measure_filter(*target), "-f", "null", "-"});
+                                         padding + loudnorm_measure_filter(*target), "-f", "null", "-"});
     if (auto* error = std::get_if<CommandError>(&measured)) return error->message;
     const std::optional<tq::json::Object> json = find_loudnorm_json(std::get<std::string>(measured));
     if (!json) return std::string("loudnorm gave no measurement");
@@ -274,7 +281,7 @@ std::variant<MuxResult, std::string> mux_narration(const std::string& ffmpeg, co
       *slot = *value;
     }
     if (auto normalise = loudnorm_normalise_filter(*target, m)) {
-      filter = *normalise;
+      filter = padding + *normalise;
       normalised = true;
     }
   }
@@ -296,6 +303,8 @@ std::variant<MuxResult, std::string> mux_narration(const std::string& ffmpeg, co
   if (ec) return "could not replace " + video_text + ": " + ec.message();
   if (!normalised) return MuxResult{};
 
+  // The integrated loudness alone is sound however short the sound is (it agrees with the EBU
+  // meter), and added silence would only lower it, so the finished file is measured as it is.
   auto checked = run_command(ffmpeg, {"-hide_banner", "-nostats", "-i", video_text, "-vn", "-af",
                                       loudnorm_measure_filter(kCheckTarget), "-f", "null", "-"});
   if (auto* error = std::get_if<CommandError>(&checked)) return error->message;

@@ -71,6 +71,14 @@ std::optional<double> loudnorm_field(const tq::json::Object& object, std::string
 std::vector<std::string> mux_arguments(const std::string& video, const std::string& track,
                                        const std::string& audio_filter, const std::string& muxing_file);
 
+// loudnorm normalises in windows of 3 s and makes nonsense of less (a 2 s narration came out
+// 39 dB too quiet): a shorter track is measured and normalised with silence added up to this
+// length, which the mux's -shortest cuts off again.
+inline constexpr double kLoudnessWindowSeconds = 3.0;
+// The filter that comes before loudnorm for a video of that length: "apad=whole_dur=3," when it
+// is shorter than the window, else nothing.
+std::string loudness_padding(const ExpectedVideo& video);
+
 // Muxes the track into the video, which is replaced on success once the muxed file holds the
 // whole video (checked through ffprobe). With a target: the measured loudness of the finished
 // video, or nothing when the narration was silent. Without: nothing.
