@@ -392,6 +392,23 @@ TEST(RecordingFinish, AFullDiskKeepsTheEarlierVideo) {
   EXPECT_TRUE(testing::files_starting_with(disk.path(), "v.part").empty());
 }
 
+// Without ffprobe the video cannot be read back: it may be whole, so it stays under its
+// temporary name and the finish says why it did not take its name.
+TEST(RecordingFinish, AVideoThatCannotBeCheckedKeepsItsTemporaryName) {
+  if (!locate_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "v.mp4";
+  const fs::path encoder = fake_ffmpeg(dir.path(), "ffmpeg", "exec /usr/bin/ffmpeg \"$@\"\n");
+  ScopedVariable ffmpeg("VELKOR_FFMPEG", encoder.string());
+  Recorder r = must_start(file.string(), 10, false, solid(64, 48, 40));
+  ASSERT_EQ(hold_frame(r, 0.5f), std::nullopt);
+  ScopedVariable path("PATH", dir.path().string());  // no ffprobe here, nor beside the encoder
+  EXPECT_EQ(report_text(finish_recording(std::move(r))),
+            "error: could not check " + file.string() + ": could not start ffprobe: No such file or directory");
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(temporary_path(file)));
+}
+
 // When adding the narration fails after a whole video was encoded, that video keeps its temporary
 // name; the companions and the track go, and nothing new appears under the recording's names.
 TEST(RecordingFinish, AFailedMuxLeavesOnlyTheVideoUnderItsTemporaryName) {

@@ -29,7 +29,8 @@ CompanionFiles::~CompanionFiles() {
 std::variant<CompanionFile, std::string> write_companion(CompanionFiles& set, std::string_view suffix,
                                                          std::string_view bytes, bool kept) {
   CompanionFile file{companion_temporary_path(set.video, suffix), sibling_output_path(set.video, suffix), kept};
-  if (auto error = tq::write_whole_file(file.temporary, bytes)) return "could not write " + path_text(file.final) + ": " + *error;
+  if (auto error = tq::write_whole_file(file.temporary, bytes))
+    return "could not write " + path_text(file.final) + ": " + *error;
   set.files.push_back(file);
   return file;
 }

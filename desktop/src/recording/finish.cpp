@@ -79,13 +79,16 @@ std::optional<std::string> keep_video(const FfmpegSink& sink, CompanionFiles& co
 }
 
 // ffmpeg can end well after a write that failed, so its file is read back before it counts: a
-// broken one is removed, and what ffmpeg said names the cause (a full disk).
+// broken one is removed, and what ffmpeg said names the cause (a full disk). One that could not
+// be read back at all may be whole, and stays under its temporary name.
 std::optional<std::string> check_encoded(const FfmpegSink& sink, const ExpectedVideo& expected) {
-  const std::optional<std::string> broken = check_video(ffprobe_for(sink.child.program), sink.temporary, expected);
-  if (!broken) return std::nullopt;
+  const std::optional<VideoFault> fault = check_video(ffprobe_for(sink.child.program), sink.temporary, expected);
+  if (!fault) return std::nullopt;
+  if (!fault->checked) return "could not check " + sink.file + ": " + fault->reason;
   std::error_code ignored;
   fs::remove(sink.temporary, ignored);
-  return "ffmpeg did not finish " + sink.file + ": " + *broken + (sink.said.empty() ? "" : "; ffmpeg said: " + sink.said);
+  return "ffmpeg did not finish " + sink.file + ": " + fault->reason +
+         (sink.said.empty() ? "" : "; ffmpeg said: " + sink.said);
 }
 
 // An encoder given no frame writes a file without a video stream, which is no video.
@@ -101,7 +104,8 @@ Object audio_report(const Recorder& recorder, std::optional<double> loudness) {
   audio.insert("codec", "aac");
   audio.insert("rate", Value::from_i64(48000));
   audio.insert("loudness_target_lufs", loudness_target_value(recorder.narration.loudness));
-  audio.insert("loudness_lufs", loudness ? Value::from_f64(std::round(*loudness * 10.0) / 10.0) : Value(tq::json::Null{}));
+  audio.insert("loudness_lufs",
+               loudness ? Value::from_f64(std::round(*loudness * 10.0) / 10.0) : Value(tq::json::Null{}));
   return audio;
 }
 

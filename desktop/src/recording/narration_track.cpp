@@ -293,10 +293,11 @@ std::variant<MuxResult, std::string> mux_narration(const std::string& ffmpeg, co
     return error->message;
   }
   // The mux can end well after a write that failed, as the encoder can.
-  if (auto broken = check_video(check.ffprobe, muxing, check.video)) {
+  if (auto fault = check_video(check.ffprobe, muxing, check.video)) {
     fs::remove(muxing, ec);
+    if (!fault->checked) return "could not check the narrated " + video_text + ": " + fault->reason;
     const std::string said = first_error_line(std::get<std::string>(muxed));
-    return "ffmpeg did not finish adding the narration to " + video_text + ": " + *broken +
+    return "ffmpeg did not finish adding the narration to " + video_text + ": " + fault->reason +
            (said.empty() ? "" : "; ffmpeg said: " + said);
   }
   fs::rename(muxing, video, ec);

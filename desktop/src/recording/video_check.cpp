@@ -58,7 +58,7 @@ std::string ffprobe_for(const std::string& ffmpeg) {
   return "ffprobe";
 }
 
-std::optional<std::string> check_video(const std::string& ffprobe, const fs::path& file, const ExpectedVideo& expected) {
+std::optional<VideoFault> check_video(const std::string& ffprobe, const fs::path& file, const ExpectedVideo& expected) {
   ChildSpec spec;
   spec.program = ffprobe;
   spec.args = {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
@@ -68,22 +68,23 @@ std::optional<std::string> check_video(const std::string& ffprobe, const fs::pat
   spec.time_limit = kFfmpegTimeLimit;
   const auto ran = run_child(spec);
   if (const auto* failure = std::get_if<ChildFailure>(&ran))
-    return describe_child_failure("ffprobe", *failure) + ", so the video could not be checked";
+    return VideoFault{describe_child_failure("ffprobe", *failure), false};
   const ChildOutcome& outcome = std::get<ChildOutcome>(ran);
   if (!outcome.end.success()) {
     const std::string said = last_error_line(outcome.error);
-    return "ffprobe cannot read it (" + describe_child_end(outcome.end) + ")" + (said.empty() ? "" : ": " + said);
+    return VideoFault{"ffprobe cannot read it (" + describe_child_end(outcome.end) + ")" +
+                      (said.empty() ? "" : ": " + said)};
   }
   const std::optional<ProbedStream> stream = read_probe(outcome.output);
-  if (!stream) return std::string("it holds no video");
+  if (!stream) return VideoFault{"it holds no video"};
   const std::uint64_t packets = stream->packets.value_or(0);
   if (packets != expected.frames)
-    return "it holds " + std::to_string(packets) + " of " + std::to_string(expected.frames) + " frames";
+    return VideoFault{"it holds " + std::to_string(packets) + " of " + std::to_string(expected.frames) + " frames"};
   // A container may round a duration to its time base; anything within a frame is the same video.
   const double fps = expected.fps == 0 ? 1.0 : static_cast<double>(expected.fps);
   const double seconds = static_cast<double>(expected.frames) / fps;
   if (stream->seconds && std::abs(*stream->seconds - seconds) > 1.0 / fps + 0.001)
-    return "it lasts " + fixed_text(*stream->seconds, 3) + " s, not " + fixed_text(seconds, 3) + " s";
+    return VideoFault{"it lasts " + fixed_text(*stream->seconds, 3) + " s, not " + fixed_text(seconds, 3) + " s"};
   return std::nullopt;
 }
 

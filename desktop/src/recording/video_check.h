@@ -20,9 +20,16 @@ struct ExpectedVideo {
 // path.
 std::string ffprobe_for(const std::string& ffmpeg);
 
+// What is wrong with a video ("it holds 12 of 18 frames", ffprobe's own message, …), or why it
+// could not be read back at all, in which case it may well be whole.
+struct VideoFault {
+  std::string reason;
+  bool checked = true;
+};
+
 // Nothing when the file's first video stream holds the expected frames and lasts as long as they
-// do; otherwise what is wrong ("it holds 12 of 18 frames", ffprobe's own message, …).
-std::optional<std::string> check_video(const std::string& ffprobe, const std::filesystem::path& file,
-                                       const ExpectedVideo& expected);
+// do.
+std::optional<VideoFault> check_video(const std::string& ffprobe, const std::filesystem::path& file,
+                                      const ExpectedVideo& expected);
 
 }  // namespace velkor
