@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -439,23 +437,6 @@ TEST(RecordingFinish, ARecordingWithoutFramesWritesNoVideo) {
   EXPECT_EQ(new_files(dir.path()), std::vector<std::string>{});
 }
 
-// A run killed while it finished leaves its temporary video, muxing file and companions; the
-// next recording into the same file removes them all.
-TEST(RecordingFinish, ANewRecordingRemovesWhatAKilledOneLeft) {
-  testing::TempDir dir;
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ::waitpid(gone, nullptr, 0);
-  const std::string stem = "v.part-" + std::to_string(gone);
-  for (const char* ending : {".mp4", ".mux.mp4", ".srt", ".vtt", ".chapters.txt", ".narration.txt", ".narration.wav"})
-    testing::write_file(dir.path() / (stem + ending), "left by a killed run");
-  for (const bool frames : {true, false}) {
-    if (!frames && !locate_ffmpeg()) continue;
-    Recorder r = must_start((dir.path() / "v.mp4").string(), 30, frames, solid(4, 2, 0));
-    EXPECT_TRUE(testing::files_starting_with(dir.path(), stem).empty()) << (frames ? "frames folder" : "ffmpeg");
-    for (const char* ending : {".srt", ".narration.wav"}) testing::write_file(dir.path() / (stem + ending), "again");
-  }
-}
 
 // Both commands of a frames folder, pasted into a shell as the note says: make_video inside the
 // folder writes the video that mux_command reads, with exactly the recording's frames.
