@@ -2,6 +2,8 @@
 // forms and its order, the command and the Piper path with its reasons for silence.
 #include "narration_settings.h"
 
+#include "child_process.h"
+
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -201,6 +203,33 @@ TEST(NarrationSettings, PiperPathAndItsReasons) {
   NarrationEnvironment on_path = bare_environment(true);
   on_path.piper_voice = voice;
   EXPECT_EQ((*expect_settings(read("{}", on_path)).command)[0], "piper");
+}
+
+// A program named by a bare file name is checked in the working folder, so that file is the one
+// started, never a program of that name on the search path.
+TEST(NarrationSettings, ABareProgramNameStartsTheFileThatWasChecked) {
+  testing::TempDir dir;
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  testing::write_file("mypiper", "#!/bin/sh\necho the local one\n");
+  fs::permissions("mypiper", fs::perms::owner_all);
+  testing::write_file("v.onnx", "");
+  NarrationEnvironment env = bare_environment();
+  std::vector<NarrationSettings> found{expect_settings(read(R"({"piper": "mypiper", "voice": "v.onnx"})", env))};
+  env.piper = "mypiper";
+  env.piper_voice = "v.onnx";
+  found.push_back(expect_settings(read("{}", env)));
+  std::vector<std::string> outputs;
+  for (const NarrationSettings& settings : found) {
+    ChildSpec spec;
+    spec.program = settings.command ? settings.command->front() : "";
+    spec.output = ChildOutput::Capture;
+    const auto ran = run_child(spec);
+    const auto* outcome = std::get_if<ChildOutcome>(&ran);
+    outputs.push_back(outcome ? outcome->output : spec.program + ": " + std::get<ChildFailure>(ran).detail);
+  }
+  fs::current_path(before);
+  EXPECT_EQ(outputs, (std::vector<std::string>{"the local one\n", "the local one\n"}));
 }
 
 TEST(NarrationSettings, CacheFolder) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "temporary_names.h"
 #include "test_support.h"
 #include "text.h"
 
@@ -227,18 +228,24 @@ TEST(RecordingCaptions, TextsCannotBreakTheFiles) {
   }
 }
 
-TEST(RecordingCaptions, AFileThatCannotBeWrittenStopsThere) {
+// The files are all written or none: one that cannot be written stops there, and what was
+// written before it never appears under its name.
+TEST(RecordingCaptions, AFileThatCannotBeWrittenLeavesNone) {
   testing::TempDir dir;
-  fs::create_directory(dir.path() / "talk.vtt");  // in the way of the WebVTT file
+  const fs::path video = dir.path() / "talk.mp4";
+  testing::write_file(dir.path() / "talk.srt", "the old subtitles");
+  fs::create_directory(companion_temporary_path(video, "vtt"));  // in the way of the WebVTT file
   Recorder r = fixture_recorder();
   r.caption_cues = {{0, 30, "Conduction"}};
   r.chapters = {{0, "Start"}};
   tq::json::Object report;
-  EXPECT_EQ(write_captions(r, dir.path() / "talk.mp4", report),
+  EXPECT_EQ(write_captions(r, video, report),
             "could not write " + (dir.path() / "talk.vtt").string() + ": Is a directory");
-  EXPECT_TRUE(fs::exists(dir.path() / "talk.srt"));
+  EXPECT_EQ(testing::read_file(dir.path() / "talk.srt"), "the old subtitles");
+  EXPECT_FALSE(fs::exists(dir.path() / "talk.vtt"));
   EXPECT_FALSE(fs::exists(dir.path() / "talk.chapters.txt"));
-  EXPECT_TRUE(report.members.empty());
+  EXPECT_FALSE(fs::exists(companion_temporary_path(video, "srt")));
+  EXPECT_FALSE(report.contains("subtitles"));
 }
 
 }  // namespace

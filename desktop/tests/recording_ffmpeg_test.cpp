@@ -52,6 +52,9 @@ TEST(RecordingFfmpeg, EveryFrameReachesTheVideo) {
 
 // What a run that was killed while recording left is removed by the next recording into the same
 // file; what a run that is still going writes is not.
+// A run killed while it finished leaves its temporary video, muxing file and companions; the
+// next recording into the same file removes them all, whatever its sink, and nothing of a run
+// that is still going or of another file.
 TEST(RecordingFfmpeg, LeftoversOfKilledRunsAreRemoved) {
   if (!locate_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   testing::TempDir dir;
@@ -59,15 +62,20 @@ TEST(RecordingFfmpeg, LeftoversOfKilledRunsAreRemoved) {
   if (gone == 0) ::_exit(0);
   ASSERT_GT(gone, 0);
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
-  const std::vector<std::string> names{"v.part-" + dead + ".mp4", "v.part-" + dead + ".mux.mp4",
-                                       "v.part-" + alive + ".mp4", "w.part-" + dead + ".mp4",
-                                       "v.part-" + dead + ".srt"};
-  for (const std::string& name : names) testing::write_file(dir.path() / name, "half a video");
-  auto started = start_recording((dir.path() / "v.mp4").string(), 10, 1.2f, false, false, false,
-                                 FramePicture{std::vector<std::uint8_t>(16, 0), 2, 2});
-  ASSERT_TRUE(std::holds_alternative<Recorder>(started)) << std::get<std::string>(started);
-  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(fs::exists(dir.path() / names[i]), i >= 2) << names[i];
+  const std::string dead = "v.part-" + std::to_string(gone), alive = std::to_string(::getppid());
+  const std::vector<std::string> kept{"v.part-" + alive + ".mp4", "w.part-" + std::to_string(gone) + ".mp4"};
+  for (const bool frames : {false, true}) {
+    std::vector<std::string> left;
+    for (const char* ending : {".mp4", ".mux.mp4", ".srt", ".vtt", ".chapters.txt", ".narration.txt", ".narration.wav"})
+      left.push_back(dead + ending);
+    for (const std::string& name : left) testing::write_file(dir.path() / name, "half a video");
+    for (const std::string& name : kept) testing::write_file(dir.path() / name, "half a video");
+    auto started = start_recording((dir.path() / "v.mp4").string(), 10, 1.2f, false, frames, false,
+                                   FramePicture{std::vector<std::uint8_t>(16, 0), 2, 2});
+    ASSERT_TRUE(std::holds_alternative<Recorder>(started)) << std::get<std::string>(started);
+    for (const std::string& name : left) EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+  }
 }
 
 TEST(RecordingFfmpeg, AnEncoderThatFailsAtTheEndIsReported) {

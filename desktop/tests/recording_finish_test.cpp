@@ -3,11 +3,14 @@
 // a real mux of a short video with spoken and with silent narration.
 #include "finish.h"
 
+#include <algorithm>
 #include <cmath>
+
 
 #include <gtest/gtest.h>
 
 #include "compose.h"
+#include "temporary_names.h"
 #include "test_support.h"
 #include "wav.h"
 
@@ -38,6 +41,35 @@ std::string report_text(const std::variant<tq::json::Object, std::string>& finis
 std::string shell_words(const std::string& command) {
   const std::string rest = command.substr(command.find(' '));
   return testing::run_child("/bin/sh", {"-c", "printf '%s\\n'" + rest}).out;
+}
+
+// An environment variable set (or removed) until the end of the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    set(value);
+  }
+  ~ScopedVariable() { set(saved_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  void set(const std::optional<std::string>& value) {
+    if (value)
+      ::setenv(name_, value->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+fs::path fake_ffmpeg(const fs::path& dir, const std::string& name, const std::string& body) {
+  const fs::path fake = dir / name;
+  testing::write_file(fake, "#!/bin/sh\n" + body);
+  fs::permissions(fake, fs::perms::owner_all);
+  return fake;
 }
 
 TEST(RecordingFinish, WithoutAFileOnlyTheFrameKeys) {
@@ -78,7 +110,7 @@ TEST(RecordingFinish, FramesFolderWithoutNarration) {
   EXPECT_EQ(*report.find("frames_folder")->as_string(), folder.string());
   EXPECT_EQ(report.find("frames_written")->to_u64(), 2u);
   EXPECT_EQ(*report.find("note")->as_string(),
-            "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder");
+            "the frames were asked for: the frames and frames.txt are written; run make_video in that folder");
   EXPECT_EQ(*report.find("make_video")->as_string(),
             "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps=30,pad=ceil(iw/2)*2:ceil(ih/2)*2\" -c:v libx264 -crf 18 "
             "-pix_fmt yuv420p -movflags +faststart -frames:v 90 '" + (dir.path() / "out" / "demo.mp4").string() + "'");
@@ -86,6 +118,25 @@ TEST(RecordingFinish, FramesFolderWithoutNarration) {
             "ffconcat version 1.0\nfile 'f000001.png'\nduration 1.000000\nfile 'f000002.png'\nduration 2.000000\n"
             "file 'f000002.png'\n");
   EXPECT_TRUE(fs::exists(dir.path() / "out" / "demo.chapters.txt"));
+}
+
+// The note says why the frames were kept: ffmpeg is not there, or they were asked for.
+TEST(RecordingFinish, TheNoteSaysWhyTheFramesWereKept) {
+  testing::TempDir dir;
+  const char* named = std::getenv("VELKOR_FFMPEG");
+  const std::optional<std::string> saved_named = named ? std::optional<std::string>(named) : std::nullopt;
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::unsetenv("VELKOR_FFMPEG");
+  ::setenv("PATH", dir.path().c_str(), 1);
+  Recorder without = must_start((dir.path() / "a.mp4").string(), 30, false, solid(4, 2, 10));
+  ::setenv("PATH", path.c_str(), 1);
+  if (saved_named) ::setenv("VELKOR_FFMPEG", saved_named->c_str(), 1);
+  Recorder asked = must_start((dir.path() / "b.mp4").string(), 30, true, solid(4, 2, 10));
+  const auto note = [](Recorder r) { return report_text(finish_recording(std::move(r))); };
+  EXPECT_NE(note(std::move(without)).find(R"("note":"ffmpeg was not found: the frames and frames.txt are written)"),
+            std::string::npos);
+  EXPECT_NE(note(std::move(asked)).find(R"("note":"the frames were asked for: the frames and frames.txt are written)"),
+            std::string::npos);
 }
 
 TEST(RecordingFinish, FramesFolderWithNoFrameListsOnlyTheHeader) {
@@ -169,7 +220,7 @@ Recorder short_video(const fs::path& file) {
 TEST(RecordingFinish, NarrationIsMuxedAsAnAacTrack) {
   if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
   testing::TempDir dir;
-  // loudnorm measures nonsense on less than 3 s of sound, so the narration runs longer.
+  // Longer than loudnorm's window of 3 s: the track is measured and normalised as it is.
   const std::string text =
       "Heat flows from hot to cold. The film coefficient sets the rate at which the wall gives its heat away.";
   const std::optional<WavAudio> speech = spoken_words(dir.path(), text);
@@ -189,7 +240,7 @@ TEST(RecordingFinish, NarrationIsMuxedAsAnAacTrack) {
   EXPECT_EQ(tq::json::write(*audio).substr(0, 60), R"({"codec":"aac","rate":48000,"loudness_target_lufs":-16.0,"lo)");
   const std::optional<double> loudness = audio->get("loudness_lufs")->to_f64();
   ASSERT_TRUE(loudness) << tq::json::write(*audio);
-  EXPECT_LT(std::abs(*loudness + 16.0), 3.0);
+  EXPECT_LE(std::abs(*loudness + 16.0), 1.0) << *loudness;
   EXPECT_EQ(std::round(*loudness * 10) / 10, *loudness);
   EXPECT_FALSE(fs::exists(dir.path() / "talk.narration.wav"));
   EXPECT_FALSE(fs::exists(dir.path() / "talk.mux.mp4"));
@@ -198,6 +249,43 @@ TEST(RecordingFinish, NarrationIsMuxedAsAnAacTrack) {
   const AudioStream streams = probe(file);
   EXPECT_EQ(streams.text, "codec_name=aac\nsample_rate=48000\nchannels=2\n");
   EXPECT_EQ(streams.video_frames, std::to_string(frames) + "\n");  // copied, not cut or re-encoded
+}
+
+// The integrated loudness of a file's sound as ffmpeg's EBU R128 meter gives it (its own gating
+// over 400 ms blocks, so a short file is measured as well as a long one).
+std::optional<double> measured_loudness(const fs::path& file) {
+  const auto ran = testing::run_child("/usr/bin/ffmpeg", {"-hide_banner", "-nostats", "-i", file.string(), "-vn",
+                                                          "-af", "ebur128", "-f", "null", "-"});
+  const std::size_t summary = ran.err.rfind("Integrated loudness:");
+  if (summary == std::string::npos) return std::nullopt;
+  const std::size_t at = ran.err.find("I:", summary);
+  if (at == std::string::npos) return std::nullopt;
+  return std::strtod(ran.err.c_str() + at + 2, nullptr);
+}
+
+// loudnorm makes nonsense of less than 3 s of sound; a recording that short still lands on its
+// target, both as reported and as measured in the finished file.
+TEST(RecordingFinish, AShortNarrationReachesItsLoudness) {
+  if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const std::string text = "Heat flows from hot to cold.";
+  const std::optional<WavAudio> speech = spoken_words(dir.path(), text);
+  ASSERT_TRUE(speech) << "the speech stand-in did not speak";
+  const fs::path file = dir.path() / "short.mp4";
+  Recorder r = must_start(file.string(), 10, false, solid(64, 48, 40));
+  r.narration_clips = {{0, speech->samples, speech->sample_rate}};
+  r.narration_cues = {{0, 20, text}};
+  r.frames_due = 20;  // a 2 s video, as long as the speech
+  const auto finished = finish_recording(std::move(r));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(finished)) << std::get<std::string>(finished);
+  const std::optional<double> reported =
+      std::get<tq::json::Object>(finished).find("audio")->get("loudness_lufs")->to_f64();
+  ASSERT_TRUE(reported);
+  EXPECT_LE(std::abs(*reported + 16.0), 1.0) << *reported;
+  const std::optional<double> measured = measured_loudness(file);
+  ASSERT_TRUE(measured);
+  EXPECT_LE(std::abs(*measured + 16.0), 1.0) << *measured;
+  EXPECT_EQ(probe(file).video_frames, "20\n");
 }
 
 TEST(RecordingFinish, SilentNarrationIsOnlyResampled) {
@@ -225,22 +313,130 @@ TEST(RecordingFinish, SilentNarrationIsOnlyResampled) {
 
 TEST(RecordingFinish, AnEncoderThatFailsAtTheEndFailsTheFinish) {
   testing::TempDir dir;
-  const fs::path fake = dir.path() / "fake-ffmpeg";
-  testing::write_file(fake, "#!/bin/sh\ncat >/dev/null\nexit 3\n");
-  fs::permissions(fake, fs::perms::owner_all);
-  const char* old = std::getenv("VELKOR_FFMPEG");
-  const std::string saved = old ? old : "";
-  ::setenv("VELKOR_FFMPEG", fake.c_str(), 1);
-  Recorder r = must_start((dir.path() / "v.mp4").string(), 30, false, solid(2, 2, 0));
-  if (old)
-    ::setenv("VELKOR_FFMPEG", saved.c_str(), 1);
-  else
-    ::unsetenv("VELKOR_FFMPEG");
+  Recorder r = [&] {
+    ScopedVariable ffmpeg("VELKOR_FFMPEG", fake_ffmpeg(dir.path(), "fake-ffmpeg", "cat >/dev/null\nexit 3\n").string());
+    return must_start((dir.path() / "v.mp4").string(), 30, false, solid(2, 2, 0));
+  }();
   ASSERT_EQ(hold_frame(r, 0.1f), std::nullopt);
   EXPECT_EQ(report_text(finish_recording(std::move(r))),
             "error: ffmpeg could not write " + (dir.path() / "v.mp4").string() + " (exit code 3)");
   EXPECT_TRUE(testing::files_starting_with(dir.path(), "v.").empty());
 }
+
+// The files a recording leaves in its folder, without the earlier video.
+std::vector<std::string> new_files(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::erase(names, "v.mp4");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A recording whose video is not whole (ffmpeg ended well after a write failed) fails, the earlier
+// video keeps its name, and no subtitle, script or track of the failed one appears beside it.
+TEST(RecordingFinish, AVideoThatIsNotWholeNeverTakesTheName) {
+  if (!fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "out" / "v.mp4";
+  fs::create_directories(file.parent_path());
+  testing::write_file(file, "the earlier video");
+  const std::string encoder = "for last; do :; done\ncat >/dev/null\nprintf 'mdat' > \"$last\"\n"
+                              "echo 'Error writing trailer: No space left on device' >&2\n";
+  Recorder r = [&] {
+    ScopedVariable ffmpeg("VELKOR_FFMPEG", fake_ffmpeg(dir.path(), "fake-ffmpeg", encoder).string());
+    return must_start(file.string(), 10, false, solid(4, 2, 0));
+  }();
+  ASSERT_EQ(hold_frame(r, 0.5f), std::nullopt);
+  r.narration_cues = {{0, 5, "Heat flows."}};
+  r.narration_clips = {{0, std::vector<std::int16_t>(800, 3000), 16000}};
+  r.chapters = {{0, "Start"}};
+  const std::string report = report_text(finish_recording(std::move(r)));
+  EXPECT_TRUE(report.starts_with("error: ffmpeg did not finish " + file.string() + ": ffprobe cannot read it")) << report;
+  EXPECT_TRUE(report.ends_with("; ffmpeg said: Error writing trailer: No space left on device")) << report;
+  EXPECT_EQ(testing::read_file(file), "the earlier video");
+  EXPECT_EQ(new_files(file.parent_path()), std::vector<std::string>{});
+}
+
+// The same with a real encoder on a disk that fills up: the step fails and names the cause, and
+// the earlier video is still whole.
+TEST(RecordingFinish, AFullDiskKeepsTheEarlierVideo) {
+  if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::FullFolder disk;
+  const fs::path file = disk.path() / "v.mp4";
+  const auto first = finish_recording(short_video(file));
+  ASSERT_TRUE(std::holds_alternative<tq::json::Object>(first)) << std::get<std::string>(first);
+  const std::string earlier = testing::read_file(file);
+  // A little room is left, as on a disk that is nearly full: ffmpeg starts the file well and
+  // fails only when it writes the rest.
+  testing::write_file(disk.path() / "room", std::string(8192, 'r'));
+  disk.fill(512);
+  fs::remove(disk.path() / "room");
+  // Noise does not compress, so this video needs more room than the first.
+  FramePicture noise = solid(64, 48, 0);
+  std::uint32_t seed = 1;
+  for (std::uint8_t& byte : noise.rgba) byte = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  Recorder again = must_start(file.string(), 10, false, noise);
+  for (int i = 0; i < 10; ++i) {
+    std::rotate(noise.rgba.begin(), noise.rgba.begin() + 4, noise.rgba.end());
+    set_window_picture(again, noise);
+    ASSERT_EQ(hold_frame(again, 0.1f), std::nullopt);
+  }
+  const std::string report = report_text(finish_recording(std::move(again)));
+  EXPECT_TRUE(report.starts_with("error: ffmpeg ")) << report;
+  EXPECT_TRUE(report.find("No space left on device") != std::string::npos ||
+              report.find("File too large") != std::string::npos)
+      << report;
+  EXPECT_EQ(testing::read_file(file), earlier);
+  EXPECT_TRUE(testing::files_starting_with(disk.path(), "v.part").empty());
+}
+
+// Without ffprobe the video cannot be read back: it may be whole, so it stays under its
+// temporary name and the finish says why it did not take its name.
+TEST(RecordingFinish, AVideoThatCannotBeCheckedKeepsItsTemporaryName) {
+  if (!locate_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "v.mp4";
+  const fs::path encoder = fake_ffmpeg(dir.path(), "ffmpeg", "exec /usr/bin/ffmpeg \"$@\"\n");
+  ScopedVariable ffmpeg("VELKOR_FFMPEG", encoder.string());
+  Recorder r = must_start(file.string(), 10, false, solid(64, 48, 40));
+  ASSERT_EQ(hold_frame(r, 0.5f), std::nullopt);
+  ScopedVariable path("PATH", dir.path().string());  // no ffprobe here, nor beside the encoder
+  EXPECT_EQ(report_text(finish_recording(std::move(r))),
+            "error: could not check " + file.string() + ": could not start ffprobe: No such file or directory");
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(temporary_path(file)));
+}
+
+// When adding the narration fails after a whole video was encoded, that video keeps its temporary
+// name; the companions and the track go, and nothing new appears under the recording's names.
+TEST(RecordingFinish, AFailedMuxLeavesOnlyTheVideoUnderItsTemporaryName) {
+  if (!locate_ffmpeg() || !fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "v.mp4";
+  testing::write_file(file, "the earlier video");
+  Recorder r = short_video(file);
+  ASSERT_EQ(hold_frame(r, 0.5f), std::nullopt);
+  r.narration_cues = {{0, 5, "Heat flows."}};
+  r.narration_clips = {{0, std::vector<std::int16_t>(8000, 3000), 16000}};
+  r.narration.loudness.reset();
+  ScopedVariable ffmpeg("VELKOR_FFMPEG", fake_ffmpeg(dir.path(), "failing-mux", "echo 'cannot mux' >&2\nexit 1\n").string());
+  EXPECT_EQ(report_text(finish_recording(std::move(r))), "error: ffmpeg failed (exit code 1): cannot mux");
+  EXPECT_EQ(testing::read_file(file), "the earlier video");
+  EXPECT_EQ(new_files(dir.path()), (std::vector<std::string>{"failing-mux", temporary_path(file).filename().string()}));
+}
+
+// A recording that got no frame has no video to write: it fails, and the earlier file stays.
+TEST(RecordingFinish, ARecordingWithoutFramesWritesNoVideo) {
+  if (!locate_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "v.mp4";
+  testing::write_file(file, "the earlier video");
+  Recorder r = must_start(file.string(), 30, false, solid(64, 48, 40));
+  EXPECT_EQ(report_text(finish_recording(std::move(r))), "error: " + file.string() + " is not written: no frame was recorded");
+  EXPECT_EQ(testing::read_file(file), "the earlier video");
+  EXPECT_EQ(new_files(dir.path()), std::vector<std::string>{});
+}
+
 
 // Both commands of a frames folder, pasted into a shell as the note says: make_video inside the
 // folder writes the video that mux_command reads, with exactly the recording's frames.

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "compose.h"
@@ -208,6 +211,48 @@ TEST(RecordingFrames, AFailedFrameIsNotCounted) {
             "could not make " + (dir.path() / "file" / "v_frames").string() + ": Not a directory");
 }
 
+// A folder that refuses new files even to root: a read-only file system where this process may
+// mount one (the tests run as root in CI), else a folder without write permission.
+class ReadOnlyFolder {
+ public:
+  ReadOnlyFolder() {
+    if (::geteuid() != 0) {
+      fs::permissions(dir_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+      usable_ = true;
+      return;
+    }
+    mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    usable_ = mounted_;
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
+    fs::permissions(dir_.path(), fs::perms::owner_all);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  const fs::path& path() const { return dir_.path(); }
+  bool usable() const { return usable_; }
+
+ private:
+  testing::TempDir dir_;
+  bool mounted_ = false;
+  bool usable_ = false;
+};
+
+// ffmpeg would only fail on its first frames, blamed on a later step: the start says it.
+TEST(RecordingFrames, AFolderThatCannotBeWrittenRefusesTheStart) {
+  if (!locate_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  ReadOnlyFolder folder;
+  if (!folder.usable()) GTEST_SKIP() << "no read-only folder can be made here";
+  auto refused = start_recording((folder.path() / "v.mp4").string(), 30, 1.2f, true, false, false,
+                                 solid(2, 2, 0, 0, 0));
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  const std::string error = std::get<std::string>(refused);
+  EXPECT_TRUE(error == "could not write into " + folder.path().string() + ": Read-only file system" ||
+              error == "could not write into " + folder.path().string() + ": Permission denied")
+      << error;
+}
+
 class FfmpegLocation : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -237,6 +282,26 @@ TEST_F(FfmpegLocation, VariableThenProbe) {
   const std::optional<std::string> found = locate_ffmpeg();
   ::setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(found, std::nullopt);
+}
+
+// VELKOR_FFMPEG naming a bare file name is checked in the working folder, so that file is the
+// program started, never another of that name on the search path.
+TEST_F(FfmpegLocation, ABareNameStartsTheFileThatWasChecked) {
+  testing::TempDir dir;
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  testing::write_file("fakeff2", "#!/bin/sh\necho the local one\n");
+  fs::permissions("fakeff2", fs::perms::owner_all);
+  ::setenv("VELKOR_FFMPEG", "fakeff2", 1);
+  const std::optional<std::string> found = locate_ffmpeg();
+  ASSERT_TRUE(found);
+  ChildSpec spec;
+  spec.program = *found;
+  spec.output = ChildOutput::Capture;
+  const auto ran = run_child(spec);
+  fs::current_path(before);
+  ASSERT_TRUE(std::holds_alternative<ChildOutcome>(ran)) << *found << ": " << std::get<ChildFailure>(ran).detail;
+  EXPECT_EQ(std::get<ChildOutcome>(ran).output, "the local one\n");
 }
 
 TEST_F(FfmpegLocation, AnEncoderThatStopsReadingFailsTheFrame) {

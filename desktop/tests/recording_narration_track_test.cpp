@@ -74,12 +74,15 @@ TEST(RecordingNarrationTrack, TheTrackIsAMonoWavBesideTheVideo) {
   EXPECT_EQ(muxing_file_path("out/lesson.mp4"), fs::path("out/lesson.mux.mp4"));
   EXPECT_EQ(muxing_file_path("out/lesson"), fs::path("out/lesson.mux.mp4"));
 
-  EXPECT_TRUE(std::holds_alternative<NoNarration>(build_narration_track(track_recorder(30, 30, {}), video)));
+  CompanionFiles companions(video);
+  EXPECT_TRUE(std::holds_alternative<NoNarration>(build_narration_track(track_recorder(30, 30, {}), companions, true)));
   // Two frames at 8000 a second: two samples at 8000 Hz.
-  const auto built = build_narration_track(track_recorder(8000, 2, {{0, {-2, 3}, 8000}}), video);
-  ASSERT_TRUE(std::holds_alternative<fs::path>(built));
-  EXPECT_EQ(std::get<fs::path>(built), dir.path() / "lesson.narration.wav");
-  const std::string bytes = testing::read_file(std::get<fs::path>(built));
+  const auto built = build_narration_track(track_recorder(8000, 2, {{0, {-2, 3}, 8000}}), companions, true);
+  ASSERT_TRUE(std::holds_alternative<CompanionFile>(built));
+  EXPECT_EQ(std::get<CompanionFile>(built).final, dir.path() / "lesson.narration.wav");
+  EXPECT_FALSE(fs::exists(dir.path() / "lesson.narration.wav"));  // until the companions take their names
+  ASSERT_EQ(publish_companions(companions), std::nullopt);
+  const std::string bytes = testing::read_file(dir.path() / "lesson.narration.wav");
   EXPECT_EQ(bytes, std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data"
                                "\x04\0\0\0\xfe\xff\x03\0",
                                48));
@@ -87,7 +90,8 @@ TEST(RecordingNarrationTrack, TheTrackIsAMonoWavBesideTheVideo) {
   ASSERT_TRUE(std::holds_alternative<WavAudio>(read));
   EXPECT_EQ(std::get<WavAudio>(read).samples, (std::vector<std::int16_t>{-2, 3}));
 
-  const auto refused = build_narration_track(track_recorder(10, 1, {{0, {1}, 20}}), dir.path() / "no" / "v.mp4");
+  CompanionFiles nowhere(dir.path() / "no" / "v.mp4");
+  const auto refused = build_narration_track(track_recorder(10, 1, {{0, {1}, 20}}), nowhere, true);
   ASSERT_TRUE(std::holds_alternative<std::string>(refused));
   EXPECT_EQ(std::get<std::string>(refused),
             "could not write " + (dir.path() / "no" / "v.narration.wav").string() + ": No such file or directory");
@@ -148,14 +152,33 @@ TEST(RecordingNarrationTrack, FfmpegRunsAndTheirErrors) {
   EXPECT_EQ(std::get<std::string>(ok), "a b c\n");
 
   const fs::path video = dir.path() / "v.mp4", track = dir.path() / "v.narration.wav";
-  const auto no_json = mux_narration(fake_ffmpeg(dir.path(), "echo nothing >&2\n"), video, track, -16.0f);
+  const MuxCheck check{"ffprobe", {10, 10}};
+  const auto no_json = mux_narration(fake_ffmpeg(dir.path(), "echo nothing >&2\n"), video, track, -16.0f, check);
   EXPECT_EQ(std::get<std::string>(no_json), "loudnorm gave no measurement");
-  const auto no_tp = mux_narration(fake_ffmpeg(dir.path(), "echo '{\"input_i\": \"-20\"}' >&2\n"), video, track, -16.0f);
+  const auto no_tp =
+      mux_narration(fake_ffmpeg(dir.path(), "echo '{\"input_i\": \"-20\"}' >&2\n"), video, track, -16.0f, check);
   EXPECT_EQ(std::get<std::string>(no_tp), "loudnorm gave no input_tp");
-  // Without a target only the mux runs; a mux that writes nothing leaves nothing to move.
-  const auto no_move = mux_narration(fake_ffmpeg(dir.path(), "exit 0\n"), video, track, std::nullopt);
-  EXPECT_EQ(std::get<std::string>(no_move),
-            "could not replace " + video.string() + ": No such file or directory");
+}
+
+// A mux that ends well without writing the whole file (a full disk when it writes the index) is
+// caught before its file replaces the video, and the cause it gave is named.
+TEST(RecordingNarrationTrack, AMuxThatLeavesNoWholeVideoReplacesNothing) {
+  if (!fs::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+  testing::TempDir dir;
+  const fs::path video = dir.path() / "v.mp4", track = dir.path() / "v.narration.wav";
+  testing::write_file(video, "the encoded video");
+  const fs::path muxing = muxing_file_path(video);
+  const std::string body = "for last; do :; done\nprintf 'half' > \"$last\"\n"
+                           "echo 'Error writing trailer: No space left on device' >&2\n";
+  const auto broken = mux_narration(fake_ffmpeg(dir.path(), body), video, track, std::nullopt, {"ffprobe", {10, 10}});
+  ASSERT_TRUE(std::holds_alternative<std::string>(broken));
+  EXPECT_TRUE(std::get<std::string>(broken).starts_with("ffmpeg did not finish adding the narration to " +
+                                                        video.string() + ": ffprobe cannot read it"))
+      << std::get<std::string>(broken);
+  EXPECT_TRUE(std::get<std::string>(broken).ends_with("; ffmpeg said: Error writing trailer: No space left on device"))
+      << std::get<std::string>(broken);
+  EXPECT_EQ(testing::read_file(video), "the encoded video");
+  EXPECT_FALSE(fs::exists(muxing));
 }
 
 }  // namespace

@@ -147,6 +147,12 @@ std::string format_seconds(std::chrono::milliseconds limit) {
 
 }  // namespace
 
+std::string program_at(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  if (text.empty() || text.find('/') != std::string::npos) return text;
+  return "./" + text;
+}
+
 std::string describe_child_end(const ChildEnd& end) {
   if (end.signal == 0) return "exit code " + std::to_string(end.exit_code);
   const char* abbreviation = ::sigabbrev_np(end.signal);
@@ -163,6 +169,17 @@ std::string last_error_line(std::string_view error_text) {
   std::string decoded;
   for (std::size_t i = 0; i < text.size();) tq::text::append_utf8(decoded, tq::text::next_code_point(text, i));
   return std::string(tq::text::trim(decoded));
+}
+
+std::string first_error_line(std::string_view error_text) {
+  std::string_view text = error_text;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string line = last_error_line(text.substr(0, end));
+    if (!line.empty()) return line;
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return "";
 }
 
 std::string describe_time_limit(std::chrono::milliseconds limit) { return format_seconds(limit) + " s"; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ struct ChildSpec {
   // child that writes into files its parent owns must not go on writing after the parent is gone.
   bool end_with_parent = false;
 };
+
+// The program text that starts the file at path and no other: a bare file name ("mypiper") is
+// given as "./mypiper", since a name without a slash is looked up on the search path, where
+// another program of that name, or none, may be found.
+std::string program_at(const std::filesystem::path& path);
 
 // How a child ended.
 struct ChildEnd {
@@ -80,6 +86,10 @@ std::string describe_child_failure(std::string_view program, const ChildFailure&
 // The last line of a child's standard error as people read it: UTF-8 with bad bytes replaced,
 // trimmed of white space; empty when it wrote nothing.
 std::string last_error_line(std::string_view error_text);
+
+// The first line of it that is not blank, read the same way: when one failure leads to others,
+// the line that names the cause.
+std::string first_error_line(std::string_view error_text);
 
 // "1 s", "0.25 s".
 std::string describe_time_limit(std::chrono::milliseconds limit);

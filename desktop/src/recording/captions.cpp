@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "whole_file.h"
 #include "narrate.h"
 #include "narration_settings.h"
 #include "text.h"
@@ -186,9 +185,12 @@ std::vector<TimedText> timed_texts(const std::vector<CaptionCue>& captions, cons
 
 double round_to_millis(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
-std::optional<std::string> write_file(const fs::path& path, const std::string& text) {
-  if (auto error = tq::write_whole_file(path, text)) return "could not write " + path_text(path) + ": " + *error;
-  return std::nullopt;
+// The companion's final name, or the error of writing it.
+std::variant<fs::path, std::string> write_file(CompanionFiles& companions, std::string_view suffix,
+                                               const std::string& text) {
+  auto written = write_companion(companions, suffix, text);
+  if (auto* error = std::get_if<std::string>(&written)) return std::move(*error);
+  return std::get<CompanionFile>(written).final;
 }
 
 }  // namespace
@@ -309,6 +311,13 @@ std::string narration_script_text(const std::vector<NarrationCue>& cues, const s
 }
 
 std::optional<std::string> write_captions(const Recorder& recorder, const fs::path& video, tq::json::Object& report) {
+  CompanionFiles companions(video);
+  if (auto error = write_captions(recorder, companions, report)) return error;
+  return publish_companions(companions);
+}
+
+std::optional<std::string> write_captions(const Recorder& recorder, CompanionFiles& companions,
+                                          tq::json::Object& report) {
   const double fps = recorder.fps == 0 ? 1.0 : static_cast<double>(recorder.fps);
   const std::vector<TimedText> texts = timed_texts(recorder.caption_cues, recorder.narration_cues, fps);
   std::vector<Chapter> chapters;
@@ -317,12 +326,13 @@ std::optional<std::string> write_captions(const Recorder& recorder, const fs::pa
 
   if (!texts.empty()) {
     const std::vector<TimedText> cues = subtitle_cues(texts);
-    const fs::path srt = sibling_output_path(video, "srt"), vtt = sibling_output_path(video, "vtt");
-    if (auto error = write_file(srt, srt_text(cues))) return error;
-    if (auto error = write_file(vtt, vtt_text(cues))) return error;
+    const auto srt = write_file(companions, "srt", srt_text(cues));
+    if (const auto* error = std::get_if<std::string>(&srt)) return *error;
+    const auto vtt = write_file(companions, "vtt", vtt_text(cues));
+    if (const auto* error = std::get_if<std::string>(&vtt)) return *error;
     tq::json::Object subtitles;
-    subtitles.insert("srt", path_text(srt));
-    subtitles.insert("vtt", path_text(vtt));
+    subtitles.insert("srt", path_text(std::get<fs::path>(srt)));
+    subtitles.insert("vtt", path_text(std::get<fs::path>(vtt)));
     subtitles.insert("cues", tq::json::Value::from_i64(static_cast<std::int64_t>(texts.size())));
     subtitles.insert("from", recorder.narration_cues.empty() ? "captions" : "narration");
     report.insert("subtitles", std::move(subtitles));
@@ -331,8 +341,8 @@ std::optional<std::string> write_captions(const Recorder& recorder, const fs::pa
   if (!chapters.empty()) {
     const double video_seconds = static_cast<double>(recorder.frames_written) / fps;
     const std::vector<std::string> problems = chapter_problems(chapters, video_seconds);
-    const fs::path file = sibling_output_path(video, "chapters.txt");
-    if (auto error = write_file(file, chapters_text(chapters))) return error;
+    const auto file = write_file(companions, "chapters.txt", chapters_text(chapters));
+    if (const auto* error = std::get_if<std::string>(&file)) return *error;
     tq::json::Array list;
     for (const Chapter& chapter : chapters) {
       tq::json::Object item;
@@ -343,7 +353,7 @@ std::optional<std::string> write_captions(const Recorder& recorder, const fs::pa
     }
     tq::json::Array problem_list(problems.begin(), problems.end());
     tq::json::Object value;
-    value.insert("file", path_text(file));
+    value.insert("file", path_text(std::get<fs::path>(file)));
     value.insert("list", std::move(list));
     value.insert("youtube_ok", problems.empty());
     value.insert("problems", std::move(problem_list));
@@ -351,14 +361,14 @@ std::optional<std::string> write_captions(const Recorder& recorder, const fs::pa
   }
 
   if (!recorder.narration_cues.empty()) {
-    const fs::path file = sibling_output_path(video, "narration.txt");
-    if (auto error = write_file(
-            file, narration_script_text(recorder.narration_cues, recorder.narration.pronunciations, recorder.fps)))
-      return error;
+    const auto file = write_file(
+        companions, "narration.txt",
+        narration_script_text(recorder.narration_cues, recorder.narration.pronunciations, recorder.fps));
+    if (const auto* error = std::get_if<std::string>(&file)) return *error;
     const bool spoken = !recorder.narration_clips.empty();
     tq::json::Object value;
     value.insert("texts", tq::json::Value::from_i64(static_cast<std::int64_t>(recorder.narration_cues.size())));
-    value.insert("script", path_text(file));
+    value.insert("script", path_text(std::get<fs::path>(file)));
     value.insert("spoken", tq::json::Value::from_i64(static_cast<std::int64_t>(recorder.narration_clips.size())));
     value.insert("voice", spoken ? tq::json::Value(recorder.narration.voice_name) : tq::json::Value(tq::json::Null{}));
     if (recorder.not_spoken > 0)

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "companion_files.h"
 #include "json.h"
 #include "recorder.h"
 
@@ -59,8 +60,13 @@ std::vector<std::string> chapter_problems(const std::vector<Chapter>& chapters, 
 std::string narration_script_text(const std::vector<NarrationCue>& cues, const std::vector<Pronunciation>& rules,
                                   std::uint32_t fps);
 
-// Writes the files that have something to say and adds "subtitles", "chapters" and "narration"
-// to the report for those written; stops at the first file that cannot be written.
+// Writes the files that have something to say into the video's companions (under their temporary
+// names until the set is published) and adds "subtitles", "chapters" and "narration" to the
+// report for those written, naming their final names; stops at the first file that cannot be
+// written.
+std::optional<std::string> write_captions(const Recorder& recorder, CompanionFiles& companions,
+                                          tq::json::Object& report);
+// The same, the files taking their names at once: all of them, or none.
 std::optional<std::string> write_captions(const Recorder& recorder, const std::filesystem::path& video,
                                           tq::json::Object& report);
 

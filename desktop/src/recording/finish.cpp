@@ -1,5 +1,7 @@
-// Finishing a recording. Each step's error ends the finish with what is on disk left in place:
-// a video without narration is still a video, and the report names only what was done.
+// Finishing a recording. Each step's error ends the finish. Nothing new appears under the
+// recording's names unless all of it does: the video is read back before it takes its name, and
+// its companions take theirs after it; a whole video that only lacks its narration stays under
+// its temporary name, anything broken or half-made is removed.
 #include "finish.h"
 
 #include <cmath>
@@ -9,10 +11,12 @@
 #include <utility>
 
 #include "captions.h"
+#include "companion_files.h"
 #include "compose.h"
-#include "whole_file.h"
 #include "narration_track.h"
 #include "number_text.h"
+#include "video_check.h"
+#include "whole_file.h"
 
 namespace velkor {
 
@@ -65,64 +69,94 @@ Value loudness_target_value(std::optional<float> target) {
   return Value::from_f64(std::strtod(shortest_float_text(*target).c_str(), nullptr));
 }
 
-// The encoded (and narrated) video takes its name last, once nothing of it can fail any more.
-std::optional<std::string> keep_video(const FfmpegSink& sink) {
+// The finished video takes its name only once nothing of it can fail any more, and its
+// companions take theirs right after it.
+std::optional<std::string> keep_video(const FfmpegSink& sink, CompanionFiles& companions) {
   std::error_code ec;
   fs::rename(sink.temporary, sink.file, ec);
   if (ec) return "could not keep " + sink.file + ": " + ec.message();
-  return std::nullopt;
+  return publish_companions(companions);
 }
 
-// On a failure after the encoding the video stays under its temporary name: it is whole, but not
-// the recording that was asked for (its narration is missing); the next recording into the same
-// file removes it.
-std::variant<Object, std::string> finish_ffmpeg(Recorder& recorder, FfmpegSink& sink, Object report) {
-  if (auto error = close_ffmpeg_sink(sink)) return *error;
-  report.insert("file", sink.file);
-  const fs::path video{sink.file};
-  if (auto error = write_captions(recorder, video, report)) return *error;
-  auto built = build_narration_track(recorder, video);
-  if (auto* error = std::get_if<std::string>(&built)) return *error;
-  const fs::path* track = std::get_if<fs::path>(&built);
-  if (!track) {
-    if (auto error = keep_video(sink)) return *error;
-    return report;
-  }
-  const std::optional<std::string> ffmpeg = locate_ffmpeg();
-  if (!ffmpeg) return std::string("ffmpeg went away");
-  auto muxed = mux_narration(*ffmpeg, sink.temporary, *track, recorder.narration.loudness);
-  if (auto* error = std::get_if<std::string>(&muxed)) return *error;
-  if (auto error = keep_video(sink)) return *error;
+// ffmpeg can end well after a write that failed, so its file is read back before it counts: a
+// broken one is removed, and what ffmpeg said names the cause (a full disk). One that could not
+// be read back at all may be whole, and stays under its temporary name.
+std::optional<std::string> check_encoded(const FfmpegSink& sink, const ExpectedVideo& expected) {
+  const std::optional<VideoFault> fault = check_video(ffprobe_for(sink.child.program), sink.temporary, expected);
+  if (!fault) return std::nullopt;
+  if (!fault->checked) return "could not check " + sink.file + ": " + fault->reason;
   std::error_code ignored;
-  fs::remove(*track, ignored);
-  const std::optional<double> loudness = std::get<MuxResult>(muxed).loudness;
+  fs::remove(sink.temporary, ignored);
+  return "ffmpeg did not finish " + sink.file + ": " + fault->reason +
+         (sink.said.empty() ? "" : "; ffmpeg said: " + sink.said);
+}
+
+// An encoder given no frame writes a file without a video stream, which is no video.
+std::string nothing_recorded(FfmpegSink& sink) {
+  close_ffmpeg_sink(sink);
+  std::error_code ignored;
+  fs::remove(sink.temporary, ignored);
+  return sink.file + " is not written: no frame was recorded";
+}
+
+Object audio_report(const Recorder& recorder, std::optional<double> loudness) {
   Object audio;
   audio.insert("codec", "aac");
   audio.insert("rate", Value::from_i64(48000));
   audio.insert("loudness_target_lufs", loudness_target_value(recorder.narration.loudness));
-  audio.insert("loudness_lufs", loudness ? Value::from_f64(std::round(*loudness * 10.0) / 10.0) : Value(tq::json::Null{}));
-  report.insert("audio", std::move(audio));
+  audio.insert("loudness_lufs",
+               loudness ? Value::from_f64(std::round(*loudness * 10.0) / 10.0) : Value(tq::json::Null{}));
+  return audio;
+}
+
+// On a failure after the encoding a whole video stays under its temporary name: it is not the
+// recording that was asked for (its narration is missing); the next recording into the same file
+// removes it. Its companions go in every case of failure.
+std::variant<Object, std::string> finish_ffmpeg(Recorder& recorder, FfmpegSink& sink, Object report) {
+  if (recorder.frames_written == 0) return nothing_recorded(sink);
+  if (auto error = close_ffmpeg_sink(sink)) return *error;
+  const ExpectedVideo expected{recorder.frames_written, recorder.fps};
+  if (auto error = check_encoded(sink, expected)) return *error;
+  report.insert("file", sink.file);
+  CompanionFiles companions{fs::path(sink.file)};
+  if (auto error = write_captions(recorder, companions, report)) return *error;
+  auto built = build_narration_track(recorder, companions, false);
+  if (auto* error = std::get_if<std::string>(&built)) return *error;
+  const CompanionFile* track = std::get_if<CompanionFile>(&built);
+  if (!track) {
+    if (auto error = keep_video(sink, companions)) return *error;
+    return report;
+  }
+  const std::optional<std::string> ffmpeg = locate_ffmpeg();
+  if (!ffmpeg) return std::string("ffmpeg went away");
+  const MuxCheck check{ffprobe_for(*ffmpeg), expected};
+  auto muxed = mux_narration(*ffmpeg, sink.temporary, track->temporary, recorder.narration.loudness, check);
+  if (auto* error = std::get_if<std::string>(&muxed)) return *error;
+  if (auto error = keep_video(sink, companions)) return *error;
+  report.insert("audio", audio_report(recorder, std::get<MuxResult>(muxed).loudness));
   return report;
 }
 
 std::variant<Object, std::string> finish_frames_folder(Recorder& recorder, FramesFolderSink& sink, Object report) {
   const fs::path video{sink.file};
-  if (auto error = write_captions(recorder, video, report)) return *error;
-  auto built = build_narration_track(recorder, video);
+  CompanionFiles companions{video};
+  if (auto error = write_captions(recorder, companions, report)) return *error;
+  auto built = build_narration_track(recorder, companions, true);
   if (auto* error = std::get_if<std::string>(&built)) return *error;
   const std::string video_text = absolute_text(video.has_filename() ? video : video / "video.mp4");
-  if (const fs::path* track = std::get_if<fs::path>(&built)) {
+  if (const CompanionFile* track = std::get_if<CompanionFile>(&built)) {
     Object audio;
-    audio.insert("track", path_text(*track));
-    audio.insert("mux_command", mux_command(video_text, absolute_text(*track)));
+    audio.insert("track", path_text(track->final));
+    audio.insert("mux_command", mux_command(video_text, absolute_text(track->final)));
     report.insert("audio", std::move(audio));
   }
   if (auto error = tq::write_whole_file(sink.folder / "frames.txt", finished_frames_list(sink, recorder.fps)))
     return "could not write frames.txt: " + *error;
+  if (auto error = publish_companions(companions)) return *error;
   report.insert("frames_folder", path_text(sink.folder));
   report.insert("frames_written", u64_value(sink.pngs_written));
   report.insert("make_video", make_video_command(recorder.fps, recorder.frames_written, video_text));
-  report.insert("note", kFramesFolderNote);
+  report.insert("note", recorder.frames ? kFramesAskedForNote : kFramesFolderNote);
   return report;
 }
 

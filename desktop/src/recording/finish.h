@@ -25,8 +25,11 @@ std::string make_video_command(std::uint32_t fps, std::uint64_t frames, std::str
 // narrated.mp4 in the folder it is run in.
 std::string mux_command(std::string_view output_file, std::string_view track);
 
+// Why a recording is a frames folder: ffmpeg was not there, or the frames were asked for.
 inline constexpr const char* kFramesFolderNote =
     "ffmpeg was not found: the frames and frames.txt are written; run make_video in that folder";
+inline constexpr const char* kFramesAskedForNote =
+    "the frames were asked for: the frames and frames.txt are written; run make_video in that folder";
 
 // Consumes the recorder whatever happens; the report, or the first error.
 std::variant<tq::json::Object, std::string> finish_recording(Recorder recorder);

@@ -98,15 +98,19 @@ void read_piper(const json::Object& object, const fs::path& base, const Narratio
   if (const std::string* given = text_at(object, "voice")) voice = resolve_settings_path(base, *given);
   else if (env.piper_voice) voice = fs::path(*env.piper_voice);
 
+  // The file found on disk is the program started, however it was named; only "piper" itself is
+  // looked up on the search path, where it was found.
+  std::string started = "piper";
   if (!program) {
     if (!env.piper_on_path || !env.piper_on_path()) {
       settings.unavailable = kNoProgram;
       return;
     }
-    program = fs::path("piper");
   } else if (!exists_quietly(*program)) {
     settings.unavailable = "the Piper program " + path_text(*program) + " is not there";
     return;
+  } else {
+    started = program_at(*program);
   }
   if (!voice) {
     settings.unavailable = kNoVoice;
@@ -117,7 +121,7 @@ void read_piper(const json::Object& object, const fs::path& base, const Narratio
     return;
   }
 
-  std::vector<std::string> command{program->native(), "--model", voice->native(), "--output_file", "{wav}", "--quiet"};
+  std::vector<std::string> command{started, "--model", voice->native(), "--output_file", "{wav}", "--quiet"};
   for (const char* option : kPiperOptions) {
     const json::Value* value = object.find(option);
     const auto number = value ? value->to_f64() : std::nullopt;

@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "child_process.h"
-#include "whole_file.h"
 #include "float_text.h"
 #include "number_text.h"
 #include "text.h"
@@ -173,18 +172,26 @@ std::string wav_bytes(const NarrationTrack& track) {
   return out;
 }
 
-std::variant<NoNarration, fs::path, std::string> build_narration_track(const Recorder& recorder, const fs::path& video) {
+std::variant<NoNarration, CompanionFile, std::string> build_narration_track(const Recorder& recorder,
+                                                                            CompanionFiles& companions, bool kept) {
   const std::optional<NarrationTrack> track = mix_narration(recorder);
   if (!track) return NoNarration{};
-  const fs::path path = narration_track_path(video);
   // The RIFF sizes are 32-bit: a longer track would write a header that lies about its data.
   if (track->samples.size() > (0xffffffffull - 36) / 2)
-    return "could not write " + path_text(path) + ": the narration is too long for a WAV file";
-  if (auto error = tq::write_whole_file(path, wav_bytes(*track))) return "could not write " + path_text(path) + ": " + *error;
-  return path;
+    return "could not write " + path_text(narration_track_path(companions.video)) +
+           ": the narration is too long for a WAV file";
+  auto written = write_companion(companions, "narration.wav", wav_bytes(*track), kept);
+  if (auto* error = std::get_if<std::string>(&written)) return std::move(*error);
+  return std::get<CompanionFile>(std::move(written));
 }
 
 std::string loudness_option_text(float value) { return tq::plain_decimal(value); }
+
+std::string loudness_padding(const ExpectedVideo& video) {
+  const double fps = video.fps == 0 ? 1.0 : static_cast<double>(video.fps);
+  if (static_cast<double>(video.frames) / fps >= kLoudnessWindowSeconds) return "";
+  return "apad=whole_dur=" + tq::plain_decimal(kLoudnessWindowSeconds) + ",";
+}
 
 std::string loudnorm_measure_filter(float target) {
   return "loudnorm=I=" + loudness_option_text(target) + ":TP=" + kTruePeak + ":LRA=" + kLoudnessRange +
@@ -249,14 +256,16 @@ std::vector<std::string> mux_arguments(const std::string& video, const std::stri
 }
 
 std::variant<MuxResult, std::string> mux_narration(const std::string& ffmpeg, const fs::path& video,
-                                                   const fs::path& track, std::optional<float> target) {
+                                                   const fs::path& track, std::optional<float> target,
+                                                   const MuxCheck& check) {
   const fs::path muxing = muxing_file_path(video);
   const std::string video_text = path_text(video), track_text = path_text(track);
+  const std::string padding = loudness_padding(check.video);
   std::string filter = "aresample=48000";
   bool normalised = false;
   if (target) {
     auto measured = run_command(ffmpeg, {"-hide_banner", "-nostats", "-i", track_text, "-af",
-                                         loudnorm_measure_filter(*target), "-f", "null", "-"});
+                                         padding + loudnorm_measure_filter(*target), "-f", "null", "-"});
     if (auto* error = std::get_if<CommandError>(&measured)) return error->message;
     const std::optional<tq::json::Object> json = find_loudnorm_json(std::get<std::string>(measured));
     if (!json) return std::string("loudnorm gave no measurement");
@@ -272,18 +281,31 @@ std::variant<MuxResult, std::string> mux_narration(const std::string& ffmpeg, co
       *slot = *value;
     }
     if (auto normalise = loudnorm_normalise_filter(*target, m)) {
-      filter = *normalise;
+      filter = padding + *normalise;
       normalised = true;
     }
   }
 
-  auto muxed = run_command(ffmpeg, mux_arguments(video_text, track_text, filter, path_text(muxing)));
-  if (auto* error = std::get_if<CommandError>(&muxed)) return error->message;
   std::error_code ec;
+  auto muxed = run_command(ffmpeg, mux_arguments(video_text, track_text, filter, path_text(muxing)));
+  if (auto* error = std::get_if<CommandError>(&muxed)) {
+    fs::remove(muxing, ec);
+    return error->message;
+  }
+  // The mux can end well after a write that failed, as the encoder can.
+  if (auto fault = check_video(check.ffprobe, muxing, check.video)) {
+    fs::remove(muxing, ec);
+    if (!fault->checked) return "could not check the narrated " + video_text + ": " + fault->reason;
+    const std::string said = first_error_line(std::get<std::string>(muxed));
+    return "ffmpeg did not finish adding the narration to " + video_text + ": " + fault->reason +
+           (said.empty() ? "" : "; ffmpeg said: " + said);
+  }
   fs::rename(muxing, video, ec);
   if (ec) return "could not replace " + video_text + ": " + ec.message();
   if (!normalised) return MuxResult{};
 
+  // The integrated loudness alone is sound however short the sound is (it agrees with the EBU
+  // meter), and added silence would only lower it, so the finished file is measured as it is.
   auto checked = run_command(ffmpeg, {"-hide_banner", "-nostats", "-i", video_text, "-vn", "-af",
                                       loudnorm_measure_filter(kCheckTarget), "-f", "null", "-"});
   if (auto* error = std::get_if<CommandError>(&checked)) return error->message;

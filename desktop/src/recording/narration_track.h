@@ -12,8 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "companion_files.h"
 #include "json.h"
 #include "recorder.h"
+#include "video_check.h"
 
 namespace velkor {
 
@@ -33,9 +35,10 @@ std::optional<NarrationTrack> mix_narration(const Recorder& recorder);
 std::string wav_bytes(const NarrationTrack& track);
 
 struct NoNarration {};
-// The written track's path, nothing when nothing was spoken, or an error text.
-std::variant<NoNarration, std::filesystem::path, std::string> build_narration_track(const Recorder& recorder,
-                                                                                     const std::filesystem::path& video);
+// The track written among the video's companions (kept beside the video, or a working file that
+// goes once the set is published), nothing when nothing was spoken, or an error text.
+std::variant<NoNarration, CompanionFile, std::string> build_narration_track(const Recorder& recorder,
+                                                                            CompanionFiles& companions, bool kept);
 
 // A loudness number as loudnorm's options take it: the shortest text that reads back to the same
 // 32-bit float, never with an exponent ("-16", "-1.5").
@@ -68,12 +71,26 @@ std::optional<double> loudnorm_field(const tq::json::Object& object, std::string
 std::vector<std::string> mux_arguments(const std::string& video, const std::string& track,
                                        const std::string& audio_filter, const std::string& muxing_file);
 
-// Muxes the track into the video, which is replaced on success. With a target: the measured
-// loudness of the finished video, or nothing when the narration was silent. Without: nothing.
+// loudnorm normalises in windows of 3 s and makes nonsense of less (a 2 s narration came out
+// 39 dB too quiet): a shorter track is measured and normalised with silence added up to this
+// length, which the mux's -shortest cuts off again.
+inline constexpr double kLoudnessWindowSeconds = 3.0;
+// The filter that comes before loudnorm for a video of that length: "apad=whole_dur=3," when it
+// is shorter than the window, else nothing.
+std::string loudness_padding(const ExpectedVideo& video);
+
+// Muxes the track into the video, which is replaced on success once the muxed file holds the
+// whole video (checked through ffprobe). With a target: the measured loudness of the finished
+// video, or nothing when the narration was silent. Without: nothing.
 struct MuxResult {
   std::optional<double> loudness;
 };
+struct MuxCheck {
+  std::string ffprobe;
+  ExpectedVideo video;
+};
 std::variant<MuxResult, std::string> mux_narration(const std::string& ffmpeg, const std::filesystem::path& video,
-                                                   const std::filesystem::path& track, std::optional<float> target);
+                                                   const std::filesystem::path& track, std::optional<float> target,
+                                                   const MuxCheck& check);
 
 }  // namespace velkor

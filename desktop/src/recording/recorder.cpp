@@ -2,10 +2,15 @@
 // which folds its digest into the recording's, counts it and sends it on.
 #include "recorder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "companion_files.h"
 #include "compose.h"
 #include "temporary_names.h"
 #include "text.h"
@@ -35,6 +40,21 @@ std::string duration_line(std::uint64_t repeats, std::uint32_t fps) {
   return line;
 }
 
+// ffmpeg opens its file only once frames come, and a folder it cannot write to would then be
+// blamed on the step after this one; so the folder is tried here, with the file ffmpeg will write.
+std::optional<std::string> folder_refuses(const fs::path& temporary) {
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) return std::nullopt;  // a file of this run that ffmpeg replaces
+  if (fd < 0) {
+    const int error = errno;
+    const fs::path folder = temporary.has_parent_path() ? temporary.parent_path() : fs::path(".");
+    return "could not write into " + path_text(folder) + ": " + std::system_category().message(error);
+  }
+  ::close(fd);
+  ::unlink(temporary.c_str());
+  return std::nullopt;
+}
+
 std::variant<FrameSink, std::string> open_sink(std::string_view file_text, std::uint32_t width, std::uint32_t height,
                                                std::uint32_t fps, bool frames) {
   if (file_text.empty()) return FrameSink{NoSink{}};
@@ -44,19 +64,22 @@ std::variant<FrameSink, std::string> open_sink(std::string_view file_text, std::
     std::error_code ignored;  // ffmpeg reports a folder it cannot write to
     const fs::path parent = fs::path(file).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ignored);
-    remove_stale_temporaries(file, {".mux.mp4"});
+    remove_stale_temporaries(file, kLeftoverEndings);
     const fs::path temporary = temporary_path(file);
+    if (auto refusal = folder_refuses(temporary)) return *refusal;
     ChildSpec spec;
     spec.program = *ffmpeg;
     spec.args = ffmpeg_encode_arguments(width, height, fps, path_text(temporary));
     spec.input = ChildInput::Stream;
     spec.output = ChildOutput::Null;
-    spec.error = ChildOutput::Inherit;
+    // Kept to name the cause when the file it leaves is not whole, and passed on when it ends.
+    spec.error = ChildOutput::Capture;
     spec.time_limit = kFfmpegTimeLimit;
     auto started = start_child(spec);
     if (auto* failure = std::get_if<ChildFailure>(&started)) return "could not start ffmpeg: " + failure->detail;
-    return FrameSink{FfmpegSink{std::get<RunningChild>(std::move(started)), file, temporary}};
+    return FrameSink{FfmpegSink{std::get<RunningChild>(std::move(started)), file, temporary, {}}};
   }
+  remove_stale_temporaries(file, kLeftoverEndings);
   FramesFolderSink sink;
   sink.folder = frames_folder_for(file);
   sink.file = file;
@@ -98,7 +121,7 @@ std::optional<std::string> send_to_sink(FramesFolderSink& sink, const Recorder& 
 std::optional<std::string> locate_ffmpeg() {
   if (const char* named = std::getenv("VELKOR_FFMPEG")) {
     std::error_code ec;
-    if (*named && fs::exists(fs::path(named), ec)) return std::string(named);
+    if (*named && fs::exists(fs::path(named), ec)) return program_at(named);
   }
   ChildSpec probe;
   probe.program = "ffmpeg";
@@ -205,11 +228,15 @@ std::optional<std::string> close_ffmpeg_sink(FfmpegSink& sink) {
   restart_time_limit(sink.child);
   auto finished = finish_child(sink.child);
   if (auto* failure = std::get_if<ChildFailure>(&finished)) return "ffmpeg: " + failure->detail;
-  const ChildEnd end = std::get<ChildOutcome>(finished).end;
-  if (end.success()) return std::nullopt;
+  const ChildOutcome& outcome = std::get<ChildOutcome>(finished);
+  std::fwrite(outcome.error.data(), 1, outcome.error.size(), stderr);
+  std::fflush(stderr);
+  sink.said = first_error_line(outcome.error);
+  if (outcome.end.success()) return std::nullopt;
   std::error_code ignored;  // what a failed encoder leaves is no video
   fs::remove(sink.temporary, ignored);
-  return "ffmpeg could not write " + sink.file + " (" + describe_child_end(end) + ")";
+  return "ffmpeg could not write " + sink.file + " (" + describe_child_end(outcome.end) + ")" +
+         (sink.said.empty() ? "" : ": " + sink.said);
 }
 
 std::string finished_frames_list(const FramesFolderSink& sink, std::uint32_t fps) {

@@ -86,6 +86,7 @@ struct FfmpegSink {
   RunningChild child;
   std::string file;                // the output file name as given
   std::filesystem::path temporary;  // what ffmpeg writes: temporary_path(file)
+  std::string said;                 // the first line ffmpeg wrote to standard error, once it ended
 };
 
 // The last PNG written, and how many frames in a row it stands for.
@@ -185,7 +186,8 @@ void push_text_cue(Recorder& recorder, std::string_view text);
 std::optional<std::string> emit_frame(Recorder& recorder, std::vector<std::uint8_t> bytes, std::string key);
 
 // Closes ffmpeg's input and waits for it to finish the temporary file: "ffmpeg: {}" when waiting
-// fails, "ffmpeg could not write {file} ({status})" when it ended badly (its file is removed).
+// fails, "ffmpeg could not write {file} ({status})" and what it said when it ended badly (its file
+// is removed). What it wrote to standard error goes on to ours.
 std::optional<std::string> close_ffmpeg_sink(FfmpegSink& sink);
 
 // The frames list as frames.txt holds it at the end: the last PNG's duration, and that PNG once

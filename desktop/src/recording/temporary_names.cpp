@@ -57,7 +57,14 @@ fs::path temporary_path(const fs::path& final_path) {
   return path;
 }
 
-void remove_stale_temporaries(const fs::path& final_path, std::initializer_list<std::string_view> other_endings) {
+fs::path companion_temporary_path(const fs::path& final_path, std::string_view suffix) {
+  fs::path path = final_path;
+  path.replace_filename(split_name(final_path).stem + std::string(kTag) + std::to_string(::getpid()) + "." +
+                        std::string(suffix));
+  return path;
+}
+
+void remove_stale_temporaries(const fs::path& final_path, std::span<const std::string_view> other_endings) {
   const NameParts parts = split_name(final_path);
   std::vector<std::string_view> endings{parts.extension};
   endings.insert(endings.end(), other_endings.begin(), other_endings.end());
