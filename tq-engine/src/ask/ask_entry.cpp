@@ -482,9 +482,12 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   const Pack& pack = model.pack;
   if (code_point_count(question) > kAskCharLimit)
     return refusal_answer("INVALID_INPUT", "The question is longer than " + std::to_string(kAskCharLimit) + " characters.");
-  const std::vector<Token> tokens = tokenize_question(question);
+  // The limit is on the question as written; a text cut at the limit would be answered from its
+  // beginning alone, and a short one must not be refused because the passes split its words.
+  std::vector<Token> tokens = scan_tokens(question);
   if (tokens.size() >= kAskTokenLimit) return refusal_answer("INVALID_INPUT", "The question is too long to read.");
   if (tokens.empty()) return refusal_answer("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+  rewrite_tokens(tokens);
 
   const std::shared_ptr<const ReaderIndex> shared = shared_reader_index(pack);
   const ReaderIndex& index = *shared;
