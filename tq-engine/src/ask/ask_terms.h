@@ -91,15 +91,23 @@ struct QuestionTerms {
   std::span<const Token> tokens;  // the question's tokens, which outlive the terms
 };
 
+// Temperatures whose values contradict the roles the question gives them (built in ask_roles).
+struct RoleContradiction {
+  std::string message;  // the sentence that names the two values
+  // The texts of the values the question calls hot and cold; empty when the contradiction lies in
+  // one stream's change ("heated from 60 °C to 20 °C").
+  std::string hot_value, cold_value;
+};
+
 struct TermsReading {
   std::vector<ReadingCandidate> candidates;  // formula readings in hit order
   std::vector<std::string> doubts;           // question-level doubts
   // Words of the asked quantity that no capability, label or situation of the model holds
   // ("the Fourier transform", "the gear ratio"): the question is about another subject.
   std::vector<std::string> foreign_asked;
-  // "a hot sink at 5 °C" beside "a cold source at 25 °C": the sentence that says how the
-  // question's temperatures contradict the roles it gives them; no reading is answered then.
-  std::optional<std::string> contradiction;
+  // "a hot sink at 5 °C" beside "a cold source at 25 °C": how the question's temperatures
+  // contradict the roles it gives them; no reading is answered then.
+  std::optional<RoleContradiction> contradiction;
 };
 
 // The reading words of the label phrases of each (kind, role), gathered once per question as the
