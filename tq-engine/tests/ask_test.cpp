@@ -175,6 +175,10 @@ TEST(AskReader, OutOfScopeNamesTheBestHits) {
   EXPECT_EQ(text_of(r, "message"),
             "No capability of this model reads this question (the wording 'percent' is not read by this reader). "
             "Search the capabilities, or use a documented example.");
+  r = ask("What is the gauge pressure of 3 kg in percent, with [1, 2] and [3, 4]?");  // one doubt per list
+  EXPECT_EQ(text_of(r, "message"),
+            "No capability of this model reads this question (the wording 'percent' is not read by this reader; a list "
+            "of values). Search the capabilities, or use a documented example.");
 }
 
 TEST(AskDebug, OneLinePerCandidateOnlyForExactlyOne) {
@@ -220,6 +224,14 @@ TEST(AskReply, RunCapabilityShapes) {
             "This looks like Churchill-Bernstein correlation, but the question could not be read completely (it needs: Re; "
             "2 stated value(s) could not be placed). Check the inputs and solve it from the form.");
   EXPECT_EQ(text_of(r, "needs"), R"(["Re"])");
+
+  // A reason found twice is said once, in the place it was first found.
+  c.needs.clear();
+  c.unread = 0;
+  c.doubts = {"the question asks about 'x'", "Re is given twice", "the question asks about 'x'", "Re is given twice"};
+  EXPECT_EQ(text_of(run_capability(model(), c, kReaderReading, {}), "message"),
+            "This looks like Churchill-Bernstein correlation, but the question could not be read completely (the "
+            "question asks about 'x'; Re is given twice). Check the inputs and solve it from the form.");
 
   c = ReadingCandidate{};
   c.name = "no_such_thing";

@@ -594,7 +594,7 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   }
 
   if (candidates.empty()) {
-    const std::string suffix = question_doubts.empty() ? "" : " (" + text::join(question_doubts, "; ") + ")";
+    const std::string suffix = question_doubts.empty() ? "" : " (" + join_reasons(question_doubts) + ")";
     json::Value reply = refusal_answer(
         "OUT_OF_SCOPE",
         "No capability of this model reads this question" + suffix + ". Search the capabilities, or use a documented example.");

@@ -2,6 +2,8 @@
 // followed by the solve core's answer, or by what is missing when the reading is incomplete.
 #include "ask_reply.h"
 
+#include <algorithm>
+
 #include "ask_match.h"
 #include "engine.h"
 #include "pack.h"
@@ -37,6 +39,13 @@ json::Array alternatives_list(const Pack& pack, std::span<const std::string> key
   return out;
 }
 
+std::string join_reasons(std::span<const std::string> reasons) {
+  std::vector<std::string> said;
+  for (const std::string& r : reasons)
+    if (std::find(said.begin(), said.end(), r) == said.end()) said.push_back(r);
+  return text::join(said, "; ");
+}
+
 json::Value run_capability(const SubjectModel& model, const ReadingCandidate& reading, std::string_view source,
                            json::Array alternatives) {
   const auto [title, kind] = capability_title(model.pack, reading.name);
@@ -70,7 +79,7 @@ json::Value run_capability(const SubjectModel& model, const ReadingCandidate& re
     reply.insert("outcome", json::Value("NEEDS_INPUT"));
     reply.insert("needs", json::Value(std::move(needs)));
     reply.insert("message", json::Value("This looks like " + title + ", but the question could not be read completely (" +
-                                        text::join(reasons, "; ") + "). Check the inputs and solve it from the form."));
+                                        join_reasons(reasons) + "). Check the inputs and solve it from the form."));
     return json::Value(std::move(reply));
   }
 
