@@ -15,6 +15,7 @@
 
 #include "ask_quantity.h"
 #include "ask_sections.h"
+#include "ask_substances.h"
 #include "ask_terms.h"
 #include "expr.h"
 #include "num.h"
@@ -1161,6 +1162,11 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
                                         bare_before_own_kind_in_other_unit(relation, terms, i, *inputs[j], *kinds[j])))
           continue;
         has_place[i] = true;
+        // "Oil flows ...; the viscosity of water is ...": no property of the flow.
+        if (q.other_substance) {
+          blocked[i] = true;
+          continue;
+        }
         // "L/D = 1000" names a ratio: it is no value of a symbol that is not a ratio ("C_min/C_max"
         // is the capacity ratio).
         if (const std::size_t slash = q.lead.find('/');
@@ -1280,7 +1286,16 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   std::vector<SetAsideValue> set_aside;
   const bool groups_given = flow_groups_given(pack, relation, inputs, a);
   std::optional<WordSet> fluid_names;
+  std::vector<std::string> substance_doubts;
+  const bool takes_property = std::any_of(relation.symbols.begin(), relation.symbols.end(),
+                                          [](const RelationSymbol& s) { return is_property_kind(s.kind); });
   for (std::size_t i : a.open_rows) {
+    // Said by every reading that takes a property, so that the reply asks whichever one it shows.
+    if (const StatedQuantity& q = terms.quantities[i]; q.other_substance && (has_place[i] || takes_property)) {
+      substance_doubts.push_back(other_substance_doubt(q.text, *q.other_substance, terms.subject_substance));
+      ++unplaced;
+      continue;
+    }
     if (states_only[i] || said_to_be_ignored(terms.tokens, terms.quantities[i])) continue;
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
     if (!has_place[i] && groups_given && !is_dimensionless(terms.quantities[i].dims)) continue;
@@ -1368,6 +1383,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
 
   c.doubts = std::move(situations);
   c.doubts.insert(c.doubts.end(), gauge_doubts.begin(), gauge_doubts.end());
+  c.doubts.insert(c.doubts.end(), substance_doubts.begin(), substance_doubts.end());
   c.doubts.insert(c.doubts.end(), terms.doubts.begin(), terms.doubts.end());
   // "What is the pressure 10 m under water?": a gauge value answers a question that says neither
   // gauge nor absolute only by guessing which one it asks for.
