@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <variant>
 
+#include "ask_length_basis.h"
 #include "ask_quantity.h"
 #include "ask_sections.h"
 #include "ask_substances.h"
@@ -1337,6 +1338,8 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     const StatedQuantity& q = terms.quantities[i];
     values[j] = q.dims == kinds[j]->dim ? q.text : q.text + " " + kinds[j]->unit;
   }
+  const std::optional<BasisChange> basis = basis_change(pack, terms, inputs, a.pairs);
+  if (basis && basis->value) values[basis->column] = *basis->value;
 
   const std::vector<std::string>& words = terms.question_words;
   const json::Value* implied = pack.terms.get("implied");
@@ -1384,6 +1387,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   c.doubts = std::move(situations);
   c.doubts.insert(c.doubts.end(), gauge_doubts.begin(), gauge_doubts.end());
   c.doubts.insert(c.doubts.end(), substance_doubts.begin(), substance_doubts.end());
+  if (basis && basis->doubt) c.doubts.push_back(*basis->doubt);
   c.doubts.insert(c.doubts.end(), terms.doubts.begin(), terms.doubts.end());
   // "What is the pressure 10 m under water?": a gauge value answers a question that says neither
   // gauge nor absolute only by guessing which one it asks for.
