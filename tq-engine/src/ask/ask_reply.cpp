@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ask_match.h"
+#include "ask_outer_limits.h"
 #include "engine.h"
 #include "pack.h"
 #include "subject.h"
@@ -86,6 +87,13 @@ json::Value run_capability(const SubjectModel& model, const ReadingCandidate& re
   std::optional<std::string_view> solve_target;
   if (formula && reading.target) solve_target = *reading.target;
   const Answer answer = solve_capability(model, reading.name, reading.inputs, solve_target);
+  // An answer outside the physics of the relation, by a value the relation does not take, is no answer.
+  if (answer.outcome == "SOLVED")
+    if (std::optional<std::string> refusal = failed_outer_limit(model.pack, reading, answer)) {
+      reply.insert("outcome", json::Value("INVALID_INPUT"));
+      reply.insert("message", json::Value(*refusal));
+      return json::Value(std::move(reply));
+    }
   reply.insert("outcome", json::Value(answer.outcome));
   reply.insert("message", json::Value(answer.outcome == "SOLVED" ? title + "." : answer.message));
   reply.insert("answer", answer_to_json(answer));
