@@ -169,7 +169,8 @@ TEST(AskThermoWords, TheHotReservoirIsTheHotterOneUnlessTheWordsSayOtherwise) {
     SCOPED_TRACE(std::string(q) + " -> " + tq::json::write(reply));
     EXPECT_EQ(member(reply, "outcome"), "INVALID_INPUT");
     ASSERT_NE(request, nullptr);
-    const tq::json::Value again = *tq::json::parse(tq::solve_json(tq::subject_model(), tq::json::write(*request))).value;
+    const std::string again_text = tq::solve_json(tq::subject_model(), tq::json::write(*request));
+    const tq::json::Value again = *tq::json::parse(again_text).value;
     EXPECT_EQ(member(again, "outcome"), "INVALID_INPUT");
   }
 }

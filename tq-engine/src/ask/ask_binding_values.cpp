@@ -614,8 +614,8 @@ void place_free_numbers(BindingWork& work) {
                                           [](const ProcedureInput& in) { return is_property_kind(in.kind); });
   for (std::size_t i : a.open_rows)
     if (const FreeNumber& n = numbers[i]; n.other_substance && takes_property)
-      work.candidate.doubts.push_back(other_substance_doubt(
-          tokens[n.position].raw + (n.unit ? " " + n.unit->text : std::string()), *n.other_substance, substances->subject));
+      work.candidate.doubts.push_back(other_substance_doubt(tokens[n.position].raw + (n.unit ? " " + n.unit->text : ""),
+                                                            *n.other_substance, substances->subject));
   for (std::size_t i : a.open_rows)
     if (unplaced > 0 && states_unneeded_condition(work, numbers[i])) --unplaced;
   work.candidate.unread += unplaced;

@@ -24,8 +24,9 @@ bool may_be(const Pack& pack, const StatedQuantity& q, const RelationSymbol& s) 
 
 }  // namespace
 
-std::vector<ConditionValue> keep_condition_values(const Pack& pack, const Relation& relation, const QuestionTerms& terms,
-                                                  const std::vector<std::size_t>& open_rows, std::vector<bool>& kept) {
+std::vector<ConditionValue> keep_condition_values(const Pack& pack, const Relation& relation,
+                                                  const QuestionTerms& terms, const std::vector<std::size_t>& open_rows,
+                                                  std::vector<bool>& kept) {
   std::vector<ConditionValue> values;
   for (const OuterCondition& outer : relation.outer_conditions)
     for (const RelationSymbol& s : outer.symbols) {
@@ -56,9 +57,11 @@ std::optional<std::string> failed_outer_limit(const Pack& pack, const ReadingCan
   for (const OuterCondition& outer : relation->outer_conditions) {
     if (!condition_is_decided(outer.condition, values) || condition_holds(outer.condition, values)) continue;
     std::string stated;
-    for (const ConditionValue& v : reading.checked_with)
-      if (std::any_of(outer.symbols.begin(), outer.symbols.end(), [&](const RelationSymbol& s) { return s.name == v.symbol; }))
+    for (const ConditionValue& v : reading.checked_with) {
+      const auto added_here = [&](const RelationSymbol& s) { return s.name == v.symbol; };
+      if (std::any_of(outer.symbols.begin(), outer.symbols.end(), added_here))
         stated += (stated.empty() ? "" : ", ") + v.symbol + " = " + v.text;
+    }
     return relation->name + ": " + condition_failure_text(outer.condition) + " with the stated " + stated +
            ", so the relation does not apply here.";
   }

@@ -19,8 +19,9 @@ struct Relation;
 
 // For each quantity the relation's outer limits add, the one open stated value of its kind (rows
 // of `terms.quantities` in `open_rows`, marked in `kept`), when exactly one fits.
-std::vector<ConditionValue> keep_condition_values(const Pack& pack, const Relation& relation, const QuestionTerms& terms,
-                                                  const std::vector<std::size_t>& open_rows, std::vector<bool>& kept);
+std::vector<ConditionValue> keep_condition_values(const Pack& pack, const Relation& relation,
+                                                  const QuestionTerms& terms, const std::vector<std::size_t>& open_rows,
+                                                  std::vector<bool>& kept);
 
 // The refusal of a solved answer that breaks an outer limit whose every quantity the reading kept;
 // nothing when each such limit holds.

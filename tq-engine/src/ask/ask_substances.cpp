@@ -90,10 +90,11 @@ std::string flowing_substance(std::span<const Token> tokens, const QuestionSubst
     while (end + 1 < tokens.size() && !s.names[end + 1].empty()) ++end;
     std::size_t next = end + 1;
     while (next < tokens.size() && is_word_among(tokens[next].text, {"is", "are", "being", "then"})) ++next;
-    const bool flows_after = next < tokens.size() && is_word_among(tokens[next].text, {"flows", "flow", "flowing", "moves",
-                                                                               "moving", "streams", "circulates",
-                                                                               "passes", "runs", "enters"});
-    const bool flow_before = k >= 2 && tokens[k - 1].text == "of" && is_word_among(tokens[k - 2].text, {"flow", "stream"});
+    const bool flows_after = next < tokens.size() &&
+                             is_word_among(tokens[next].text, {"flows", "flow", "flowing", "moves", "moving", "streams",
+                                                               "circulates", "passes", "runs", "enters"});
+    const bool flow_before =
+        k >= 2 && tokens[k - 1].text == "of" && is_word_among(tokens[k - 2].text, {"flow", "stream"});
     if (!flows_after && !flow_before) continue;
     const std::string head = s.names[end];
     if (!only.empty() && head != only) several = true;
