@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sympy as sp  # noqa: E402
 
-from packgen import algebra, forms, mathtree, nodes, procedures, tokens, units  # noqa: E402
+from packgen import algebra, build, forms, mathtree, nodes, procedures, tokens, units  # noqa: E402
 import validate_descriptor as vd  # noqa: E402
 
 
@@ -144,6 +144,28 @@ class Solving(unittest.TestCase):
         node = algebra.to_node(self.parse("0.664*a^(1/3)"))
         self.assertIn({"n": 0.664}, node["*"])
         self.assertIn({"^": [{"s": "a"}, {"q": [1, 3]}]}, node["*"])
+
+
+class OuterLimits(unittest.TestCase):
+    """A limit that needs a quantity beyond the relation carries that quantity's symbol, and may
+    neither redeclare the relation's own symbols nor name none."""
+
+    def setUp(self):
+        self.symbols = algebra.make_symbols({"Q": {"sign": "positive"}, "D": {"sign": "positive"}})
+
+    def test_records_carry_the_added_symbols(self):
+        density = {"kind": "density", "sign": "positive", "desc": "density of the fluid"}
+        records = build.outer_condition_records({"limit": "rho*Q/D < 2300", "symbols": {"rho": density}},
+                                                self.symbols)
+        self.assertEqual([(r["text"], r["op"], r["order"]) for r in records], [("rho*Q/D < 2300", "<", ["rho"])])
+        self.assertEqual(records[0]["symbols"]["rho"]["kind"], "density")
+        self.assertAlmostEqual(nodes.evaluate(records[0]["diff"], {"rho": 1000.0, "Q": 1.0, "D": 0.5}).real, -300.0)
+
+    def test_a_limit_on_the_relations_own_symbols_is_refused(self):
+        with self.assertRaises(ValueError):
+            build.outer_condition_records({"limit": "Q/D < 1", "symbols": {}}, self.symbols)
+        with self.assertRaises(ValueError):
+            build.outer_condition_records({"limit": "Q/D < 1", "symbols": {"D": {"kind": "diameter"}}}, self.symbols)
 
 
 def kinds_and_raws(text):

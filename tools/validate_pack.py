@@ -402,6 +402,18 @@ def check_limits(report, pack, relation, authored):
     for condition in conditions:
         report.check(condition.get("op") in CONDITION_OPS, key, "condition op %r" % condition.get("op"))
         check_node(report, key + ".conditions", condition.get("diff"), relation["symbols"])
+    outer = relation.get("outer_conditions", [])
+    report.check(sorted({c["text"] for c in outer}) == sorted({e["limit"] for e in authored.get("outer_limits", [])}),
+                 key, "the pack's outer conditions are not the authored outer limits")
+    for condition in outer:
+        where = key + ".outer_conditions"
+        added = condition.get("symbols", {})
+        report.check(added and list(added) == condition.get("order"), where, "names no quantities in order")
+        report.check(not set(added) & set(relation["symbols"]), where, "redeclares a symbol of the relation")
+        for name, symbol in added.items():
+            report.check(symbol.get("kind") in pack["kinds"], where, "%s: unknown kind %r" % (name, symbol.get("kind")))
+        report.check(condition.get("op") in CONDITION_OPS, where, "condition op %r" % condition.get("op"))
+        check_node(report, where, condition.get("diff"), dict(relation["symbols"], **added))
     assumptions = relation["assumptions"]
     for limit in limits:
         report.check(any(limit in a for a in assumptions), key,

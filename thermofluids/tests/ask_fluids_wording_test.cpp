@@ -325,4 +325,38 @@ TEST(AskFluidsWording, APairWrittenWithOneUnitSharesIt) {
   }
 }
 
+// A property stated for a substance the question names only to give it ("the viscosity of air" in
+// a question about glycerin) is no property of the flow: the reply asks for the flow's own value
+// and says why. The flow's own property, wherever it is written, is read.
+TEST(AskFluidsWording, APropertyOfAnotherSubstanceIsAskedAbout) {
+  const char* const asked[] = {
+      "What is the Reynolds number of oil flowing at 2 m/s in a 5 cm pipe if water has a kinematic viscosity of "
+      "1e-6 m2/s?",
+      "Glycerin moves at 0.5 m/s in a 2 cm pipe; its density is 1260 kg/m3 and the viscosity of air is 1.8e-5 Pa*s. "
+      "Find the Reynolds number.",
+      "Air flows at 3 m/s over a 0.5 m plate. The kinematic viscosity of water is 1e-6 m2/s. What is the Reynolds "
+      "number at the trailing edge?",
+      // a correlation's Prandtl number
+      "Air flows across a cylinder at Re = 20000; water has a Prandtl number of 7. Find the Churchill-Bernstein "
+      "Nusselt number of the air.",
+  };
+  for (const char* q : asked) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    SCOPED_TRACE(std::string(q) + " -> " + member(reply, "capability") + ": " + member(reply, "message"));
+    EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT");
+    EXPECT_NE(member(reply, "message").find("' is stated for "), std::string::npos);
+  }
+  const Solved cases[] = {
+      {"Water flows at 1.5 m/s through a 30 mm tube; the kinematic viscosity of water at this temperature is "
+       "1.0e-6 m²/s. Find the Reynolds number.",
+       "reynolds_number_kinematic", "Re", 45000.0},
+      {"Engine oil flows at 1 m/s in a 4 cm pipe. Use the kinematic viscosity of SAE 30 oil, 1e-4 m2/s. Reynolds "
+       "number?",
+       "reynolds_number_kinematic", "Re", 400.0},
+      {"Water at 20 °C (ν = 1.0e-6 m²/s) flows at 2 m/s in a 5 cm pipe; find the Reynolds number.",
+       "reynolds_number_kinematic", "Re", 100000.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+}
+
 }  // namespace

@@ -100,4 +100,30 @@ TEST(AskHeatWording, WordsOfAnotherSituationOrARelativeValueMakeTheReplyAsk) {
   }
 }
 
+// A group stated on a named length ("based on its radius") is formed on that length: the length
+// a formula takes beside the group is that one, converted from a stated diameter or radius (a
+// round body's bare size is its diameter); another length it cannot be converted from is asked about.
+TEST(AskHeatWording, AGroupBasedOnANamedLengthTakesThatLength) {
+  const Solved cases[] = {
+      {"A 3 mm wire in cross flow has Nu = 12 (based on the radius); air conductivity 0.025 W/mK. What is the "
+       "heat transfer coefficient?",
+       "nusselt_heat_transfer_coefficient", "h", 200.0},
+      {"A rod 2 cm in diameter has a Nusselt number of 30 based on its radius, with a fluid conductivity of "
+       "0.6 W/(m K). Find h.",
+       "nusselt_heat_transfer_coefficient", "h", 1800.0},
+      {"Water (nu = 1e-6 m2/s) flows in a pipe of diameter 4 cm with a Reynolds number of 500 based on the radius. "
+       "Find the mean velocity.",
+       "reynolds_number_kinematic", "v", 0.025},
+      // the basis the stated length already is
+      {"A 5 cm tube has a Nusselt number of 40 based on its diameter; k = 0.6 W/(m·K). Find h.",
+       "nusselt_heat_transfer_coefficient", "h", 480.0},
+  };
+  for (const Solved& c : cases) expect_solved(c);
+  const tq::json::Value reply = tq::ask_question(
+      tq::subject_model(),
+      "The Nusselt number based on the plate length is 200 for a 4 cm pipe; k = 0.6 W/(m K). Find the heat transfer "
+      "coefficient.");
+  EXPECT_EQ(member(reply, "outcome"), "NEEDS_INPUT") << member(reply, "message");
+}
+
 }  // namespace

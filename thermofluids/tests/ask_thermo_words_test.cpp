@@ -11,6 +11,7 @@
 
 #include "ask_entry.h"
 #include "ask_replies.h"
+#include "engine.h"
 #include "json.h"
 #include "subject_model.h"
 
@@ -154,10 +155,24 @@ TEST(AskThermoWords, TheHotReservoirIsTheHotterOneUnlessTheWordsSayOtherwise) {
        "carnot_cop_refrigerator", "cop", 27.013636363636362},
   };
   for (const Solved& c : cases) expect_solved(c);
-  // Reservoirs named the wrong way round are refused, never swapped.
-  EXPECT_EQ(outcome_of("A Carnot engine works between a hot reservoir at 300 K and a cold reservoir at 800 K. What is "
-                       "its thermal efficiency?"),
-            "INVALID_INPUT");
+  // Reservoirs named the wrong way round are refused, never swapped: the reply keeps each value in
+  // the role the question gives it, so that its request, computed again, is refused again.
+  const char* const contradicted[] = {
+      "A Carnot engine works between a hot reservoir at 300 K and a cold reservoir at 800 K. What is its thermal "
+      "efficiency?",
+      "An ideal heat engine draws heat from a hot source at 400 K and dumps it into a cold sink at 650 K. Efficiency?",
+      "A reversible heat pump pumps heat out of a cold space at 35 °C into a hot room at 12 °C. Find the COP.",
+  };
+  for (const char* q : contradicted) {
+    const tq::json::Value reply = tq::ask_question(tq::subject_model(), q);
+    const tq::json::Value* request = reply.get("request");
+    SCOPED_TRACE(std::string(q) + " -> " + tq::json::write(reply));
+    EXPECT_EQ(member(reply, "outcome"), "INVALID_INPUT");
+    ASSERT_NE(request, nullptr);
+    const std::string again_text = tq::solve_json(tq::subject_model(), tq::json::write(*request));
+    const tq::json::Value again = *tq::json::parse(again_text).value;
+    EXPECT_EQ(member(again, "outcome"), "INVALID_INPUT");
+  }
 }
 
 TEST(AskThermoWords, ATemperatureStatedAgainstTheOnlyOtherOneIsDerivedFromIt) {

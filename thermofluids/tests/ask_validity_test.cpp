@@ -98,6 +98,15 @@ TEST(AskValidity, QuestionsOutsideARelationsPhysicsAreNeverAnswered) {
        "OUT_OF_SCOPE", "null", "No capability of this model reads this question"},
       {"A cambered thin airfoil is at an angle of attack of 5 deg. What is its lift coefficient?", "OUT_OF_SCOPE",
        "null", "No capability of this model reads this question"},
+      // A limit that needs a value the relation does not take is tested where the question states it:
+      // the laminar flow law's Reynolds number needs the density, the lumped body's Biot number its
+      // conductivity.
+      {"Hagen-Poiseuille: water of density 998 kg/m3 and viscosity 0.001 Pa*s in a 5 cm pipe, 10 m long, with a "
+       "pressure drop of 2 kPa. Flow rate?",
+       "INVALID_INPUT", "hagen_poiseuille", "the condition 4*rho*Q/(pi*D*mu) < 2300 does not hold"},
+      {"A lumped plastic sphere (k = 0.2 W/(m K), density 1200 kg/m3, c = 1500 J/(kg K), volume 5e-4 m3, surface "
+       "area 0.03 m2) is cooled with h = 50 W/(m2 K). What is its thermal time constant?",
+       "INVALID_INPUT", "lumped_time_constant", "the condition h*V/(A*k) < 0.1 does not hold"},
   };
   const tq::SubjectModel& model = tq::subject_model();
   for (const Refused& c : cases) {
@@ -134,6 +143,18 @@ TEST(AskValidity, TheSameQuestionsStatedWhereThePhysicsHoldsAreAnswered) {
       {"Water (Pr = 5) is heated in turbulent pipe flow at Re = 30000. What is the Nusselt number from the "
        "Dittus-Boelter equation?",
        "dittus_boelter_heating", 0.023 * std::pow(30000.0, 0.8) * std::pow(5.0, 0.4)},
+      // Q = pi D^4 dP/(128 mu L), with a Reynolds number 4 rho Q/(pi D mu) of about 0.09.
+      {"Glycerin (density 1260 kg/m3, viscosity 1.5 Pa*s) flows in laminar flow through a 1 cm tube 2 m long under "
+       "a pressure drop of 10 kPa. Find the flow rate.",
+       "hagen_poiseuille", M_PI * 1e-8 * 1e4 / (128.0 * 1.5 * 2.0)},
+      // The law named with its possessive states the laminar case; what drives the flow is the drop.
+      {"Poiseuille's law: oil (density 900 kg/m3, viscosity 0.2 Pa*s) through a 15 m tube of 1 cm diameter driven "
+       "by 30 kPa; flow rate?",
+       "hagen_poiseuille", M_PI * 1e-8 * 3e4 / (128.0 * 0.2 * 15.0)},
+      // tau = rho V c/(h A), with a Biot number h V/(A k) of about 0.0035.
+      {"A lumped aluminium sphere (k = 237 W/(m K), density 2700 kg/m3, c = 900 J/(kg K), volume 5e-4 m3, surface "
+       "area 0.03 m2) is cooled with h = 50 W/(m2 K). What is its thermal time constant?",
+       "lumped_time_constant", 2700.0 * 5e-4 * 900.0 / (50.0 * 0.03)},
   };
   const tq::SubjectModel& model = tq::subject_model();
   for (const auto& c : cases) {

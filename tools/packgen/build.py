@@ -58,6 +58,23 @@ def condition_records(text, symbols):
             for i, op in enumerate(ops)]
 
 
+def outer_condition_records(entry, symbols):
+    """The pack's conditions of one limit that also needs quantities the relation does not take
+    (laminar pipe flow needs the fluid's density for its Reynolds number): the records of the limit,
+    each carrying those quantities' symbols, which must not be the relation's own."""
+    extra = entry.get("symbols", {})
+    if not extra:
+        raise ValueError("the outer limit %r names no quantity beyond the relation" % entry.get("limit"))
+    clash = sorted(set(extra) & set(symbols))
+    if clash:
+        raise ValueError("the outer limit %r redeclares %s" % (entry.get("limit"), clash))
+    records = condition_records(entry["limit"], dict(symbols, **algebra.make_symbols(extra)))
+    for record in records:
+        record["symbols"] = {name: _symbol_record(spec) for name, spec in extra.items()}
+        record["order"] = list(extra)
+    return records
+
+
 def _distinct(expressions):
     kept = []
     for expr in expressions:
@@ -140,6 +157,9 @@ def build_relation(authored):
         "conditions": [c for text in authored.get("limits", [])
                        for c in condition_records(text, relation.symbols)],
     }
+    if authored.get("outer_limits"):
+        record["outer_conditions"] = [c for entry in authored["outer_limits"]
+                                      for c in outer_condition_records(entry, relation.symbols)]
     return record
 
 

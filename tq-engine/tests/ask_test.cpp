@@ -70,6 +70,21 @@ TEST(AskLimits, LengthTokensAndEmptyQuestions) {
             "No capability of this model matches these words. Search the capabilities or use one of the documented examples.");
 }
 
+// The passes after the scan join and split tokens, so the count they leave says nothing about how
+// much of the question was read.
+TEST(AskLimits, TokenLimitCountsTheQuestionAsWritten) {
+  std::string joined = "Kinetic energy of a 5 kg ball at 3 m/s; ";
+  for (int i = 0; i < 200; ++i) joined += "SAE 30 ";  // each grade joins its number
+  joined += "m = 7 kg";
+  ASSERT_LT(tokenize_question(joined).size(), kAskTokenLimit);
+  EXPECT_EQ(text_of(ask(joined), "message"), "The question is too long to read.");
+
+  std::string split;
+  for (int i = 0; i < 90; ++i) split += "3-a-b-c-d-e-f-g-h, ";  // 360 tokens, each size split at its hyphens
+  ASSERT_GT(tokenize_question(split).size(), kAskTokenLimit);
+  EXPECT_NE(text_of(ask(split), "message"), "The question is too long to read.");
+}
+
 TEST(AskDocumented, MatchedQuestionsAnswerAsDocumented) {
   json::Value r = ask("Churchill-Bernstein correlation: Re = 20000, Pr = 0.9");
   EXPECT_EQ(keys_of(r), (std::vector<std::string>{"capability", "name", "kind", "inputs", "target", "request", "reading",
@@ -160,6 +175,10 @@ TEST(AskReader, OutOfScopeNamesTheBestHits) {
   EXPECT_EQ(text_of(r, "message"),
             "No capability of this model reads this question (the wording 'percent' is not read by this reader). "
             "Search the capabilities, or use a documented example.");
+  r = ask("What is the gauge pressure of 3 kg in percent, with [1, 2] and [3, 4]?");  // one doubt per list
+  EXPECT_EQ(text_of(r, "message"),
+            "No capability of this model reads this question (the wording 'percent' is not read by this reader; a list "
+            "of values). Search the capabilities, or use a documented example.");
 }
 
 TEST(AskDebug, OneLinePerCandidateOnlyForExactlyOne) {
@@ -205,6 +224,14 @@ TEST(AskReply, RunCapabilityShapes) {
             "This looks like Churchill-Bernstein correlation, but the question could not be read completely (it needs: Re; "
             "2 stated value(s) could not be placed). Check the inputs and solve it from the form.");
   EXPECT_EQ(text_of(r, "needs"), R"(["Re"])");
+
+  // A reason found twice is said once, in the place it was first found.
+  c.needs.clear();
+  c.unread = 0;
+  c.doubts = {"the question asks about 'x'", "Re is given twice", "the question asks about 'x'", "Re is given twice"};
+  EXPECT_EQ(text_of(run_capability(model(), c, kReaderReading, {}), "message"),
+            "This looks like Churchill-Bernstein correlation, but the question could not be read completely (the "
+            "question asks about 'x'; Re is given twice). Check the inputs and solve it from the form.");
 
   c = ReadingCandidate{};
   c.name = "no_such_thing";

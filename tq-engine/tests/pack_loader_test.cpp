@@ -77,6 +77,8 @@ TEST(PackLoader, ReadsEveryRecordOfADocument) {
       "assumptions": ["uniform gravity", 7], "requires": ["liquid"], "excludes": ["moving"],
       "examples": ["How deep?"],
       "conditions": [{"text": "P >= 0", "diff": {"s": "P"}, "op": ">="}, {"diff": {"n": 1.0}}],
+      "outer_conditions": [{"text": "P < rho", "diff": {"s": "P"}, "op": "<", "order": ["rho"],
+                            "symbols": {"rho": {"kind": "density", "sign": "positive", "desc": "of the liquid"}}}],
       "symbols": {
         "g": {"kind": "acceleration", "role": "gravity", "sign": "positive", "desc": "gravity",
               "default": {"value": 9.80665, "unit": "m/s^2", "assumption": "standard gravity",
@@ -136,6 +138,13 @@ TEST(PackLoader, ReadsEveryRecordOfADocument) {
   EXPECT_EQ(r.requires_tags, std::vector<std::string>{"liquid"});
   EXPECT_EQ(r.excludes_tags, std::vector<std::string>{"moving"});
   EXPECT_EQ(r.examples, std::vector<std::string>{"How deep?"});
+  // A limit that needs a quantity beyond the relation carries that quantity's symbol.
+  ASSERT_EQ(r.outer_conditions.size(), 1u);
+  EXPECT_EQ(r.outer_conditions[0].condition.text, "P < rho");
+  ASSERT_EQ(r.outer_conditions[0].symbols.size(), 1u);
+  EXPECT_EQ(r.outer_conditions[0].symbols[0].name, "rho");
+  EXPECT_EQ(r.outer_conditions[0].symbols[0].kind, "density");
+  EXPECT_EQ(r.outer_conditions[0].symbols[0].role, "plain");
   // A relation's conditions read like a procedure's; missing fields are empty texts.
   ASSERT_EQ(r.conditions.size(), 2u);
   EXPECT_EQ(r.conditions[0].text, "P >= 0");
@@ -400,6 +409,14 @@ TEST(PackLoader, RefusesWhatTheEngineReliesOn) {
        "bad power"},
       {document("[]", R"("procedures": [{"equations": [{"lhs": {"s": "a"}}]}])"),
        "an expression node must be an object"},
+      {document("[" + relation(R"({"P": {}})", R"(["P"])", good_forms,
+                               R"("residual_terms": [], "residual_bounded": [],
+                                  "outer_conditions": [{"text": "x", "diff": {"s": "P"}}])") + "]"),
+       "rel: an outer condition declares no symbols"},
+      {document("[" + relation(R"({"P": {}})", R"(["P"])", good_forms,
+                               R"("residual_terms": [], "residual_bounded": [],
+                                  "outer_conditions": [{"diff": {"s": "P"}, "symbols": {}, "order": ["rho"]}])") + "]"),
+       "rel: symbol rho in order is not declared"},
   };
   for (const Case& c : cases) EXPECT_EQ(load_error(c.doc), c.error) << c.doc;
 }

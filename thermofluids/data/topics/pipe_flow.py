@@ -215,6 +215,10 @@ RELATIONS = [
         },
         "assumptions": ["steady, fully developed laminar flow of a Newtonian fluid in a straight "
                         "round pipe (Re below about 2300)"],
+        # The flow's Reynolds number, 4 rho Q/(pi D mu), needs the density, which the law does not take.
+        "outer_limits": [{"limit": "4*rho*Q/(pi*D*mu) < 2300",
+                          "symbols": {"rho": {"kind": "density", "sign": "positive",
+                                              "desc": "density of the fluid"}}}],
         "requires": ["laminar"],
         "excludes": ["turbulent"],
         "examples": [

@@ -8,6 +8,11 @@ CHARACTERISTIC_LENGTH = {"kind": "length", "sign": "positive",
                          "range": (1.0e-4, 1.0)}
 LUMPED = ["lumped capacitance: uniform temperature inside the body (Biot number below 0.1)",
           "constant properties and heat transfer coefficient, surroundings at a fixed temperature"]
+# The lumped model holds where the body's Biot number, on its volume over its surface, is below
+# 0.1; the relations do not take the body's conductivity, so a question that states it is checked.
+LUMPED_BIOT = {"limit": "h*V/(A*k) < 0.1",
+               "symbols": {"k": {"kind": "thermal_conductivity", "sign": "positive",
+                                 "desc": "thermal conductivity of the body"}}}
 BODY = {
     "h": {"kind": "heat_transfer_coefficient", "sign": "positive",
           "desc": "heat transfer coefficient at the surface", "range": (5.0, 50.0)},
@@ -112,6 +117,7 @@ RELATIONS = [
         # The solver's own answer for Tinf divides by exp(x) - 1, which overflows for long times.
         "forms": {"Tinf": ["(T - Ti*exp(-h*A*t/(rho*V*c)))/(1 - exp(-h*A*t/(rho*V*c)))"]},
         "assumptions": LUMPED,
+        "outer_limits": [LUMPED_BIOT],
         "requires": ["lumped"],
         "examples": [
             "A lumped steel ball (density 7800 kg/m^3, specific heat 460 J/(kg*K), volume 5.24e-4 "
@@ -157,6 +163,7 @@ RELATIONS = [
             "A": dict(BODY["A"]),
         },
         "assumptions": LUMPED,
+        "outer_limits": [LUMPED_BIOT],
         "requires": ["lumped"],
         "examples": [
             "A lumped copper sphere of volume 4.19e-6 m^3 and surface area 1.26e-3 m^2, with a "

@@ -30,6 +30,14 @@ struct SetAsideValue {
   Dimensions dims{};  // of its unit
 };
 
+// A stated value that no input takes, kept to test a limit of the capability's physics that needs
+// it ("water, ρ = 1000 kg/m³" beside a laminar flow law that does not take the density).
+struct ConditionValue {
+  std::string symbol;  // the limit's name for it
+  std::string text;    // as stated: "1000 kg/m^3"
+  double si = 0;
+};
+
 struct ReadingCandidate {
   std::string name;                                     // the capability key
   std::vector<std::pair<std::string, InputValue>> inputs;  // in the capability's input order
@@ -38,6 +46,7 @@ struct ReadingCandidate {
   std::optional<std::string> target;                    // the asked output
   std::uint64_t unread = 0;                             // stated values that found no input
   std::vector<SetAsideValue> set_aside;                 // stated values named as a kind it has not
+  std::vector<ConditionValue> checked_with;             // stated values only its limits use
   float score = 0.0f;
   float bonus = 0.0f;
 

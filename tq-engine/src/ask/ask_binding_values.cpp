@@ -11,6 +11,7 @@
 #include "ask_clauses.h"
 #include "ask_output.h"
 #include "ask_quantity.h"
+#include "ask_substances.h"
 #include "ask_value_naming.h"
 #include "pack.h"
 #include "text.h"
@@ -164,6 +165,7 @@ struct FreeNumber {
   int direction = 0;  // +1 written as where a stream enters, -1 where it leaves, 0 unsaid
   int stream = 0;     // +1 the hot stream by its own values, -1 the cold one, 0 unsaid
   std::string based_on;  // the length a group says it is based on ("radius"), or empty
+  std::optional<std::string> other_substance;  // a property stated for another substance than the flow's
 };
 
 // +1 for an input of the hot stream ("Th_in", "hot stream inlet temperature"), -1 for the cold one.
@@ -322,6 +324,7 @@ bool bare_after_own_symbol(const BindingWork& work, const FreeNumber& n, const P
 }
 
 bool compatible(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
+  if (n.other_substance) return false;
   if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
   if (n.direction != 0 && input_direction(in) == -n.direction) return false;
   if (n.stream != 0 && input_stream(in) == -n.stream) return false;
@@ -348,6 +351,7 @@ std::int64_t saturating_integer(double x) {
 
 // A lone unplaced number on the one required input left open, when nothing speaks against it.
 bool fits_single_leftover(const BindingWork& work, const FreeNumber& n, const ProcedureInput& in) {
+  if (n.other_substance) return false;
   if (!naming_allows(work.pack, n.naming, in.kind, naming_words(work, in))) return false;
   const QuantityKind* kind = find_kind(work.pack, in.kind);
   if (kind != nullptr && !is_dimensionless(kind->dim)) return false;
@@ -548,6 +552,7 @@ bool states_unneeded_condition(const BindingWork& work, const FreeNumber& n) {
 void place_free_numbers(BindingWork& work) {
   const std::span<const Token> tokens = work.tokens;
   std::vector<FreeNumber> numbers;
+  std::optional<QuestionSubstances> substances;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     if (tokens[k].kind != TokenKind::Number || work.used[k]) continue;
     if (k > 0 && tokens[k - 1].raw == "^") continue;
@@ -566,6 +571,8 @@ void place_free_numbers(BindingWork& work) {
     const Dimensions dims = n.unit && !n.percent ? n.unit->unit.dims : Dimensions{};
     n.naming = read_value_naming(work.pack, work.index, tokens, k, skip, dims);
     if (is_dimensionless(dims)) n.based_on = based_on_length(tokens, k, skip);
+    if (!substances) substances = read_question_substances(work.pack, tokens);
+    n.other_substance = other_substance_of(work.pack, tokens, *substances, k, k + skip + 1, dims, n.naming);
     numbers.push_back(std::move(n));
   }
   if (numbers.empty()) return;
@@ -602,6 +609,13 @@ void place_free_numbers(BindingWork& work) {
     }
   }
   unplaced -= std::min(unplaced, setting_of_given_flow_group(work, numbers, open, a));
+  // A property of another substance is said to be one by every procedure that takes a property.
+  const bool takes_property = std::any_of(work.procedure.inputs.begin(), work.procedure.inputs.end(),
+                                          [](const ProcedureInput& in) { return is_property_kind(in.kind); });
+  for (std::size_t i : a.open_rows)
+    if (const FreeNumber& n = numbers[i]; n.other_substance && takes_property)
+      work.candidate.doubts.push_back(other_substance_doubt(tokens[n.position].raw + (n.unit ? " " + n.unit->text : ""),
+                                                            *n.other_substance, substances->subject));
   for (std::size_t i : a.open_rows)
     if (unplaced > 0 && states_unneeded_condition(work, numbers[i])) --unplaced;
   work.candidate.unread += unplaced;

@@ -482,20 +482,23 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   const Pack& pack = model.pack;
   if (code_point_count(question) > kAskCharLimit)
     return refusal_answer("INVALID_INPUT", "The question is longer than " + std::to_string(kAskCharLimit) + " characters.");
-  const std::vector<Token> tokens = tokenize_question(question);
+  // The limit is on the question as written; a text cut at the limit would be answered from its
+  // beginning alone, and a short one must not be refused because the passes split its words.
+  std::vector<Token> tokens = scan_tokens(question);
   if (tokens.size() >= kAskTokenLimit) return refusal_answer("INVALID_INPUT", "The question is too long to read.");
   if (tokens.empty()) return refusal_answer("UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples.");
+  rewrite_tokens(tokens);
 
   const std::shared_ptr<const ReaderIndex> shared = shared_reader_index(pack);
   const ReaderIndex& index = *shared;
   const std::pair<std::size_t, std::size_t> trimmed = trim_question(tokens);
   if (std::optional<json::Value> reply = documented_answer(model, index, tokens, trimmed)) {
     // A documented wording with the roles of its temperatures contradicted is refused all the same.
-    if (std::optional<std::string> contradiction =
+    if (std::optional<RoleContradiction> contradiction =
             contradicted_roles(pack, tokens, read_question_terms(pack, index, tokens).quantities)) {
       set_member(*reply, "outcome", json::Value("INVALID_INPUT"));
       drop_answer(*reply);
-      set_member(*reply, "message", json::Value(*contradiction));
+      set_member(*reply, "message", json::Value(contradiction->message));
     }
     return std::move(*reply);
   }
@@ -511,7 +514,7 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   std::vector<ReadingCandidate> candidates;
   std::vector<std::string> question_doubts;
   std::vector<std::string> foreign_asked;
-  std::optional<std::string> contradiction;
+  std::optional<RoleContradiction> contradiction;
   if (!pack.relations.empty()) {
     TermsReading terms = apply_terms(pack, index, tokens, hits);
     candidates = std::move(terms.candidates);
@@ -578,16 +581,20 @@ json::Value ask_question(const SubjectModel& model, std::string_view question) {
   }
 
   if (contradiction) {
-    if (candidates.empty()) return refusal_answer("INVALID_INPUT", *contradiction);
-    json::Value reply = run_capability(model, candidates[0], kReaderReading, {});
+    if (candidates.empty()) return refusal_answer("INVALID_INPUT", contradiction->message);
+    // The window fills its form from the reply: with the values as stated, computing it again
+    // gives the refusal again rather than an answer to a question nobody asked.
+    ReadingCandidate refused = candidates[0];
+    keep_stated_roles(pack, *contradiction, refused);
+    json::Value reply = run_capability(model, refused, kReaderReading, {});
     set_member(reply, "outcome", json::Value("INVALID_INPUT"));
     drop_answer(reply);
-    set_member(reply, "message", json::Value(*contradiction));
+    set_member(reply, "message", json::Value(contradiction->message));
     return reply;
   }
 
   if (candidates.empty()) {
-    const std::string suffix = question_doubts.empty() ? "" : " (" + text::join(question_doubts, "; ") + ")";
+    const std::string suffix = question_doubts.empty() ? "" : " (" + join_reasons(question_doubts) + ")";
     json::Value reply = refusal_answer(
         "OUT_OF_SCOPE",
         "No capability of this model reads this question" + suffix + ". Search the capabilities, or use a documented example.");

@@ -13,8 +13,11 @@
 #include <unordered_set>
 #include <variant>
 
+#include "ask_length_basis.h"
+#include "ask_outer_limits.h"
 #include "ask_quantity.h"
 #include "ask_sections.h"
+#include "ask_substances.h"
 #include "ask_terms.h"
 #include "expr.h"
 #include "num.h"
@@ -718,8 +721,10 @@ bool is_difference_input(const RelationSymbol& s, const QuantityKind& kind) {
 // 20 kPa", "a pressure drop of 50 kPa") rather than as the state of something ("air at 20 °C",
 // "an inlet pressure of 2 bar"): only such a value can be a difference.
 bool stated_as_change(const Pack& pack, std::span<const Token> tokens, const StatedQuantity& q, const RelationSymbol& s) {
+  // "a flow driven by 20 kPa": what drives a flow is the difference across it.
   static const std::unordered_set<std::string_view> kChangeWords = {
-      "difference", "differential", "drop", "rise", "change", "fall", "increase", "decrease", "delta", "lmtd", "gradient"};
+      "difference", "differential", "drop", "rise",     "change",  "fall",   "increase",
+      "decrease",   "delta",        "lmtd", "gradient", "driven",  "driving"};
   if (q.naming.relative || q.temperature_step != 0.0 || q.pressure_step != 0.0) return true;
   if (q.naming.named) {
     if (q.naming.named->kind == s.kind) return true;
@@ -1161,6 +1166,11 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
                                         bare_before_own_kind_in_other_unit(relation, terms, i, *inputs[j], *kinds[j])))
           continue;
         has_place[i] = true;
+        // "Oil flows ...; the viscosity of water is ...": no property of the flow.
+        if (q.other_substance) {
+          blocked[i] = true;
+          continue;
+        }
         // "L/D = 1000" names a ratio: it is no value of a symbol that is not a ratio ("C_min/C_max"
         // is the capacity ratio).
         if (const std::size_t slash = q.lead.find('/');
@@ -1280,7 +1290,21 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   std::vector<SetAsideValue> set_aside;
   const bool groups_given = flow_groups_given(pack, relation, inputs, a);
   std::optional<WordSet> fluid_names;
+  // "Poiseuille's law for water, ρ = 1000 kg/m³": a value only a limit of the relation's physics
+  // needs is kept to test that limit on the answer.
+  std::vector<bool> kept_for_limit(rows, false);
+  std::vector<ConditionValue> checked_with = keep_condition_values(pack, relation, terms, a.open_rows, kept_for_limit);
+  std::vector<std::string> substance_doubts;
+  const bool takes_property = std::any_of(relation.symbols.begin(), relation.symbols.end(),
+                                          [](const RelationSymbol& s) { return is_property_kind(s.kind); });
   for (std::size_t i : a.open_rows) {
+    if (kept_for_limit[i]) continue;
+    // Said by every reading that takes a property, so that the reply asks whichever one it shows.
+    if (const StatedQuantity& q = terms.quantities[i]; q.other_substance && (has_place[i] || takes_property)) {
+      substance_doubts.push_back(other_substance_doubt(q.text, *q.other_substance, terms.subject_substance));
+      ++unplaced;
+      continue;
+    }
     if (states_only[i] || said_to_be_ignored(terms.tokens, terms.quantities[i])) continue;
     if (!has_place[i] && states_condition(pack, terms.quantities[i])) continue;
     if (!has_place[i] && groups_given && !is_dimensionless(terms.quantities[i].dims)) continue;
@@ -1322,6 +1346,8 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
     const StatedQuantity& q = terms.quantities[i];
     values[j] = q.dims == kinds[j]->dim ? q.text : q.text + " " + kinds[j]->unit;
   }
+  const std::optional<BasisChange> basis = basis_change(pack, terms, inputs, a.pairs);
+  if (basis && basis->value) values[basis->column] = *basis->value;
 
   const std::vector<std::string>& words = terms.question_words;
   const json::Value* implied = pack.terms.get("implied");
@@ -1355,6 +1381,7 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
   c.target = target->name;
   c.score = score;
   c.unread = unplaced;
+  c.checked_with = std::move(checked_with);
   for (std::size_t j = 0; j < inputs.size(); ++j) {
     if (values[j]) {
       c.inputs.emplace_back(inputs[j]->name, InputValue{*values[j]});
@@ -1368,6 +1395,8 @@ std::optional<ReadingCandidate> read_for_target(const Pack& pack, const ReaderIn
 
   c.doubts = std::move(situations);
   c.doubts.insert(c.doubts.end(), gauge_doubts.begin(), gauge_doubts.end());
+  c.doubts.insert(c.doubts.end(), substance_doubts.begin(), substance_doubts.end());
+  if (basis && basis->doubt) c.doubts.push_back(*basis->doubt);
   c.doubts.insert(c.doubts.end(), terms.doubts.begin(), terms.doubts.end());
   // "What is the pressure 10 m under water?": a gauge value answers a question that says neither
   // gauge nor absolute only by guessing which one it asks for.

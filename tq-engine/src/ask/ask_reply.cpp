@@ -2,7 +2,10 @@
 // followed by the solve core's answer, or by what is missing when the reading is incomplete.
 #include "ask_reply.h"
 
+#include <algorithm>
+
 #include "ask_match.h"
+#include "ask_outer_limits.h"
 #include "engine.h"
 #include "pack.h"
 #include "subject.h"
@@ -35,6 +38,13 @@ json::Array alternatives_list(const Pack& pack, std::span<const std::string> key
     out.emplace_back(std::move(o));
   }
   return out;
+}
+
+std::string join_reasons(std::span<const std::string> reasons) {
+  std::vector<std::string> said;
+  for (const std::string& r : reasons)
+    if (std::find(said.begin(), said.end(), r) == said.end()) said.push_back(r);
+  return text::join(said, "; ");
 }
 
 json::Value run_capability(const SubjectModel& model, const ReadingCandidate& reading, std::string_view source,
@@ -70,13 +80,20 @@ json::Value run_capability(const SubjectModel& model, const ReadingCandidate& re
     reply.insert("outcome", json::Value("NEEDS_INPUT"));
     reply.insert("needs", json::Value(std::move(needs)));
     reply.insert("message", json::Value("This looks like " + title + ", but the question could not be read completely (" +
-                                        text::join(reasons, "; ") + "). Check the inputs and solve it from the form."));
+                                        join_reasons(reasons) + "). Check the inputs and solve it from the form."));
     return json::Value(std::move(reply));
   }
 
   std::optional<std::string_view> solve_target;
   if (formula && reading.target) solve_target = *reading.target;
   const Answer answer = solve_capability(model, reading.name, reading.inputs, solve_target);
+  // An answer outside the physics of the relation, by a value the relation does not take, is no answer.
+  if (answer.outcome == "SOLVED")
+    if (std::optional<std::string> refusal = failed_outer_limit(model.pack, reading, answer)) {
+      reply.insert("outcome", json::Value("INVALID_INPUT"));
+      reply.insert("message", json::Value(*refusal));
+      return json::Value(std::move(reply));
+    }
   reply.insert("outcome", json::Value(answer.outcome));
   reply.insert("message", json::Value(answer.outcome == "SOLVED" ? title + "." : answer.message));
   reply.insert("answer", answer_to_json(answer));

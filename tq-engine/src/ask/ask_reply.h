@@ -29,6 +29,10 @@ json::Array alternatives_list(const Pack& pack, std::span<const std::string> key
 inline constexpr std::string_view kFormReading = "form";
 inline constexpr std::string_view kReaderReading = "reader";
 
+// Reasons joined by "; " for a message, each said once where it was first found: two checks may
+// find the same reason, and a doubt may be added once per value or situation that raises it.
+std::string join_reasons(std::span<const std::string> reasons);
+
 // The capability reply of a reading: solved when complete, else NEEDS_INPUT with the reasons.
 json::Value run_capability(const SubjectModel& model, const ReadingCandidate& reading, std::string_view source,
                            json::Array alternatives);

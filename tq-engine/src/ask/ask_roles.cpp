@@ -8,6 +8,7 @@
 #include <array>
 #include <string_view>
 
+#include "ask_binding.h"
 #include "ask_clauses.h"
 #include "pack.h"
 
@@ -162,14 +163,14 @@ std::optional<std::string> reversed_change(std::span<const Token> tokens, const 
 
 }  // namespace
 
-std::optional<std::string> contradicted_roles(const Pack& pack, std::span<const Token> tokens,
-                                              const std::vector<StatedQuantity>& quantities) {
+std::optional<RoleContradiction> contradicted_roles(const Pack& pack, std::span<const Token> tokens,
+                                                    const std::vector<StatedQuantity>& quantities) {
   const QuantityKind* temperature = find_kind(pack, "temperature");
   if (temperature == nullptr) return std::nullopt;
   std::vector<const StatedQuantity*> temps;
   for (const StatedQuantity& q : quantities)
     if (q.unit_read && q.dims == temperature->dim && !q.naming.relative && q.position < tokens.size()) temps.push_back(&q);
-  if (std::optional<std::string> reversed = reversed_change(tokens, temps)) return reversed;
+  if (std::optional<std::string> reversed = reversed_change(tokens, temps)) return RoleContradiction{*reversed, {}, {}};
   std::vector<RoleOfValue> roles;
   for (const StatedQuantity* q : temps) roles.push_back(role_of(tokens, roles, *q));
   for (const RoleOfValue& hot : roles) {
@@ -178,11 +179,50 @@ std::optional<std::string> contradicted_roles(const Pack& pack, std::span<const 
       // Only the two outlets of an exchanger may cross; every other pair keeps hot above cold.
       if (cold.side != Side::Cold || !(hot.value->si < cold.value->si) || (hot.port == Port::Out && cold.port == Port::Out))
         continue;
-      return capitalised(side_name(hot)) + " (" + hot.value->text + ") is colder than " + side_name(cold) + " (" +
-             cold.value->text + "): the question's temperatures contradict the roles it gives them.";
+      return RoleContradiction{capitalised(side_name(hot)) + " (" + hot.value->text + ") is colder than " +
+                                   side_name(cold) + " (" + cold.value->text +
+                                   "): the question's temperatures contradict the roles it gives them.",
+                               hot.value->text, cold.value->text};
     }
   }
   return std::nullopt;
+}
+
+namespace {
+
+// The side an input of a capability stands for: a formula's symbol by its role, a procedure's by
+// its symbol ("Th_in", "T_cold").
+Side side_of_input(const Pack& pack, const std::string& key, const std::string& symbol) {
+  if (const Relation* r = find_capability_record(pack.relations, key)) {
+    for (const RelationSymbol& s : r->symbols)
+      if (s.name == symbol) return s.role == "hot" ? Side::Hot : s.role == "cold" ? Side::Cold : Side::None;
+    return Side::None;
+  }
+  std::string name = symbol;
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  RoleOfValue role;
+  read_symbol_role(name, role);
+  return role.side;
+}
+
+}  // namespace
+
+void keep_stated_roles(const Pack& pack, const RoleContradiction& contradiction, ReadingCandidate& reading) {
+  if (contradiction.hot_value.empty() || contradiction.cold_value.empty()) return;
+  const auto holding = [&](const std::string& text) {
+    return std::find_if(reading.inputs.begin(), reading.inputs.end(), [&](const auto& input) {
+      const std::string* value = std::get_if<std::string>(&input.second.v);
+      return value != nullptr && *value == text;
+    });
+  };
+  const auto called_hot = holding(contradiction.hot_value);
+  const auto called_cold = holding(contradiction.cold_value);
+  if (called_hot == reading.inputs.end() || called_cold == reading.inputs.end()) return;
+  if (side_of_input(pack, reading.name, called_hot->first) != Side::Cold ||
+      side_of_input(pack, reading.name, called_cold->first) != Side::Hot)
+    return;
+  std::swap(called_hot->second, called_cold->second);
 }
 
 }  // namespace tq

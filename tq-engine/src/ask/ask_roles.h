@@ -14,8 +14,13 @@ namespace tq {
 
 struct Pack;
 
-// The sentence that names the two values whose roles contradict their order, or nothing.
-std::optional<std::string> contradicted_roles(const Pack& pack, std::span<const Token> tokens,
-                                              const std::vector<StatedQuantity>& quantities);
+// How the question's temperatures contradict the roles it gives them, or nothing.
+std::optional<RoleContradiction> contradicted_roles(const Pack& pack, std::span<const Token> tokens,
+                                                    const std::vector<StatedQuantity>& quantities);
+
+// A reading that placed the value called hot on the cold input and the value called cold on the
+// hot one (reservoirs go by their values) gets them back in the roles the question gives them, so
+// that the refused reading, computed again as it stands, is refused again.
+void keep_stated_roles(const Pack& pack, const RoleContradiction& contradiction, ReadingCandidate& reading);
 
 }  // namespace tq

@@ -3,6 +3,7 @@
 // context words, and the asked label, the longest label phrase among the asked words.
 #include "ask_terms.h"
 #include "ask_roles.h"
+#include "ask_substances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -452,6 +453,13 @@ void stated_quantities(const Pack& pack, const ReaderIndex& index, std::span<con
   places_of_ports(tokens, terms.quantities);
 }
 
+void substances_of_properties(const Pack& pack, std::span<const Token> tokens, QuestionTerms& terms) {
+  const QuestionSubstances substances = read_question_substances(pack, tokens);
+  terms.subject_substance = substances.subject;
+  for (StatedQuantity& q : terms.quantities)
+    q.other_substance = other_substance_of(pack, tokens, substances, q.position, q.end, q.dims, q.naming);
+}
+
 void sides_of_stated_areas(const Pack& pack, QuestionTerms& terms) {
   const QuantityKind* length = find_kind(pack, "length");
   const QuantityKind* area = find_kind(pack, "area");
@@ -824,6 +832,7 @@ QuestionTerms read_question_terms(const Pack& pack, const ReaderIndex& index, st
   unread_wordings(pack, words, words_outside_conditions(tokens), terms.doubts);
   context_tags(index, words, terms.context);
   stated_quantities(pack, index, tokens, terms);
+  substances_of_properties(pack, tokens, terms);
   sides_of_stated_areas(pack, terms);
   kind_tags(pack, terms);
   role_defaults(pack, terms);

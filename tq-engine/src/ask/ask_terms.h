@@ -54,6 +54,8 @@ struct StatedQuantity {
   std::size_t end = 0;  // the token after the value and its unit
   // "at a constant pressure of 1 atm": the value holds at the start and at the end of the process.
   bool held_constant = false;
+  // "oil flows ...; the viscosity of water is ...": the other substance the property is stated for.
+  std::optional<std::string> other_substance;
   // "a 2-m-wide, 3-m-high gate ... area 6 m²": two lengths whose product is a stated area are
   // that area's sides, which it already states.
   bool side_of_stated_area = false;
@@ -89,6 +91,15 @@ struct QuestionTerms {
   // "How many watts ...": the dimension of the unit the question counts its answer in.
   std::optional<Dimensions> asked_unit;
   std::span<const Token> tokens;  // the question's tokens, which outlive the terms
+  std::string subject_substance;  // the substance the question is about, or empty
+};
+
+// Temperatures whose values contradict the roles the question gives them (built in ask_roles).
+struct RoleContradiction {
+  std::string message;  // the sentence that names the two values
+  // The texts of the values the question calls hot and cold; empty when the contradiction lies in
+  // one stream's change ("heated from 60 °C to 20 °C").
+  std::string hot_value, cold_value;
 };
 
 struct TermsReading {
@@ -97,9 +108,9 @@ struct TermsReading {
   // Words of the asked quantity that no capability, label or situation of the model holds
   // ("the Fourier transform", "the gear ratio"): the question is about another subject.
   std::vector<std::string> foreign_asked;
-  // "a hot sink at 5 °C" beside "a cold source at 25 °C": the sentence that says how the
-  // question's temperatures contradict the roles it gives them; no reading is answered then.
-  std::optional<std::string> contradiction;
+  // "a hot sink at 5 °C" beside "a cold source at 25 °C": how the question's temperatures
+  // contradict the roles it gives them; no reading is answered then.
+  std::optional<RoleContradiction> contradiction;
 };
 
 // The reading words of the label phrases of each (kind, role), gathered once per question as the

@@ -853,7 +853,7 @@ void defining_formulas(std::vector<Token>& tokens) {
   }
 }
 
-std::vector<Token> tokenize_question(std::string_view input) {
+std::vector<Token> scan_tokens(std::string_view input) {
   const NormalisedText n = normalise_characters(input);
   const Chars& s = n.chars;
   std::vector<Token> tokens;
@@ -882,6 +882,10 @@ std::vector<Token> tokenize_question(std::string_view input) {
     t.spaced = spaced;
     k = next;
   }
+  return tokens;
+}
+
+void rewrite_tokens(std::vector<Token>& tokens) {
   join_powers_of_ten(tokens);
   join_spaced_thousands(tokens);
   join_comma_thousands(tokens);
@@ -895,6 +899,11 @@ std::vector<Token> tokenize_question(std::string_view input) {
   numbered_positions(tokens);
   starred_names(tokens);
   fitting_angles(tokens);
+}
+
+std::vector<Token> tokenize_question(std::string_view input) {
+  std::vector<Token> tokens = scan_tokens(input);
+  rewrite_tokens(tokens);
   return tokens;
 }
 

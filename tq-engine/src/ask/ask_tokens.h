@@ -28,6 +28,12 @@ inline constexpr std::size_t kQuestionCharLimit = 2000;
 inline constexpr std::size_t kQuestionTokenLimit = 400;
 
 std::vector<Token> tokenize_question(std::string_view text);
+// The two halves of tokenize_question. The scan gives the tokens as the text is written, at most
+// kQuestionTokenLimit of them, and is what a length limit counts: the rewriting passes that follow
+// join ("SAE 30", "4.5 x 10^5") and split ("5-cm-diameter") tokens, so their count says nothing
+// about how much of the text was read.
+std::vector<Token> scan_tokens(std::string_view text);
+void rewrite_tokens(std::vector<Token>& tokens);
 
 // The reading form of a lower-case word: Greek letter names, plurals folded.
 std::string normalize_word(std::string_view word);

@@ -299,8 +299,6 @@ ValueNaming read_value_naming(const Pack& pack, const ReaderIndex& index, std::s
   return naming;
 }
 
-namespace {
-
 // The lengths a dimensionless group is formed on; "x" is the distance from a leading edge.
 std::string length_basis_word(const std::string& w) {
   static const std::unordered_set<std::string_view> lengths = {
@@ -311,6 +309,8 @@ std::string length_basis_word(const std::string& w) {
   if (w == "radii") return "radius";
   return w == "hydraulic" ? "hydraulic diameter" : w;
 }
+
+namespace {
 
 // The length named in the words after "based on" that start at `k`.
 std::string length_after_based_on(std::span<const Token> tokens, std::size_t k) {

@@ -43,6 +43,10 @@ bool naming_allows(const Pack& pack, const ValueNaming& naming, const std::strin
 // "hydraulic diameter"), or empty when its words say none.
 std::string based_on_length(std::span<const Token> tokens, std::size_t position, std::size_t skip);
 
+// The length a reading word names as the basis of a group ("radius", "diameter", "x" for the
+// distance from a leading edge, "hydraulic" for the hydraulic diameter), or empty.
+std::string length_basis_word(const std::string& word);
+
 // Whether a group based on `based` is another group than the one a symbol described by `desc`
 // is defined on ("based on the pipe diameter", "at distance x from the leading edge"); a symbol
 // whose description names no length takes any.

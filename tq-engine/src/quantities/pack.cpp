@@ -192,11 +192,11 @@ Read<std::optional<SymbolDefault>> read_symbol_default(const json::Value& symbol
   return std::optional<SymbolDefault>(std::move(out));
 }
 
-Read<std::vector<RelationSymbol>> read_relation_symbols(const json::Value& relation,
+// The symbols named by `owner`'s "order", declared in `symbols`; failures name `relation_key`.
+Read<std::vector<RelationSymbol>> read_symbols_in_order(const std::string& relation_key, const json::Value& owner,
                                                         const json::Object& symbols) {
-  const std::string relation_key = read_text_field(relation, "key");
   std::vector<RelationSymbol> out;
-  for (std::string& name : read_text_list(relation, "order")) {
+  for (std::string& name : read_text_list(owner, "order")) {
     const json::Value* symbol = symbols.find(name);
     if (!symbol) return Failure{relation_key + ": symbol " + name + " in order is not declared"};
     RelationSymbol s;
@@ -259,17 +259,40 @@ std::optional<Failure> read_relation_forms(const json::Value& relation, Relation
 
 // Relations and procedures write their conditions alike: the text, the difference of the two
 // sides as an expression node (required) and the comparison.
+Read<ProcedureCondition> read_condition(const json::Value& condition) {
+  ProcedureCondition c;
+  c.text = read_text_field(condition, "text");
+  auto diff = read_node(member_or_null(condition, "diff"));
+  if (failed(diff)) return take_failure(diff);
+  c.diff = std::move(std::get<0>(diff));
+  c.op = read_text_field(condition, "op");
+  return c;
+}
+
 std::optional<Failure> read_conditions(const json::Value& owner, std::vector<ProcedureCondition>& out) {
   const json::Value* conditions = owner.get("conditions");
   if (!conditions || !conditions->as_array()) return std::nullopt;
   for (const json::Value& condition : *conditions->as_array()) {
-    ProcedureCondition c;
-    c.text = read_text_field(condition, "text");
-    auto diff = read_node(member_or_null(condition, "diff"));
-    if (failed(diff)) return take_failure(diff);
-    c.diff = std::move(std::get<0>(diff));
-    c.op = read_text_field(condition, "op");
-    out.push_back(std::move(c));
+    auto c = read_condition(condition);
+    if (failed(c)) return take_failure(c);
+    out.push_back(std::move(std::get<0>(c)));
+  }
+  return std::nullopt;
+}
+
+// An outer condition is a condition with the symbols it adds, declared as the relation's own are.
+std::optional<Failure> read_outer_conditions(const json::Value& relation, std::vector<OuterCondition>& out) {
+  const json::Value* conditions = relation.get("outer_conditions");
+  if (!conditions || !conditions->as_array()) return std::nullopt;
+  const std::string relation_key = read_text_field(relation, "key");
+  for (const json::Value& condition : *conditions->as_array()) {
+    const json::Value* symbols = condition.get("symbols");
+    if (!symbols || !symbols->is_object()) return Failure{relation_key + ": an outer condition declares no symbols"};
+    auto c = read_condition(condition);
+    if (failed(c)) return take_failure(c);
+    auto added = read_symbols_in_order(relation_key, condition, *symbols->as_object());
+    if (failed(added)) return take_failure(added);
+    out.push_back(OuterCondition{std::move(std::get<0>(c)), std::move(std::get<0>(added))});
   }
   return std::nullopt;
 }
@@ -278,7 +301,7 @@ Read<Relation> read_relation(const json::Value& relation) {
   const json::Value* symbols = relation.get("symbols");
   if (!symbols || !symbols->is_object()) return Failure{"no symbols"};
   Relation out;
-  auto read_symbols = read_relation_symbols(relation, *symbols->as_object());
+  auto read_symbols = read_symbols_in_order(read_text_field(relation, "key"), relation, *symbols->as_object());
   if (failed(read_symbols)) return take_failure(read_symbols);
   out.symbols = std::move(std::get<0>(read_symbols));
   if (auto f = read_relation_forms(relation, out)) return std::move(*f);
@@ -299,6 +322,7 @@ Read<Relation> read_relation(const json::Value& relation) {
   out.family = read_text_field(relation, "family");
   out.examples = read_text_list(relation, "examples");
   if (auto f = read_conditions(relation, out.conditions)) return std::move(*f);
+  if (auto f = read_outer_conditions(relation, out.outer_conditions)) return std::move(*f);
   return out;
 }
 

@@ -71,6 +71,14 @@ struct ProcedureCondition {
   std::string op;
 };
 
+// A limit of a relation's physics that also needs quantities the relation does not take (laminar
+// pipe flow needs the fluid's density for its Reynolds number); the question reader tests it where
+// the question states them.
+struct OuterCondition {
+  ProcedureCondition condition;
+  std::vector<RelationSymbol> symbols;  // the quantities beyond the relation's own
+};
+
 struct Relation {
   std::string key;
   std::string name;
@@ -89,6 +97,7 @@ struct Relation {
   // Where the relation's physics holds (a correlation's range, a shock's upstream Mach number);
   // tested on every symbol's value once the asked one is known.
   std::vector<ProcedureCondition> conditions;
+  std::vector<OuterCondition> outer_conditions;
 };
 
 // A limit as a value and the text that messages show for it ("5", "0.5", "1e-05").
