@@ -20,6 +20,7 @@
 #include "panels.h"
 #include "picture_png.h"
 #include "rich_text.h"
+#include "scroll_area.h"
 #include "text_edit.h"
 #include "text_layout.h"
 #include "theme.h"
@@ -214,9 +215,9 @@ TEST(ToolkitGlow, ARequestFromAnotherThreadWakesTheWaitingWindow) {
   EXPECT_LE(app->frames.load(), settled.load() + 20 + 2);
 }
 
-// A focused text field, an open combo list or a modal card, in one theme at one scale; the
+// A focused text field, an open combo list, a modal card or a scroll area with a tall block, in one theme at one scale; the
 // picture of the settled window is taken, then the window closes.
-enum class Scene { field, list, card };
+enum class Scene { field, list, card, scroll };
 
 struct ThemedShot {
   bool dark = false;
@@ -226,7 +227,7 @@ struct ThemedShot {
 
 struct ThemedResults {
   std::shared_ptr<const Picture> picture;
-  Rect field, combo, card;  // points
+  Rect field, combo, card, scroll;  // points
 };
 
 class ThemedApp : public WindowApp {
@@ -255,6 +256,13 @@ class ThemedApp : public WindowApp {
       r.combo = combo.rect;
       if (shot_.scene == Scene::list && frame.number == 2)
         ImGui::OpenPopupEx(ImHashStr("popup", 0, combo.id));
+      if (shot_.scene != Scene::scroll) return;
+      ScrollAreaOptions area;
+      area.max_height = 100;
+      r.scroll = vertical_scroll_area(ui, area, [&](Ui& inner) {
+        const Rect block = allocate(inner, ImVec2(200, 400));
+        paint_rect(ImGui::GetWindowDrawList(), block, {}, theme_colors(shot_.dark).accent);
+      }).rect;
     });
     if (shot_.scene == Scene::card) {
       ModalOptions options;
@@ -289,6 +297,8 @@ std::uint32_t at(const Picture& picture, float zoom, ImVec2 point) {
 
 int luminance(std::uint32_t p) { return static_cast<int>((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)); }
 
+constexpr const char* scene_names[] = {"_field", "_list", "_card", "_scroll"};
+
 ThemedResults shoot_themed(ThemedShot shot) {
   ThemedResults results;
   const auto error = run_glow_window("toolkit test", glow_settings(640, 480), [&](WindowContext&) {
@@ -297,7 +307,7 @@ ThemedResults shoot_themed(ThemedShot shot) {
   EXPECT_EQ(error, std::nullopt);
   if (results.picture) {
     const std::string path = std::string(VELKOR_BINARY_DIR) + "/toolkit_glow_" + (shot.dark ? "dark" : "light") +
-                             (shot.scene == Scene::card ? "_card" : shot.scene == Scene::list ? "_list" : "_field") + "_x" +
+                             scene_names[static_cast<int>(shot.scene)] + "_x" +
                              std::to_string(static_cast<int>(shot.zoom)) + ".png";
     testing::save_png(*results.picture, path);
   }
@@ -357,6 +367,23 @@ TEST(ToolkitGlow, PopupsAndCardsCastTheThemesShadows) {
     const ImVec2 far_aside(10, 470);
     const int drop = luminance(at(*card.picture, 1, far_aside)) - luminance(at(*card.picture, 1, centre_below));
     EXPECT_GT(drop, 6) << "no window shadow under the card";
+  }
+}
+
+// Content painted in a scroll area shows up to 3 points past its edge, and no further, so the
+// outlines of what lies at the edge are not cut.
+TEST(ToolkitGlow, ScrollAreasPaintThreePointsPastTheirEdge) {
+  if (!has_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  for (const float zoom : {1.0f, 2.0f}) {
+    SCOPED_TRACE(zoom);
+    const ThemedResults r = shoot_themed({false, zoom, Scene::scroll});
+    ASSERT_NE(r.picture, nullptr);
+    const std::uint32_t accent = pixel_word(theme_colors(false).accent);
+    const float x = r.scroll.min.x + 100;
+    EXPECT_EQ(at(*r.picture, zoom, ImVec2(x, r.scroll.max.y - 1)), accent);
+    // The toolkit rounds the area's clip rectangle to whole points.
+    EXPECT_EQ(at(*r.picture, zoom, ImVec2(x, r.scroll.max.y + 1.5f)), accent);
+    EXPECT_NE(at(*r.picture, zoom, ImVec2(x, r.scroll.max.y + 4.5f)), accent);
   }
 }
 
