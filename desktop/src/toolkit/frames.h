@@ -49,7 +49,7 @@ void paint_frame(ImDrawList* painter, Rect rect, const FrameStyle& style);
 // Paints with `paint` beneath everything already in `painter`. A toolkit window paints its own
 // background as it begins, so a shadow cast by the window itself has to go under it afterwards.
 void paint_beneath(ImDrawList* painter, const std::function<void()>& paint);
-// The theme's popup shadow under the current toolkit window (a popup, list or hover text), which
+// The theme's popup shadow under the current toolkit window (a popup list or menu), which
 // may fall outside the window's own clip rectangle.
 void paint_popup_shadow(bool dark);
 
