@@ -26,6 +26,7 @@ class FakeToolkit : public WindowToolkit {
   };
   std::map<K, std::string> failures;
   std::set<K> missing;  // renderers this toolkit lacks altogether
+  std::set<K> fail_after_start;  // renderers that fail once the application has been created
   std::vector<Attempt> attempts;
 
   bool has_renderer(K kind) const override { return !missing.contains(kind); }
@@ -36,6 +37,7 @@ class FakeToolkit : public WindowToolkit {
     if (auto f = failures.find(settings.renderer); f != failures.end()) return f->second;
     WindowContext context;
     auto app = create(context);
+    if (fail_after_start.contains(settings.renderer)) return "lost the device";
     WindowFrame frame;
     app->update(context, frame);
     return std::nullopt;
@@ -157,6 +159,23 @@ TEST_F(Launcher, SecondAttemptOpensTheWindow) {
   EXPECT_EQ(created[0].kind, K::Vulkan);
   EXPECT_EQ(created[0].options.ask, "What is the LMTD?");
   EXPECT_EQ(created[0].options.plan, LaunchPlan(ControlRun{"out"}));
+}
+
+// A run takes its steps out of the plan it was given; a window that fails after its run began
+// must leave them whole for the next attempt and for the caller.
+TEST_F(Launcher, EachAttemptRunsAWholeCopyOfTheScript) {
+  toolkit.fail_after_start = {K::Dx12};
+  const StepList steps{step_of(act::Intent{"What is the LMTD?", true}), step_of(act::Screenshot{"p.png", {}})};
+  LaunchOptions options;
+  options.plan = ScriptPlan{std::make_shared<StepList>(steps), "out", std::nullopt, {}};
+  std::vector<StepList> run_steps;
+  const auto error = run_window(options, toolkit, [&](WindowContext& context, LaunchOptions o, K kind) {
+    run_steps.push_back(std::move(*std::get<ScriptPlan>(o.plan).steps));
+    return create_window_app(context, std::move(o), kind);
+  });
+  EXPECT_EQ(error, std::nullopt);
+  EXPECT_EQ(run_steps, (std::vector<StepList>{steps, steps}));
+  EXPECT_EQ(*std::get<ScriptPlan>(options.plan).steps, steps);
 }
 
 TEST_F(Launcher, RequestAndMemoryShapeTheOrder) {

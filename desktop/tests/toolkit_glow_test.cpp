@@ -4,6 +4,7 @@
 // display.
 #include <cairo.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,15 @@
 #include <thread>
 
 #include "glow_window.h"
+#include "modal.h"
+#include "panels.h"
 #include "picture_png.h"
 #include "rich_text.h"
+#include "scroll_area.h"
+#include "text_edit.h"
 #include "text_layout.h"
 #include "theme.h"
+#include "widgets.h"
 #include "window_context.h"
 
 // Mesa's driver leaks a few blocks and is unloaded when the window system shuts down, so the leak
@@ -207,6 +213,178 @@ TEST(ToolkitGlow, ARequestFromAnotherThreadWakesTheWaitingWindow) {
   // Once the window has settled (the window system may add a frame or two while it maps the
   // window), every frame came from a request: 20 timed and 1 to close.
   EXPECT_LE(app->frames.load(), settled.load() + 20 + 2);
+}
+
+// A focused text field, an open combo list, a modal card or a scroll area with a tall block, in one theme at one scale; the
+// picture of the settled window is taken, then the window closes.
+enum class Scene { field, list, card, scroll };
+
+struct ThemedShot {
+  bool dark = false;
+  float zoom = 1;
+  Scene scene = Scene::field;
+};
+
+struct ThemedResults {
+  std::shared_ptr<const Picture> picture;
+  Rect field, combo, card, scroll;  // points
+};
+
+class ThemedApp : public WindowApp {
+ public:
+  ThemedApp(ThemedShot shot, ThemedResults& results) : shot_(shot), r(results) {}
+
+  void update(WindowContext& context, WindowFrame& frame) override {
+    if (frame.number == 0) {
+      install_fonts(context);
+      theme_visuals(context, shot_.dark);
+      context.set_zoom_factor(shot_.zoom);
+      // Automated runs keep the cursor still, so the picture never catches it hidden.
+      context.gui->IO.ConfigInputTextCursorBlink = false;
+    }
+    FrameStyle page;
+    page.fill = theme_visuals_of(shot_.dark).panel_fill;
+    page.inner = Margin::same(40);
+    central_panel(context, page, [&](Ui& ui) {
+      TextEditOptions options;
+      options.request_focus = frame.number < 4;
+      options.desired_width = 300;
+      r.field = text_edit_singleline(ui, text_, options).rect;
+      const Response combo = combo_box(ui, "units", "kPa", 200, [](Ui& list) {
+        for (const char* unit : {"Pa", "kPa", "MPa", "bar"}) selectable(list, unit, false);
+      });
+      r.combo = combo.rect;
+      if (shot_.scene == Scene::list && frame.number == 2)
+        ImGui::OpenPopupEx(ImHashStr("popup", 0, combo.id));
+      if (shot_.scene != Scene::scroll) return;
+      ScrollAreaOptions area;
+      area.max_height = 100;
+      r.scroll = vertical_scroll_area(ui, area, [&](Ui& inner) {
+        const Rect block = allocate(inner, ImVec2(200, 400));
+        paint_rect(ImGui::GetWindowDrawList(), block, {}, theme_colors(shot_.dark).accent);
+      }).rect;
+    });
+    if (shot_.scene == Scene::card) {
+      ModalOptions options;
+      options.backdrop = black_alpha(0);
+      options.frame.fill = theme_visuals_of(shot_.dark).window_fill;
+      options.frame.inner = Margin::same(24);
+      options.frame.rounding = Rounding::same(16);
+      options.content_width = 260;
+      r.card = modal(context, "card", options, [](Ui& ui) { label(ui, "A card over the window"); }).rect;
+    }
+    if (frame.number < 8) context.request_repaint();
+    if (frame.number == 8) context.send_viewport_command(TakeScreenshot{});
+    if (auto picture = context.screenshot()) {
+      r.picture = picture;
+      frame.close_requested = true;
+    }
+  }
+
+ private:
+  ThemedShot shot_;
+  ThemedResults& r;
+  std::string text_ = "abc";
+};
+
+std::uint32_t pixel_word(Color32 c) { return c.r | c.g << 8 | c.b << 16; }
+
+// The colour of the picture at a point, without alpha.
+std::uint32_t at(const Picture& picture, float zoom, ImVec2 point) {
+  const auto x = static_cast<std::uint32_t>(point.x * zoom), y = static_cast<std::uint32_t>(point.y * zoom);
+  return picture.rgba[y * picture.width + x] & 0xFFFFFFu;
+}
+
+int luminance(std::uint32_t p) { return static_cast<int>((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)); }
+
+constexpr const char* scene_names[] = {"_field", "_list", "_card", "_scroll"};
+
+ThemedResults shoot_themed(ThemedShot shot) {
+  ThemedResults results;
+  const auto error = run_glow_window("toolkit test", glow_settings(640, 480), [&](WindowContext&) {
+    return std::make_unique<ThemedApp>(shot, results);
+  }, {LoopLimits{100}});
+  EXPECT_EQ(error, std::nullopt);
+  if (results.picture) {
+    const std::string path = std::string(VELKOR_BINARY_DIR) + "/toolkit_glow_" + (shot.dark ? "dark" : "light") +
+                             scene_names[static_cast<int>(shot.scene)] + "_x" +
+                             std::to_string(static_cast<int>(shot.zoom)) + ".png";
+    testing::save_png(*results.picture, path);
+  }
+  return results;
+}
+
+TEST(ToolkitGlow, TheTextCursorIsTwoPointsWideInTheAccentAtAnyScale) {
+  if (!has_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  for (const ThemedShot shot : {ThemedShot{false, 1}, ThemedShot{true, 1}, ThemedShot{false, 2}, ThemedShot{true, 2}}) {
+    SCOPED_TRACE(std::string(shot.dark ? "dark" : "light") + " at " + std::to_string(shot.zoom));
+    const ThemedResults r = shoot_themed(shot);
+    ASSERT_NE(r.picture, nullptr) << "no screenshot arrived";
+    const Picture& picture = *r.picture;
+    // Inside the field only the cursor is drawn in the accent: find its box.
+    const std::uint32_t accent = pixel_word(theme_colors(shot.dark).accent);
+    const auto x0 = static_cast<std::uint32_t>(r.field.min.x * shot.zoom), x1 = static_cast<std::uint32_t>(r.field.max.x * shot.zoom);
+    const auto y0 = static_cast<std::uint32_t>(r.field.min.y * shot.zoom), y1 = static_cast<std::uint32_t>(r.field.max.y * shot.zoom);
+    std::uint32_t left = x1, right = 0, top = y1, bottom = 0;
+    for (std::uint32_t y = y0; y < y1; ++y)
+      for (std::uint32_t x = x0; x < x1; ++x)
+        if ((picture.rgba[y * picture.width + x] & 0xFFFFFFu) == accent) {
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_LE(left, right) << "no cursor in the accent colour";
+    EXPECT_EQ(right - left + 1, static_cast<std::uint32_t>(2 * shot.zoom));
+    EXPECT_GE(bottom - top + 1, static_cast<std::uint32_t>(14 * shot.zoom));
+    // The cursor stands after the text (selected when the field took the focus), and the
+    // toolkit's own thin cursor under it is covered: the next column is the field's background.
+    EXPECT_GT(left, x0 + static_cast<std::uint32_t>(10 * shot.zoom));
+    const std::uint32_t middle = (top + bottom) / 2;
+    EXPECT_EQ(picture.rgba[middle * picture.width + right + 1] & 0xFFFFFFu, pixel_word(theme_visuals_of(shot.dark).extreme_bg));
+  }
+}
+
+// Popups and modal cards float over the window: the band under each is darker than the page
+// beside it.
+TEST(ToolkitGlow, PopupsAndCardsCastTheThemesShadows) {
+  if (!has_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const ThemedResults list = shoot_themed({dark, 1, Scene::list});
+    ASSERT_NE(list.picture, nullptr);
+    // The list's own fill ends at its bottom edge; its shadow falls 6 points lower.
+    const float x = (list.combo.min.x + list.combo.max.x) / 2;
+    const std::uint32_t list_fill = pixel_word(theme_visuals_of(dark).window_fill);
+    float bottom = 0;
+    for (float y = list.combo.max.y + 2; y < 470; y += 1)
+      if (at(*list.picture, 1, ImVec2(x, y)) == list_fill) bottom = y;
+    ASSERT_GT(bottom, list.combo.max.y + 20) << "the list did not open";
+    const ImVec2 under(x, bottom + 6), aside(620, bottom + 6);
+    const bool shaded = luminance(at(*list.picture, 1, under)) < luminance(at(*list.picture, 1, aside));
+    EXPECT_TRUE(shaded) << "no popup shadow under the list";
+
+    const ThemedResults card = shoot_themed({dark, 1, Scene::card});
+    ASSERT_NE(card.picture, nullptr);
+    const ImVec2 centre_below((card.card.min.x + card.card.max.x) / 2, card.card.max.y + 3);
+    const ImVec2 far_aside(10, 470);
+    const int drop = luminance(at(*card.picture, 1, far_aside)) - luminance(at(*card.picture, 1, centre_below));
+    EXPECT_GT(drop, 6) << "no window shadow under the card";
+  }
+}
+
+// Content painted in a scroll area shows up to 3 points past its edge, and no further, so the
+// outlines of what lies at the edge are not cut.
+TEST(ToolkitGlow, ScrollAreasPaintThreePointsPastTheirEdge) {
+  if (!has_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  for (const float zoom : {1.0f, 2.0f}) {
+    SCOPED_TRACE(zoom);
+    const ThemedResults r = shoot_themed({false, zoom, Scene::scroll});
+    ASSERT_NE(r.picture, nullptr);
+    const std::uint32_t accent = pixel_word(theme_colors(false).accent);
+    const float x = r.scroll.min.x + 100;
+    EXPECT_EQ(at(*r.picture, zoom, ImVec2(x, r.scroll.max.y - 1)), accent);
+    // The toolkit rounds the area's clip rectangle to whole points.
+    EXPECT_EQ(at(*r.picture, zoom, ImVec2(x, r.scroll.max.y + 1.5f)), accent);
+    EXPECT_NE(at(*r.picture, zoom, ImVec2(x, r.scroll.max.y + 4.5f)), accent);
+  }
 }
 
 }  // namespace

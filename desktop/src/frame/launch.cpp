@@ -34,7 +34,13 @@ constexpr std::array<RendererWord, 9> kRendererWords{{
 
 }  // namespace
 
-LaunchPlan clone_launch_plan(const LaunchPlan& plan) { return plan; }
+LaunchPlan clone_launch_plan(const LaunchPlan& plan) {
+  LaunchPlan copy = plan;
+  // The run that starts takes the steps out of its plan; an attempt whose window fails after its
+  // run began must leave the steps whole for the next attempt.
+  if (auto* script = std::get_if<ScriptPlan>(&copy)) script->steps = std::make_shared<StepList>(*script->steps);
+  return copy;
+}
 
 std::string app_display_name() {
   const IndexModel* model = find_index_model(kModelId);

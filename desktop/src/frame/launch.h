@@ -36,9 +36,8 @@ struct ControlRun {
 
 // A run from a list of steps: a script file, a typed command (`--do`) or a lone screenshot.
 struct ScriptPlan {
-  // Shared by the copies of the plan that the launcher makes for each renderer attempt, so a long
-  // script is never copied; the run that starts takes the steps out (a launch starts at most one
-  // run: the first window that opens ends it).
+  // The run that starts takes the steps out, so a plain copy of the plan shares them with the run;
+  // every attempt's copy is made by `clone_launch_plan`, which gives it steps of its own.
   std::shared_ptr<StepList> steps = std::make_shared<StepList>();
   std::string out;
   std::optional<RecordingSettings> record;
@@ -62,6 +61,7 @@ struct LaunchOptions {
   LaunchPlan plan;
 };
 
+// A deep copy: a script run's steps are copied, not shared.
 LaunchPlan clone_launch_plan(const LaunchPlan& plan);
 
 // 0 at start; the window run's owners store into it, the entry reads it once the window closed.

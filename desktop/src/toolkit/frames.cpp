@@ -84,6 +84,31 @@ void paint_frame(ImDrawList* painter, Rect rect, const FrameStyle& style) {
   paint_rect(painter, rect, style.rounding, style.fill, style.stroke);
 }
 
+void paint_beneath(ImDrawList* painter, const std::function<void()>& paint) {
+  ImDrawListSplitter splitter;
+  splitter.Split(painter, 2);
+  splitter.SetCurrentChannel(painter, 1);
+  paint();
+  // Channel 0 holds what was painted before the split and the painter holds the new paint: the
+  // two trade places, so that the merge puts the new paint first.
+  splitter._Channels[0]._CmdBuffer.swap(splitter._Channels[1]._CmdBuffer);
+  splitter._Channels[0]._IdxBuffer.swap(splitter._Channels[1]._IdxBuffer);
+  splitter._Current = 0;
+  splitter.Merge(painter);
+}
+
+void paint_popup_shadow(bool dark) {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const Rect rect{window->Pos, {window->Pos.x + window->Size.x, window->Pos.y + window->Size.y}};
+  ImDrawList* painter = window->DrawList;
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  paint_beneath(painter, [&] {
+    painter->PushClipRect(ImVec2(0, 0), display, false);
+    paint_shadow(painter, rect, Rounding::same(window->WindowRounding), theme_visuals_of(dark).popup_shadow);
+    painter->PopClipRect();
+  });
+}
+
 Response framed(Ui& ui, const FrameStyle& style, const std::function<void(Ui&)>& content) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
   ImDrawListSplitter splitter;

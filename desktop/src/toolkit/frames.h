@@ -46,6 +46,12 @@ void paint_rect(ImDrawList* painter, Rect rect, Rounding rounding, Color32 fill,
 void paint_shadow(ImDrawList* painter, Rect rect, Rounding rounding, const Shadow& shadow);
 // A frame's shadow, fill and stroke over `rect`.
 void paint_frame(ImDrawList* painter, Rect rect, const FrameStyle& style);
+// Paints with `paint` beneath everything already in `painter`. A toolkit window paints its own
+// background as it begins, so a shadow cast by the window itself has to go under it afterwards.
+void paint_beneath(ImDrawList* painter, const std::function<void()>& paint);
+// The theme's popup shadow under the current toolkit window (a popup list or menu), which
+// may fall outside the window's own clip rectangle.
+void paint_popup_shadow(bool dark);
 
 // A framed box in the flow of `ui`: its content is laid out top down within the inner margin,
 // the frame is as big as the content plus the margins, and is painted under the content.

@@ -76,7 +76,10 @@ ModalResponse modal(WindowContext& context, std::string_view id, const ModalOpti
   card_rect.max = ImVec2(card_rect.min.x + measured.x + margin.left + margin.right,
                          card_rect.min.y + measured.y + margin.top + margin.bottom);
   splitter.SetCurrentChannel(painter, 0);
-  paint_frame(painter, card_rect, options.frame);
+  // A card floats over the window, so it casts the theme's window shadow unless it names its own.
+  FrameStyle card_frame = options.frame;
+  if (card_frame.shadow.color.a == 0) card_frame.shadow = theme_visuals_of(context.dark_mode()).window_shadow;
+  paint_frame(painter, card_rect, card_frame);
   splitter.Merge(painter);
 
   // Clicks on the backdrop: pressed and released outside the card while this window is the one

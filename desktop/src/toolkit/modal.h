@@ -16,7 +16,8 @@ class WindowContext;
 
 struct ModalOptions {
   Color32 backdrop = black_alpha(120);
-  FrameStyle frame;                     // the card; its content sits inside the inner margin
+  FrameStyle frame;                     // the card; its content sits inside the inner margin; without
+                                        // a shadow of its own it casts the theme's window shadow
   std::optional<float> content_width;   // fixed width of the content (the card keeps it in narrow windows)
 };
 

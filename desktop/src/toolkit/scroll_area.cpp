@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frames.h"
 #include "toolkit_memory.h"
 #include "window_context.h"
 
@@ -41,7 +42,14 @@ ScrollAreaOutput vertical_scroll_area(Ui& ui, const ScrollAreaOptions& options, 
   inner.clip = intersect(Rect{window->InnerClipRect.Min, window->InnerClipRect.Max}, ui.clip);
   inner.spacing = ui.spacing;
   inner.enabled = ui.enabled;
+  // Paint reaches a few points past the area, within what the parent shows, so that strokes and
+  // outlines of content at its edge are not cut; what counts as shown (pointer, regions) stays
+  // the area itself.
+  const float margin = theme_visuals_of(context.dark_mode()).clip_rect_margin;
+  const Rect paint_clip = intersect(expand(inner.clip, Margin::same(margin)), ui.clip);
+  ImGui::PushClipRect(paint_clip.min, paint_clip.max, false);
   content(inner);
+  ImGui::PopClipRect();
   ScrollAreaOutput output;
   output.content_height = inner.any_item ? inner.used.max.y - start.y : 0;
   window->DC.CursorMaxPos = ImMax(window->DC.CursorMaxPos, ImVec2(start.x, start.y + output.content_height));

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <unordered_map>
 
@@ -75,6 +76,7 @@ struct WrapCall {
   FontFamily family;
   float size;
   float width;
+  ImGuiWindow* text_window = nullptr;  // the toolkit's inner window that shows the rows
 };
 
 // The soft breaks that survive an edit of `before` into `after`: those in the unchanged head, and
@@ -102,6 +104,7 @@ std::string unwrapped(std::string display, const std::vector<std::size_t>& soft)
 
 int wrapping_callback(ImGuiInputTextCallbackData* data) {
   auto* call = static_cast<WrapCall*>(data->UserData);
+  call->text_window = ImGui::GetCurrentWindow();
   WrapMemory& memory = *call->memory;
   if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
     memory.buffer.resize(static_cast<std::size_t>(data->BufTextLen));
@@ -159,6 +162,72 @@ class HiddenKeys {
   };
   std::vector<Saved> saved_;
 };
+
+// [2] The text cursor
+//
+// The toolkit draws its own cursor, one pixel wide in the text colour. The theme's cursor is
+// wider and in the accent colour, and is painted over the field where the toolkit placed its own
+// (the position the toolkit hands to the input method). While the cursor blinks, the toolkit's
+// blink clock is moved into its hidden phase before the field is drawn, so only the theme's
+// cursor blinks; the field's own clock is kept in the toolkit's state between frames. A user
+// action resets the toolkit's clock, and the theme's cursor then starts visible again. Without
+// blinking the toolkit's cursor is drawn every frame and the theme's covers it.
+
+// A clock value in the toolkit's hidden phase (it shows the cursor for the first 0.8 s of every
+// 1.2 s), far above any value a reset leaves.
+constexpr float kToolkitCursorHidden = 1201.0f;
+
+class TextCursorPainter {
+ public:
+  TextCursorPainter(ImGuiID id, bool editable) : id_(id) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    blink_ = g.IO.ConfigInputTextCursorBlink;
+    saved_ime_ = g.PlatformImePos;
+    g.PlatformImePos = ImVec2(FLT_MAX, FLT_MAX);
+    ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+    if (!state || !editable) return;
+    held_ = true;
+    clock_ = state->CursorAnim;
+    if (blink_) state->CursorAnim = kToolkitCursorHidden - g.IO.DeltaTime;
+  }
+
+  // Paints the theme's cursor into `window` (the window the field drew its text in), clipped to
+  // `clip`, when the field showed a cursor in this frame.
+  void paint(ImGuiWindow* window, Rect clip, const TextCursor& cursor) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImVec2 placed = g.PlatformImePos;
+    const bool shown = placed.x != FLT_MAX;
+    if (!shown) g.PlatformImePos = saved_ime_;
+    ImGuiInputTextState* state = ImGui::GetInputTextState(id_);
+    if (!state) return;
+    const bool reset = state->CursorAnim < kToolkitCursorHidden - 1.0f;
+    if (!shown) {
+      if (held_ && !reset) state->CursorAnim = clock_;
+      return;
+    }
+    const float clock = (reset || !held_) ? std::min(state->CursorAnim, 0.0f) : clock_ + g.IO.DeltaTime;
+    state->CursorAnim = clock;
+    const float period = cursor.on_seconds + cursor.off_seconds;
+    const bool visible = !blink_ || clock <= 0 || period <= 0 || std::fmod(clock, period) < cursor.on_seconds;
+    if (!visible || window == nullptr) return;
+    // The toolkit reports its cursor one point left of it and at the top of the line.
+    const float x = placed.x + 1;
+    ImDrawList* painter = window->DrawList;
+    painter->PushClipRect(clip.min, clip.max, true);
+    painter->AddRectFilled(ImVec2(x, placed.y), ImVec2(x + cursor.width, placed.y + ImGui::GetFontSize()),
+                           to_u32(cursor.color));
+    painter->PopClipRect();
+  }
+
+ private:
+  ImGuiID id_;
+  bool blink_ = true;
+  bool held_ = false;  // the field had the toolkit's state before it was drawn
+  float clock_ = 0;
+  ImVec2 saved_ime_;
+};
+
+// [3] The field
 
 struct FieldFont {
   ImFont* font = nullptr;
@@ -247,6 +316,7 @@ Response text_edit(Ui& ui, std::string& text, const TextEditOptions& options, bo
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
     if (multiline) flags |= static_cast<int>(ImGuiInputTextFlags_Multiline) | static_cast<int>(ImGuiInputTextFlags_NoHorizontalScroll);
     if (!ui.enabled) flags |= ImGuiInputTextFlags_ReadOnly;
+    TextCursorPainter cursor(id, ui.enabled);
     if (multiline) {
       flags |= ImGuiInputTextFlags_CallbackAlways;
       ImGui::InputTextEx("##text", nullptr, memory->buffer.data(), static_cast<int>(memory->buffer.capacity()) + 1,
@@ -261,6 +331,12 @@ Response text_edit(Ui& ui, std::string& text, const TextEditOptions& options, bo
       if (ImGui::GetActiveID() == id) line_memory = {id, text};
     }
     ImGui::PopID();
+    const TextCursor cursor_style = theme_visuals_of(context.dark_mode()).text_cursor;
+    if (multiline && call.text_window)
+      cursor.paint(call.text_window, Rect{call.text_window->InnerClipRect.Min, call.text_window->InnerClipRect.Max},
+                   cursor_style);
+    else
+      cursor.paint(multiline ? nullptr : window, rect, cursor_style);
     response.hovered = ImGui::IsItemHovered();
     response.clicked = ImGui::IsItemClicked();
     // The multi-line field of the toolkit shows no hint: paint it over the empty field.

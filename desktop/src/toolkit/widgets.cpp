@@ -108,6 +108,7 @@ void popup_below(Ui& ui, ImGuiID popup_id, Rect anchor, float min_width, const s
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const ImVec2 end = list.any_item ? list.used.max : start;
   window->DC.CursorMaxPos = ImMax(window->DC.CursorMaxPos, ImVec2(start.x + inner, end.y));
+  paint_popup_shadow(ui.context->dark_mode());
   ImGui::EndPopup();
 }
 
