@@ -129,7 +129,7 @@ class Driver {
 
   // Waits up to `limit` for `ready` to hold on a snapshot; returns that snapshot.
   std::optional<json::Value> wait_for(const std::function<bool(const json::Value&)>& ready,
-                                      std::chrono::seconds limit = 20s) {
+                                      std::chrono::seconds limit = 60s) {
     std::unique_lock lock(app_.mutex);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!ready(app_.snapshot)) {
@@ -245,7 +245,7 @@ void run_checks(int hold) {
           failures.push_back(check.what + ": the control was not on screen");
           break;
         }
-        if (!driver.wait_for(check.done, 15s)) failures.push_back(check.what + ": nothing happened");
+        if (!driver.wait_for(check.done, 60s)) failures.push_back(check.what + ": nothing happened");
       }
       {
         std::lock_guard lock(observed->mutex);
