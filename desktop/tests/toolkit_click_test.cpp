@@ -16,18 +16,13 @@
 #include "text_layout.h"
 #include "ui.h"
 #include "widgets.h"
+#include "step_app.h"
 #include "windowless.h"
 
 namespace velkor {
 namespace {
 
-class StepApp : public WindowApp {
- public:
-  std::function<void(WindowContext&)> step;
-  void update(WindowContext& context, WindowFrame&) override {
-    if (step) step(context);
-  }
-};
+using testing::StepApp;
 
 ImVec2 centre(const Rect& r) { return ImVec2((r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2); }
 

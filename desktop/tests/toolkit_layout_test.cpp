@@ -15,18 +15,13 @@
 #include "text_edit.h"
 #include "ui.h"
 #include "widgets.h"
+#include "step_app.h"
 #include "windowless.h"
 
 namespace velkor {
 namespace {
 
-class StepApp : public WindowApp {
- public:
-  std::function<void(WindowContext&)> step;
-  void update(WindowContext& context, WindowFrame&) override {
-    if (step) step(context);
-  }
-};
+using testing::StepApp;
 
 struct Window {
   StepApp* app = nullptr;
